@@ -1,0 +1,12 @@
+# Turns the shell's page scripts (config/page/*.js) into a C++ table, in file-name order.
+list(SORT SCRIPTS)
+set(body "#include \"page_scripts.hpp\"\n\nnamespace norv {\n\nconst std::vector<PageScript>& page_scripts() {\n    static const std::vector<PageScript> scripts = {\n")
+foreach(script ${SCRIPTS})
+    get_filename_component(name ${script} NAME)
+    file(READ ${script} content HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${content}")
+    string(APPEND body "        {\"${name}\", std::string(\"${escaped}\", sizeof(\"${escaped}\") - 1)},\n")
+endforeach()
+string(APPEND body "    };\n    return scripts;\n}\n\n} // namespace norv\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
