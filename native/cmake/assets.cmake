@@ -21,7 +21,8 @@ else()
     set(NORV_WEB_STAMP)
 endif()
 
-add_custom_command(OUTPUT ${NORV_ASSET_SOURCES}
+add_custom_command(OUTPUT ${NORV_ASSET_SOURCES} ${NORV_ASSET_DIR}/assets.bin
     COMMAND norv_pack_assets ${NORV_WEB_OUT} ${NORV_ASSET_DIR}
     DEPENDS norv_pack_assets ${NORV_WEB_STAMP}
     COMMENT "Packing the web interface")
+set_source_files_properties(${NORV_ASSET_DIR}/assets_blob.S PROPERTIES OBJECT_DEPENDS ${NORV_ASSET_DIR}/assets.bin)

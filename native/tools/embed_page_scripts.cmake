@@ -1,4 +1,5 @@
 # Turns the shell's page scripts (config/page/*.js) into a C++ table, in file-name order.
+string(REPLACE "|" ";" SCRIPTS "${SCRIPT_LIST}")
 list(SORT SCRIPTS)
 set(body "#include \"page_scripts.hpp\"\n\nnamespace norv {\n\nconst std::vector<PageScript>& page_scripts() {\n    static const std::vector<PageScript> scripts = {\n")
 foreach(script ${SCRIPTS})

@@ -1,0 +1,128 @@
+#include "commands/dispatch.hpp"
+
+#include "commands/command_bodies.hpp"
+#include "commands/rate_limiter.hpp"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace norv {
+
+namespace {
+
+enum class Runs { Sync, Async };
+
+struct ArgSpec {
+    const char* key;
+    bool required;
+};
+
+using Body = std::function<Result<OrderedJson>(const AppHandle&, const CommandArgs&)>;
+
+struct CommandSpec {
+    const char* name;
+    std::vector<ArgSpec> args;
+    Runs runs;
+    bool rate_limited;
+    Body body;
+};
+
+const std::string& text_arg(const CommandArgs& args, const char* key) { return *args.at(key); }
+
+const std::vector<CommandSpec>& command_table() {
+    static const std::vector<CommandSpec> table = {
+        {"sign_out", {}, Runs::Sync, true, [](auto& app, auto&) { return sign_out(app); }},
+        {"start_relay", {{"redirectAfter", false}}, Runs::Async, true,
+         [](auto& app, auto& args) { return start_relay(app, args.at("redirectAfter")); }},
+        {"get_session", {}, Runs::Sync, true, [](auto& app, auto&) { return get_session(*app); }},
+        {"retry_bridge", {}, Runs::Async, false, [](auto& app, auto&) { return retry_bridge(app); }},
+        {"toggle_pause", {}, Runs::Sync, false, [](auto& app, auto&) { return toggle_pause(*app); }},
+        {"complete_relay", {{"token", true}}, Runs::Async, true,
+         [](auto& app, auto& args) { return complete_relay(app, text_arg(args, "token")); }},
+        {"get_norv_status", {}, Runs::Sync, false, [](auto& app, auto&) { return get_norv_status(*app); }},
+        {"open_bridge_logs", {}, Runs::Sync, false, [](auto& app, auto&) { return open_bridge_logs(*app); }},
+        {"get_health_state", {}, Runs::Sync, false, [](auto& app, auto&) { return get_health_state(*app); }},
+        {"open_external_url", {{"url", true}}, Runs::Sync, false,
+         [](auto& app, auto& args) { return open_external_url(*app, text_arg(args, "url")); }},
+        {"get_bridge_status", {}, Runs::Sync, false, [](auto& app, auto&) { return get_bridge_status(*app); }},
+        {"get_bridge_connection", {}, Runs::Sync, false,
+         [](auto& app, auto&) { return get_bridge_connection(*app); }},
+        {"append_diagnostics_log", {{"text", true}}, Runs::Sync, false,
+         [](auto& app, auto& args) { return append_diagnostics_log(*app, text_arg(args, "text")); }},
+    };
+    return table;
+}
+
+std::string invalid_args_text(const CommandSpec& spec, const char* key, const std::string& reason) {
+    return std::string("invalid args `") + key + "` for command `" + spec.name + "`: " + reason;
+}
+
+// Takes each argument of the table from the call by its exact key.
+Result<CommandArgs> decode_args(const CommandSpec& spec, const Json& raw) {
+    CommandArgs args;
+    for (const auto& arg : spec.args) {
+        const Json* value = nullptr;
+        if (raw.is_object()) {
+            auto found = raw.find(arg.key);
+            if (found != raw.end()) {
+                value = &*found;
+            }
+        }
+        if (!value || value->is_null()) {
+            if (arg.required) {
+                return make_error(invalid_args_text(spec, arg.key, "missing required key " + std::string(arg.key)));
+            }
+            args[arg.key] = std::nullopt;
+            continue;
+        }
+        if (!value->is_string()) {
+            return make_error(invalid_args_text(spec, arg.key,
+                                                "invalid type: " + describe_json_type(*value) + ", expected a string"));
+        }
+        args[arg.key] = value->get<std::string>();
+    }
+    return args;
+}
+
+void run(const AppHandle& app, const CommandSpec& spec, const CommandCall& call) {
+    auto args = decode_args(spec, call.args);
+    if (!args) {
+        call.reply->reject(args.error());
+        return;
+    }
+    if (spec.rate_limited) {
+        auto allowed = check_rate_limit(app->state<RateLimitState>(), spec.name, app->platform().clock);
+        if (!allowed) {
+            call.reply->reject(allowed.error());
+            return;
+        }
+    }
+    auto answer = spec.body(app, *args);
+    if (answer) {
+        call.reply->resolve(*answer);
+    } else {
+        call.reply->reject(answer.error());
+    }
+}
+
+} // namespace
+
+std::string command_not_found_text(const std::string& name) { return "command " + name + " not found"; }
+
+DispatchResult dispatch_command(const AppHandle& app, CommandCall call) {
+    for (const auto& spec : command_table()) {
+        if (call.name != spec.name) {
+            continue;
+        }
+        if (spec.runs == Runs::Sync) {
+            run(app, spec, call);
+        } else {
+            app->spawn([app, &spec, call = std::move(call)] { run(app, spec, call); });
+        }
+        return DispatchResult::Taken;
+    }
+    return DispatchResult::NotFound;
+}
+
+} // namespace norv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "commands/command_call.hpp"
+#include "main/app.hpp"
+
+namespace norv {
+
+enum class DispatchResult { Taken, NotFound };
+
+// The single handler for every command call from the page. A name that matches none of
+// the thirteen is declined without touching the call; the shell then rejects it.
+DispatchResult dispatch_command(const AppHandle& app, CommandCall call);
+
+// The shell's rejection of an unknown command.
+std::string command_not_found_text(const std::string& name);
+
+} // namespace norv

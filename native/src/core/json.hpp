@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/result.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norv {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+// Parses without exceptions; the error names what went wrong in the text.
+Result<Json> parse_json(std::string_view text);
+
+// Like parse_json, but refuses an object that names the same member twice at any depth.
+Result<Json> parse_json_unique_keys(std::string_view text);
+
+// Compact serialisation that never throws: invalid UTF-8 is replaced, not rejected.
+std::string to_json_text(const Json& value);
+std::string to_json_text(const OrderedJson& value);
+
+// The JSON type name as a reader would say it ("a string", "a number", ...).
+std::string describe_json_type(const Json& value);
+
+} // namespace norv

@@ -1,0 +1,13 @@
+#include "commands/command_bodies.hpp"
+
+namespace norv {
+
+Result<OrderedJson> get_norv_status(App& app) {
+    auto status = app.state<HealthMonitorState>().last_status.get();
+    if (!status) {
+        return OrderedJson(nullptr);
+    }
+    return norv_status_json(*status);
+}
+
+} // namespace norv

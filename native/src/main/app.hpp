@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app_context.hpp"
+#include "auth/auth_state.hpp"
+#include "bridge/bridge_state.hpp"
+#include "commands/rate_limit_state.hpp"
+#include "health/health_state.hpp"
+#include "notifications/notification_state.hpp"
+#include "platform/platform.hpp"
+#include "session/session_state.hpp"
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+
+namespace norv {
+
+// The managed states, in the order they are registered.
+using ManagedStates =
+    std::tuple<BridgeState, HealthMonitorState, NotificationState, AuthState, SessionState, RateLimitState>;
+
+// The application handle. Every background task and listener holds a shared_ptr to it;
+// it lives until the process ends. States are reached by type.
+class App : public std::enable_shared_from_this<App> {
+public:
+    App(Platform platform, std::shared_ptr<const AppContext> context, std::size_t runtime_threads = 4);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    template <typename State>
+    State& state() {
+        return std::get<State>(*m_states);
+    }
+
+    Platform& platform() { return m_platform; }
+    const AppContext& context() const { return *m_context; }
+    // The context is built after the states are registered; set once, before the event loop.
+    void set_context(std::shared_ptr<const AppContext> context) { m_context = std::move(context); }
+
+    // Runs `task` on the async runtime's pool.
+    void spawn(std::function<void()> task);
+    boost::asio::thread_pool& runtime() { return m_runtime; }
+
+    // Sends an event to every page. Safe from any thread; delivery errors are dropped.
+    void emit(const std::string& event, const Json& payload);
+
+    // Waits for the runtime's tasks; used by tests and at exit.
+    void join_runtime();
+
+private:
+    Platform m_platform;
+    std::shared_ptr<const AppContext> m_context;
+    std::unique_ptr<ManagedStates> m_states;
+    boost::asio::thread_pool m_runtime;
+};
+
+using AppHandle = std::shared_ptr<App>;
+
+// The window labelled "main", if it exists and holds exactly one web view. Call on the
+// event loop's thread.
+Window* main_window(App& app);
+
+} // namespace norv

@@ -1,0 +1,58 @@
+// The program's entry: the only place that chooses the platform adapters.
+
+#include "main/startup.hpp"
+#include "platform/linux/gtk_shell.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstddef>
+#include <cstring>
+
+extern "C" const unsigned char norv_window_icon_png[];
+extern "C" const std::size_t norv_window_icon_png_size;
+
+namespace {
+
+// The window icon the executable carries, decoded to straight RGBA.
+std::optional<norv::RgbaImage> load_window_icon() {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader) {
+        return std::nullopt;
+    }
+    std::optional<norv::RgbaImage> image;
+    if (gdk_pixbuf_loader_write(loader, norv_window_icon_png, norv_window_icon_png_size, nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        if (pixbuf && gdk_pixbuf_get_has_alpha(pixbuf) && gdk_pixbuf_get_n_channels(pixbuf) == 4 &&
+            gdk_pixbuf_get_bits_per_sample(pixbuf) == 8) {
+            norv::RgbaImage rgba;
+            rgba.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(pixbuf));
+            rgba.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(pixbuf));
+            const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+            const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+            for (std::uint32_t row = 0; row < rgba.height; ++row) {
+                const guchar* line = pixels + std::size_t(row) * std::size_t(stride);
+                rgba.rgba.insert(rgba.rgba.end(), line, line + rgba.width * 4);
+            }
+            image = std::move(rgba);
+        }
+    } else {
+        gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    norv::LinuxShellOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--automation") == 0) {
+            options.automation = true;
+        }
+        options.args.emplace_back(argv[i]);
+    }
+    norv::LinuxShell shell(std::move(options));
+    return norv::run_norv(shell, norv::packed_assets(), load_window_icon);
+}

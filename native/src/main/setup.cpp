@@ -1,0 +1,26 @@
+#include "main/setup.hpp"
+
+#include "main/background_tasks.hpp"
+
+namespace norv {
+
+void setup_app(const AppHandle& app) {
+    AppHandle handle = app;
+
+    // Without a tray the program still runs; a hidden window then comes back through a
+    // second launch.
+    (void)create_tray(handle);
+
+    if (auto* deep_links = handle->platform().deep_links) {
+        deep_links->subscribe([listener_app = handle](const std::vector<std::string>& urls) {
+            handle_deep_link(listener_app, urls);
+        });
+    }
+
+    handle->spawn([task_app = handle] { start_bridge_task(task_app); });
+    handle->spawn([task_app = handle] { health_monitor_loop(task_app); });
+    handle->spawn([task_app = handle] { restore_auth_on_startup(task_app); });
+    handle->spawn([task_app = handle] { token_refresh_loop(task_app); });
+}
+
+} // namespace norv

@@ -1,0 +1,104 @@
+#include "main/startup.hpp"
+
+#include "commands/dispatch.hpp"
+#include "main/setup.hpp"
+
+#include <cstring>
+#include <iostream>
+#include <pthread.h>
+
+namespace norv {
+
+namespace {
+
+std::vector<ComponentRegistration> components() {
+    return {
+        {ComponentKind::SingleInstance, "single-instance"},
+        {ComponentKind::Autostart, "autostart", Json{{"args", Json::array()}}},
+        {ComponentKind::Notifications, "notification"},
+        {ComponentKind::Dialogs, "dialog"},
+        {ComponentKind::DeepLinks, "deep-link"},
+        {ComponentKind::WindowState, "window-state",
+         Json{{"filename", ".window-state.json"},
+              {"flags", {"size", "position", "maximized", "visible", "decorations", "fullscreen"}}}},
+        {ComponentKind::Store, "store"},
+        {ComponentKind::OsInfo, "os"},
+    };
+}
+
+struct ConfigJob {
+    const AssetTable* assets;
+    IconDecoder load_default_icon;
+    std::optional<Result<std::shared_ptr<const AppContext>>> result;
+};
+
+void build_context_job(void* arg) {
+    auto* job = static_cast<ConfigJob*>(arg);
+    job->result.emplace(build_app_context(*job->assets, job->load_default_icon));
+}
+
+extern "C" void* thread_entry(void* arg) {
+    auto* call = static_cast<std::pair<void (*)(void*), void*>*>(arg);
+    call->first(call->second);
+    return nullptr;
+}
+
+} // namespace
+
+Result<void> run_on_thread_with_stack(std::size_t stack_bytes, void (*fn)(void*), void* arg) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    int rc = pthread_attr_setstacksize(&attr, stack_bytes);
+    std::pair<void (*)(void*), void*> call{fn, arg};
+    pthread_t thread;
+    if (rc == 0) {
+        rc = pthread_create(&thread, &attr, thread_entry, &call);
+    }
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        return make_error(std::strerror(rc));
+    }
+    pthread_join(thread, nullptr);
+    return ok();
+}
+
+int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_icon) {
+    for (auto& component : components()) {
+        shell.register_component(std::move(component));
+    }
+
+    // The managed states exist before any other thread of the program does.
+    auto app = std::make_shared<App>(shell.platform(), nullptr);
+    shell.set_app(app);
+
+    ShellHandlers handlers;
+    handlers.on_command = [app](CommandCall call) { return dispatch_command(app, std::move(call)) == DispatchResult::Taken; };
+    handlers.on_setup = [app] { setup_app(app); };
+    handlers.on_window_event = [](Window& window, WindowEvent& event) { hide_on_close(window, event); };
+    handlers.on_second_instance = [app](const std::vector<std::string>& args, const std::string& cwd) {
+        on_second_instance(*app, args, cwd);
+    };
+    shell.set_handlers(std::move(handlers));
+
+    ConfigJob job{&assets, load_default_icon, std::nullopt};
+    auto spawned = run_on_thread_with_stack(CONFIG_THREAD_STACK_BYTES, build_context_job, &job);
+    if (!spawned) {
+        std::cerr << "unable to create thread with 8MiB stack: " << spawned.error() << std::endl;
+        return STARTUP_FAILURE_EXIT_CODE;
+    }
+    if (!job.result || !*job.result) {
+        std::cerr << "the application configuration failed during creation: "
+                  << (job.result ? job.result->error() : std::string("no result")) << std::endl;
+        return STARTUP_FAILURE_EXIT_CODE;
+    }
+    app->set_context(job.result->value());
+
+    auto exit_code = shell.run(job.result->value());
+    if (!exit_code) {
+        std::cerr << "error while running Norv: " << exit_code.error() << std::endl;
+        return STARTUP_FAILURE_EXIT_CODE;
+    }
+    return *exit_code;
+}
+
+} // namespace norv

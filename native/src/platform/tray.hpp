@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/result.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace norv {
+
+// Straight RGBA pixels, four bytes a pixel, top row first.
+struct RgbaImage {
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+struct TrayMenuItem {
+    // Empty for a separator.
+    std::string id;
+    std::string text;
+    bool enabled = true;
+};
+
+struct TrayMenu {
+    std::vector<TrayMenuItem> items;
+};
+
+using TrayMenuHandler = std::function<void(const std::string& item_id)>;
+
+struct TrayIconSpec {
+    std::string id;
+    RgbaImage icon;
+    TrayMenu menu;
+    std::string tooltip;
+    TrayMenuHandler on_menu_event;
+};
+
+// The notification-area icon. Called on the event loop's thread. Updates of an icon
+// that does not exist fail and change nothing.
+class Tray {
+public:
+    virtual ~Tray() = default;
+    virtual Result<void> create(TrayIconSpec spec) = 0;
+    virtual bool exists(const std::string& id) const = 0;
+    virtual Result<void> set_icon(const std::string& id, const RgbaImage& icon) = 0;
+    virtual Result<void> set_tooltip(const std::string& id, const std::string& tooltip) = 0;
+    virtual Result<void> set_menu(const std::string& id, const TrayMenu& menu) = 0;
+};
+
+} // namespace norv
