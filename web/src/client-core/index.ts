@@ -1,0 +1,2 @@
+export * from './shell-bridge';
+export type { ShellEvent, ShellStore, ShellWindow } from './shell-globals';
