@@ -77,3 +77,23 @@ export function engineGap<T = never>(label: string): Promise<BridgeEnvelope<T>> 
     error: { code: 'ENGINE_GAP', message: `${label} has no Bridge endpoint yet` },
   });
 }
+
+/**
+ * Checks the payload of an envelope whose function hands the Bridge's data on
+ * as sent, for the screen that reads it. A payload of another shape becomes the
+ * "MALFORMED_RESPONSE" envelope.
+ */
+export function withPayloadSchema<S extends ZodTypeAny>(
+  envelope: BridgeEnvelope<unknown>,
+  schema: S,
+): BridgeEnvelope<z.output<S>> {
+  if (!envelope.success || envelope.data === undefined) {
+    return envelope.error
+      ? { success: envelope.success, error: envelope.error }
+      : { success: envelope.success };
+  }
+  const parsed = schema.safeParse(envelope.data);
+  return parsed.success
+    ? { success: true, data: parsed.data }
+    : malformedErr('payload does not match the expected shape');
+}
