@@ -1,0 +1,5 @@
+import { ShellAnswersPanel } from '@/frame';
+
+export default function HomePage() {
+  return <ShellAnswersPanel />;
+}

@@ -1,0 +1,7 @@
+export * from './alerts-api';
+export * from './analytics-api';
+export * from './remediation-api';
+export * from './operations-api';
+export { demoAlerts, demoAuditLog, demoPlaybooks, demoReviewQueue } from './demo-data';
+export { isOnboardingSampleActive, setOnboardingSample } from './sample-mode';
+export { rangeSince, type TimeRange } from './request-parts';

@@ -1,0 +1,113 @@
+import { z } from 'zod';
+import { get, post } from '../bridge-client';
+import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
+import { mapAuditEntry } from '../mappers';
+import {
+  circuitBreakerSchema,
+  healingAuditRecordSchema,
+  impactReportSchema,
+  reviewItemSchema,
+  type AuditEntry,
+  type CircuitBreaker,
+  type HealingAuditRecord,
+  type ImpactReport,
+  type Playbook,
+  type ReviewItem,
+} from '../records';
+import { mapList } from './alerts-api';
+import { demoAuditLog, demoPlaybooks, demoReviewQueue } from './demo-data';
+import { API_PREFIX, buildQuery, pathSegment } from './request-parts';
+import { isOnboardingSampleActive } from './sample-mode';
+
+async function successOnly(request: Promise<BridgeEnvelope<unknown>>): Promise<BridgeEnvelope<never>> {
+  const { success, error } = await request;
+  return error ? { success, error } : { success };
+}
+
+export function getReviewItems(): Promise<BridgeEnvelope<ReviewItem[]>> {
+  if (isOnboardingSampleActive()) return Promise.resolve({ success: true, data: demoReviewQueue() });
+  return get(`${API_PREFIX}healing/queue`, z.array(reviewItemSchema));
+}
+
+export function approveReviewItem(ruleId: string, approvedBy: string): Promise<BridgeEnvelope<never>> {
+  return successOnly(post(`${API_PREFIX}healing/rules/${pathSegment(ruleId)}/approve`, { approvedBy }));
+}
+
+export function rejectReviewItem(
+  ruleId: string,
+  rejectedBy: string,
+  reason: string,
+): Promise<BridgeEnvelope<never>> {
+  return successOnly(
+    post(`${API_PREFIX}healing/rules/${pathSegment(ruleId)}/reject`, { rejectedBy, reason }),
+  );
+}
+
+export function getCircuitBreakers(): Promise<BridgeEnvelope<CircuitBreaker[]>> {
+  return get(`${API_PREFIX}healing/circuit-breakers`, z.array(circuitBreakerSchema));
+}
+
+export function resetCircuitBreaker(interfaceId: string): Promise<BridgeEnvelope<CircuitBreaker>> {
+  return post(
+    `${API_PREFIX}healing/circuit-breakers/${pathSegment(interfaceId)}/reset`,
+    {},
+    circuitBreakerSchema,
+  );
+}
+
+export interface AuditFilter {
+  interfaceId?: string;
+  since?: string;
+  limit?: number;
+}
+
+function auditQuery(filter: AuditFilter): string {
+  return buildQuery([
+    ['interfaceId', filter.interfaceId],
+    ['from', filter.since],
+  ]);
+}
+
+function firstEntries<T>(entries: T[], limit: number | undefined): T[] {
+  return limit ? entries.slice(0, limit) : entries;
+}
+
+export async function getAuditLog(filter: AuditFilter = {}): Promise<BridgeEnvelope<AuditEntry[]>> {
+  if (isOnboardingSampleActive()) {
+    return { success: true, data: firstEntries(demoAuditLog(), filter.limit) };
+  }
+  const envelope = await get(
+    `${API_PREFIX}healing/audit${auditQuery(filter)}`,
+    z.array(healingAuditRecordSchema),
+  );
+  const mapped = mapList(envelope, (record) => mapAuditEntry(record, filter.interfaceId));
+  return mapped.data ? { success: true, data: firstEntries(mapped.data, filter.limit) } : mapped;
+}
+
+export function getHealingAudit(
+  filter: Omit<AuditFilter, 'limit'> = {},
+): Promise<BridgeEnvelope<HealingAuditRecord[]>> {
+  return get(`${API_PREFIX}healing/audit${auditQuery(filter)}`, z.array(healingAuditRecordSchema));
+}
+
+export function getPlaybooks(): Promise<BridgeEnvelope<Playbook[]>> {
+  if (isOnboardingSampleActive()) return Promise.resolve({ success: true, data: demoPlaybooks() });
+  return engineGap('Remediation playbooks');
+}
+
+export function savePlaybook(_playbook: Playbook): Promise<BridgeEnvelope<never>> {
+  return engineGap('Remediation playbooks');
+}
+
+export interface ImpactReportFilter {
+  vendor?: string;
+  severity?: string;
+}
+
+export function getImpactReports(filter: ImpactReportFilter = {}): Promise<BridgeEnvelope<ImpactReport[]>> {
+  const query = buildQuery([
+    ['vendor', filter.vendor],
+    ['severity', filter.severity],
+  ]);
+  return get(`${API_PREFIX}intelligence/impact-reports${query}`, z.array(impactReportSchema));
+}

@@ -1,0 +1,88 @@
+import { type z, type ZodTypeAny } from 'zod';
+import { resolveBridgeBase } from './bridge-connection';
+import { readNdjson } from './ndjson';
+import { malformedErr, networkErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+
+const JSON_HEADERS = { 'Content-Type': 'application/json' };
+
+async function send(
+  path: string,
+  init: RequestInit | undefined,
+  schema: ZodTypeAny | undefined,
+): Promise<BridgeEnvelope<unknown>> {
+  let response: Response;
+  let text: string;
+  try {
+    const base = await resolveBridgeBase();
+    response = init ? await fetch(base + path, init) : await fetch(base + path);
+    if (response.status === 204) return { success: true };
+    text = await response.text();
+  } catch {
+    return networkErr();
+  }
+  let body: unknown;
+  try {
+    body = JSON.parse(text);
+  } catch {
+    return malformedErr('body is not JSON');
+  }
+  return schema ? toApiResponse(body, schema) : toApiResponse(body);
+}
+
+// The overloads narrow the payload type to what the given schema accepted.
+export function get<S extends ZodTypeAny>(path: string, schema: S): Promise<BridgeEnvelope<z.input<S>>>;
+export function get(path: string): Promise<BridgeEnvelope<unknown>>;
+export function get(path: string, schema?: ZodTypeAny): Promise<BridgeEnvelope<unknown>> {
+  return send(path, undefined, schema);
+}
+
+export function post<S extends ZodTypeAny>(
+  path: string,
+  body: unknown,
+  schema: S,
+): Promise<BridgeEnvelope<z.input<S>>>;
+export function post(path: string, body: unknown): Promise<BridgeEnvelope<unknown>>;
+export function post(path: string, body: unknown, schema?: ZodTypeAny): Promise<BridgeEnvelope<unknown>> {
+  return send(path, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) }, schema);
+}
+
+export function put<S extends ZodTypeAny>(
+  path: string,
+  body: unknown,
+  schema: S,
+): Promise<BridgeEnvelope<z.input<S>>>;
+export function put(path: string, body: unknown): Promise<BridgeEnvelope<unknown>>;
+export function put(path: string, body: unknown, schema?: ZodTypeAny): Promise<BridgeEnvelope<unknown>> {
+  return send(path, { method: 'PUT', headers: JSON_HEADERS, body: JSON.stringify(body) }, schema);
+}
+
+export function del<S extends ZodTypeAny>(path: string, schema: S): Promise<BridgeEnvelope<z.input<S>>>;
+export function del(path: string): Promise<BridgeEnvelope<unknown>>;
+export function del(path: string, schema?: ZodTypeAny): Promise<BridgeEnvelope<unknown>> {
+  return send(path, { method: 'DELETE' }, schema);
+}
+
+/** The answer body as a blob, whatever the status; rejects when the request fails. */
+export async function getBlob(path: string): Promise<Blob> {
+  const base = await resolveBridgeBase();
+  const response = await fetch(base + path);
+  return response.blob();
+}
+
+/** Streams the NDJSON answer of a GET, one parsed object per line. */
+export async function* getStream(path: string): AsyncGenerator<unknown, void, undefined> {
+  const base = await resolveBridgeBase();
+  const response = await fetch(base + path);
+  yield* readNdjson(response.body, () => response.text());
+}
+
+/** Streams the NDJSON answer of a POST with a JSON body, one parsed object per line. */
+export async function* postStream(path: string, body: unknown): AsyncGenerator<unknown, void, undefined> {
+  const base = await resolveBridgeBase();
+  const response = await fetch(base + path, {
+    method: 'POST',
+    headers: JSON_HEADERS,
+    body: JSON.stringify(body),
+  });
+  yield* readNdjson(response.body, () => response.text());
+}

@@ -1,0 +1,12 @@
+export * from './shell-bridge';
+export type { ShellEvent, ShellStore, ShellWindow } from './shell-globals';
+export * from './session';
+export * from './bridge-diagnostics';
+export * from './bridge-connection';
+export * from './bridge-envelope';
+export { get, post, put, del, getBlob, getStream, postStream } from './bridge-client';
+export * from './use-bridge-call';
+export * from './realtime-hub';
+export * from './records';
+export { mapHubAlert, mapSeverity } from './mappers';
+export * from './api';

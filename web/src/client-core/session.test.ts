@@ -1,0 +1,54 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { installFakeShell, removeFakeShell } from './fixtures/shell';
+import { SHELL_UNAVAILABLE_MESSAGE } from './shell-bridge';
+import { useSession } from './session';
+
+afterEach(removeFakeShell);
+
+const SESSION = {
+  access_token: 'token',
+  expires_at: 1_900_000_000,
+  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '' },
+};
+
+describe('useSession', () => {
+  it('settles outside the shell as signed out or as an error, depending on the option', async () => {
+    const signedOut = renderHook(() => useSession({ missingShellMeansSignedOut: true }));
+    await waitFor(() => expect(signedOut.result.current).toEqual({ status: 'signed-out' }));
+    const failing = renderHook(() => useSession());
+    await waitFor(() =>
+      expect(failing.result.current).toEqual({ status: 'error', message: SHELL_UNAVAILABLE_MESSAGE }),
+    );
+  });
+
+  it('reads the session again on every sign-in change and stops after unmount', async () => {
+    let current: unknown = null;
+    const shell = installFakeShell(async () => current);
+    const { result, unmount } = renderHook(() => useSession());
+    await waitFor(() => expect(result.current).toEqual({ status: 'signed-out' }));
+
+    current = SESSION;
+    act(() => shell.emit('cloud-auth-changed', { status: 'Connected' }));
+    await waitFor(() => expect(result.current).toEqual({ status: 'signed-in', session: SESSION }));
+
+    unmount();
+    expect(shell.listenerCount('cloud-auth-changed')).toBe(0);
+    const callsBefore = shell.invoke.mock.calls.length;
+    shell.emit('cloud-auth-changed');
+    expect(shell.invoke.mock.calls.length).toBe(callsBefore);
+  });
+
+  it('reports a rate-limited read as an error', async () => {
+    installFakeShell(async () => {
+      throw 'rate-limited: max 10 calls/sec for `get_session`';
+    });
+    const { result } = renderHook(() => useSession());
+    await waitFor(() =>
+      expect(result.current).toEqual({
+        status: 'error',
+        message: 'rate-limited: max 10 calls/sec for `get_session`',
+      }),
+    );
+  });
+});

@@ -1,0 +1,1 @@
+export { ShellAnswersPanel } from './shell-answers-panel';
