@@ -140,6 +140,11 @@ export class Fleet {
     this.metricListeners = new Set();
     /** @type {NodeJS.Timeout | null} */
     this.timer = null;
+    /**
+     * Whether alerting is suppressed at an instant; the silence windows set it.
+     * @type {(at: number) => boolean}
+     */
+    this.isSilenced = () => false;
     this.lastMetricsAt = 0;
     const now = this.clock();
     /** @type {SimulatedInterface[]} */
@@ -201,7 +206,7 @@ export class Fleet {
       this.#addTraffic(iface, at, (blueprint.ratePerMinute * elapsedMs) / MINUTE_MS, iface.incidentUntil > at);
     }
     const newAlerts = this.random.poisson((this.alertsPerHour * elapsedMs) / HOUR_MS);
-    for (let i = 0; i < newAlerts; i += 1) {
+    for (let i = 0; i < newAlerts && !this.isSilenced(at); i += 1) {
       const running = this.interfaces.filter((candidate) => candidate.running);
       if (running.length === 0) break;
       const troubled = running.filter((candidate) => candidate.incidentUntil > at);

@@ -41,7 +41,7 @@ function optionalText(body, key) {
  * switch scenarios, raise alerts, pin the overall status. It is never subject
  * to the scenario in force, so a test can always steer the stand-in.
  * @param {import("../router.mjs").Router} router
- * @param {() => { port: number, apiBase: string, discoveryFile: string | null }} where
+ * @param {() => { port: number, apiBase: string, discoveryFile: string | null, hubConnections: number }} where
  */
 export function registerControlRoutes(router, where) {
   router.get("/__control/state", ({ services }) => {
