@@ -1,6 +1,7 @@
 // @ts-check
 import { NorvHub, registerHubRoutes } from "./hub/signalr-hub.mjs";
 import { Router } from "./router.mjs";
+import { registerAlertCaseRoutes } from "./routes/alert-cases.mjs";
 import { registerControlRoutes } from "./routes/control.mjs";
 import { registerHealthRoutes } from "./routes/health.mjs";
 import { registerMonitoringRoutes } from "./routes/norv-monitoring.mjs";
@@ -22,6 +23,7 @@ export function assembleApp(services, where) {
   const api = new Router();
   registerHealthRoutes(api);
   registerMonitoringRoutes(api);
+  registerAlertCaseRoutes(api);
   registerRemediationRoutes(api);
   registerOperationsRoutes(api);
   registerNetworkRoutes(api);
