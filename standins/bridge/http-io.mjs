@@ -1,0 +1,153 @@
+// @ts-check
+
+/**
+ * What a route handler answers: a status, and a JSON body unless the status is 204.
+ * @typedef {object} JsonReply
+ * @property {number} status
+ * @property {unknown} [body]
+ * @property {Record<string, string>} [headers]
+ */
+
+/**
+ * A success envelope. The error member is left out rather than set to null,
+ * because the page rejects an envelope whose "error" is null.
+ * @param {unknown} data
+ * @param {number} [status]
+ * @returns {JsonReply}
+ */
+export function ok(data, status = 200) {
+  return { status, body: { success: true, data } };
+}
+
+/** @returns {JsonReply} */
+export function noContent() {
+  return { status: 204 };
+}
+
+/**
+ * @param {number} status
+ * @param {string} code
+ * @param {string} message
+ * @returns {JsonReply}
+ */
+export function fail(status, code, message) {
+  return { status, body: { success: false, error: { code, message } } };
+}
+
+/** A failure a handler raises instead of returning; the server turns it into an envelope. */
+export class HttpError extends Error {
+  /**
+   * @param {number} status
+   * @param {string} code
+   * @param {string} message
+   */
+  constructor(status, code, message) {
+    super(message);
+    this.status = status;
+    this.code = code;
+  }
+}
+
+/** Request bodies are small JSON documents; anything larger is refused. */
+export const BODY_LIMIT_BYTES = 1024 * 1024;
+
+/**
+ * Reads the request body as JSON. An empty body reads as an empty object, since
+ * several endpoints take "{}" and some clients send nothing instead.
+ * @param {import("node:http").IncomingMessage} req
+ * @returns {Promise<unknown>}
+ */
+export async function readJsonBody(req) {
+  /** @type {Buffer[]} */
+  const chunks = [];
+  let size = 0;
+  for await (const chunk of req) {
+    size += chunk.length;
+    if (size > BODY_LIMIT_BYTES) {
+      throw new HttpError(413, "PAYLOAD_TOO_LARGE", `Request body exceeds ${BODY_LIMIT_BYTES} bytes`);
+    }
+    chunks.push(chunk);
+  }
+  const text = Buffer.concat(chunks).toString("utf8").trim();
+  if (text === "") return {};
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw new HttpError(400, "INVALID_JSON", "Request body is not valid JSON");
+  }
+}
+
+/**
+ * @param {import("node:http").ServerResponse} res
+ * @param {JsonReply} reply
+ */
+export function writeReply(res, reply) {
+  if (reply.status === 204 || reply.body === undefined) {
+    res.writeHead(reply.status, reply.headers ?? {});
+    res.end();
+    return;
+  }
+  const text = JSON.stringify(reply.body);
+  res.writeHead(reply.status, {
+    "Content-Type": "application/json; charset=utf-8",
+    "Content-Length": Buffer.byteLength(text),
+    ...reply.headers,
+  });
+  res.end(text);
+}
+
+/**
+ * Ends the exchange abruptly, as a Bridge that crashed mid-answer would.
+ * @param {import("node:http").ServerResponse} res
+ */
+function cut(res) {
+  res.socket?.destroy();
+  res.destroy();
+}
+
+/**
+ * Streams objects as NDJSON, one JSON text per line. With `cutAfter` the
+ * connection is dropped after that many lines, without the terminating chunk.
+ * @param {import("node:http").ServerResponse} res
+ * @param {AsyncIterable<unknown> | Iterable<unknown>} items
+ * @param {{ cutAfter?: number, status?: number }} [options]
+ */
+export async function writeNdjson(res, items, options = {}) {
+  res.writeHead(options.status ?? 200, {
+    "Content-Type": "application/x-ndjson; charset=utf-8",
+    "Cache-Control": "no-cache",
+    "X-Content-Type-Options": "nosniff",
+  });
+  res.flushHeaders();
+  let lines = 0;
+  for await (const item of items) {
+    if (res.destroyed) return;
+    if (options.cutAfter !== undefined && lines >= options.cutAfter) {
+      cut(res);
+      return;
+    }
+    res.write(`${JSON.stringify(item)}\n`);
+    lines += 1;
+  }
+  res.end();
+}
+
+/**
+ * Sends a download. With `cut` only the first half of the body is sent before
+ * the connection drops.
+ * @param {import("node:http").ServerResponse} res
+ * @param {{ contentType: string, fileName: string, body: string | Buffer, cut?: boolean }} blob
+ */
+export function writeBlob(res, blob) {
+  const body = typeof blob.body === "string" ? Buffer.from(blob.body, "utf8") : blob.body;
+  res.writeHead(200, {
+    "Content-Type": blob.contentType,
+    "Content-Length": body.length,
+    "Content-Disposition": `attachment; filename="${blob.fileName.replace(/["\\\r\n]/g, "_")}"`,
+  });
+  if (blob.cut) {
+    res.write(body.subarray(0, Math.floor(body.length / 2)), () => cut(res));
+    return;
+  }
+  res.end(body);
+}

@@ -1,0 +1,98 @@
+// @ts-check
+import { HttpError, ok } from "../http-io.mjs";
+import { ScenarioError, parseScenario } from "../scenarios.mjs";
+
+/** The variables a supervisor sets or must remove; reported so its tests can check them. */
+const REPORTED_VARIABLES = [
+  "CORVANE_BRIDGE_PORT",
+  "CORVANE_BRIDGE_REGISTRY_MODE",
+  "ASPNETCORE_ENVIRONMENT",
+  "CORVANE_DEMO_MODE",
+  "CORVANE_DEMO_ALLOW_BYOK_AI",
+];
+
+const SEVERITIES = ["critical", "error", "warning", "info"];
+
+/**
+ * @param {unknown} body
+ * @returns {Record<string, unknown>}
+ */
+function objectBody(body) {
+  if (typeof body !== "object" || body === null || Array.isArray(body)) {
+    throw new HttpError(400, "BAD_REQUEST", "Expected a JSON object");
+  }
+  return /** @type {Record<string, unknown>} */ (body);
+}
+
+/**
+ * @param {Record<string, unknown>} body
+ * @param {string} key
+ * @returns {string | undefined}
+ */
+function optionalText(body, key) {
+  const value = body[key];
+  if (value === undefined) return undefined;
+  if (typeof value !== "string") throw new HttpError(400, "BAD_REQUEST", `${key} must be a string`);
+  return value;
+}
+
+/**
+ * The loopback control surface for tests and demonstrations: read the state,
+ * switch scenarios, raise alerts, pin the overall status. It is never subject
+ * to the scenario in force, so a test can always steer the stand-in.
+ * @param {import("../router.mjs").Router} router
+ * @param {() => { port: number, apiBase: string, discoveryFile: string | null, hubConnections: number }} where
+ */
+export function registerControlRoutes(router, where) {
+  router.get("/__control/state", ({ services }) => {
+    /** @type {Record<string, string | null>} */
+    const environment = {};
+    for (const name of REPORTED_VARIABLES) environment[name] = process.env[name] ?? null;
+    return ok({
+      processId: services.pid,
+      ...where(),
+      service: services.options.service,
+      scenario: services.scenario.describe(),
+      environment,
+    });
+  });
+
+  router.post("/__control/scenario", async ({ services, body }) => {
+    const input = objectBody(await body());
+    try {
+      services.scenario.set(parseScenario(input));
+    } catch (error) {
+      if (error instanceof ScenarioError) throw new HttpError(400, "BAD_REQUEST", error.message);
+      throw error;
+    }
+    services.log(`scenario set to ${services.scenario.name}`);
+    return ok(services.scenario.describe());
+  });
+
+  router.post("/__control/alerts", async ({ services, body }) => {
+    const input = objectBody(await body());
+    const severity = optionalText(input, "severity");
+    if (severity !== undefined && !SEVERITIES.includes(severity)) {
+      throw new HttpError(400, "BAD_REQUEST", `severity must be one of ${SEVERITIES.join(", ")}`);
+    }
+    const alert = services.fleet.injectAlert({
+      interfaceId: optionalText(input, "interfaceId"),
+      severity: /** @type {"critical" | "error" | "warning" | "info" | undefined} */ (severity),
+      summary: optionalText(input, "summary"),
+      sendingApplication: optionalText(input, "sendingApplication"),
+      filePath: optionalText(input, "filePath"),
+    });
+    if (!alert) throw new HttpError(404, "NOT_FOUND", "No such interface");
+    return ok(alert, 201);
+  });
+
+  router.post("/__control/overall-status", async ({ services, body }) => {
+    const input = objectBody(await body());
+    const value = input.overallStatus;
+    if (value !== null && typeof value !== "string") {
+      throw new HttpError(400, "BAD_REQUEST", "overallStatus must be a string or null");
+    }
+    services.fleet.overallStatusOverride = value;
+    return ok(services.fleet.status());
+  });
+}

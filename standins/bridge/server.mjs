@@ -1,0 +1,148 @@
+// @ts-check
+import http from "node:http";
+import { answerPreflight, applyCors } from "./cors.mjs";
+import { HttpError, fail, readJsonBody, writeReply } from "./http-io.mjs";
+
+/** @typedef {import("./services.mjs").BridgeServices} BridgeServices */
+/** @typedef {import("./router.mjs").Router} Router */
+
+/** A body that is not JSON at all, as a proxy error page would be. */
+const MALFORMED_BODY =
+  "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body>Bad Gateway</body></html>";
+
+/** JSON, but not the { success, data, error } envelope. */
+const MALFORMED_ENVELOPE = JSON.stringify({ success: "yes", payload: null });
+
+/**
+ * @typedef {object} ServerParts
+ * @property {Router} api Routes under "/api/" and "/hubs/", subject to the scenario.
+ * @property {Router} control Routes under "/__control/", never subject to it.
+ * @property {(req: http.IncomingMessage, socket: import("node:stream").Duplex, head: Buffer) => void} [upgrade]
+ */
+
+/**
+ * Whether a path belongs to the API that the scenario's readiness and body faults apply to.
+ * The health probe decides its own answer.
+ * @param {string} pathname
+ */
+function isScenarioPath(pathname) {
+  return (pathname.startsWith("/api/") && pathname !== "/api/health") || pathname.startsWith("/hubs/");
+}
+
+/**
+ * @param {BridgeServices} services
+ * @param {ServerParts} parts
+ */
+export function createBridgeServer(services, parts) {
+  const server = http.createServer((req, res) => {
+    const started = Date.now();
+    res.on("finish", () => {
+      services.log(`${req.method} ${req.url} ${res.statusCode} ${Date.now() - started}ms`);
+    });
+    handle(services, parts, req, res).catch((error) => {
+      services.log(`internal error on ${req.method} ${req.url}: ${error?.stack ?? error}`);
+      if (!res.headersSent) writeReply(res, fail(500, "INTERNAL_ERROR", "The Bridge failed to answer this request"));
+      else res.destroy();
+    });
+  });
+  server.on("upgrade", (req, socket, head) => {
+    const pathname = new URL(req.url ?? "/", "http://127.0.0.1").pathname;
+    const ready = services.scenario.health(services.pid).ready;
+    if (!parts.upgrade || !pathname.startsWith("/hubs/") || !ready) {
+      socket.end("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+      return;
+    }
+    parts.upgrade(req, socket, head);
+  });
+  // Keep-alive sockets would otherwise hold a stopping server open for five seconds.
+  server.keepAliveTimeout = 2000;
+  return server;
+}
+
+/**
+ * @param {BridgeServices} services
+ * @param {ServerParts} parts
+ * @param {http.IncomingMessage} req
+ * @param {http.ServerResponse} res
+ */
+async function handle(services, parts, req, res) {
+  const url = new URL(req.url ?? "/", "http://127.0.0.1");
+  const method = req.method ?? "GET";
+  const health = services.scenario.health(services.pid);
+  for (const [name, value] of Object.entries(health.headers)) res.setHeader(name, value);
+
+  if (method === "OPTIONS" && req.headers["access-control-request-method"]) {
+    answerPreflight(req, res);
+    return;
+  }
+  if (!applyCors(req, res)) {
+    writeReply(res, fail(403, "ORIGIN_NOT_ALLOWED", "Requests from this origin are not accepted"));
+    return;
+  }
+
+  const isControl = url.pathname.startsWith("/__control/");
+  if (!isControl && isScenarioPath(url.pathname)) {
+    if (!health.ready) {
+      writeReply(res, fail(503, "BRIDGE_NOT_READY", "The Bridge is starting"));
+      return;
+    }
+    if (services.scenario.name === "malformed-body") {
+      req.resume();
+      res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+      res.end(MALFORMED_BODY);
+      return;
+    }
+    if (services.scenario.name === "malformed-envelope") {
+      req.resume();
+      res.writeHead(200, { "Content-Type": "application/json; charset=utf-8" });
+      res.end(MALFORMED_ENVELOPE);
+      return;
+    }
+  }
+
+  const router = isControl ? parts.control : parts.api;
+  const match = router.match(method, url.pathname);
+  if (match.kind === "not-found") {
+    req.resume();
+    writeReply(res, fail(404, "NOT_FOUND", `No endpoint ${method} ${url.pathname}`));
+    return;
+  }
+  if (match.kind === "bad-path") {
+    req.resume();
+    writeReply(res, fail(400, "BAD_REQUEST", "The path is not valid percent-encoding"));
+    return;
+  }
+  if (match.kind === "method-not-allowed") {
+    req.resume();
+    const reply = fail(405, "METHOD_NOT_ALLOWED", `${method} is not allowed on ${url.pathname}`);
+    writeReply(res, { ...reply, headers: { Allow: match.allowed.join(", ") } });
+    return;
+  }
+
+  /** @type {Promise<unknown> | null} */
+  let bodyPromise = null;
+  const body = () => (bodyPromise ??= readJsonBody(req));
+  try {
+    const reply = await match.handler({
+      req,
+      res,
+      url,
+      params: match.params,
+      body,
+      services,
+    });
+    if (reply) writeReply(res, reply);
+    else if (!res.headersSent && !res.destroyed) {
+      throw new Error(`handler for ${method} ${url.pathname} wrote no answer`);
+    }
+  } catch (error) {
+    if (!(error instanceof HttpError)) throw error;
+    if (res.headersSent) {
+      res.destroy();
+      return;
+    }
+    writeReply(res, fail(error.status, error.code, error.message));
+  } finally {
+    if (bodyPromise === null) req.resume();
+  }
+}

@@ -1,0 +1,49 @@
+// @ts-check
+import { Fleet } from "./fleet.mjs";
+import { ScenarioState } from "./scenarios.mjs";
+
+/**
+ * The shared state every route reaches through its context.
+ * @typedef {object} BridgeServices
+ * @property {import("./options.mjs").BridgeOptions} options
+ * @property {number} pid The process id the identity header reports.
+ * @property {number} startedAt
+ * @property {Fleet} fleet
+ * @property {ScenarioState} scenario
+ * @property {(line: string) => void} log
+ * @property {Map<string, unknown>} stores Per-area state that routes keep between requests.
+ */
+
+/**
+ * @param {import("./options.mjs").BridgeOptions} options
+ * @param {{ exit: (code: number) => void, log?: (line: string) => void, pid?: number }} hooks
+ * @returns {BridgeServices}
+ */
+export function createServices(options, hooks) {
+  const fleet = new Fleet({
+    seed: options.seed,
+    alertsPerHour: options.alertsPerHour,
+  });
+  return {
+    options,
+    pid: hooks.pid ?? process.pid,
+    startedAt: Date.now(),
+    fleet,
+    scenario: new ScenarioState(options.scenario, hooks.exit),
+    log: hooks.log ?? ((line) => process.stdout.write(`${new Date().toISOString()} ${line}\n`)),
+    stores: new Map(),
+  };
+}
+
+/**
+ * Returns the store an area keeps under `key`, creating it on first use.
+ * @template T
+ * @param {BridgeServices} services
+ * @param {string} key
+ * @param {() => T} create
+ * @returns {T}
+ */
+export function areaStore(services, key, create) {
+  if (!services.stores.has(key)) services.stores.set(key, create());
+  return /** @type {T} */ (services.stores.get(key));
+}
