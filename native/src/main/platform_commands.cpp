@@ -38,7 +38,7 @@ Result<Json> run_window_command(App& app, const std::string& command) {
         return Json(window->is_visible());
     }
     if (command == "title") {
-        return Json(app.context().main_window_config().title);
+        return Json(window->title());
     }
     return make_error("window." + command + " is not supported on this platform");
 }

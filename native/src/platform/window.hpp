@@ -18,6 +18,8 @@ public:
     virtual Result<void> hide() = 0;
     virtual Result<void> set_focus() = 0;
     virtual bool is_visible() const = 0;
+    // The title the window manager shows.
+    virtual std::string title() const = 0;
     virtual Result<void> minimize() = 0;
     virtual Result<void> toggle_maximize() = 0;
     virtual bool is_maximized() const = 0;

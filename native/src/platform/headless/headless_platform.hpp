@@ -36,6 +36,7 @@ public:
     Result<void> hide() override;
     Result<void> set_focus() override;
     bool is_visible() const override { return visible; }
+    std::string title() const override { return "Norv by Corvane Health"; }
     Result<void> minimize() override;
     Result<void> toggle_maximize() override;
     bool is_maximized() const override { return maximized; }

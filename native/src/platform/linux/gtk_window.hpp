@@ -48,6 +48,7 @@ public:
     Result<void> hide() override;
     Result<void> set_focus() override;
     bool is_visible() const override;
+    std::string title() const override { return gtk_window_get_title(GTK_WINDOW(m_window)); }
     Result<void> minimize() override;
     Result<void> toggle_maximize() override;
     bool is_maximized() const override;

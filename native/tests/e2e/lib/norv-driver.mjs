@@ -1,0 +1,158 @@
+// Drives the real Norv executable through WebKitWebDriver (W3C WebDriver over HTTP).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, chmodSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const NORV_BIN = process.env.NORV_BIN;
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// A private profile: its own HOME, XDG folders and runtime folder, so each test has its
+// own single-instance socket, window state and logs.
+export function makeProfile() {
+  const root = mkdtempSync(join(tmpdir(), 'norv-e2e-'));
+  const env = {
+    ...process.env,
+    HOME: join(root, 'home'),
+    XDG_RUNTIME_DIR: join(root, 'run'),
+    XDG_CONFIG_HOME: join(root, 'home/.config'),
+    XDG_DATA_HOME: join(root, 'home/.local/share'),
+    XDG_CACHE_HOME: join(root, 'home/.cache'),
+  };
+  for (const dir of [env.HOME, env.XDG_RUNTIME_DIR, env.XDG_CONFIG_HOME, env.XDG_DATA_HOME, env.XDG_CACHE_HOME]) {
+    mkdirSync(dir, { recursive: true });
+  }
+  chmodSync(env.XDG_RUNTIME_DIR, 0o700);
+  return { root, env };
+}
+
+async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  while (Date.now() < deadline) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    await sleep(intervalMs);
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
+export { waitFor };
+
+export class NorvSession {
+  static async start(profile, { extraEnv = {} } = {}) {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: { ...profile.env, ...extraEnv },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let driverErrors = '';
+    driver.stderr.on('data', (chunk) => (driverErrors += chunk));
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor(async () => (await fetch(`${base}/status`)).ok, { what: 'WebKitWebDriver' });
+    const response = await fetch(`${base}/session`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({
+        capabilities: {
+          alwaysMatch: {
+            browserName: 'Norv',
+            'webkitgtk:browserOptions': { binary: NORV_BIN, args: ['--automation'] },
+          },
+        },
+      }),
+    });
+    const body = await response.json();
+    if (!response.ok) {
+      driver.kill('SIGKILL');
+      throw new Error(`cannot start a session: ${JSON.stringify(body)} ${driverErrors}`);
+    }
+    const session = new NorvSession(base, body.value.sessionId, driver);
+    await session.waitForPage();
+    return session;
+  }
+
+  constructor(base, id, driver) {
+    this.base = base;
+    this.id = id;
+    this.driver = driver;
+  }
+
+  async command(method, path, body) {
+    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await response.json();
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  execute(script, args = []) {
+    return this.command('POST', '/execute/sync', { script, args });
+  }
+
+  // Runs `body` (an async function body) in the page and returns its settled outcome.
+  async evaluate(body, args = []) {
+    return this.command('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1];
+        (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
+          .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
+      args,
+    });
+  }
+
+  invoke(name, args = {}) {
+    return this.evaluate('return await window.__NORV__.core.invoke(args[0], args[1]);', [name, args]);
+  }
+
+  async waitForPage() {
+    await waitFor(async () => (await this.execute('return document.readyState')) === 'complete', {
+      what: 'the page to load',
+    });
+  }
+
+  async close() {
+    try {
+      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
+    } finally {
+      this.driver.kill('SIGTERM');
+      await new Promise((resolve) => {
+        if (this.driver.exitCode !== null) resolve();
+        else this.driver.once('exit', resolve);
+      });
+    }
+  }
+}
+
+// Runs the executable directly (for example as a second launch) and resolves with its exit code.
+export function runNorv(profile, args = [], { timeoutMs = 20000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(NORV_BIN, args, { env: profile.env, stdio: 'ignore' });
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error('the launch did not end'));
+    }, timeoutMs);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal });
+    });
+  });
+}

@@ -1,0 +1,110 @@
+// The real shell in a real window: configuration, command round trips, refusals, hide on
+// close, the second launch and window-state persistence.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { NorvSession, makeProfile, runNorv, waitFor } from './lib/norv-driver.mjs';
+
+describe('the main window', () => {
+  const profile = makeProfile();
+  let session;
+
+  before(async () => {
+    session = await NorvSession.start(profile);
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test('has its title and size and cannot be made smaller than the minimum', async () => {
+    assert.deepEqual(await session.invoke('plugin:window|title'), { ok: true, value: 'Norv by Corvane Health' });
+    const rect = await session.command('GET', '/window/rect');
+    assert.deepEqual([rect.width, rect.height], [1280, 800]);
+    await session.command('POST', '/window/rect', { width: 600, height: 400 }).catch(() => {});
+    const shrunk = await session.command('GET', '/window/rect');
+    assert.ok(shrunk.width >= 1024 && shrunk.height >= 700, `shrunk to ${shrunk.width}x${shrunk.height}`);
+  });
+
+  test('answers commands from the page with the values at start', async () => {
+    const health = await session.invoke('get_health_state');
+    assert.deepEqual(health, { ok: true, value: 'Gray' });
+    const connection = await session.invoke('get_bridge_connection');
+    assert.equal(connection.ok, true);
+    assert.equal(connection.value.mode, 'sidecar');
+    assert.match(connection.value.apiBase, /^http:\/\/localhost:\d+$/);
+    assert.deepEqual(await session.invoke('toggle_pause'), { ok: true, value: true });
+    assert.deepEqual(await session.invoke('toggle_pause'), { ok: true, value: false });
+    assert.deepEqual(await session.evaluate('return await window.__NORV__.app.getVersion();'), {
+      ok: true,
+      value: '0.2.0-beta.1',
+    });
+  });
+
+  test('refuses unknown names, bad arguments and ungranted platform commands', async () => {
+    assert.deepEqual(await session.invoke('Get_Health_State'), {
+      ok: false,
+      error: 'command Get_Health_State not found',
+    });
+    const missing = await session.invoke('open_external_url', {});
+    assert.equal(missing.ok, false);
+    assert.match(missing.error, /open_external_url.*url/);
+    for (const command of ['plugin:window|set_size', 'plugin:window|hide', 'plugin:window-state|filename']) {
+      const refused = await session.invoke(command, {});
+      assert.equal(refused.ok, false, command);
+      assert.match(refused.error, /not allowed/);
+    }
+  });
+
+  test('refuses a call that does not carry the run key', async () => {
+    const forged = await session.evaluate(
+      `const reply = await window.webkit.messageHandlers.norv.postMessage(
+         JSON.stringify({ key: 'guess', kind: 'command', cmd: 'toggle_pause', args: {} }));
+       return JSON.parse(reply);`,
+    );
+    assert.equal(forged.ok, true);
+    assert.equal(forged.value.ok, false);
+    assert.match(forged.value.error, /not allowed/);
+    // The pause flag did not move.
+    assert.deepEqual(await session.invoke('toggle_pause'), { ok: true, value: true });
+    await session.invoke('toggle_pause');
+  });
+
+  test('stays on its own origin', async () => {
+    await session.execute('window.location.href = "http://127.0.0.1:9/elsewhere"; return null;');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.match(await session.command('GET', '/url'), /^norv:\/\/app\//);
+  });
+
+  test('hides on close, and a second launch shows it again and ends with 0', async () => {
+    await session.evaluate('await window.__NORV__.window.getCurrentWindow().close(); return null;');
+    await waitFor(async () => (await session.invoke('plugin:window|is_visible')).value === false, {
+      what: 'the window to hide',
+    });
+    const second = await runNorv(profile);
+    assert.deepEqual(second, { code: 0, signal: null });
+    await waitFor(async () => (await session.invoke('plugin:window|is_visible')).value === true, {
+      what: 'the window to come back',
+    });
+  });
+});
+
+describe('window state', () => {
+  test('size and position survive a restart', async () => {
+    const profile = makeProfile();
+    const first = await NorvSession.start(profile);
+    await first.command('POST', '/window/rect', { x: 40, y: 30, width: 1100, height: 760 });
+    const placed = await first.command('GET', '/window/rect');
+    await first.close();
+
+    const second = await NorvSession.start(profile);
+    try {
+      const restored = await second.command('GET', '/window/rect');
+      assert.deepEqual(
+        [restored.x, restored.y, restored.width, restored.height],
+        [placed.x, placed.y, placed.width, placed.height],
+      );
+    } finally {
+      await second.close();
+    }
+  });
+});
