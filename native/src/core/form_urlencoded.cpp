@@ -23,7 +23,8 @@ std::string form_decode(std::string_view bytes) {
 std::string form_urlencoded_serialize(const FormPairs& pairs) {
     std::string out;
     for (const auto& [name, value] : pairs) {
-        if (!out.empty()) out += '&';
+        if (!out.empty())
+            out += '&';
         append_form_encoded(out, name);
         out += '=';
         append_form_encoded(out, value);
@@ -36,10 +37,12 @@ FormPairs form_urlencoded_parse(std::string_view input) {
     std::size_t start = 0;
     while (start <= input.size()) {
         std::size_t end = input.find('&', start);
-        if (end == std::string_view::npos) end = input.size();
+        if (end == std::string_view::npos)
+            end = input.size();
         const std::string_view piece = input.substr(start, end - start);
         start = end + 1;
-        if (piece.empty()) continue;
+        if (piece.empty())
+            continue;
         const std::size_t equals = piece.find('=');
         if (equals == std::string_view::npos) {
             pairs.emplace_back(form_decode(piece), std::string());

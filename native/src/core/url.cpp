@@ -23,7 +23,8 @@ constexpr std::array<SpecialScheme, 6> SPECIAL_SCHEMES{{
 
 const SpecialScheme* find_special_scheme(std::string_view scheme) {
     for (const SpecialScheme& special : SPECIAL_SCHEMES) {
-        if (special.name == scheme) return &special;
+        if (special.name == scheme)
+            return &special;
     }
     return nullptr;
 }
@@ -45,7 +46,8 @@ std::string Url::href() const {
         out += "//";
         if (includes_credentials()) {
             out += m_username;
-            if (!m_password.empty()) out += ":" + m_password;
+            if (!m_password.empty())
+                out += ":" + m_password;
             out += '@';
         }
         out += host();
@@ -54,16 +56,20 @@ std::string Url::href() const {
         out += "/.";
     }
     out += pathname();
-    if (m_query) out += "?" + *m_query;
-    if (m_fragment) out += "#" + *m_fragment;
+    if (m_query)
+        out += "?" + *m_query;
+    if (m_fragment)
+        out += "#" + *m_fragment;
     return out;
 }
 
 std::string Url::protocol() const { return m_scheme + ":"; }
 
 std::string Url::host() const {
-    if (!m_host) return {};
-    if (!m_port) return m_host->serialize();
+    if (!m_host)
+        return {};
+    if (!m_port)
+        return m_host->serialize();
     return m_host->serialize() + ":" + std::to_string(*m_port);
 }
 
@@ -72,9 +78,11 @@ std::string Url::hostname() const { return m_host ? m_host->serialize() : std::s
 std::string Url::port() const { return m_port ? std::to_string(*m_port) : std::string(); }
 
 std::string Url::pathname() const {
-    if (m_has_opaque_path) return m_path.empty() ? std::string() : m_path.front();
+    if (m_has_opaque_path)
+        return m_path.empty() ? std::string() : m_path.front();
     std::string out;
-    for (const std::string& segment : m_path) out += "/" + segment;
+    for (const std::string& segment : m_path)
+        out += "/" + segment;
     return out;
 }
 
@@ -88,10 +96,12 @@ std::string Url::origin() const {
     if (m_scheme == "blob") {
         // A blob URL's origin is that of the http(s) URL it wraps.
         Result<Url> inner = parse_url(pathname());
-        if (inner && (inner->scheme() == "http" || inner->scheme() == "https")) return inner->origin();
+        if (inner && (inner->scheme() == "http" || inner->scheme() == "https"))
+            return inner->origin();
         return "null";
     }
-    if (m_scheme == "file" || !is_special()) return "null";
+    if (m_scheme == "file" || !is_special())
+        return "null";
     return m_scheme + "://" + host();
 }
 

@@ -24,16 +24,20 @@ bool in_component_set(unsigned char byte) {
 }
 
 int hex_value(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 } // namespace
 
 bool is_in_percent_encode_set(unsigned char byte, PercentEncodeSet set) {
-    if (byte < 0x20 || byte > 0x7E) return true;
+    if (byte < 0x20 || byte > 0x7E)
+        return true;
     switch (set) {
     case PercentEncodeSet::C0Control:
         return false;
@@ -117,12 +121,16 @@ std::string utf8_decode_lossy(std::string_view bytes) {
             needed = 1;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             needed = 2;
-            if (lead == 0xE0) lower = 0xA0;
-            if (lead == 0xED) upper = 0x9F;
+            if (lead == 0xE0)
+                lower = 0xA0;
+            if (lead == 0xED)
+                upper = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             needed = 3;
-            if (lead == 0xF0) lower = 0x90;
-            if (lead == 0xF4) upper = 0x8F;
+            if (lead == 0xF0)
+                lower = 0x90;
+            if (lead == 0xF4)
+                upper = 0x8F;
         } else {
             out += REPLACEMENT;
             ++i;
@@ -131,7 +139,8 @@ std::string utf8_decode_lossy(std::string_view bytes) {
         std::size_t seen = 0;
         while (seen < needed && i + 1 + seen < bytes.size()) {
             const auto next = static_cast<unsigned char>(bytes[i + 1 + seen]);
-            if (next < lower || next > upper) break;
+            if (next < lower || next > upper)
+                break;
             lower = 0x80;
             upper = 0xBF;
             ++seen;
@@ -150,7 +159,8 @@ std::string utf8_decode_lossy(std::string_view bytes) {
 
 bool is_ascii(std::string_view text) {
     for (char ch : text) {
-        if (static_cast<unsigned char>(ch) >= 0x80) return false;
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
     }
     return true;
 }
@@ -158,7 +168,8 @@ bool is_ascii(std::string_view text) {
 std::string ascii_lowercase(std::string_view text) {
     std::string out(text);
     for (char& ch : out) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
     }
     return out;
 }

@@ -65,19 +65,23 @@ std::string Host::serialize() const {
 
 Result<Host> parse_host(std::string_view input, bool is_opaque) {
     if (input.starts_with('[')) {
-        if (!input.ends_with(']')) return make_error("invalid IPv6 address");
+        if (!input.ends_with(']'))
+            return make_error("invalid IPv6 address");
         Result<Ipv6Address> address = parse_ipv6(input.substr(1, input.size() - 2));
-        if (!address) return make_error(address.error());
+        if (!address)
+            return make_error(address.error());
         Host host;
         host.kind = HostKind::Ipv6;
         host.ipv6 = *address;
         return host;
     }
-    if (is_opaque) return parse_opaque_host(input);
+    if (is_opaque)
+        return parse_opaque_host(input);
 
     const std::string domain = utf8_decode_lossy(percent_decode(input));
     Result<std::string> ascii_domain = domain_to_ascii(domain);
-    if (!ascii_domain) return make_error(ascii_domain.error());
+    if (!ascii_domain)
+        return make_error(ascii_domain.error());
     for (char c : *ascii_domain) {
         if (is_forbidden_domain_code_point(static_cast<unsigned char>(c)))
             return make_error("invalid domain character");
@@ -85,7 +89,8 @@ Result<Host> parse_host(std::string_view input, bool is_opaque) {
     Host host;
     if (ends_in_number(*ascii_domain)) {
         Result<std::uint32_t> address = parse_ipv4(*ascii_domain);
-        if (!address) return make_error(address.error());
+        if (!address)
+            return make_error(address.error());
         host.kind = HostKind::Ipv4;
         host.ipv4 = *address;
         return host;

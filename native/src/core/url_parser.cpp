@@ -17,12 +17,15 @@ char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' +
 std::string clean_input(std::string_view input) {
     std::size_t start = 0;
     std::size_t end = input.size();
-    while (start < end && static_cast<unsigned char>(input[start]) <= 0x20) ++start;
-    while (end > start && static_cast<unsigned char>(input[end - 1]) <= 0x20) --end;
+    while (start < end && static_cast<unsigned char>(input[start]) <= 0x20)
+        ++start;
+    while (end > start && static_cast<unsigned char>(input[end - 1]) <= 0x20)
+        --end;
     std::string cleaned;
     cleaned.reserve(end - start);
     for (char c : input.substr(start, end - start)) {
-        if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
+        if (c != '\t' && c != '\n' && c != '\r')
+            cleaned += c;
     }
     return utf8_decode_lossy(cleaned);
 }
@@ -34,10 +37,13 @@ UrlParser::UrlParser(std::string_view input, const Url* base) : m_input(clean_in
 Result<Url> UrlParser::run() {
     const auto size = static_cast<std::ptrdiff_t>(m_input.size());
     while (true) {
-        const int c = m_pointer < size ? static_cast<unsigned char>(m_input[static_cast<std::size_t>(m_pointer)]) : END;
+        const int c =
+            m_pointer < size ? static_cast<unsigned char>(m_input[static_cast<std::size_t>(m_pointer)]) : END;
         Result<void> stepped = step(c);
-        if (!stepped) return make_error(stepped.error());
-        if (m_pointer >= size) break;
+        if (!stepped)
+            return make_error(stepped.error());
+        if (m_pointer >= size)
+            break;
         ++m_pointer;
     }
     return std::move(m_url);
@@ -45,26 +51,46 @@ Result<Url> UrlParser::run() {
 
 Result<void> UrlParser::step(int c) {
     switch (m_state) {
-    case State::SchemeStart: return scheme_start_state(c);
-    case State::Scheme: return scheme_state(c);
-    case State::NoScheme: return no_scheme_state(c);
-    case State::SpecialRelativeOrAuthority: return special_relative_or_authority_state(c);
-    case State::PathOrAuthority: return path_or_authority_state(c);
-    case State::Relative: return relative_state(c);
-    case State::RelativeSlash: return relative_slash_state(c);
-    case State::SpecialAuthoritySlashes: return special_authority_slashes_state(c);
-    case State::SpecialAuthorityIgnoreSlashes: return special_authority_ignore_slashes_state(c);
-    case State::Authority: return authority_state(c);
-    case State::Host: return host_state(c);
-    case State::Port: return port_state(c);
-    case State::File: return file_state(c);
-    case State::FileSlash: return file_slash_state(c);
-    case State::FileHost: return file_host_state(c);
-    case State::PathStart: return path_start_state(c);
-    case State::Path: return path_state(c);
-    case State::OpaquePath: return opaque_path_state(c);
-    case State::Query: return query_state(c);
-    case State::Fragment: return fragment_state(c);
+    case State::SchemeStart:
+        return scheme_start_state(c);
+    case State::Scheme:
+        return scheme_state(c);
+    case State::NoScheme:
+        return no_scheme_state(c);
+    case State::SpecialRelativeOrAuthority:
+        return special_relative_or_authority_state(c);
+    case State::PathOrAuthority:
+        return path_or_authority_state(c);
+    case State::Relative:
+        return relative_state(c);
+    case State::RelativeSlash:
+        return relative_slash_state(c);
+    case State::SpecialAuthoritySlashes:
+        return special_authority_slashes_state(c);
+    case State::SpecialAuthorityIgnoreSlashes:
+        return special_authority_ignore_slashes_state(c);
+    case State::Authority:
+        return authority_state(c);
+    case State::Host:
+        return host_state(c);
+    case State::Port:
+        return port_state(c);
+    case State::File:
+        return file_state(c);
+    case State::FileSlash:
+        return file_slash_state(c);
+    case State::FileHost:
+        return file_host_state(c);
+    case State::PathStart:
+        return path_start_state(c);
+    case State::Path:
+        return path_state(c);
+    case State::OpaquePath:
+        return opaque_path_state(c);
+    case State::Query:
+        return query_state(c);
+    case State::Fragment:
+        return fragment_state(c);
     }
     return ok();
 }
@@ -131,8 +157,10 @@ Result<void> UrlParser::scheme_state(int c) {
 }
 
 Result<void> UrlParser::no_scheme_state(int c) {
-    if (!m_base) return make_error("relative URL without a base");
-    if (m_base->m_has_opaque_path && c != '#') return make_error("relative URL with a base that cannot hold paths");
+    if (!m_base)
+        return make_error("relative URL without a base");
+    if (m_base->m_has_opaque_path && c != '#')
+        return make_error("relative URL with a base that cannot hold paths");
     if (m_base->m_has_opaque_path) {
         m_url.m_scheme = m_base->m_scheme;
         m_url.m_path = m_base->m_path;
@@ -207,8 +235,10 @@ Result<void> UrlParser::relative_slash_state(int c) {
 
 Result<void> UrlParser::special_authority_slashes_state(int c) {
     m_state = State::SpecialAuthorityIgnoreSlashes;
-    if (c == '/' && remaining_starts_with("/")) ++m_pointer;
-    else --m_pointer;
+    if (c == '/' && remaining_starts_with("/"))
+        ++m_pointer;
+    else
+        --m_pointer;
     return ok();
 }
 
@@ -223,7 +253,8 @@ Result<void> UrlParser::special_authority_ignore_slashes_state(int c) {
 Result<void> UrlParser::authority_state(int c) {
     if (c == '@') {
         // Only the last "@" ends the user information; earlier ones belong to it.
-        if (m_at_sign_seen) m_buffer.insert(0, "%40");
+        if (m_at_sign_seen)
+            m_buffer.insert(0, "%40");
         m_at_sign_seen = true;
         for (char byte : m_buffer) {
             if (byte == ':' && !m_password_token_seen) {
@@ -235,7 +266,8 @@ Result<void> UrlParser::authority_state(int c) {
         }
         m_buffer.clear();
     } else if (c == END || c == '?' || c == '#' || is_path_separator(c)) {
-        if (m_at_sign_seen && m_buffer.empty()) return make_error("empty host");
+        if (m_at_sign_seen && m_buffer.empty())
+            return make_error("empty host");
         // Read the text after the user information again, as the host.
         m_pointer -= static_cast<std::ptrdiff_t>(m_buffer.size()) + 1;
         m_buffer.clear();
@@ -248,23 +280,29 @@ Result<void> UrlParser::authority_state(int c) {
 
 Result<void> UrlParser::host_state(int c) {
     if (c == ':' && !m_inside_brackets) {
-        if (m_buffer.empty()) return make_error("empty host");
+        if (m_buffer.empty())
+            return make_error("empty host");
         Result<norv::Host> host = parse_host(m_buffer, !m_url.is_special());
-        if (!host) return make_error(host.error());
+        if (!host)
+            return make_error(host.error());
         m_url.m_host = std::move(*host);
         m_buffer.clear();
         m_state = State::Port;
     } else if (c == END || c == '?' || c == '#' || is_path_separator(c)) {
         --m_pointer;
-        if (m_url.is_special() && m_buffer.empty()) return make_error("empty host");
+        if (m_url.is_special() && m_buffer.empty())
+            return make_error("empty host");
         Result<norv::Host> host = parse_host(m_buffer, !m_url.is_special());
-        if (!host) return make_error(host.error());
+        if (!host)
+            return make_error(host.error());
         m_url.m_host = std::move(*host);
         m_buffer.clear();
         m_state = State::PathStart;
     } else {
-        if (c == '[') m_inside_brackets = true;
-        if (c == ']') m_inside_brackets = false;
+        if (c == '[')
+            m_inside_brackets = true;
+        if (c == ']')
+            m_inside_brackets = false;
         m_buffer += static_cast<char>(c);
     }
     return ok();
@@ -275,16 +313,21 @@ Result<void> UrlParser::port_state(int c) {
         m_buffer += static_cast<char>(c);
         return ok();
     }
-    if (c != END && c != '?' && c != '#' && !is_path_separator(c)) return make_error("invalid port number");
+    if (c != END && c != '?' && c != '#' && !is_path_separator(c))
+        return make_error("invalid port number");
     if (!m_buffer.empty()) {
         // Leading zeros are allowed, so the digits are summed with a cap rather than limited
         // in number.
         std::uint32_t port = 0;
-        for (char digit : m_buffer) port = std::min<std::uint32_t>(port * 10 + static_cast<std::uint32_t>(digit - '0'), 70000);
-        if (port > 65535) return make_error("port number out of range");
+        for (char digit : m_buffer)
+            port = std::min<std::uint32_t>(port * 10 + static_cast<std::uint32_t>(digit - '0'), 70000);
+        if (port > 65535)
+            return make_error("port number out of range");
         const auto number = static_cast<std::uint16_t>(port);
-        if (default_port(m_url.m_scheme) == number) m_url.m_port.reset();
-        else m_url.m_port = number;
+        if (default_port(m_url.m_scheme) == number)
+            m_url.m_port.reset();
+        else
+            m_url.m_port = number;
         m_buffer.clear();
     }
     m_state = State::PathStart;

@@ -18,8 +18,10 @@ bool is_normalized_windows_drive_letter(std::string_view text) {
 }
 
 bool starts_with_windows_drive_letter(std::string_view text) {
-    if (text.size() < 2 || !is_windows_drive_letter(text.substr(0, 2))) return false;
-    if (text.size() == 2) return true;
+    if (text.size() < 2 || !is_windows_drive_letter(text.substr(0, 2)))
+        return false;
+    if (text.size() == 2)
+        return true;
     const char third = text[2];
     return third == '/' || third == '\\' || third == '?' || third == '#';
 }
@@ -40,7 +42,8 @@ void UrlParser::shorten_path() {
     if (m_url.m_scheme == "file" && m_url.m_path.size() == 1 &&
         is_normalized_windows_drive_letter(m_url.m_path.front()))
         return;
-    if (!m_url.m_path.empty()) m_url.m_path.pop_back();
+    if (!m_url.m_path.empty())
+        m_url.m_path.pop_back();
 }
 
 Result<void> UrlParser::file_state(int c) {
@@ -66,8 +69,10 @@ Result<void> UrlParser::file_state(int c) {
         m_state = State::Fragment;
     } else if (c != END) {
         m_url.m_query.reset();
-        if (!starts_with_windows_drive_letter(rest())) shorten_path();
-        else m_url.m_path.clear();
+        if (!starts_with_windows_drive_letter(rest()))
+            shorten_path();
+        else
+            m_url.m_path.clear();
         m_state = State::Path;
         --m_pointer;
     }
@@ -107,8 +112,10 @@ Result<void> UrlParser::file_host_state(int c) {
         return ok();
     }
     Result<norv::Host> host = parse_host(m_buffer, false);
-    if (!host) return make_error(host.error());
-    if (host->kind == HostKind::Domain && host->name == "localhost") *host = norv::Host{};
+    if (!host)
+        return make_error(host.error());
+    if (host->kind == HostKind::Domain && host->name == "localhost")
+        *host = norv::Host{};
     m_url.m_host = std::move(*host);
     m_buffer.clear();
     m_state = State::PathStart;
@@ -118,7 +125,8 @@ Result<void> UrlParser::file_host_state(int c) {
 Result<void> UrlParser::path_start_state(int c) {
     if (m_url.is_special()) {
         m_state = State::Path;
-        if (c != '/' && c != '\\') --m_pointer;
+        if (c != '/' && c != '\\')
+            --m_pointer;
     } else if (c == '?') {
         m_url.m_query = std::string();
         m_state = State::Query;
@@ -127,7 +135,8 @@ Result<void> UrlParser::path_start_state(int c) {
         m_state = State::Fragment;
     } else if (c != END) {
         m_state = State::Path;
-        if (c != '/') --m_pointer;
+        if (c != '/')
+            --m_pointer;
     }
     return ok();
 }
@@ -142,11 +151,14 @@ Result<void> UrlParser::path_state(int c) {
     if (is_double_dot_segment(m_buffer)) {
         shorten_path();
         // "a/.." ends in a directory, so its path keeps a trailing empty segment.
-        if (!separator) m_url.m_path.emplace_back();
+        if (!separator)
+            m_url.m_path.emplace_back();
     } else if (is_single_dot_segment(m_buffer)) {
-        if (!separator) m_url.m_path.emplace_back();
+        if (!separator)
+            m_url.m_path.emplace_back();
     } else {
-        if (m_url.m_scheme == "file" && m_url.m_path.empty() && is_windows_drive_letter(m_buffer)) m_buffer[1] = ':';
+        if (m_url.m_scheme == "file" && m_url.m_path.empty() && is_windows_drive_letter(m_buffer))
+            m_buffer[1] = ':';
         m_url.m_path.push_back(m_buffer);
     }
     m_buffer.clear();
@@ -180,7 +192,8 @@ Result<void> UrlParser::query_state(int c) {
         return ok();
     }
     // Special URLs also encode the apostrophe, which some servers would take for a quote.
-    const PercentEncodeSet set = m_url.is_special() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query;
+    const PercentEncodeSet set =
+        m_url.is_special() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query;
     append_percent_encoded(*m_url.m_query, m_buffer, set);
     m_buffer.clear();
     if (c == '#') {
