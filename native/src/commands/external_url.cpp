@@ -1,9 +1,71 @@
+#include "commands/external_url.hpp"
+
+#include "build_settings.hpp"
 #include "commands/command_bodies.hpp"
+#include "core/url.hpp"
+
+#include <array>
 
 namespace norv {
 
-Result<OrderedJson> open_external_url(App& /*app*/, const std::string& /*url*/) {
-    return make_error("Opening external addresses is not available in this build");
+namespace {
+
+constexpr std::array<const char*, 4> ALLOWLIST_VARIABLES = {"CORVANE_CONTROL_PLANE_URL", "CORVANE_AUTH_URL",
+                                                            "CORVANE_DOCS_URL", "CORVANE_ACCOUNT_URL"};
+
+bool is_allowed(const Url& url, const Environment& env) {
+    const std::string host = url.hostname();
+    if (url.scheme() == "http") {
+        if (host == "localhost" || host == "127.0.0.1") {
+            return true;
+        }
+        return external_url_allowlist(env).contains(host);
+    }
+    if (url.scheme() == "https") {
+        return external_url_allowlist(env).contains(host);
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> next_allowlist_env_host(const Environment& env, std::size_t& index) {
+    while (index < ALLOWLIST_VARIABLES.size()) {
+        auto value = env.get(ALLOWLIST_VARIABLES[index++]);
+        if (!value) {
+            continue;
+        }
+        auto url = parse_url(*value);
+        if (!url || !url->host_record() || url->hostname().empty()) {
+            continue;
+        }
+        return url->hostname();
+    }
+    return std::nullopt;
+}
+
+std::set<std::string> external_url_allowlist(const Environment& env) {
+    std::set<std::string> hosts = {build::ACCOUNT_HOST, build::DOCS_HOST, build::WEBSITE_HOST, build::ROOT_DOMAIN};
+    std::size_t index = 0;
+    while (auto host = next_allowlist_env_host(env, index)) {
+        hosts.insert(*host);
+    }
+    return hosts;
+}
+
+Result<OrderedJson> open_external_url(App& app, const std::string& text) {
+    auto url = parse_url(text);
+    if (!url) {
+        return make_error("Invalid URL: " + url.error());
+    }
+    if (!url->host_record() || !is_allowed(*url, *app.platform().env)) {
+        return make_error("URL host is not in the external allowlist");
+    }
+    auto opened = app.platform().opener->open_url(url->href());
+    if (!opened) {
+        return make_error("Failed to open browser: " + opened.error());
+    }
+    return OrderedJson(nullptr);
 }
 
 } // namespace norv
