@@ -17,6 +17,16 @@ OrderedJson bridge_status_json(const BridgeStatus& status) {
     return out;
 }
 
+bool set_status_if_current(BridgeState& state, std::uint64_t run, BridgeStatus status) {
+    return state.status.with([&](BridgeStatus& current) {
+        if (!state.runs.is_current(run)) {
+            return false;
+        }
+        current = std::move(status);
+        return true;
+    });
+}
+
 const char* bridge_mode_name(BridgeMode mode) { return mode == BridgeMode::Service ? "service" : "sidecar"; }
 
 OrderedJson bridge_connection_json(const BridgeConnection& connection) {

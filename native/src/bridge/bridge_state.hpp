@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/bridge_runs.hpp"
 #include "core/guarded.hpp"
 #include "core/json.hpp"
 #include "platform/process.hpp"
@@ -37,7 +38,14 @@ struct BridgeState {
     // The sidecar we own, if any. Stopping it holds this lock while the child ends.
     std::mutex child_mutex;
     std::unique_ptr<ChildProcess> child;
+
+    // Not a field the page sees: it keeps the runs of the Bridge start apart.
+    BridgeRuns runs;
 };
+
+// Sets the status only while `run` is the current start run, and says whether it did. The
+// run is checked under the status lock, so a superseding run's later write always wins.
+bool set_status_if_current(BridgeState& state, std::uint64_t run, BridgeStatus status);
 
 OrderedJson bridge_status_json(const BridgeStatus& status);
 OrderedJson bridge_connection_json(const BridgeConnection& connection);

@@ -1,8 +1,10 @@
+#include "bridge/bridge_supervisor.hpp"
 #include "main/background_tasks.hpp"
 
 namespace norv {
 
-// The Bridge is not started by this build yet; the state keeps its values at start.
-void start_bridge_task(const AppHandle& /*app*/) {}
+// The start records its own outcome in the Bridge state and its events; the result is not
+// reported anywhere else at start-up.
+void start_bridge_task(const AppHandle& app) { (void)start_bridge(*app); }
 
 } // namespace norv

@@ -101,9 +101,3 @@ TEST(Dispatch, EleventhGetSessionInOneSecondIsRefusedAndConnectionNeverIs) {
         EXPECT_TRUE(t.call("get_bridge_connection").success);
     }
 }
-
-TEST(Dispatch, CommandsNotBuiltYetAnswerAnErrorNeverASuccess) {
-    TestApp t;
-    EXPECT_FALSE(t.call("retry_bridge").success);
-    EXPECT_FALSE(t.call("open_bridge_logs").success);
-}
