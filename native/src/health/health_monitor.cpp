@@ -1,8 +1,101 @@
+#include "health/health_monitor.hpp"
+
+#include "health/norv_records.hpp"
 #include "main/background_tasks.hpp"
+#include "notifications/desktop_notifications.hpp"
+#include "tray/tray.hpp"
+
+#include <boost/asio/steady_timer.hpp>
 
 namespace norv {
 
-// Health monitoring is not part of this build yet; the colour stays Gray.
-void health_monitor_loop(const AppHandle& /*app*/) {}
+namespace {
+
+class RuntimeDelayedRunner : public DelayedRunner {
+public:
+    explicit RuntimeDelayedRunner(boost::asio::thread_pool& runtime) : m_runtime(runtime) {}
+
+    void run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+        auto timer = std::make_shared<boost::asio::steady_timer>(m_runtime, delay);
+        timer->async_wait([timer, task = std::move(task)](const boost::system::error_code& error) {
+            if (!error) {
+                task();
+            }
+        });
+    }
+
+private:
+    boost::asio::thread_pool& m_runtime;
+};
+
+Result<Json> fetch(HttpClient* http, const std::string& url, std::chrono::milliseconds timeout) {
+    if (!http) {
+        return make_error("no HTTP client");
+    }
+    HttpRequest request;
+    request.url = url;
+    request.timeout = timeout;
+    // The status code is not examined: only a body that reads as the record counts.
+    auto response = http->send(request);
+    if (!response) {
+        return make_error(response.error());
+    }
+    return unwrap_bridge_body(response->body);
+}
+
+void schedule_cycle(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings) {
+    DelayedRunner& next = *runner;
+    next.run_after(timings.interval, [app, runner = std::move(runner), timings]() mutable {
+        run_health_cycle(*app, timings.request_timeout);
+        // The next cycle is timed from the end of this one, not on a fixed beat.
+        schedule_cycle(app, std::move(runner), timings);
+    });
+}
+
+} // namespace
+
+std::shared_ptr<DelayedRunner> runtime_delayed_runner(const AppHandle& app) {
+    return std::make_shared<RuntimeDelayedRunner>(app->runtime());
+}
+
+void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
+    auto& health = app.state<HealthMonitorState>();
+    if (health.paused.get()) {
+        return;
+    }
+    std::string api_base = app.state<BridgeState>().connection.get().api_base;
+    HttpClient* http = app.platform().http;
+
+    HealthState colour = HealthState::Gray;
+    if (auto body = fetch(http, norv_status_url(api_base), request_timeout)) {
+        if (auto status = parse_norv_status(*body)) {
+            colour = health_colour(*status);
+            health.last_status.set(std::move(status).value());
+        }
+    }
+
+    if (auto body = fetch(http, norv_alerts_url(api_base), request_timeout)) {
+        if (auto alerts = parse_norv_alerts(*body)) {
+            auto previous = health.recent_alerts.get();
+            health.recent_alerts.set(*alerts);
+            notify_new_alerts(app, previous, *alerts);
+        }
+    }
+
+    HealthState old_colour = health.health.get();
+    health.health.set(colour);
+    if (colour != old_colour) {
+        update_tray(app, colour);
+        app.emit("health-state-changed", Json(health_state_name(colour)));
+    }
+}
+
+void start_health_monitor(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings) {
+    schedule_cycle(app, std::move(runner), timings);
+}
+
+void health_monitor_loop(const AppHandle& app) {
+    start_health_monitor(app, runtime_delayed_runner(app), HealthMonitorTimings{});
+}
 
 } // namespace norv

@@ -1,7 +1,9 @@
 // The program's entry: the only place that chooses the platform adapters.
 
 #include "main/startup.hpp"
+#include "platform/linux/appindicator_tray.hpp"
 #include "platform/linux/gtk_shell.hpp"
+#include "platform/linux/libnotify_notifier.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
         }
         options.args.emplace_back(argv[i]);
     }
+    // The adapters outlive the shell that lends them to the program.
+    norv::AppIndicatorTray tray;
+    norv::LibnotifyNotifier notifier;
     norv::LinuxShell shell(std::move(options));
+    shell.tray = &tray;
+    shell.notifier = &notifier;
     return norv::run_norv(shell, norv::packed_assets(), load_window_icon);
 }

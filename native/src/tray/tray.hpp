@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/result.hpp"
+#include "health/health_state.hpp"
+#include "main/app.hpp"
+#include "platform/tray.hpp"
+
+#include <optional>
+#include <string>
+
+namespace norv {
+
+inline constexpr const char* TRAY_ID = "norv-tray";
+inline constexpr const char* TRAY_CONNECTING_TOOLTIP = "Norv - Connecting...";
+
+// The icon file of a colour, e.g. "tray-green.png".
+const char* tray_icon_file_name(HealthState state);
+
+// Reads the colour's icon from the resource folder's "icons/tray", or else from
+// "icons/tray" under the working directory, and decodes it.
+Result<RgbaImage> load_tray_icon(App& app, HealthState state);
+
+// 100 minus the error rate with exactly one decimal, whatever the locale.
+std::string pass_rate_text(double error_rate);
+
+// The tooltip: the status form when a status is stored, else the colour's fixed text.
+std::string tray_tooltip(const std::optional<NorvStatus>& status, HealthState state);
+std::string tray_status_line(const std::optional<NorvStatus>& status);
+std::string tray_alerts_line(const std::optional<NorvStatus>& status);
+
+// The eight menu entries; the pause item's label follows the pause flag at this moment.
+TrayMenu tray_menu(const std::optional<NorvStatus>& status, bool paused);
+Result<TrayMenu> build_tray_menu(App& app, const std::optional<NorvStatus>& status);
+
+// Redraws icon, tooltip and menu for `state`. Safe from any thread: the tray itself is
+// changed on the event loop's thread. Does nothing when there is no tray.
+void update_tray(App& app, HealthState state);
+
+// The menu handler. Runs on the event loop's thread.
+void on_tray_menu_event(App& app, const std::string& item_id);
+
+} // namespace norv

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/json.hpp"
+#include "health/health_monitor.hpp"
+#include "platform/http_client.hpp"
+#include "platform/notifier.hpp"
+#include "platform/process.hpp"
+#include "platform/tray.hpp"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace norv::testing {
+
+// The icon folder the program ships, found from this file's place in the source tree.
+inline std::filesystem::path shipped_icons_dir() {
+    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "config" / "icons").lexically_normal();
+}
+
+// An HTTP client that answers from a script per URL; a URL with no answer left fails
+// like an unreachable server.
+class ScriptedHttp : public HttpClient {
+public:
+    void answer(const std::string& url, int status, std::string body) {
+        std::lock_guard lock(m_mutex);
+        m_script[url].push_back(HttpResponse{status, "", {}, std::move(body)});
+    }
+    void answer_json(const std::string& url, const Json& body) { answer(url, 200, body.dump()); }
+
+    Result<HttpResponse> send(const HttpRequest& request) override {
+        std::lock_guard lock(m_mutex);
+        requests.push_back(request);
+        auto& queue = m_script[request.url];
+        if (queue.empty()) {
+            return make_error("Connection refused");
+        }
+        HttpResponse response = std::move(queue.front());
+        queue.pop_front();
+        return response;
+    }
+
+    std::vector<HttpRequest> requests;
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, std::deque<HttpResponse>> m_script;
+};
+
+struct ShownNotification {
+    std::string title;
+    std::string body;
+};
+
+class FakeNotifier : public Notifier {
+public:
+    Result<void> show(const std::string& title, const std::string& body) override {
+        std::lock_guard lock(m_mutex);
+        shown.push_back({title, body});
+        if (fail) {
+            return make_error("the notification service is gone");
+        }
+        return ok();
+    }
+    std::vector<ShownNotification> shown;
+    bool fail = false;
+
+private:
+    std::mutex m_mutex;
+};
+
+// A tray that keeps what it was given and counts redraws of the icon.
+class FakeTray : public Tray {
+public:
+    Result<void> create(TrayIconSpec spec) override {
+        created = true;
+        id = spec.id;
+        icon = spec.icon;
+        menu = spec.menu;
+        tooltip = spec.tooltip;
+        handler = spec.on_menu_event;
+        return ok();
+    }
+    bool exists(const std::string& wanted) const override { return created && wanted == id; }
+    Result<void> set_icon(const std::string&, const RgbaImage& image) override {
+        icon = image;
+        ++icon_sets;
+        return ok();
+    }
+    Result<void> set_tooltip(const std::string&, const std::string& text) override {
+        tooltip = text;
+        return ok();
+    }
+    Result<void> set_menu(const std::string&, const TrayMenu& new_menu) override {
+        menu = new_menu;
+        return ok();
+    }
+
+    std::vector<std::string> labels() const {
+        std::vector<std::string> out;
+        for (const auto& item : menu.items) {
+            out.push_back(item.text);
+        }
+        return out;
+    }
+
+    bool created = false;
+    std::string id;
+    RgbaImage icon;
+    TrayMenu menu;
+    std::string tooltip;
+    TrayMenuHandler handler;
+    int icon_sets = 0;
+};
+
+// Holds delayed tasks until the test fires them, and notes each delay asked for.
+class ManualRunner : public DelayedRunner {
+public:
+    void run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+        delays.push_back(delay);
+        pending.push_back(std::move(task));
+    }
+    // Fires the oldest pending task; answers false when none is waiting.
+    bool fire() {
+        if (pending.empty()) {
+            return false;
+        }
+        auto task = std::move(pending.front());
+        pending.pop_front();
+        task();
+        return true;
+    }
+    std::vector<std::chrono::milliseconds> delays;
+    std::deque<std::function<void()>> pending;
+};
+
+} // namespace norv::testing

@@ -1,0 +1,195 @@
+#include "health/health_monitor.hpp"
+
+#include "health/norv_records.hpp"
+#include "tray/tray.hpp"
+#include "unit/health/health_fakes.hpp"
+#include "unit/test_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace norv {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeNotifier;
+using testing::FakeTray;
+using testing::ManualRunner;
+using testing::ScriptedHttp;
+
+const std::string STATUS_URL = "http://localhost:5100/api/norv/status";
+const std::string ALERTS_URL = "http://localhost:5100/api/norv/alerts?sinceHours=1";
+
+Json status_body(const std::string& word, int recent_alerts = 0, long long messages = 100) {
+    return Json{{"overallStatus", word}, {"activeInterfaces", 3},     {"stoppedInterfaces", 0},
+                {"totalMessagesProcessed", messages}, {"totalErrors", 0}, {"errorRate", 0.0},
+                {"recentAlerts", recent_alerts}};
+}
+
+Json alert_body(const std::string& id, const std::string& severity, const std::string& source) {
+    return Json{{"id", id},         {"timestamp", "t"},    {"filePath", "C:\\in\\x.hl7"}, {"severity", severity},
+                {"summary", "s-" + id}, {"errorCount", 1}, {"warningCount", 0},          {"sendingApplication", source},
+                {"details", Json::array()}, {"acknowledged", false}};
+}
+
+class HealthMonitorTest : public ::testing::Test {
+protected:
+    HealthMonitorTest() {
+        app.app->platform().http = &http;
+        app.app->platform().tray = &tray;
+        app.app->platform().notifier = &notifier;
+        // The real tray icons in the resource folder, so redraws carry icons.
+        std::filesystem::copy(testing::shipped_icons_dir(),
+                              std::filesystem::path(app.fixture.paths.resources) / "icons",
+                              std::filesystem::copy_options::recursive);
+        tray.created = true;
+        tray.id = TRAY_ID;
+    }
+
+    void cycle() {
+        run_health_cycle(*app.app, 5s);
+        app.fixture.loop.run_pending();
+    }
+
+    std::vector<std::string> events_named(const std::string& name) {
+        std::vector<std::string> out;
+        for (const auto& event : app.fixture.events.emitted()) {
+            if (event.event == name) {
+                out.push_back(event.payload.get<std::string>());
+            }
+        }
+        return out;
+    }
+
+    testing::TestApp app;
+    ScriptedHttp http;
+    FakeTray tray;
+    FakeNotifier notifier;
+};
+
+TEST_F(HealthMonitorTest, AnnouncesAndRedrawsOnlyWhenTheColourChanges) {
+    // Green, Green, then two cycles without a Bridge, then Green again.
+    http.answer_json(STATUS_URL, status_body("healthy"));
+    http.answer_json(STATUS_URL, status_body("healthy"));
+    for (int i = 0; i < 4; ++i) {
+        cycle();
+    }
+    http.answer_json(STATUS_URL, status_body("healthy"));
+    cycle();
+
+    EXPECT_EQ(events_named("health-state-changed"), (std::vector<std::string>{"Green", "Gray", "Green"}));
+    EXPECT_EQ(tray.icon_sets, 3);
+}
+
+TEST_F(HealthMonitorTest, KeepsTheLastGoodStatusWhenAReadFails) {
+    http.answer_json(STATUS_URL, status_body("healthy", 0, 500));
+    cycle();
+    Json missing_count = status_body("critical", 0, 900);
+    missing_count.erase("recentAlerts");
+    http.answer_json(STATUS_URL, missing_count);
+    cycle();
+
+    EXPECT_EQ(app.call("get_health_state").value, "Gray");
+    EXPECT_EQ(app.call("get_norv_status").value["totalMessagesProcessed"], 500);
+    // The Gray redraw still shows the last good status, as the tray's tooltip says.
+    EXPECT_EQ(tray.tooltip, "Norv: 3 interfaces healthy, 500 messages today");
+}
+
+TEST_F(HealthMonitorTest, ReadsBodiesWhateverTheStatusCodeAndInEitherForm) {
+    http.answer(STATUS_URL, 500, status_body("degraded").dump());
+    cycle();
+    EXPECT_EQ(app.call("get_health_state").value, "Yellow");
+
+    http.answer_json(STATUS_URL, Json{{"success", true}, {"data", status_body("critical")}, {"error", nullptr}});
+    cycle();
+    EXPECT_EQ(app.call("get_health_state").value, "Red");
+
+    http.answer_json(STATUS_URL, Json{{"success", false}, {"data", status_body("healthy")}});
+    cycle();
+    EXPECT_EQ(app.call("get_health_state").value, "Gray");
+}
+
+TEST_F(HealthMonitorTest, AnUnlistedStatusWordIsGrayButTheStatusIsStored) {
+    Json body = status_body("Healthy");
+    http.answer_json(STATUS_URL, body);
+    cycle();
+    EXPECT_EQ(app.call("get_health_state").value, "Gray");
+    auto stored = app.call("get_norv_status").value;
+    EXPECT_EQ(stored["overallStatus"], "Healthy");
+    EXPECT_TRUE(stored.contains("lastMessageAt") && stored["lastMessageAt"].is_null());
+    EXPECT_TRUE(events_named("health-state-changed").empty());
+}
+
+TEST_F(HealthMonitorTest, SendsBothRequestsWithTheLimitToTheCurrentBase) {
+    app.app->state<BridgeState>().connection.set({BridgeMode::Service, "http://127.0.0.1:5300/"});
+    cycle();
+    ASSERT_EQ(http.requests.size(), 2u);
+    EXPECT_EQ(http.requests[0].url, "http://127.0.0.1:5300/api/norv/status");
+    EXPECT_EQ(http.requests[1].url, "http://127.0.0.1:5300/api/norv/alerts?sinceHours=1");
+    for (const auto& request : http.requests) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.timeout, 5s);
+    }
+}
+
+TEST_F(HealthMonitorTest, NotifiesNewAlertsAndKeepsTheListWhenAReadFails) {
+    http.answer_json(ALERTS_URL, Json{alert_body("1", "critical", "LAB")});
+    cycle();
+    ASSERT_EQ(notifier.shown.size(), 1u);
+    EXPECT_EQ(notifier.shown[0].title, "Norv: Critical Alert");
+
+    // A broken list changes nothing; the next good read compares against the last good one.
+    Json broken = alert_body("2", "warning", "RIS");
+    broken.erase("acknowledged");
+    http.answer_json(ALERTS_URL, Json{alert_body("1", "critical", "LAB"), broken});
+    cycle();
+    EXPECT_EQ(app.app->state<HealthMonitorState>().recent_alerts.get().size(), 1u);
+
+    http.answer_json(ALERTS_URL, Json{alert_body("1", "critical", "LAB"), alert_body("2", "warning", "RIS")});
+    cycle();
+    ASSERT_EQ(notifier.shown.size(), 2u);
+    EXPECT_EQ(notifier.shown[1].title, "Norv: Warning");
+    EXPECT_EQ(notifier.shown[1].body, "s-2");
+}
+
+TEST_F(HealthMonitorTest, APausedCycleSendsNothingAndKeepsTheColour) {
+    http.answer_json(STATUS_URL, status_body("critical"));
+    cycle();
+    EXPECT_EQ(app.call("toggle_pause").value, true);
+    cycle();
+    cycle();
+    EXPECT_EQ(http.requests.size(), 2u);
+    EXPECT_EQ(app.call("get_health_state").value, "Red");
+    EXPECT_EQ(app.call("toggle_pause").value, false);
+    cycle();
+    EXPECT_EQ(http.requests.size(), 4u);
+}
+
+TEST_F(HealthMonitorTest, WaitsOneIntervalBeforeEachCycleCountedFromTheEndOfTheLast) {
+    auto runner = std::make_shared<ManualRunner>();
+    HealthMonitorTimings timings{10s, 5s};
+    start_health_monitor(app.app, runner, timings);
+
+    // Nothing happens before the first interval has passed.
+    EXPECT_TRUE(http.requests.empty());
+    EXPECT_EQ(app.call("get_health_state").value, "Gray");
+    EXPECT_TRUE(app.call("get_norv_status").value.is_null());
+    ASSERT_EQ(runner->delays, (std::vector<std::chrono::milliseconds>{10s}));
+
+    // Firing runs one cycle, and only then asks for the next wait.
+    runner->fire();
+    EXPECT_EQ(http.requests.size(), 2u);
+    EXPECT_EQ(runner->delays.size(), 2u);
+    EXPECT_EQ(runner->delays.back(), 10s);
+
+    // A skipped cycle also waits a full interval before the next.
+    app.call("toggle_pause");
+    runner->fire();
+    EXPECT_EQ(http.requests.size(), 2u);
+    EXPECT_EQ(runner->pending.size(), 1u);
+    EXPECT_EQ(runner->delays.size(), 3u);
+}
+
+} // namespace
+} // namespace norv

@@ -1,0 +1,160 @@
+#include "health/norv_records.hpp"
+
+#include <gtest/gtest.h>
+
+namespace norv {
+namespace {
+
+Json good_status() {
+    return Json{{"overallStatus", "healthy"},      {"activeInterfaces", 4}, {"stoppedInterfaces", 1},
+                {"totalMessagesProcessed", 12345}, {"totalErrors", 7},      {"errorRate", 2.46},
+                {"recentAlerts", 0},               {"lastMessageAt", "2026-05-01T10:00:00Z"}};
+}
+
+Json good_alert(const std::string& id = "a1") {
+    return Json{{"id", id},
+                {"timestamp", "2026-05-01T10:00:00Z"},
+                {"filePath", "C:\\feeds\\lab\\msg.hl7"},
+                {"severity", "critical"},
+                {"summary", "ADT feed rejected 3 messages"},
+                {"errorCount", 3},
+                {"warningCount", 0},
+                {"messageType", "ADT^A01"},
+                {"sendingApplication", "LAB"},
+                {"details", {"PID-3 missing"}},
+                {"acknowledged", false}};
+}
+
+struct StatusCase {
+    const char* name;
+    std::function<void(Json&)> edit;
+    bool accepted;
+};
+
+TEST(NorvStatusParse, AcceptsOnlyWellFormedStatuses) {
+    const std::vector<StatusCase> cases = {
+        {"complete", [](Json&) {}, true},
+        {"extra members ignored", [](Json& j) { j["somethingElse"] = {1, 2}; }, true},
+        {"lastMessageAt absent", [](Json& j) { j.erase("lastMessageAt"); }, true},
+        {"lastMessageAt null", [](Json& j) { j["lastMessageAt"] = nullptr; }, true},
+        {"errorRate written as an integer", [](Json& j) { j["errorRate"] = 0; }, true},
+        {"negative recentAlerts", [](Json& j) { j["recentAlerts"] = -1; }, true},
+        {"int32 upper bound", [](Json& j) { j["activeInterfaces"] = 2147483647; }, true},
+        {"int64 upper bound", [](Json& j) { j["totalMessagesProcessed"] = 9223372036854775807LL; }, true},
+        {"recentAlerts missing", [](Json& j) { j.erase("recentAlerts"); }, false},
+        {"overallStatus missing", [](Json& j) { j.erase("overallStatus"); }, false},
+        {"overallStatus null", [](Json& j) { j["overallStatus"] = nullptr; }, false},
+        {"int32 overflow", [](Json& j) { j["activeInterfaces"] = 2147483648LL; }, false},
+        {"int32 underflow", [](Json& j) { j["stoppedInterfaces"] = -2147483649LL; }, false},
+        {"int64 overflow", [](Json& j) { j["totalErrors"] = 9223372036854775808ULL; }, false},
+        {"integer with a fraction", [](Json& j) { j["activeInterfaces"] = 4.5; }, false},
+        {"integer written as 4.0", [](Json& j) { j["recentAlerts"] = 4.0; }, false},
+        {"integer as text", [](Json& j) { j["totalMessagesProcessed"] = "12345"; }, false},
+        {"errorRate as text", [](Json& j) { j["errorRate"] = "2.46"; }, false},
+        {"lastMessageAt a number", [](Json& j) { j["lastMessageAt"] = 5; }, false},
+    };
+    for (const auto& c : cases) {
+        Json body = good_status();
+        c.edit(body);
+        auto parsed = parse_norv_status(body);
+        EXPECT_EQ(parsed.has_value(), c.accepted) << c.name << (parsed ? "" : ": " + parsed.error());
+    }
+    EXPECT_FALSE(parse_norv_status(Json::array()));
+}
+
+TEST(NorvStatusParse, ReadsEveryMember) {
+    auto status = parse_norv_status(good_status());
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->overall_status, "healthy");
+    EXPECT_EQ(status->active_interfaces, 4);
+    EXPECT_EQ(status->stopped_interfaces, 1);
+    EXPECT_EQ(status->total_messages_processed, 12345);
+    EXPECT_EQ(status->total_errors, 7);
+    EXPECT_DOUBLE_EQ(status->error_rate, 2.46);
+    EXPECT_EQ(status->recent_alerts, 0);
+    EXPECT_EQ(status->last_message_at, "2026-05-01T10:00:00Z");
+    EXPECT_EQ(norv_status_json(*status).dump(),
+              R"({"overallStatus":"healthy","activeInterfaces":4,"stoppedInterfaces":1,"totalMessagesProcessed":12345,)"
+              R"("totalErrors":7,"errorRate":2.46,"recentAlerts":0,"lastMessageAt":"2026-05-01T10:00:00Z"})");
+}
+
+TEST(NorvAlertParse, OneBadAlertSpoilsTheList) {
+    const std::vector<StatusCase> cases = {
+        {"complete", [](Json&) {}, true},
+        {"optional texts absent", [](Json& j) { j.erase("messageType"), j.erase("sendingApplication"); }, true},
+        {"optional texts null", [](Json& j) { j["messageType"] = nullptr, j["sendingApplication"] = nullptr; }, true},
+        {"empty details", [](Json& j) { j["details"] = Json::array(); }, true},
+        {"id missing", [](Json& j) { j.erase("id"); }, false},
+        {"filePath missing", [](Json& j) { j.erase("filePath"); }, false},
+        {"details missing", [](Json& j) { j.erase("details"); }, false},
+        {"details with a number", [](Json& j) { j["details"] = {"ok", 3}; }, false},
+        {"acknowledged as text", [](Json& j) { j["acknowledged"] = "false"; }, false},
+        {"errorCount too large", [](Json& j) { j["errorCount"] = 3000000000LL; }, false},
+        {"sendingApplication a number", [](Json& j) { j["sendingApplication"] = 1; }, false},
+    };
+    for (const auto& c : cases) {
+        Json broken = good_alert("a2");
+        c.edit(broken);
+        Json list = {good_alert("a1"), broken, good_alert("a3")};
+        auto parsed = parse_norv_alerts(list);
+        EXPECT_EQ(parsed.has_value(), c.accepted) << c.name;
+        if (parsed) {
+            EXPECT_EQ(parsed->size(), 3u) << c.name;
+        }
+    }
+    EXPECT_TRUE(parse_norv_alerts(Json::array()));
+    EXPECT_FALSE(parse_norv_alerts(good_alert()));
+}
+
+TEST(BridgeBody, TakesTheBareRecordOrASuccessfulEnvelope) {
+    struct Case {
+        const char* body;
+        std::optional<Json> expected;
+    };
+    const std::vector<Case> cases = {
+        {R"([1,2])", Json{1, 2}},
+        {R"({"overallStatus":"healthy"})", Json{{"overallStatus", "healthy"}}},
+        {R"({"success":true,"data":[1],"error":null})", Json{1}},
+        {R"({"success":true,"data":{"a":1}})", Json{{"a", 1}}},
+        {R"({"success":false,"data":null,"error":{"code":"X","message":"no"}})", std::nullopt},
+        {R"({"success":"true","data":[1]})", std::nullopt},
+        {R"({"success":true})", std::nullopt},
+        {R"(not json)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto value = unwrap_bridge_body(c.body);
+        ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.body;
+        if (value) {
+            EXPECT_EQ(*value, *c.expected) << c.body;
+        }
+    }
+}
+
+TEST(HealthColour, FollowsTheStatusWordAndAlertCount) {
+    struct Case {
+        const char* word;
+        int recent_alerts;
+        HealthState colour;
+    };
+    const std::vector<Case> cases = {
+        {"healthy", 0, HealthState::Green},  {"healthy", -1, HealthState::Green}, {"healthy", 1, HealthState::Yellow},
+        {"degraded", 0, HealthState::Yellow}, {"critical", 0, HealthState::Red},   {"Healthy", 0, HealthState::Gray},
+        {"CRITICAL", 5, HealthState::Gray},   {"", 0, HealthState::Gray},         {"unknown", 0, HealthState::Gray},
+    };
+    for (const auto& c : cases) {
+        NorvStatus status;
+        status.overall_status = c.word;
+        status.recent_alerts = c.recent_alerts;
+        EXPECT_EQ(health_colour(status), c.colour) << c.word << " " << c.recent_alerts;
+    }
+}
+
+TEST(MonitorAddresses, DropTrailingSlashesOfTheBase) {
+    EXPECT_EQ(norv_status_url("http://localhost:5100"), "http://localhost:5100/api/norv/status");
+    EXPECT_EQ(norv_status_url("http://localhost:5300/"), "http://localhost:5300/api/norv/status");
+    EXPECT_EQ(norv_alerts_url("http://127.0.0.1:5300//"), "http://127.0.0.1:5300/api/norv/alerts?sinceHours=1");
+}
+
+} // namespace
+} // namespace norv
