@@ -2,6 +2,8 @@
 
 #include "main/asset_server.hpp"
 
+#include "build_settings.hpp"
+
 #include <libsoup/soup.h>
 
 namespace norv {
@@ -74,6 +76,7 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
     const AppContext& context = *m_options.context;
     const WindowConfig& config = context.main_window_config();
     m_label = config.label;
+    m_page_origin = build::DEVELOPMENT ? origin_of(context.config.dev_url.c_str()) : ORIGIN;
 
     m_web_context = webkit_web_context_new();
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_web_context);
@@ -145,7 +148,21 @@ GtkWebWindow::~GtkWebWindow() {
 }
 
 void GtkWebWindow::install_page_scripts(WebKitUserContentManager* manager) {
-    const char* allow_list[] = {"norv://app/*", nullptr};
+    const std::string dev_pattern = m_page_origin + "/*";
+    const char* allow_list[] = {build::DEVELOPMENT ? dev_pattern.c_str() : "norv://app/*", nullptr};
+    if (build::DEVELOPMENT) {
+        // The development server sends no policy of its own; the development policy is
+        // put in place before any of the page's scripts run.
+        const std::string policy = m_options.context->config.development_csp.to_string();
+        const std::string source =
+            "(function(){var m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';m.content=" +
+            to_json_text(Json(policy)) + ";(document.head||document.documentElement).prepend(m);})();";
+        WebKitUserScript* csp = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list,
+                                                       nullptr);
+        webkit_user_content_manager_add_script(manager, csp);
+        webkit_user_script_unref(csp);
+    }
     for (const auto& script : m_options.context->page_scripts) {
         std::string source = script.source;
         const std::string placeholder = "__NORV_RUN_KEY__";
@@ -161,10 +178,13 @@ void GtkWebWindow::install_page_scripts(WebKitUserContentManager* manager) {
 }
 
 void GtkWebWindow::load_start_page() {
-    webkit_web_view_load_uri(m_view, (std::string(ORIGIN) + "/" + m_options.context->main_window_config().url).c_str());
+    const std::string start = build::DEVELOPMENT ? m_options.context->config.dev_url
+                                                 : std::string(ORIGIN) + "/" +
+                                                       m_options.context->main_window_config().url;
+    webkit_web_view_load_uri(m_view, start.c_str());
 }
 
-bool GtkWebWindow::is_app_uri(const char* uri) const { return origin_of(uri) == ORIGIN; }
+bool GtkWebWindow::is_app_uri(const char* uri) const { return origin_of(uri) == m_page_origin; }
 
 void GtkWebWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
     auto* window = static_cast<GtkWebWindow*>(self);

@@ -81,6 +81,8 @@ private:
 
     GtkWebWindowOptions m_options;
     std::string m_label;
+    // The origin of the application's own page: the packed pages, or the development server.
+    std::string m_page_origin;
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitWebContext* m_web_context = nullptr;
