@@ -2,6 +2,8 @@
 
 #include "main/startup.hpp"
 #include "platform/linux/gtk_shell.hpp"
+#include "platform/linux/libsecret_store.hpp"
+#include "platform/linux/xdg_deep_link_registration.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
         }
         options.args.emplace_back(argv[i]);
     }
+    // Sign-in links reach this executable only while it is the scheme's handler.
+    (void)norv::register_deep_link_handler();
+    norv::LibsecretStore credentials;
     norv::LinuxShell shell(std::move(options));
+    shell.credentials = &credentials;
     return norv::run_norv(shell, norv::packed_assets(), load_window_icon);
 }
