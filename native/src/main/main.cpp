@@ -4,6 +4,8 @@
 #include "platform/linux/appindicator_tray.hpp"
 #include "platform/linux/gtk_shell.hpp"
 #include "platform/linux/libnotify_notifier.hpp"
+#include "platform/linux/libsecret_store.hpp"
+#include "platform/linux/xdg_deep_link_registration.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -55,11 +57,15 @@ int main(int argc, char** argv) {
         }
         options.args.emplace_back(argv[i]);
     }
+    // Sign-in links reach this executable only while it is the scheme's handler.
+    (void)norv::register_deep_link_handler();
     // The adapters outlive the shell that lends them to the program.
     norv::AppIndicatorTray tray;
     norv::LibnotifyNotifier notifier;
+    norv::LibsecretStore credentials;
     norv::LinuxShell shell(std::move(options));
     shell.tray = &tray;
     shell.notifier = &notifier;
+    shell.credentials = &credentials;
     return norv::run_norv(shell, norv::packed_assets(), load_window_icon);
 }

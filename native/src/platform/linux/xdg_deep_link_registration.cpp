@@ -1,0 +1,141 @@
+#include "platform/linux/xdg_deep_link_registration.hpp"
+
+#include "app_config.hpp"
+
+#include <gio/gio.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace norv {
+
+namespace {
+
+// Quotes an Exec argument as desktop entries require, then escapes the backslashes that
+// the entry's own string syntax would otherwise consume.
+std::string quote_exec_argument(const std::string& argument) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    quoted += '"';
+    std::string escaped;
+    for (char c : quoted) {
+        escaped += c;
+        if (c == '\\') {
+            escaped += '\\';
+        }
+    }
+    return escaped;
+}
+
+std::filesystem::path applications_dir() {
+    const char* data_home = g_getenv("XDG_DATA_HOME");
+    if (data_home && *data_home) {
+        return std::filesystem::path(data_home) / "applications";
+    }
+    return std::filesystem::path(g_get_home_dir()) / ".local" / "share" / "applications";
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool is_default_handler() {
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(DEEP_LINK_SCHEME);
+    if (!handler) {
+        return false;
+    }
+    const char* id = g_app_info_get_id(handler);
+    bool ours = id && std::string(id) == DEEP_LINK_DESKTOP_FILE;
+    g_object_unref(handler);
+    return ours;
+}
+
+Result<void> write_entry(const std::filesystem::path& path, const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        return make_error("cannot create " + path.parent_path().string() + ": " + error.message());
+    }
+    // Written beside and renamed over, so a launch that reads it never sees half a file.
+    auto temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            return make_error("cannot write " + temporary.string());
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        return make_error("cannot replace " + path.string() + ": " + error.message());
+    }
+    return ok();
+}
+
+Result<void> make_default_handler() {
+    std::string mime_type = std::string("x-scheme-handler/") + DEEP_LINK_SCHEME;
+    const char* argv[] = {"xdg-mime", "default", DEEP_LINK_DESKTOP_FILE, mime_type.c_str(), nullptr};
+    GError* error = nullptr;
+    int status = 0;
+    if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                      nullptr, &status, &error)) {
+        std::string message = error ? error->message : "unknown error";
+        g_clear_error(&error);
+        return make_error("cannot run xdg-mime: " + message);
+    }
+    if (!g_spawn_check_wait_status(status, &error)) {
+        std::string message = error ? error->message : "unknown error";
+        g_clear_error(&error);
+        return make_error("xdg-mime failed: " + message);
+    }
+    return ok();
+}
+
+} // namespace
+
+std::string deep_link_desktop_entry(const std::string& executable) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Norv\n"
+           "Comment=Opens Norv sign-in links\n"
+           "Exec=" +
+           quote_exec_argument(executable) +
+           " %u\n"
+           "Terminal=false\n"
+           "NoDisplay=true\n"
+           "MimeType=x-scheme-handler/" +
+           DEEP_LINK_SCHEME + ";\n";
+}
+
+Result<void> register_deep_link_handler() {
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return make_error("cannot find the executable: " + error.message());
+    }
+    const auto path = applications_dir() / DEEP_LINK_DESKTOP_FILE;
+    const std::string entry = deep_link_desktop_entry(executable.string());
+    bool changed = read_file(path) != entry;
+    if (changed) {
+        auto written = write_entry(path, entry);
+        if (!written) {
+            return written;
+        }
+    }
+    if (changed || !is_default_handler()) {
+        return make_default_handler();
+    }
+    return ok();
+}
+
+} // namespace norv
