@@ -12,7 +12,7 @@ App::~App() { m_runtime.join(); }
 
 void App::spawn(std::function<void()> task) { boost::asio::post(m_runtime, std::move(task)); }
 
-void App::emit(const std::string& event, const Json& payload) {
+void App::emit(const std::string& event, const OrderedJson& payload) {
     if (m_platform.events) {
         m_platform.events->emit(event, payload);
     }

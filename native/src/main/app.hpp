@@ -45,7 +45,7 @@ public:
     boost::asio::thread_pool& runtime() { return m_runtime; }
 
     // Sends an event to every page. Safe from any thread; delivery errors are dropped.
-    void emit(const std::string& event, const Json& payload);
+    void emit(const std::string& event, const OrderedJson& payload);
 
     // Waits for the runtime's tasks; used by tests and at exit.
     void join_runtime();
