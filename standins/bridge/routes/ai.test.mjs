@@ -167,6 +167,38 @@ describe("the assistant's endpoints", () => {
     }
   });
 
+  it("answers preflights of the assistant's writes for the page's origins only", async () => {
+    const cases = [
+      { origin: "norv://app", method: "PUT", path: "/api/ai/config", headers: "content-type", status: 204 },
+      {
+        origin: "http://localhost:3000",
+        method: "GET",
+        path: "/api/ai/admin/organizations",
+        headers: "authorization",
+        status: 204,
+      },
+      { origin: "https://example.com", method: "PUT", path: "/api/ai/config", headers: "content-type", status: 403 },
+    ];
+    for (const c of cases) {
+      const response = await fetch(url(c.path), {
+        method: "OPTIONS",
+        headers: {
+          Origin: c.origin,
+          "Access-Control-Request-Method": c.method,
+          "Access-Control-Request-Headers": c.headers,
+        },
+      });
+      assert.equal(response.status, c.status, c.origin);
+      if (c.status === 204) {
+        assert.equal(response.headers.get("access-control-allow-origin"), c.origin);
+        assert.match(response.headers.get("access-control-allow-methods") ?? "", new RegExp(c.method));
+        assert.equal(response.headers.get("access-control-allow-headers"), c.headers);
+      } else {
+        assert.equal(response.headers.get("access-control-allow-origin"), null);
+      }
+    }
+  });
+
   it("answers strict verdicts for both requests and follows the admission the host is pinned to", async () => {
     const request = { product: "norv", dataClass: "D0", requiredContextTokens: 0, reservedContextTokens: 2048 };
     const verdict = async (/** @type {string} */ capabilityId) =>
