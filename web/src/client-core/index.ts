@@ -13,3 +13,4 @@ export * from './api';
 export * from './storage';
 export * from './stores/norv-store';
 export * from './stores/selection-store';
+export * from './value-ledger';

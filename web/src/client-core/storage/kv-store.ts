@@ -164,7 +164,6 @@ export function __resetKvStoreForTests(): void {
   file = null;
   hydration = null;
   isHydrated = false;
-  hydrationListeners.clear();
   writesBeforeHydration.clear();
   copyLocalStorage();
 }
