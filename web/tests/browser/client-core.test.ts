@@ -1,3 +1,4 @@
+import type * as ClientCoreModule from '@/client-core';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './support/chromium';
@@ -54,7 +55,7 @@ async function openPage(storeFile: Record<string, unknown> = {}): Promise<Page> 
   return page;
 }
 
-type ClientCore = typeof import('@/client-core');
+type ClientCore = typeof ClientCoreModule;
 
 describe('the client core in Chromium', () => {
   it('calls a Bridge on another origin through the envelope', async () => {
