@@ -97,6 +97,22 @@ export function writeReply(res, reply) {
 }
 
 /**
+ * Sends the status, the headers and the first half of a JSON reply, then drops
+ * the connection: the body the headers promise never arrives whole.
+ * @param {import("node:http").ServerResponse} res
+ * @param {JsonReply} reply
+ */
+export function writeCutReply(res, reply) {
+  const body = Buffer.from(JSON.stringify(reply.body ?? null), "utf8");
+  res.writeHead(reply.status, {
+    "Content-Type": "application/json; charset=utf-8",
+    "Content-Length": body.length,
+    ...reply.headers,
+  });
+  res.write(body.subarray(0, Math.floor(body.length / 2)), () => cut(res));
+}
+
+/**
  * Ends the exchange abruptly, as a Bridge that crashed mid-answer would.
  * @param {import("node:http").ServerResponse} res
  */

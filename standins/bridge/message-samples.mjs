@@ -227,6 +227,46 @@ export const ALERT_TEMPLATES = {
       mutate: (s) => setField(s, "OBR", 4, ""),
     },
   ],
+  scheduling: [
+    {
+      alertKind: "validation_failure",
+      severities: ["error"],
+      messageType: "SIU^S12^SIU_S12",
+      summary: "Appointment start time (SCH.11) missing on SIU^S12",
+      findings: [
+        {
+          location: "SCH.11",
+          severity: "error",
+          message: "Appointment Timing Quantity has no start time; the slot cannot be booked.",
+          ruleId: "HL7-SCH-011",
+        },
+      ],
+      mutate: (s) => setField(s, "SCH", 11, ""),
+    },
+    {
+      alertKind: "format_drift",
+      severities: ["warning", "info"],
+      messageType: "SIU^S14^SIU_S12",
+      summary: "AIL.3 location format drift detected on SIU^S14",
+      findings: [
+        {
+          location: "AIL.3",
+          severity: "warning",
+          message: "Location arrives as free text where point of care^room was learned.",
+          ruleId: "DRIFT-AIL-003",
+        },
+      ],
+      mutate: (s) => setField(s, "AIL", 3, "Cardiology clinic room 2"),
+    },
+    {
+      alertKind: "latency",
+      severities: ["warning"],
+      messageType: "SIU^S12^SIU_S12",
+      summary: "Scheduling messages delayed more than 5 minutes behind the source",
+      findings: [],
+      withoutMessage: true,
+    },
+  ],
   fhir: [
     {
       alertKind: "validation_failure",
@@ -313,7 +353,7 @@ export function hl7Timestamp(at) {
 export function buildHl7Segments(messageType, patient, sendingApplication, controlId, at) {
   const ts = hl7Timestamp(at);
   const [code, trigger] = messageType.split("^");
-  const receiving = { ADT: "EMPI", RDE: "PHARMACY", ORU: "LAB", ORM: "LAB" }[code] ?? "NORV";
+  const receiving = { ADT: "EMPI", RDE: "PHARMACY", ORU: "LAB", ORM: "LAB", SIU: "SCHEDULING" }[code] ?? "NORV";
   const segments = [
     ["MSH", "^~\\&", sendingApplication, "UH", receiving, "UH", ts, "", messageType, controlId, "P", "2.5.1"],
     [
@@ -338,10 +378,33 @@ export function buildHl7Segments(messageType, patient, sendingApplication, contr
     segments.push(["PV1", "1", "I", "4W^401^A"]);
     segments.push(["ORC", "NW", `ORD${controlId.slice(-6)}`, "", "", "", "", "", "", ts]);
     segments.push(["RXE", "1^BID", "00071015523^Lisinopril 10 MG^NDC", "10", "", "mg"]);
+  } else if (code === "SIU") {
+    const start = hl7Timestamp(new Date(at.getTime() + 2 * 86_400_000));
+    segments.splice(1, 0, [
+      "SCH",
+      `APT${controlId.slice(-6)}`,
+      "",
+      "",
+      "",
+      "",
+      "ROUTINE^Routine follow-up",
+      "FOLLOWUP",
+      "",
+      "30",
+      "MIN",
+      `^^30^${start}`,
+    ]);
+    segments.push(["PV1", "1", "O", "CARD^CLINIC^2"]);
+    segments.push(["RGS", "1", "A"]);
+    segments.push(["AIS", "1", "A", "93000^ECG 12-lead^CPT", start, "", "", "30", "MIN"]);
+    segments.push(["AIL", "1", "A", "CARD^CLINIC^2", "", "", start]);
+    segments.push(["AIP", "1", "A", "5678^PATEL^ANIKA^^^DR", "CARD"]);
   } else if (code === "ORM") {
     segments.push(["ORC", "NW", `ORD${controlId.slice(-6)}`]);
     segments.push(["OBR", "1", `ORD${controlId.slice(-6)}`, "", "2345-7^Glucose^LN"]);
   } else {
+    segments.push(["PV1", "1", "O", "LAB^DRAW^1"]);
+    segments.push(["ORC", "RE", `ORD${controlId.slice(-6)}`, `FIL${controlId.slice(-6)}`]);
     segments.push(["OBR", "1", `ORD${controlId.slice(-6)}`, "", "2345-7^Glucose^LN", "", "", ts]);
     segments.push(["OBX", "1", "NM", "2345-7^Glucose^LN", "", "99", "mg/dL", "70-110", "N", "", "", "F"]);
   }

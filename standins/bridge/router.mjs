@@ -9,6 +9,7 @@
  * @property {Record<string, string>} params Decoded path parameters.
  * @property {() => Promise<unknown>} body The request body parsed as JSON, read once on demand.
  * @property {import("./services.mjs").BridgeServices} services
+ * @property {boolean} cutStream An injected fault asks for the answer to be cut off part way.
  */
 
 /**

@@ -1,7 +1,7 @@
 // @ts-check
 import http from "node:http";
 import { answerPreflight, applyCors } from "./cors.mjs";
-import { HttpError, fail, readJsonBody, writeReply } from "./http-io.mjs";
+import { HttpError, fail, readJsonBody, writeCutReply, writeReply } from "./http-io.mjs";
 
 /** @typedef {import("./services.mjs").BridgeServices} BridgeServices */
 /** @typedef {import("./router.mjs").Router} Router */
@@ -9,6 +9,9 @@ import { HttpError, fail, readJsonBody, writeReply } from "./http-io.mjs";
 /** A body that is not JSON at all, as a proxy error page would be. */
 const MALFORMED_BODY =
   "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body>Bad Gateway</body></html>";
+
+/** JSON cut off in the middle, as a proxy that truncated the answer would send. */
+const MALFORMED_JSON = '{"success":true,"data":{"items":[{"id":"';
 
 /** JSON, but not the { success, data, error } envelope. */
 const MALFORMED_ENVELOPE = JSON.stringify({ success: "yes", payload: null });
@@ -18,7 +21,20 @@ const MALFORMED_ENVELOPE = JSON.stringify({ success: "yes", payload: null });
  * @property {Router} api Routes under "/api/" and "/hubs/", subject to the scenario.
  * @property {Router} control Routes under "/__control/", never subject to it.
  * @property {(req: http.IncomingMessage, socket: import("node:stream").Duplex, head: Buffer) => void} [upgrade]
+ * @property {(pathname: string) => void} [concurrentEdit] Changes what a write names, as another editor would.
  */
+
+/** @param {number} ms */
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * An HTML error page with the given status, as a reverse proxy or a crashed host answers.
+ * @param {number} status
+ */
+function htmlErrorPage(status) {
+  const title = `${status} ${http.STATUS_CODES[status] ?? "Error"}`;
+  return `<!DOCTYPE html><html><head><title>${title}</title></head><body><h1>${title}</h1><hr><p>corvane-gateway</p></body></html>`;
+}
 
 /**
  * Whether a path belongs to the API that the scenario's readiness and body faults apply to.
@@ -48,6 +64,11 @@ export function createBridgeServer(services, parts) {
   server.on("upgrade", (req, socket, head) => {
     const pathname = new URL(req.url ?? "/", "http://127.0.0.1").pathname;
     const ready = services.scenario.health(services.pid).ready;
+    if (services.faults.take("GET", pathname)?.kind === "refuse") {
+      services.log(`refused the upgrade of ${pathname} (injected fault)`);
+      socket.destroy();
+      return;
+    }
     if (!parts.upgrade || !pathname.startsWith("/hubs/") || !ready) {
       socket.end("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
       return;
@@ -81,6 +102,36 @@ async function handle(services, parts, req, res) {
   }
 
   const isControl = url.pathname.startsWith("/__control/");
+  const fault = isControl ? null : services.faults.take(method, url.pathname);
+  if (fault) {
+    switch (fault.kind) {
+      case "refuse":
+        services.log(`${method} ${req.url} refused (injected fault)`);
+        req.socket.destroy();
+        return;
+      case "latency":
+        await sleep(fault.latencyMs);
+        if (res.destroyed) return;
+        break;
+      case "http-error":
+        req.resume();
+        res.writeHead(fault.status, { "Content-Type": "text/html; charset=utf-8" });
+        res.end(htmlErrorPage(fault.status));
+        return;
+      case "malformed-json":
+        req.resume();
+        res.writeHead(200, { "Content-Type": "application/json; charset=utf-8" });
+        res.end(MALFORMED_JSON);
+        return;
+      case "version-conflict":
+        parts.concurrentEdit?.(url.pathname);
+        break;
+      default:
+        break;
+    }
+  }
+  const cutStream = fault?.kind === "cut-stream";
+
   if (!isControl && isScenarioPath(url.pathname)) {
     if (!health.ready) {
       writeReply(res, fail(503, "BRIDGE_NOT_READY", "The Bridge is starting"));
@@ -130,8 +181,10 @@ async function handle(services, parts, req, res) {
       params: match.params,
       body,
       services,
+      cutStream,
     });
-    if (reply) writeReply(res, reply);
+    if (reply && cutStream) writeCutReply(res, reply);
+    else if (reply) writeReply(res, reply);
     else if (!res.headersSent && !res.destroyed) {
       throw new Error(`handler for ${method} ${url.pathname} wrote no answer`);
     }

@@ -1,4 +1,5 @@
 // @ts-check
+import { FaultStore } from "./faults.mjs";
 import { Fleet } from "./fleet.mjs";
 import { ScenarioState } from "./scenarios.mjs";
 
@@ -10,6 +11,7 @@ import { ScenarioState } from "./scenarios.mjs";
  * @property {number} startedAt
  * @property {Fleet} fleet
  * @property {ScenarioState} scenario
+ * @property {FaultStore} faults Faults injected through the control endpoint.
  * @property {(line: string) => void} log
  * @property {Map<string, unknown>} stores Per-area state that routes keep between requests.
  */
@@ -30,6 +32,7 @@ export function createServices(options, hooks) {
     startedAt: Date.now(),
     fleet,
     scenario: new ScenarioState(options.scenario, hooks.exit),
+    faults: new FaultStore(),
     log: hooks.log ?? ((line) => process.stdout.write(`${new Date().toISOString()} ${line}\n`)),
     stores: new Map(),
   };

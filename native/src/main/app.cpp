@@ -8,11 +8,15 @@ App::App(Platform platform, std::shared_ptr<const AppContext> context, std::size
     : m_platform(platform), m_context(std::move(context)), m_states(std::make_unique<ManagedStates>()),
       m_runtime(runtime_threads) {}
 
-App::~App() { m_runtime.join(); }
+App::~App() {
+    // Background loops re-arm their timers for ever; at the end nothing is waited for.
+    m_runtime.stop();
+    m_runtime.join();
+}
 
 void App::spawn(std::function<void()> task) { boost::asio::post(m_runtime, std::move(task)); }
 
-void App::emit(const std::string& event, const Json& payload) {
+void App::emit(const std::string& event, const OrderedJson& payload) {
     if (m_platform.events) {
         m_platform.events->emit(event, payload);
     }

@@ -45,9 +45,9 @@ public:
     boost::asio::thread_pool& runtime() { return m_runtime; }
 
     // Sends an event to every page. Safe from any thread; delivery errors are dropped.
-    void emit(const std::string& event, const Json& payload);
+    void emit(const std::string& event, const OrderedJson& payload);
 
-    // Waits for the runtime's tasks; used by tests and at exit.
+    // Waits for the runtime's tasks to finish; only for work that ends by itself.
     void join_runtime();
 
 private:

@@ -80,7 +80,10 @@ Result<Json> run_platform_command(App& app, ComponentHost& components, const Pla
     if (component == "event") {
         // Listeners live in the page; the shell delivers every event and the page filters.
         if (name == "emit" || name == "emit_to") {
-            app.emit(args.value("event", std::string()), args.value("payload", Json()));
+            const Json name = args.is_object() ? args.value("event", Json()) : Json();
+            if (name.is_string()) {
+                app.emit(name.get<std::string>(), OrderedJson(args.value("payload", Json())));
+            }
         }
         return Json(nullptr);
     }

@@ -39,7 +39,7 @@ public:
 class EventSink {
 public:
     virtual ~EventSink() = default;
-    virtual void emit(const std::string& event, const Json& payload) = 0;
+    virtual void emit(const std::string& event, const OrderedJson& payload) = 0;
 };
 
 } // namespace norv

@@ -23,7 +23,8 @@ import { areaStore } from "../services.mjs";
  */
 
 /** @param {BridgeServices} services */
-const store = (services) => areaStore(services, "alert-cases", () => new AlertCaseStore(services.fleet));
+export const alertCaseStore = (services) =>
+  areaStore(services, "alert-cases", () => new AlertCaseStore(services.fleet));
 
 /** @param {BridgeServices} services */
 const views = (services) =>
@@ -81,7 +82,7 @@ function savedView(body, id) {
  */
 export function registerAlertCaseRoutes(router) {
   // These two precede "/api/norv/alerts/:id" so that their names are not read as case ids.
-  router.get("/api/norv/alerts/workbench", ({ services, url }) => ok(store(services).query(url.searchParams)));
+  router.get("/api/norv/alerts/workbench", ({ services, url }) => ok(alertCaseStore(services).query(url.searchParams)));
 
   router.post("/api/norv/alerts/bulk", async ({ services, body }) => {
     const input = requireObject(await body());
@@ -89,7 +90,7 @@ export function registerAlertCaseRoutes(router) {
     if (!Array.isArray(input.targets) || input.targets.length === 0) {
       throw new HttpError(400, "BAD_REQUEST", "targets must list at least one case");
     }
-    const cases = store(services);
+    const cases = alertCaseStore(services);
     // Every target is checked before any is changed, so a stale one changes nothing.
     const targets = input.targets.map((target) => {
       const t = requireObject(target);
@@ -106,7 +107,7 @@ export function registerAlertCaseRoutes(router) {
   });
 
   router.get("/api/norv/alerts/:id", ({ services, params }) => {
-    const alertCase = store(services).get(params.id);
+    const alertCase = alertCaseStore(services).get(params.id);
     const latest = alertCase.occurrences[0];
     return ok({
       alert: caseRecord(alertCase),
@@ -116,10 +117,12 @@ export function registerAlertCaseRoutes(router) {
   });
 
   router.get("/api/norv/alerts/:id/occurrences", ({ services, params }) =>
-    ok(store(services).get(params.id).occurrences.map(occurrenceRecord)),
+    ok(alertCaseStore(services).get(params.id).occurrences.map(occurrenceRecord)),
   );
 
-  router.get("/api/norv/alerts/:id/activity", ({ services, params }) => ok(store(services).get(params.id).activity));
+  router.get("/api/norv/alerts/:id/activity", ({ services, params }) =>
+    ok(alertCaseStore(services).get(params.id).activity),
+  );
 
   /**
    * Registers one versioned write on a case.
@@ -129,7 +132,7 @@ export function registerAlertCaseRoutes(router) {
   const caseWrite = (action, apply) =>
     router.post(`/api/norv/alerts/:id/${action}`, async ({ services, params, body }) => {
       const input = requireObject(await body());
-      const cases = store(services);
+      const cases = alertCaseStore(services);
       const alertCase = cases.get(params.id);
       cases.checkVersion(alertCase, input.expectedVersion);
       return ok(apply(alertCase, input, cases) ?? caseRecord(alertCase));
@@ -188,12 +191,12 @@ export function registerAlertCaseRoutes(router) {
   });
 
   router.get("/api/norv/alert-occurrences/:occurrenceId/evidence", ({ services, params }) =>
-    ok(evidenceRecord(store(services).findOccurrence(params.occurrenceId).occurrence, false)),
+    ok(evidenceRecord(alertCaseStore(services).findOccurrence(params.occurrenceId).occurrence, false)),
   );
 
   router.post("/api/norv/alert-occurrences/:occurrenceId/evidence/reveal", async ({ services, params, body }) => {
     const input = requireObject(await body());
-    const cases = store(services);
+    const cases = alertCaseStore(services);
     const { alertCase, occurrence } = cases.findOccurrence(params.occurrenceId);
     cases.checkVersion(alertCase, input.expectedVersion);
     const evidence = evidenceRecord(occurrence, true);

@@ -53,6 +53,7 @@ export function registerControlRoutes(router, where) {
       ...where(),
       service: services.options.service,
       scenario: services.scenario.describe(),
+      faults: services.faults.faults,
       environment,
     });
   });
@@ -85,6 +86,14 @@ export function registerControlRoutes(router, where) {
     if (!alert) throw new HttpError(404, "NOT_FOUND", "No such interface");
     return ok(alert, 201);
   });
+
+  router.post("/__control/faults", async ({ services, body }) => {
+    const fault = services.faults.add(objectBody(await body()));
+    services.log(`fault ${fault.id} armed: ${fault.kind} on ${fault.method ?? "any"} ${fault.path}*`);
+    return ok(fault, 201);
+  });
+
+  router.delete("/__control/faults", ({ services }) => ok({ cleared: services.faults.clear() }));
 
   router.post("/__control/overall-status", async ({ services, body }) => {
     const input = objectBody(await body());

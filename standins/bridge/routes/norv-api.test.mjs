@@ -58,7 +58,7 @@ const READS = [
   {
     path: "/api/norv/interfaces",
     check: (d) => {
-      assert.equal(d.length, 6);
+      assert.equal(d.length, 12);
       for (const i of d) {
         assert.ok(["active", "degraded", "stopped"].includes(i.status));
         assert.ok(Number.isInteger(i.metrics.totalMessagesProcessed));

@@ -82,7 +82,7 @@ export function registerMonitoringRoutes(router) {
       contentType: "text/csv; charset=utf-8",
       fileName: `norv-analytics-${query.metric}.csv`,
       body: timeSeriesCsv(result),
-      cut: ctx.services.scenario.name === "cut-streams",
+      cut: ctx.services.scenario.name === "cut-streams" || ctx.cutStream,
     });
   });
 

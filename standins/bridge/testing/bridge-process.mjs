@@ -142,3 +142,31 @@ export async function fetchJson(url, init) {
 export function sendJson(url, body, method = "POST") {
   return fetch(url, { method, headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) });
 }
+
+/**
+ * Reads an NDJSON answer as the page does, chunk by chunk, and reports each
+ * parsed line together with how many body chunks arrived. Rejects when the
+ * body breaks off or a line is not JSON.
+ * @param {Response} response
+ * @returns {Promise<{ items: any[], chunks: number }>}
+ */
+export async function readNdjson(response) {
+  if (!response.body) throw new Error("answer has no body");
+  const decoder = new TextDecoder();
+  let buffer = "";
+  let chunks = 0;
+  /** @type {any[]} */
+  const items = [];
+  for await (const chunk of response.body) {
+    chunks += 1;
+    buffer += decoder.decode(chunk, { stream: true });
+    let newline;
+    while ((newline = buffer.indexOf("\n")) >= 0) {
+      const line = buffer.slice(0, newline).trim();
+      buffer = buffer.slice(newline + 1);
+      if (line !== "") items.push(JSON.parse(line));
+    }
+  }
+  if (buffer.trim() !== "") items.push(JSON.parse(buffer));
+  return { items, chunks };
+}

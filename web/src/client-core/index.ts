@@ -10,3 +10,7 @@ export * from './realtime-hub';
 export * from './records';
 export { mapHubAlert, mapSeverity } from './mappers';
 export * from './api';
+export * from './storage';
+export * from './stores/norv-store';
+export * from './stores/selection-store';
+export * from './value-ledger';

@@ -98,7 +98,7 @@ Window* Windows::find_window(const std::string& label) {
     return nullptr;
 }
 
-void Events::emit(const std::string& event, const Json& payload) {
+void Events::emit(const std::string& event, const OrderedJson& payload) {
     std::lock_guard lock(m_mutex);
     m_emitted.push_back({event, payload});
 }

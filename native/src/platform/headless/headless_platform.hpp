@@ -66,12 +66,12 @@ public:
 
 struct EmittedEvent {
     std::string event;
-    Json payload;
+    OrderedJson payload;
 };
 
 class Events : public EventSink {
 public:
-    void emit(const std::string& event, const Json& payload) override;
+    void emit(const std::string& event, const OrderedJson& payload) override;
     std::vector<EmittedEvent> emitted() const;
 
 private:

@@ -256,7 +256,7 @@ Window* LinuxShell::find_window(const std::string& label) {
     return m_window && m_window->label() == label ? m_window.get() : nullptr;
 }
 
-void LinuxShell::emit(const std::string& event, const Json& payload) {
+void LinuxShell::emit(const std::string& event, const OrderedJson& payload) {
     post([this, event, payload] {
         if (m_window) {
             m_window->dispatch_event(event, payload);

@@ -37,7 +37,7 @@ public:
     void post(std::function<void()> task) override;
     void exit(int code) override;
     Window* find_window(const std::string& label) override;
-    void emit(const std::string& event, const Json& payload) override;
+    void emit(const std::string& event, const OrderedJson& payload) override;
     void subscribe(Listener listener) override;
     std::vector<std::string> current() const override;
 

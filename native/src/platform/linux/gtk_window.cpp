@@ -391,7 +391,7 @@ WindowGeometry GtkWebWindow::geometry() const {
     return out;
 }
 
-void GtkWebWindow::dispatch_event(const std::string& event, const Json& payload) {
+void GtkWebWindow::dispatch_event(const std::string& event, const OrderedJson& payload) {
     std::string script = "window.__NORV_INTERNALS__&&window.__NORV_INTERNALS__.dispatchEvent(" +
                          to_json_text(Json(event)) + "," + to_json_text(payload) + ")";
     webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);

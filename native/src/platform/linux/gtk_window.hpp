@@ -59,7 +59,7 @@ public:
     WindowGeometry geometry() const;
     void load_start_page();
     // Delivers an event to the page; call on the event loop's thread.
-    void dispatch_event(const std::string& event, const Json& payload);
+    void dispatch_event(const std::string& event, const OrderedJson& payload);
     bool is_app_uri(const char* uri) const;
     WebKitWebView* view() const { return m_view; }
 

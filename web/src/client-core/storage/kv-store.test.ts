@@ -1,0 +1,140 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { removeFakeShell } from '../fixtures/shell';
+import type { ShellStore } from '../shell-globals';
+import { __resetKvStoreForTests, kvStorage, kvStore } from './kv-store';
+import { getHighContrast, getNorvAppearancePreferences, setHighContrast } from './preferences';
+
+/** A stand-in for the shell's store file, recording what reaches it. */
+function installShellStoreFile(initial: Record<string, unknown>, options: { failOpen?: boolean } = {}) {
+  const entries = new Map(Object.entries(initial));
+  const saves: Record<string, unknown>[] = [];
+  const file: ShellStore = {
+    get: async (key) => entries.get(key),
+    set: async (key, value) => void entries.set(key, value),
+    delete: async (key) => entries.delete(key),
+    has: async (key) => entries.has(key),
+    keys: async () => [...entries.keys()],
+    values: async () => [...entries.values()],
+    entries: async () => [...entries.entries()],
+    length: async () => entries.size,
+    clear: async () => entries.clear(),
+    reset: async () => undefined,
+    reload: async () => undefined,
+    save: async () => void saves.push(Object.fromEntries(entries)),
+  };
+  const load = vi.fn(async () => {
+    if (options.failOpen) throw new Error('store plugin missing');
+    return file;
+  });
+  window.__NORV__ = { core: { invoke: async () => null }, store: { load } };
+  window.__NORV_INTERNALS__ = { invoke: async () => null };
+  return { entries, saves, load };
+}
+
+async function settle() {
+  await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+beforeEach(() => {
+  window.localStorage.clear();
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  __resetKvStoreForTests();
+});
+
+afterEach(removeFakeShell);
+
+describe('kvStore values', () => {
+  it('stores objects as JSON text and text unchanged', () => {
+    kvStore.set('norv:fleet:density', { rows: 'compact' });
+    kvStore.set('corvane:norv:copilot-open', 'open');
+    expect(kvStore.getString('norv:fleet:density')).toBe('{"rows":"compact"}');
+    expect(kvStore.getJSON('norv:fleet:density')).toEqual({ rows: 'compact' });
+    expect(kvStore.getString('corvane:norv:copilot-open')).toBe('open');
+    expect(kvStore.getJSON('corvane:norv:copilot-open')).toBeNull();
+    expect(window.localStorage.getItem('norv:fleet:density')).toBe('{"rows":"compact"}');
+    kvStorage.removeItem('norv:fleet:density');
+    expect(kvStore.getString('norv:fleet:density')).toBeNull();
+    expect(window.localStorage.getItem('norv:fleet:density')).toBeNull();
+  });
+
+  it('keeps serving a value when local storage refuses the write', () => {
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    kvStore.set('norv:bottom-dock', 'open');
+    expect(kvStore.getString('norv:bottom-dock')).toBe('open');
+    expect(console.warn).toHaveBeenCalledWith(expect.stringContaining('norv:bottom-dock'), expect.anything());
+  });
+
+  it('reads high contrast only from the exact text "true"', () => {
+    kvStore.set('corvane:shell:high-contrast', 'TRUE');
+    expect(getHighContrast()).toBe(false);
+    setHighContrast(true);
+    expect(getHighContrast()).toBe(true);
+    expect(document.documentElement.getAttribute('data-contrast')).toBe('high');
+    setHighContrast(false);
+    expect(document.documentElement.hasAttribute('data-contrast')).toBe(false);
+  });
+
+  it.each([
+    [null, 'scroll'],
+    ['{"alertPeekMessageLayout":"wrap"}', 'wrap'],
+    ['{"alertPeekMessageLayout":"WRAP"}', 'scroll'],
+    ['not json', 'scroll'],
+  ])('reads the appearance %j as %s', (stored, layout) => {
+    if (stored !== null) window.localStorage.setItem('norv:appearance', stored);
+    expect(getNorvAppearancePreferences()).toEqual({ alertPeekMessageLayout: layout });
+  });
+});
+
+describe('kvStore with the shell store file', () => {
+  it('loads the file, then writes through to both targets', async () => {
+    const shell = installShellStoreFile({
+      'corvane:norv-activity-bar-expanded': true,
+      'norv:bottom-dock': 'open',
+    });
+    await kvStore.hydrate();
+    await kvStore.hydrate();
+    expect(shell.load).toHaveBeenCalledTimes(1);
+    expect(shell.load).toHaveBeenCalledWith('corvane-layout.json', { autoSave: false });
+    expect(kvStore.getString('corvane:norv-activity-bar-expanded')).toBe('true');
+
+    kvStore.set('norv:bottom-dock', 'closed');
+    await settle();
+    expect(shell.entries.get('norv:bottom-dock')).toBe('closed');
+    expect(shell.saves.at(-1)).toMatchObject({ 'norv:bottom-dock': 'closed' });
+    expect(window.localStorage.getItem('norv:bottom-dock')).toBe('closed');
+  });
+
+  it('never lets a write made before loading replace a value held only in the file', async () => {
+    const shell = installShellStoreFile({ 'corvane:norv:first-visit-seen': 'true' });
+    // A screen that saw no value yet writes its default before the file is read.
+    kvStore.set('corvane:norv:first-visit-seen', 'false');
+    kvStore.set('norv:fleet:density', 'comfortable');
+    await kvStore.hydrate();
+    await settle();
+    expect(kvStore.getString('corvane:norv:first-visit-seen')).toBe('true');
+    expect(shell.entries.get('corvane:norv:first-visit-seen')).toBe('true');
+    expect(window.localStorage.getItem('corvane:norv:first-visit-seen')).toBe('true');
+    // Keys the file did not hold are carried into it.
+    expect(shell.entries.get('norv:fleet:density')).toBe('comfortable');
+  });
+
+  it('falls back to local storage alone when the file cannot be opened', async () => {
+    installShellStoreFile({}, { failOpen: true });
+    window.localStorage.setItem('norv:sources:density', 'compact');
+    await kvStore.hydrate();
+    expect(kvStore.getString('norv:sources:density')).toBe('compact');
+    expect(kvStore.isHydrated()).toBe(true);
+    expect(console.warn).toHaveBeenCalled();
+  });
+
+  it('tells listeners when the values are loaded', async () => {
+    installShellStoreFile({});
+    const listener = vi.fn();
+    kvStore.onHydrated(listener);
+    expect(listener).not.toHaveBeenCalled();
+    await kvStore.hydrate();
+    expect(listener).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,175 @@
+import { shellGlobalApi, shellInternals, type ShellStore } from '../shell-globals';
+
+export const SHELL_STORE_FILE = 'corvane-layout.json';
+
+export interface WebStorageLike {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+  removeItem(key: string): void;
+}
+
+const values = new Map<string, string>();
+let file: ShellStore | null = null;
+let hydration: Promise<void> | null = null;
+let isHydrated = false;
+const hydrationListeners = new Set<() => void>();
+// Keys written before the shell's file was read, to be written to it afterwards.
+const writesBeforeHydration = new Set<string>();
+
+function localStore(): Storage | null {
+  try {
+    return typeof window !== 'undefined' && window.localStorage ? window.localStorage : null;
+  } catch {
+    return null;
+  }
+}
+
+function copyLocalStorage(): void {
+  const storage = localStore();
+  if (!storage) return;
+  try {
+    for (let index = 0; index < storage.length; index += 1) {
+      const key = storage.key(index);
+      const value = key === null ? null : storage.getItem(key);
+      if (key !== null && value !== null) values.set(key, value);
+    }
+  } catch (error) {
+    console.warn('Could not read local storage into the key-value store.', error);
+  }
+}
+
+function asText(value: unknown): string {
+  return typeof value === 'string' ? value : JSON.stringify(value);
+}
+
+function writeLocal(key: string, value: string | null): void {
+  try {
+    const storage = localStore();
+    if (value === null) storage?.removeItem(key);
+    else storage?.setItem(key, value);
+  } catch (error) {
+    console.warn(`Could not write "${key}" to local storage.`, error);
+  }
+}
+
+function writeFile(key: string, value: string | null): void {
+  const target = file;
+  if (!target) return;
+  const write = value === null ? target.delete(key) : target.set(key, value);
+  void Promise.resolve(write)
+    .then(() => target.save())
+    .catch((error: unknown) => console.warn(`Could not write "${key}" to ${SHELL_STORE_FILE}.`, error));
+}
+
+async function openShellFile(): Promise<ShellStore> {
+  const load = shellGlobalApi()?.store?.load;
+  if (typeof load !== 'function') throw new Error("The shell's store API is not available.");
+  return load(SHELL_STORE_FILE, { autoSave: false });
+}
+
+/**
+ * Reads the shell's store file into the map. Values the file holds win over
+ * writes made before it was read: those writes were made without seeing the
+ * stored value, so they must not replace it.
+ */
+async function loadStoredValues(): Promise<void> {
+  if (!shellInternals()) {
+    copyLocalStorage();
+    return;
+  }
+  try {
+    const opened = await openShellFile();
+    const entries = await opened.entries();
+    for (const [key, value] of entries) {
+      const text = asText(value);
+      values.set(key, text);
+      writesBeforeHydration.delete(key);
+      writeLocal(key, text);
+    }
+    file = opened;
+    for (const key of writesBeforeHydration) writeFile(key, values.get(key) ?? null);
+  } catch (error) {
+    console.warn(`Could not open ${SHELL_STORE_FILE}; keeping preferences in local storage only.`, error);
+    copyLocalStorage();
+  }
+}
+
+function hydrate(): Promise<void> {
+  if (!hydration) {
+    hydration = loadStoredValues().finally(() => {
+      isHydrated = true;
+      writesBeforeHydration.clear();
+      for (const listener of [...hydrationListeners]) listener();
+    });
+  }
+  return hydration;
+}
+
+function set(key: string, value: unknown): void {
+  const text = asText(value);
+  values.set(key, text);
+  writeLocal(key, text);
+  if (isHydrated) writeFile(key, text);
+  else writesBeforeHydration.add(key);
+}
+
+function remove(key: string): void {
+  values.delete(key);
+  writeLocal(key, null);
+  if (isHydrated) writeFile(key, null);
+  else writesBeforeHydration.add(key);
+}
+
+function getString(key: string): string | null {
+  return values.get(key) ?? null;
+}
+
+function getJSON(key: string): unknown {
+  const text = values.get(key);
+  if (text === undefined) return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+export const kvStore = {
+  hydrate,
+  getString,
+  getJSON,
+  set,
+  remove,
+  isHydrated: () => isHydrated,
+  /** Calls the listener once the stored values are loaded (at once if they already are). */
+  onHydrated(listener: () => void): () => void {
+    if (isHydrated) {
+      listener();
+      return () => undefined;
+    }
+    hydrationListeners.add(listener);
+    return () => hydrationListeners.delete(listener);
+  },
+};
+
+export const kvStorage: WebStorageLike = {
+  getItem: getString,
+  setItem: (key, value) => set(key, value),
+  removeItem: remove,
+};
+
+/** Forgets everything in memory and reloads from local storage; for tests. */
+export function __resetKvStoreForTests(): void {
+  values.clear();
+  file = null;
+  hydration = null;
+  isHydrated = false;
+  writesBeforeHydration.clear();
+  copyLocalStorage();
+}
+
+copyLocalStorage();
+
+// Inside the shell, start reading the store file as soon as the page loads, so
+// the values are there before the first screen decides on defaults.
+if (typeof window !== 'undefined' && shellInternals()) void hydrate();

@@ -1,0 +1,13 @@
+'use client';
+
+import { useSyncExternalStore } from 'react';
+import { kvStore } from './kv-store';
+
+/**
+ * True once the key-value store has loaded the stored values. The root waits
+ * for it before it shows screens that read or write preferences.
+ */
+export function useKvHydrated(): { isHydrated: boolean } {
+  const isHydrated = useSyncExternalStore(kvStore.onHydrated, kvStore.isHydrated, () => false);
+  return { isHydrated };
+}

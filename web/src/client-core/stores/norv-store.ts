@@ -1,0 +1,99 @@
+import { create } from 'zustand';
+import type { AuditEntry, AlertItem, Deviation, MonitoredInterface, Playbook, ReviewItem } from '../records';
+import type { TimeRange } from '../api';
+
+export interface AlertFilters {
+  severity: string;
+  interfaceId: string;
+  timeRange: string;
+}
+
+interface NorvStoreData {
+  connected: boolean;
+  interfaces: MonitoredInterface[];
+  selectedInterfaceId: string | null;
+  alerts: AlertItem[];
+  alertFilters: AlertFilters;
+  metricsTimeRange: TimeRange;
+  searchQuery: string;
+  selectedAlertIds: string[];
+  deviations: Deviation[];
+  reviewItems: ReviewItem[];
+  playbooks: Playbook[];
+  auditLog: AuditEntry[];
+}
+
+export interface NorvStore extends NorvStoreData {
+  setConnected(connected: boolean): void;
+  setInterfaces(interfaces: MonitoredInterface[]): void;
+  setSelectedInterfaceId(id: string | null): void;
+  setAlerts(alerts: AlertItem[]): void;
+  addAlert(alert: AlertItem): void;
+  acknowledgeAlert(id: string): void;
+  setAlertFilters(filters: Partial<AlertFilters>): void;
+  setMetricsTimeRange(range: TimeRange): void;
+  setSearchQuery(query: string): void;
+  setSelectedAlertIds(ids: string[]): void;
+  toggleAlertSelection(id: string): void;
+  clearAlertSelection(): void;
+  setDeviations(deviations: Deviation[]): void;
+  setReviewItems(items: ReviewItem[]): void;
+  removeReviewItem(ruleId: string): void;
+  setPlaybooks(playbooks: Playbook[]): void;
+  updatePlaybook(playbook: Playbook): void;
+  setAuditLog(entries: AuditEntry[]): void;
+  unacknowledgedCount(): number;
+  reset(): void;
+}
+
+const initialData = (): NorvStoreData => ({
+  connected: false,
+  interfaces: [],
+  selectedInterfaceId: null,
+  alerts: [],
+  alertFilters: { severity: 'all', interfaceId: 'all', timeRange: '24h' },
+  metricsTimeRange: '24h',
+  searchQuery: '',
+  selectedAlertIds: [],
+  deviations: [],
+  reviewItems: [],
+  playbooks: [],
+  auditLog: [],
+});
+
+/** The app store the frame and the screens share; in memory only. */
+export const useNorvStore = create<NorvStore>()((set, get) => ({
+  ...initialData(),
+  setConnected: (connected) => set({ connected }),
+  setInterfaces: (interfaces) => set({ interfaces }),
+  setSelectedInterfaceId: (selectedInterfaceId) => set({ selectedInterfaceId }),
+  setAlerts: (alerts) => set({ alerts }),
+  addAlert: (alert) => set((state) => ({ alerts: [alert, ...state.alerts] })),
+  acknowledgeAlert: (id) =>
+    set((state) => ({
+      alerts: state.alerts.map((alert) => (alert.id === id ? { ...alert, acknowledged: true } : alert)),
+    })),
+  setAlertFilters: (filters) => set((state) => ({ alertFilters: { ...state.alertFilters, ...filters } })),
+  setMetricsTimeRange: (metricsTimeRange) => set({ metricsTimeRange }),
+  setSearchQuery: (searchQuery) => set({ searchQuery }),
+  setSelectedAlertIds: (selectedAlertIds) => set({ selectedAlertIds }),
+  toggleAlertSelection: (id) =>
+    set((state) => ({
+      selectedAlertIds: state.selectedAlertIds.includes(id)
+        ? state.selectedAlertIds.filter((selected) => selected !== id)
+        : [...state.selectedAlertIds, id],
+    })),
+  clearAlertSelection: () => set({ selectedAlertIds: [] }),
+  setDeviations: (deviations) => set({ deviations }),
+  setReviewItems: (reviewItems) => set({ reviewItems }),
+  removeReviewItem: (ruleId) =>
+    set((state) => ({ reviewItems: state.reviewItems.filter((item) => item.ruleId !== ruleId) })),
+  setPlaybooks: (playbooks) => set({ playbooks }),
+  updatePlaybook: (playbook) =>
+    set((state) => ({
+      playbooks: state.playbooks.map((existing) => (existing.id === playbook.id ? playbook : existing)),
+    })),
+  setAuditLog: (auditLog) => set({ auditLog }),
+  unacknowledgedCount: () => get().alerts.filter((alert) => !alert.acknowledged).length,
+  reset: () => set(initialData()),
+}));

@@ -1,0 +1,92 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import type { AlertItem } from '../records';
+import { useNorvStore } from './norv-store';
+import { useSelectionStore } from './selection-store';
+
+const alert = (id: string, acknowledged = false): AlertItem => ({
+  id,
+  severity: 'warning',
+  timestamp: 'T',
+  interfaceId: 'i',
+  interfaceName: 'i',
+  summary: 's',
+  errorCount: 0,
+  acknowledged,
+});
+
+beforeEach(() => {
+  useNorvStore.getState().reset();
+  useSelectionStore.getState().reset();
+});
+
+describe('useNorvStore', () => {
+  it('adds alerts in front, acknowledges every copy and counts the rest', () => {
+    const store = useNorvStore.getState();
+    store.setAlerts([alert('a'), alert('b', true)]);
+    store.addAlert(alert('a'));
+    expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['a', 'a', 'b']);
+    expect(useNorvStore.getState().unacknowledgedCount()).toBe(2);
+    store.acknowledgeAlert('a');
+    expect(useNorvStore.getState().unacknowledgedCount()).toBe(0);
+  });
+
+  it('merges filters and toggles selections', () => {
+    const store = useNorvStore.getState();
+    store.setAlertFilters({ severity: 'critical' });
+    expect(useNorvStore.getState().alertFilters).toEqual({
+      severity: 'critical',
+      interfaceId: 'all',
+      timeRange: '24h',
+    });
+    store.toggleAlertSelection('a');
+    store.toggleAlertSelection('b');
+    store.toggleAlertSelection('a');
+    expect(useNorvStore.getState().selectedAlertIds).toEqual(['b']);
+    store.reset();
+    expect(useNorvStore.getState().alertFilters.severity).toBe('all');
+    expect(useNorvStore.getState().selectedAlertIds).toEqual([]);
+  });
+});
+
+describe('useSelectionStore', () => {
+  it('keeps ten pins, newest first, and ignores a pin already pinned', () => {
+    const store = useSelectionStore.getState();
+    for (let index = 1; index <= 11; index += 1) {
+      store.addPin({ id: `p${index}`, kind: 'alert', summary: `pin ${index}`, fullPayload: { index } });
+    }
+    store.addPin({ id: 'p5', kind: 'alert', summary: 'changed', fullPayload: { other: true } });
+    const pins = useSelectionStore.getState().pins;
+    expect(pins.map((pin) => pin.id)).toEqual(['p11', 'p10', 'p9', 'p8', 'p7', 'p6', 'p5', 'p4', 'p3', 'p2']);
+    expect(pins.find((pin) => pin.id === 'p5')?.fullPayload).toEqual({ index: 5 });
+  });
+
+  it('bounds large and unserialisable payloads', () => {
+    const store = useSelectionStore.getState();
+    // A JSON string of n characters has n + 2 characters of JSON text.
+    store.addPin({ id: 'exact', kind: 'k', summary: 's', fullPayload: 'x'.repeat(8190) });
+    store.addPin({ id: 'over', kind: 'k', summary: 's', fullPayload: 'x'.repeat(8191) });
+    store.addPin({ id: 'none', kind: 'k', summary: 's', fullPayload: undefined });
+    const byId = Object.fromEntries(
+      useSelectionStore.getState().pins.map((pin) => [pin.id, pin.fullPayload]),
+    );
+    expect(byId.exact).toBe('x'.repeat(8190));
+    expect(byId.over).toEqual({
+      _truncated: true,
+      _originalBytes: 8193,
+      preview: `"${'x'.repeat(8191)}… (truncated)`,
+    });
+    expect(byId.none).toEqual({ _unserializable: true });
+  });
+
+  it('clears the current pane only when it is the one cleared', () => {
+    const store = useSelectionStore.getState();
+    store.setPaneSelection('/norv/alerts', { kind: '/norv/alerts', alertId: 'a' });
+    store.setPaneSelection('/norv/traces', { kind: '/norv/traces' });
+    store.clearPaneSelection('/norv/alerts');
+    expect(useSelectionStore.getState().currentPaneKey).toBe('/norv/traces');
+    expect(useSelectionStore.getState().getPaneSelection('/norv/alerts')).toBeUndefined();
+    store.clearPaneSelection('/norv/traces');
+    expect(useSelectionStore.getState().currentPaneKey).toBeNull();
+    expect(useSelectionStore.getState().getCurrentPane()).toBeUndefined();
+  });
+});
