@@ -1,7 +1,9 @@
 // The program's entry: the only place that chooses the platform adapters.
 
 #include "main/startup.hpp"
+#include "platform/linux/curl_http_client.hpp"
 #include "platform/linux/gtk_shell.hpp"
+#include "platform/linux/posix_process.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
         }
         options.args.emplace_back(argv[i]);
     }
+    // Declared before the shell, so they outlive the tasks its application still runs.
+    norv::PosixProcessSpawner processes;
+    norv::CurlHttpClient http;
     norv::LinuxShell shell(std::move(options));
+    shell.processes = &processes;
+    shell.http = &http;
     return norv::run_norv(shell, norv::packed_assets(), load_window_icon);
 }
