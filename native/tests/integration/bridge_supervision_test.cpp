@@ -78,7 +78,9 @@ struct RealBridgeApp {
     }
 };
 
-bool process_exists(int pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+bool process_exists(int pid) {
+    return pid > 0 && ::kill(pid, 0) == 0;
+}
 
 TEST(BridgeSupervision, StartsTheSidecarThenStopsIt) {
     RealBridgeApp b("ready");
@@ -162,8 +164,8 @@ TEST(BridgeSupervision, TakesAnotherPortWhenTheDefaultIsBusy) {
 
 TEST(BridgeSupervision, AdoptsAServiceBridgeOnlyWhenItAnswersInTime) {
     LoopbackHttpServer service([](const ReceivedRequest&) {
-        return LoopbackHttpServer::response("HTTP/1.1 200 OK",
-                                            {"x-corvane-bridge: Corvane.Bridge", "x-corvane-bridge-pid: 4242"}, "");
+        return LoopbackHttpServer::response(
+            "HTTP/1.1 200 OK", {"x-corvane-bridge: Corvane.Bridge", "x-corvane-bridge-pid: 4242"}, "");
     });
     LoopbackHttpServer stalled([](const ReceivedRequest&) { return std::optional<std::string>(); });
     const std::pair<LoopbackHttpServer*, BridgeMode> cases[] = {{&service, BridgeMode::Service},

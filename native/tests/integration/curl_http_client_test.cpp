@@ -23,9 +23,8 @@ TEST(CurlHttpClient, ReadsStatusReasonHeadersAndBody) {
     for (const auto& c : cases) {
         const std::string body = c.status == 204 ? "" : "{\"ok\":true}";
         LoopbackHttpServer server([&](const ReceivedRequest&) {
-            return LoopbackHttpServer::response(c.status_line, {"X-Corvane-Bridge: Corvane.Bridge", "X-Twice: 1",
-                                                                "X-Twice: 2"},
-                                                body);
+            return LoopbackHttpServer::response(
+                c.status_line, {"X-Corvane-Bridge: Corvane.Bridge", "X-Twice: 1", "X-Twice: 2"}, body);
         });
         ASSERT_TRUE(server.bound());
         CurlHttpClient client;

@@ -22,7 +22,9 @@ ExitStatus exit_status_from(int raw) {
     return status;
 }
 
-std::string errno_text(int error) { return std::strerror(error); }
+std::string errno_text(int error) {
+    return std::strerror(error);
+}
 
 // posix_spawn's attributes and file actions, released on every path.
 class SpawnSetup {
@@ -170,7 +172,8 @@ Result<std::unique_ptr<ChildProcess>> PosixProcessSpawner::spawn(const SpawnOpti
     }
 
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, options.program.c_str(), setup.actions(), setup.attr(), argv.data(), envp.data());
+    int rc =
+        ::posix_spawn(&pid, options.program.c_str(), setup.actions(), setup.attr(), argv.data(), envp.data());
     if (log_fd >= 0) {
         ::close(log_fd);
     }

@@ -37,7 +37,8 @@ TEST(BridgeDiscoveryRecord, AcceptsOnlyWellFormedRecords) {
 }
 
 TEST(BridgeDiscoveryRecord, KeepsTheBaseAddressAsWritten) {
-    auto record = parse_bridge_discovery(R"({"schemaVersion":1,"processId":77,"apiBase":"http://LOCALHOST:5300/"})");
+    auto record =
+        parse_bridge_discovery(R"({"schemaVersion":1,"processId":77,"apiBase":"http://LOCALHOST:5300/"})");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->schema_version, 1);
     EXPECT_EQ(record->process_id, 77u);
@@ -99,7 +100,8 @@ TEST(BridgeIdentity, NeedsA2xxWithTheExactNameAndProcessId) {
     const Case cases[] = {
         {"plain", answer(200, {{name, "Corvane.Bridge"}, {pid, "4242"}}), true},
         {"204", answer(204, {{name, "Corvane.Bridge"}, {pid, "4242"}}), true},
-        {"header names in any case", answer(200, {{"X-Corvane-Bridge", "Corvane.Bridge"}, {"X-CORVANE-BRIDGE-PID", "4242"}}), true},
+        {"header names in any case",
+         answer(200, {{"X-Corvane-Bridge", "Corvane.Bridge"}, {"X-CORVANE-BRIDGE-PID", "4242"}}), true},
         {"leading plus", answer(200, {{name, "Corvane.Bridge"}, {pid, "+4242"}}), true},
         {"leading zero", answer(200, {{name, "Corvane.Bridge"}, {pid, "04242"}}), true},
         {"first value counts", answer(200, {{name, "Corvane.Bridge"}, {pid, "4242"}, {pid, "1"}}), true},
@@ -122,7 +124,8 @@ TEST(BridgeIdentity, NeedsA2xxWithTheExactNameAndProcessId) {
     for (const auto& c : cases) {
         EXPECT_EQ(verify_bridge_identity(c.response, 4242), c.accepted) << c.label;
     }
-    EXPECT_TRUE(verify_bridge_identity(answer(200, {{name, "Corvane.Bridge"}, {pid, "4294967295"}}), 4294967295u));
+    EXPECT_TRUE(
+        verify_bridge_identity(answer(200, {{name, "Corvane.Bridge"}, {pid, "4294967295"}}), 4294967295u));
 }
 
 } // namespace

@@ -64,7 +64,8 @@ TEST_F(BridgeExecutableSearch, PackagedExecutableWinsOverVersionFoldersWhichSort
     const auto ten = make_file("resources/resources/bridge/10.0.0/" + name);
     // A folder without the executable, a link to a folder, and a plain file are passed over.
     fs::create_directories(root / "resources/resources/bridge/0.0.1");
-    fs::create_directory_symlink(root / "resources/resources/bridge/2.1.0", root / "resources/resources/bridge/0.9");
+    fs::create_directory_symlink(root / "resources/resources/bridge/2.1.0",
+                                 root / "resources/resources/bridge/0.9");
     make_file("resources/resources/bridge/0.1");
     EXPECT_EQ(*find_bridge_executable(search), ten);
 
@@ -94,7 +95,8 @@ TEST_F(BridgeExecutableSearch, DevelopmentBuildsComeInTheirOrder) {
     std::vector<fs::path> made;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         made.push_back(make_file("s/" + *it));
-        EXPECT_EQ(fs::weakly_canonical(*find_bridge_executable(search)), fs::weakly_canonical(made.back())) << *it;
+        EXPECT_EQ(fs::weakly_canonical(*find_bridge_executable(search)), fs::weakly_canonical(made.back()))
+            << *it;
     }
 }
 

@@ -112,7 +112,8 @@ private:
 inline HttpResponse identity_response(std::uint32_t pid, int status = 200) {
     HttpResponse response;
     response.status = status;
-    response.headers = {{"X-Corvane-Bridge", "Corvane.Bridge"}, {"X-Corvane-Bridge-Pid", std::to_string(pid)}};
+    response.headers = {{"X-Corvane-Bridge", "Corvane.Bridge"},
+                        {"X-Corvane-Bridge-Pid", std::to_string(pid)}};
     return response;
 }
 

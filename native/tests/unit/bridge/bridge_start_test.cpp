@@ -79,8 +79,7 @@ std::uint16_t port_of(const std::string& api_base) {
     return static_cast<std::uint16_t>(std::stoi(api_base.substr(prefix.size())));
 }
 
-template <typename Fn>
-bool eventually(Fn condition) {
+template <typename Fn> bool eventually(Fn condition) {
     for (int i = 0; i < 4000; ++i) {
         if (condition()) {
             return true;
@@ -119,8 +118,10 @@ TEST(BridgeStartDiscovery, AnyFaultFallsBackToTheSidecarSilently) {
     const Case cases[] = {
         {"schema 2", R"({"schemaVersion":2,"processId":777,"apiBase":"http://127.0.0.1:5300"})",
          identity_response(777), 0},
-        {"ipv6 host", R"({"schemaVersion":1,"processId":777,"apiBase":"http://[::1]:5300"})", identity_response(777), 0},
-        {"duplicate", R"({"schemaVersion":1,"processId":777,"processId":777,"apiBase":"http://127.0.0.1:5300"})",
+        {"ipv6 host", R"({"schemaVersion":1,"processId":777,"apiBase":"http://[::1]:5300"})",
+         identity_response(777), 0},
+        {"duplicate",
+         R"({"schemaVersion":1,"processId":777,"processId":777,"apiBase":"http://127.0.0.1:5300"})",
          identity_response(777), 0},
         {"unreachable", good, std::nullopt, 1},
         {"503", good, identity_response(777, 503), 1},
