@@ -49,7 +49,9 @@ public:
         --m_depth;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
 
     std::optional<std::string> duplicate;
 
@@ -70,7 +72,8 @@ Result<std::uint64_t> unsigned_member(const Json& record, const char* name, std:
     if (found->is_number_integer() && !found->is_number_unsigned() && found->get<std::int64_t>() == 0) {
         return std::uint64_t{0};
     }
-    return make_error(std::string("member \"") + name + "\" is not an integer from 0 to " + std::to_string(max));
+    return make_error(std::string("member \"") + name + "\" is not an integer from 0 to " +
+                      std::to_string(max));
 }
 
 bool is_header_text(const std::string& value) {
@@ -163,9 +166,9 @@ bool is_loopback_api_base(std::string_view text) {
     }
     const std::string host = url->hostname();
     const std::string path = url->pathname();
-    return url->scheme() == "http" && !url->includes_credentials() && (host == "127.0.0.1" || host == "localhost") &&
-           url->port_number().has_value() && (path.empty() || path == "/") && !url->query().has_value() &&
-           !url->fragment().has_value();
+    return url->scheme() == "http" && !url->includes_credentials() &&
+           (host == "127.0.0.1" || host == "localhost") && url->port_number().has_value() &&
+           (path.empty() || path == "/") && !url->query().has_value() && !url->fragment().has_value();
 }
 
 std::string bridge_probe_url(std::string_view api_base) {

@@ -43,6 +43,7 @@ bool verify_bridge_identity(const HttpResponse& response, std::uint32_t expected
 // Adopts a published service Bridge that proves its identity. Every failure is silent and
 // answers false, so the caller goes on to start its own Bridge. `run` is the start run
 // this belongs to; an adoption of a run that was superseded meanwhile changes nothing.
-bool find_service_bridge(App& app, std::uint64_t run, std::chrono::milliseconds probe_timeout = BRIDGE_PROBE_TIMEOUT);
+bool find_service_bridge(App& app, std::uint64_t run,
+                         std::chrono::milliseconds probe_timeout = BRIDGE_PROBE_TIMEOUT);
 
 } // namespace norv

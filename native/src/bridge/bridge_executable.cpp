@@ -71,7 +71,8 @@ Result<fs::path> find_bridge_executable(const BridgeSearch& search) {
         if (path_exists(*search.override_path)) {
             return fs::path(*search.override_path);
         }
-        return make_error("CORVANE_BRIDGE_BIN is set to '" + *search.override_path + "' but the file does not exist");
+        return make_error("CORVANE_BRIDGE_BIN is set to '" + *search.override_path +
+                          "' but the file does not exist");
     }
 
     if (search.resource_dir) {
@@ -94,7 +95,8 @@ Result<fs::path> find_bridge_executable(const BridgeSearch& search) {
     }
 
     for (const char* folder : WORKING_DIR_FOLDERS) {
-        if (fs::path candidate = search.working_dir / folder / BRIDGE_EXECUTABLE_NAME; path_exists(candidate)) {
+        if (fs::path candidate = search.working_dir / folder / BRIDGE_EXECUTABLE_NAME;
+            path_exists(candidate)) {
             return candidate;
         }
     }

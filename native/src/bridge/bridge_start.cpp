@@ -85,8 +85,10 @@ Result<void> poll_until_ready(App& app, std::uint64_t run, std::uint16_t port, s
             return make_error(SUPERSEDED_TEXT);
         }
         if (monotonic_now(app) - started > timings.ready_limit) {
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timings.ready_limit).count();
-            return fail_start(app, run, "Health check timed out after " + std::to_string(seconds) + " seconds");
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(timings.ready_limit).count();
+            return fail_start(app, run,
+                              "Health check timed out after " + std::to_string(seconds) + " seconds");
         }
         if (HttpClient* http = app.platform().http) {
             auto response = http->send(request);
@@ -146,6 +148,9 @@ Result<void> start_sidecar(App& app, std::uint64_t run, const BridgeStartTimings
     if (!processes) {
         return make_error("Failed to spawn Bridge: no process spawner");
     }
+    if (!state.runs.is_current(run)) {
+        return make_error(SUPERSEDED_TEXT);
+    }
     auto child = processes->spawn(options);
     if (!child) {
         return make_error("Failed to spawn Bridge: " + child.error());
@@ -197,7 +202,9 @@ std::filesystem::path bridge_log_path(const Paths* paths) {
     return dir / "bridge.log";
 }
 
-void emit_bridge_error(App& app, const std::string& message) { app.emit("bridge-error", Json(message)); }
+void emit_bridge_error(App& app, const std::string& message) {
+    app.emit("bridge-error", Json(message));
+}
 
 Result<std::uint16_t> reserve_bridge_port(std::uint16_t preferred) {
     namespace ip = boost::asio::ip;
@@ -236,9 +243,9 @@ Result<std::uint16_t> reserve_bridge_port(std::uint16_t preferred) {
     }
 }
 
-std::map<std::string, std::string> bridge_child_environment(std::map<std::string, std::string> base,
-                                                            std::uint16_t port,
-                                                            const std::optional<std::string>& bridge_environment) {
+std::map<std::string, std::string>
+bridge_child_environment(std::map<std::string, std::string> base, std::uint16_t port,
+                         const std::optional<std::string>& bridge_environment) {
     base["CORVANE_BRIDGE_PORT"] = std::to_string(port);
     base["CORVANE_BRIDGE_REGISTRY_MODE"] = "sidecar";
     base.erase("CORVANE_DEMO_MODE");

@@ -47,9 +47,9 @@ void emit_bridge_error(App& app, const std::string& message);
 Result<std::uint16_t> reserve_bridge_port(std::uint16_t preferred);
 
 // The shell's own environment with the sidecar's changes applied in order.
-std::map<std::string, std::string> bridge_child_environment(std::map<std::string, std::string> base,
-                                                            std::uint16_t port,
-                                                            const std::optional<std::string>& bridge_environment);
+std::map<std::string, std::string>
+bridge_child_environment(std::map<std::string, std::string> base, std::uint16_t port,
+                         const std::optional<std::string>& bridge_environment);
 
 // "exit code: N" (hexadecimal when the code's highest bit is set), or "signal: N".
 std::string describe_exit_status(const ExitStatus& status);

@@ -2,9 +2,11 @@
 
 #include "main/startup.hpp"
 #include "platform/linux/appindicator_tray.hpp"
+#include "platform/linux/curl_http_client.hpp"
 #include "platform/linux/gtk_shell.hpp"
 #include "platform/linux/libnotify_notifier.hpp"
 #include "platform/linux/libsecret_store.hpp"
+#include "platform/linux/posix_process.hpp"
 #include "platform/linux/xdg_deep_link_registration.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -59,13 +61,17 @@ int main(int argc, char** argv) {
     }
     // Sign-in links reach this executable only while it is the scheme's handler.
     (void)norv::register_deep_link_handler();
-    // The adapters outlive the shell that lends them to the program.
+    // Declared before the shell, so they outlive the tasks its application still runs.
     norv::AppIndicatorTray tray;
     norv::LibnotifyNotifier notifier;
     norv::LibsecretStore credentials;
+    norv::PosixProcessSpawner processes;
+    norv::CurlHttpClient http;
     norv::LinuxShell shell(std::move(options));
     shell.tray = &tray;
     shell.notifier = &notifier;
     shell.credentials = &credentials;
+    shell.processes = &processes;
+    shell.http = &http;
     return norv::run_norv(shell, norv::packed_assets(), load_window_icon);
 }
