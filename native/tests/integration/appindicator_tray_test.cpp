@@ -205,7 +205,7 @@ protected:
 
 TEST_F(AppIndicatorTrayTest, ExportsIconTooltipAndMenuAndDeliversClicks) {
     NorvStatus status;
-    status.overall_status = "healthy";
+    status.overall_status = "not_ready";
     status.active_interfaces = 5;
     status.total_messages_processed = 321;
     status.error_rate = 2.46;
@@ -263,7 +263,9 @@ TEST_F(AppIndicatorTrayTest, ExportsIconTooltipAndMenuAndDeliversClicks) {
     g_variant_unref(all);
     entries = read_menu(bus, owner, menu_path);
     ASSERT_EQ(entries.size(), 8u);
-    EXPECT_EQ(entries[0].label, "Status: healthy | Interfaces: 5 | Messages: 321 | Pass: 97.5%");
+    // The menu protocol marks mnemonics with "_" and writes a plain underscore as "__", so
+    // a host shows the status word exactly as the Bridge sent it.
+    EXPECT_EQ(entries[0].label, "Status: not__ready | Interfaces: 5 | Messages: 321 | Pass: 97.5%");
     EXPECT_EQ(entries[1].label, "No recent alerts");
     EXPECT_EQ(entries[6].label, "Resume Monitoring");
 
