@@ -34,6 +34,9 @@ public:
     Result<HttpResponse> send(const HttpRequest& request) override {
         std::lock_guard lock(m_mutex);
         requests.push_back(request);
+        if (on_send) {
+            on_send();
+        }
         auto& queue = m_script[request.url];
         if (queue.empty()) {
             return make_error("Connection refused");
@@ -44,6 +47,7 @@ public:
     }
 
     std::vector<HttpRequest> requests;
+    std::function<void()> on_send;
 
 private:
     std::mutex m_mutex;

@@ -178,8 +178,10 @@ TEST_F(HealthMonitorTest, WaitsOneIntervalBeforeEachCycleCountedFromTheEndOfTheL
     ASSERT_EQ(runner->delays, (std::vector<std::chrono::milliseconds>{10s}));
 
     // Firing runs one cycle, and only then asks for the next wait.
+    std::vector<std::size_t> waits_during_requests;
+    http.on_send = [&] { waits_during_requests.push_back(runner->pending.size()); };
     runner->fire();
-    EXPECT_EQ(http.requests.size(), 2u);
+    EXPECT_EQ(waits_during_requests, (std::vector<std::size_t>{0, 0}));
     EXPECT_EQ(runner->delays.size(), 2u);
     EXPECT_EQ(runner->delays.back(), 10s);
 

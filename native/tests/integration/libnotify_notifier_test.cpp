@@ -1,0 +1,170 @@
+#include "platform/linux/libnotify_notifier.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace norv {
+namespace {
+
+constexpr const char* SERVICE_NAME = "org.freedesktop.Notifications";
+constexpr const char* SERVICE_PATH = "/org/freedesktop/Notifications";
+
+constexpr const char* SERVICE_XML = R"(
+<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+    </method>
+    <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <method name="GetServerInformation">
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+    </method>
+  </interface>
+</node>)";
+
+struct Received {
+    std::string app_name;
+    std::string summary;
+    std::string body;
+};
+
+// A notification server on the private session bus, served from its own thread and
+// main context so the notifier's blocking calls can reach it.
+class FakeNotificationServer {
+public:
+    FakeNotificationServer() {
+        std::promise<bool> ready;
+        auto owned = ready.get_future();
+        m_thread = std::thread([this, &ready] { serve(ready); });
+        m_owned = owned.get();
+    }
+
+    ~FakeNotificationServer() {
+        g_main_loop_quit(m_loop);
+        m_thread.join();
+    }
+
+    bool owned() const { return m_owned; }
+
+    void set_capabilities(std::vector<std::string> capabilities) {
+        std::lock_guard lock(m_mutex);
+        m_capabilities = std::move(capabilities);
+    }
+
+    std::vector<Received> received() {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void serve(std::promise<bool>& ready) {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        m_loop = g_main_loop_new(context, FALSE);
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+            address,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(SERVICE_XML, nullptr);
+        static const GDBusInterfaceVTable vtable = {on_method, nullptr, nullptr, {}};
+        g_dbus_connection_register_object(connection, SERVICE_PATH, node->interfaces[0], &vtable, this, nullptr,
+                                          nullptr);
+        // Takes the name over from any server the bus may have started on its own.
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", SERVICE_NAME, 0x2u | 0x4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000,
+            nullptr, nullptr);
+        guint32 result = 0;
+        if (reply) {
+            g_variant_get(reply, "(u)", &result);
+            g_variant_unref(reply);
+        }
+        ready.set_value(result == 1);
+        g_main_loop_run(m_loop);
+        g_dbus_node_info_unref(node);
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+        g_object_unref(connection);
+        g_main_loop_unref(m_loop);
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+
+    static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                          GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+        auto* self = static_cast<FakeNotificationServer*>(data);
+        std::string name = method;
+        if (name == "GetCapabilities") {
+            GVariantBuilder caps;
+            g_variant_builder_init(&caps, G_VARIANT_TYPE("as"));
+            std::lock_guard lock(self->m_mutex);
+            for (const auto& cap : self->m_capabilities) {
+                g_variant_builder_add(&caps, "s", cap.c_str());
+            }
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &caps));
+        } else if (name == "Notify") {
+            const gchar *app = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
+            guint32 replaces = 0;
+            g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body, nullptr,
+                          nullptr, nullptr);
+            {
+                std::lock_guard lock(self->m_mutex);
+                self->m_received.push_back({app, summary, body});
+            }
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
+        } else if (name == "GetServerInformation") {
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "fake", "norv", "1", "1.2"));
+        } else {
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+        }
+    }
+
+    std::vector<std::string> m_capabilities;
+    std::thread m_thread;
+    GMainLoop* m_loop = nullptr;
+    bool m_owned = false;
+    std::mutex m_mutex;
+    std::vector<Received> m_received;
+};
+
+TEST(LibnotifyNotifier, ShowsTitleAndBodyUnderTheNameNorv) {
+    struct Case {
+        std::vector<std::string> capabilities;
+        std::string expected_body;
+    };
+    const std::string summary = "Lab <ADT> feed & 3 rejects";
+    const std::vector<Case> cases = {
+        // A plain-text server gets the summary exactly as the Bridge sent it.
+        {{"body", "persistence"}, summary},
+        // A markup server gets it escaped, so it still displays exactly as sent.
+        {{"body", "body-markup"}, "Lab &lt;ADT&gt; feed &amp; 3 rejects"},
+    };
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.owned()) << "needs a private session bus: run under scripts/with-desktop.sh";
+    LibnotifyNotifier notifier;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        server.set_capabilities(cases[i].capabilities);
+        auto shown = notifier.show("Norv: Critical Alert", summary);
+        ASSERT_TRUE(shown) << shown.error();
+        auto received = server.received();
+        ASSERT_EQ(received.size(), i + 1);
+        EXPECT_EQ(received[i].app_name, "Norv");
+        EXPECT_EQ(received[i].summary, "Norv: Critical Alert");
+        EXPECT_EQ(received[i].body, cases[i].expected_body);
+    }
+}
+
+} // namespace
+} // namespace norv
