@@ -34,6 +34,12 @@ interface DataTableBodyProps<Row> {
   onRowOpen?: (row: Row) => void;
 }
 
+function isFromInnerControl(target: EventTarget, row: Element): boolean {
+  if (target === row || !(target instanceof Element)) return false;
+  const control = target.closest(INNER_CONTROLS);
+  return control !== null && row.contains(control);
+}
+
 function focusRowElement(container: HTMLElement | null, id: string) {
   // The new row may only exist after the next render, so wait a frame.
   window.requestAnimationFrame(() => {
@@ -76,8 +82,7 @@ export function DataTableBody<Row>(props: DataTableBodyProps<Row>) {
   };
 
   const handleKeyDown = (event: KeyboardEvent<HTMLTableRowElement>, row: TableRow<Row>) => {
-    const isFromRow = event.target === event.currentTarget;
-    const isFromControl = !isFromRow && (event.target as HTMLElement).closest(INNER_CONTROLS) !== null;
+    const isFromControl = isFromInnerControl(event.target, event.currentTarget);
     switch (event.key) {
       case 'Enter':
         if (isFromControl) return;
@@ -137,7 +142,15 @@ export function DataTableBody<Row>(props: DataTableBodyProps<Row>) {
               aria-selected={isInteractive ? isFocused : undefined}
               aria-expanded={isInteractive && renderExpandedRow ? isExpanded : undefined}
               data-focused={isFocused || undefined}
-              onClick={isInteractive ? () => activate(row) : undefined}
+              onClick={
+                isInteractive
+                  ? (event) => {
+                      // A control inside the row (a selection box, a link) acts on its own.
+                      if (isFromInnerControl(event.target, event.currentTarget)) return;
+                      activate(row);
+                    }
+                  : undefined
+              }
               onKeyDown={isInteractive ? (event) => handleKeyDown(event, row) : undefined}
               className={cn(
                 ROW_HEIGHT[density],

@@ -105,7 +105,7 @@ export function Sparkline({
         strokeLinejoin="round"
       />
       {(showEndDot || points.length === 1) && last && (
-        <Dot cx={last.x} cy={last.y} r={Math.max(1.6, strokeWidth * 1.4)} fill={color} />
+        <Dot cx={last.x} cy={last.y} r={round2(Math.max(1.6, strokeWidth * 1.4))} fill={color} />
       )}
     </Surface>
   );
