@@ -149,6 +149,12 @@ export function DataTable<Row>({
     }
   }, [pageCount, pagination.pageIndex]);
 
+  // Focusable rows that report selection make the table a grid; rows that also
+  // expand make it a tree grid, the one role whose rows may report expansion.
+  const isInteractive = Boolean(
+    interaction.onRowSelect || interaction.renderExpandedRow || interaction.onRowOpen,
+  );
+  const tableRole = !isInteractive ? undefined : interaction.renderExpandedRow ? 'treegrid' : 'grid';
   const isFirstSticky = stickyFirstColumn;
   const cellClass = (columnId: string, isFirst: boolean) => {
     const column = byKey.get(columnId);
@@ -189,7 +195,7 @@ export function DataTable<Row>({
         className="min-h-0 overflow-auto rounded-data border border-border-default bg-surface-elevated"
         style={{ maxHeight: bodyMaxHeight }}
       >
-        <table className={cn('w-full border-collapse', hasWidths && 'table-fixed')}>
+        <table role={tableRole} className={cn('w-full border-collapse', hasWidths && 'table-fixed')}>
           <DataTableHeader
             table={table}
             headerCase={headerCase}

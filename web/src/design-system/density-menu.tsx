@@ -31,7 +31,7 @@ export function DensityMenu({ value, onValueChange, shortcut = DENSITY_SHORTCUT 
           className="h-8 px-2"
         />
       </PopoverTrigger>
-      <PopoverContent align="end" className="w-56">
+      <PopoverContent align="end" aria-labelledby={headingId} className="w-56">
         <div className="mb-3 flex items-center justify-between gap-2">
           <h3 id={headingId} className="text-desktop-sm font-semibold">
             Row density

@@ -5,7 +5,7 @@ import * as VisuallyHidden from '@radix-ui/react-visually-hidden';
 import { X } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
-import { usePortalAccent } from './modal';
+import { usePortalOpening } from './modal';
 
 export interface DrawerProps {
   open: boolean;
@@ -26,7 +26,7 @@ export function Drawer({
   className,
   children,
 }: DrawerProps) {
-  const accent = usePortalAccent(open);
+  const { accent, restoreFocus } = usePortalOpening(open);
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <DialogPrimitive.Portal>
@@ -35,6 +35,7 @@ export function Drawer({
           data-slot="drawer"
           data-side={side}
           data-product-accent={accent ?? undefined}
+          onCloseAutoFocus={restoreFocus}
           aria-describedby={undefined}
           style={{ width, maxWidth: '100vw' }}
           className={cn(

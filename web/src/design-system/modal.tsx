@@ -16,17 +16,48 @@ const SIZES: Record<ModalSize, string> = {
   xl: 'max-w-[42rem]',
 };
 
+interface Opening {
+  isOpen: boolean;
+  accent: string | null;
+  opener: HTMLElement | null;
+}
+
 /**
- * The accent a portalled surface carries while open: the context's, else the one
- * around the element that had focus when it opened.
+ * What a portalled surface takes from the moment it opens: the accent (the
+ * context's, else the one around the focused element) and the element to give
+ * focus back to when it closes.
  */
-export function usePortalAccent(isOpen: boolean): string | null {
+export function usePortalOpening(isOpen: boolean): {
+  accent: string | null;
+  restoreFocus: (event: Event) => void;
+} {
   const contextAccent = useProductAccent();
-  const [captured, setCaptured] = useState<{ accent: string | null } | null>(null);
-  // Read while rendering the opening, before the dialog moves focus inside itself.
-  if (isOpen && captured === null) setCaptured({ accent: contextAccent ? null : findDocumentAccent() });
-  if (!isOpen && captured !== null) setCaptured(null);
-  return contextAccent ?? captured?.accent ?? null;
+  const [opening, setOpening] = useState<Opening>({ isOpen: false, accent: null, opener: null });
+  // Read while rendering the opening, before the surface moves focus inside itself.
+  if (isOpen && !opening.isOpen) {
+    const active = document.activeElement;
+    setOpening({
+      isOpen: true,
+      accent: contextAccent ? null : findDocumentAccent(),
+      opener: active instanceof HTMLElement && active !== document.body ? active : null,
+    });
+  }
+  if (!isOpen && opening.isOpen) setOpening({ ...opening, isOpen: false });
+  const { opener } = opening;
+  return {
+    accent: contextAccent ?? opening.accent,
+    // Without a Radix trigger the dialog has nowhere to return focus, so it goes
+    // back to whatever opened it.
+    restoreFocus: (event) => {
+      if (!opener?.isConnected) return;
+      event.preventDefault();
+      opener.focus();
+    },
+  };
+}
+
+export function usePortalAccent(isOpen: boolean): string | null {
+  return usePortalOpening(isOpen).accent;
 }
 
 export interface ModalProps {
@@ -52,7 +83,7 @@ export function Modal({
   className,
   children,
 }: ModalProps) {
-  const accent = usePortalAccent(open);
+  const { accent, restoreFocus } = usePortalOpening(open);
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <DialogPrimitive.Portal>
@@ -61,6 +92,7 @@ export function Modal({
           data-slot="modal"
           data-product-accent={accent ?? undefined}
           onOpenAutoFocus={onOpenAutoFocus}
+          onCloseAutoFocus={restoreFocus}
           {...(description ? {} : { 'aria-describedby': undefined })}
           className={cn(
             'fixed top-1/2 left-1/2 z-modal flex max-h-[calc(100vh-2rem)] w-[calc(100vw-2rem)] -translate-x-1/2 -translate-y-1/2 flex-col overflow-y-auto',

@@ -1,20 +1,33 @@
 'use client';
 
 import * as PopoverPrimitive from '@radix-ui/react-popover';
-import type { ComponentProps } from 'react';
+import { createContext, useContext, useState, type ComponentProps, type ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { usePortalAccent } from './modal';
 
 export interface PopoverProps {
   open?: boolean;
   onOpenChange?: (open: boolean) => void;
-  children: React.ReactNode;
+  children: ReactNode;
 }
 
 /** A non-modal popover; it closes on an outside click or Escape. */
+const PopoverAccentContext = createContext<string | null>(null);
+
 export function Popover({ open, onOpenChange, children }: PopoverProps) {
+  const [ownOpen, setOwnOpen] = useState(false);
+  const isOpen = open ?? ownOpen;
+  const accent = usePortalAccent(isOpen);
   return (
-    <PopoverPrimitive.Root open={open} onOpenChange={onOpenChange} modal={false}>
-      {children}
+    <PopoverPrimitive.Root
+      open={isOpen}
+      onOpenChange={(next) => {
+        setOwnOpen(next);
+        onOpenChange?.(next);
+      }}
+      modal={false}
+    >
+      <PopoverAccentContext.Provider value={accent}>{children}</PopoverAccentContext.Provider>
     </PopoverPrimitive.Root>
   );
 }
@@ -30,10 +43,12 @@ export function PopoverContent({
   className,
   ...rest
 }: ComponentProps<typeof PopoverPrimitive.Content>) {
+  const accent = useContext(PopoverAccentContext);
   return (
     <PopoverPrimitive.Portal>
       <PopoverPrimitive.Content
         data-slot="popover-content"
+        data-product-accent={accent ?? undefined}
         align={align}
         side={side}
         sideOffset={sideOffset}

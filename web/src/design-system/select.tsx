@@ -2,8 +2,9 @@
 
 import * as SelectPrimitive from '@radix-ui/react-select';
 import { Check, ChevronDown } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { usePortalAccent } from './modal';
 import { FIELD_DISABLED, FIELD_FOCUS } from './lib/field-state';
 
 export interface SelectProps {
@@ -29,8 +30,16 @@ export function Select({
   className,
   children,
 }: SelectProps) {
+  const [isOpen, setIsOpen] = useState(false);
+  const accent = usePortalAccent(isOpen);
   return (
-    <SelectPrimitive.Root value={value} onValueChange={onValueChange} disabled={disabled}>
+    <SelectPrimitive.Root
+      value={value}
+      onValueChange={onValueChange}
+      disabled={disabled}
+      open={isOpen}
+      onOpenChange={setIsOpen}
+    >
       <SelectPrimitive.Trigger
         id={id}
         data-slot="select-trigger"
@@ -51,6 +60,7 @@ export function Select({
       <SelectPrimitive.Portal>
         <SelectPrimitive.Content
           data-slot="select-content"
+          data-product-accent={accent ?? undefined}
           position="popper"
           side="bottom"
           sideOffset={4}
