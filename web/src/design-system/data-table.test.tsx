@@ -1,0 +1,248 @@
+import { render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { useState } from 'react';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { DataTable } from './data-table';
+import type { DataTableColumn } from './data-table-model';
+
+interface Feed {
+  id: string;
+  name: string;
+  facility: string | null;
+  errors: number;
+}
+
+const COLUMNS: DataTableColumn<Feed>[] = [
+  { key: 'name', header: 'Name', sortable: true },
+  { key: 'facility', header: 'Facility' },
+  { key: 'errors', header: 'Errors', sortable: true, numeric: true },
+];
+
+function feeds(count: number): Feed[] {
+  return Array.from({ length: count }, (_, i) => ({
+    id: `f${i + 1}`,
+    name: `Feed ${String(i + 1).padStart(3, '0')}`,
+    facility: i % 2 ? 'North' : 'South',
+    errors: (i * 7) % 10,
+  }));
+}
+
+// jsdom does not lay out, so it has no scrolling.
+beforeAll(() => {
+  Element.prototype.scrollIntoView = () => {};
+});
+
+const bodyRows = () => screen.getAllByRole('row').slice(1);
+const firstCells = () => bodyRows().map((row) => within(row).getAllByRole('cell')[0]?.textContent);
+
+describe('DataTable paging', () => {
+  it.each([
+    [25, false],
+    [26, true],
+  ])('with %i rows shows the footer: %s', async (count, hasFooter) => {
+    render(<DataTable data={feeds(count)} columns={COLUMNS} />);
+    expect(bodyRows()).toHaveLength(25);
+    if (!hasFooter) {
+      expect(screen.queryByText(/^Page /)).toBeNull();
+      return;
+    }
+    expect(screen.getByText('Page 1 of 2')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Previous page' })).toBeDisabled();
+    await userEvent.click(screen.getByRole('button', { name: 'Next page' }));
+    expect(screen.getByText('Page 2 of 2')).toBeInTheDocument();
+    expect(bodyRows()).toHaveLength(1);
+    expect(screen.getByRole('button', { name: 'Next page' })).toBeDisabled();
+  });
+
+  it('follows a change of page size', () => {
+    const { rerender } = render(<DataTable data={feeds(30)} columns={COLUMNS} pageSize={10} />);
+    expect(screen.getByText('Page 1 of 3')).toBeInTheDocument();
+    rerender(<DataTable data={feeds(30)} columns={COLUMNS} pageSize={15} />);
+    expect(screen.getByText('Page 1 of 2')).toBeInTheDocument();
+    expect(bodyRows()).toHaveLength(15);
+  });
+
+  it('numbers rows from 1 on each page', async () => {
+    render(<DataTable data={feeds(12)} columns={COLUMNS} pageSize={10} rowNumbers />);
+    expect(screen.getByRole('columnheader', { name: '#' })).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: 'Next page' }));
+    expect(firstCells()).toEqual(['1', '2']);
+  });
+});
+
+describe('DataTable sorting and filtering', () => {
+  it('cycles a sortable column through ascending, descending and none, reporting it', async () => {
+    const data = [
+      { id: 'a', name: 'Beta', facility: null, errors: 3 },
+      { id: 'b', name: 'Alpha', facility: null, errors: 9 },
+      { id: 'c', name: 'Gamma', facility: null, errors: 1 },
+    ];
+    render(<DataTable data={data} columns={COLUMNS} />);
+    const header = screen.getByRole('columnheader', { name: /Name/ });
+    expect(header).toHaveAttribute('aria-sort', 'none');
+    expect(screen.getByRole('columnheader', { name: 'Facility' })).not.toHaveAttribute('aria-sort');
+    const toggle = within(header).getByRole('button');
+    await userEvent.click(toggle);
+    expect(header).toHaveAttribute('aria-sort', 'ascending');
+    expect(firstCells()).toEqual(['Alpha', 'Beta', 'Gamma']);
+    await userEvent.click(toggle);
+    expect(header).toHaveAttribute('aria-sort', 'descending');
+    expect(firstCells()).toEqual(['Gamma', 'Beta', 'Alpha']);
+    await userEvent.click(toggle);
+    expect(header).toHaveAttribute('aria-sort', 'none');
+    expect(firstCells()).toEqual(['Beta', 'Alpha', 'Gamma']);
+  });
+
+  it('filters case-insensitively across columns and returns to the first page', async () => {
+    render(<DataTable data={feeds(60)} columns={COLUMNS} filterable pageSize={10} />);
+    await userEvent.click(screen.getByRole('button', { name: 'Next page' }));
+    await userEvent.type(screen.getByPlaceholderText('Search...'), 'feed 05');
+    expect(firstCells()).toEqual([
+      'Feed 050',
+      'Feed 051',
+      'Feed 052',
+      'Feed 053',
+      'Feed 054',
+      'Feed 055',
+      'Feed 056',
+      'Feed 057',
+      'Feed 058',
+      'Feed 059',
+    ]);
+    expect(screen.queryByText(/^Page /)).toBeNull();
+    await userEvent.clear(screen.getByPlaceholderText('Search...'));
+    await userEvent.type(screen.getByPlaceholderText('Search...'), 'NORTH');
+    expect(screen.getByText('Page 1 of 3')).toBeInTheDocument();
+  });
+
+  it('leaves rows as given in manual data mode', () => {
+    render(<DataTable data={feeds(40)} columns={COLUMNS} manualDataMode filterable />);
+    expect(bodyRows()).toHaveLength(40);
+    expect(screen.queryByPlaceholderText('Search...')).toBeNull();
+    expect(screen.queryByText(/^Page /)).toBeNull();
+  });
+});
+
+describe('DataTable cells', () => {
+  it('shows an em dash for missing values, custom cells, numeric alignment and truncation ranks', () => {
+    const columns: DataTableColumn<Feed>[] = [
+      ...COLUMNS.slice(0, 2),
+      { ...COLUMNS[2]!, cell: (value) => `${String(value)} errs` },
+    ];
+    render(<DataTable data={[{ id: 'x', name: 'Only', facility: null, errors: 2 }]} columns={columns} />);
+    const [name, facility, errors] = within(bodyRows()[0]!).getAllByRole('cell');
+    expect(facility).toHaveTextContent('—');
+    expect(errors).toHaveTextContent('2 errs');
+    expect(errors!.className).toContain('text-right');
+    // By default the first column is protected and the last truncates first.
+    expect(name).toHaveAttribute('data-truncate-rank', '2');
+    expect(name!.className).toContain('whitespace-nowrap');
+    expect(name!.className).not.toContain('truncate');
+    expect(errors).toHaveAttribute('data-truncate-rank', '0');
+    expect(errors!.className).toContain('truncate');
+  });
+
+  it('protects the last key of an explicit truncation order', () => {
+    render(<DataTable data={feeds(1)} columns={COLUMNS} truncationOrder={['name', 'errors', 'facility']} />);
+    const [name, facility] = within(bodyRows()[0]!).getAllByRole('cell');
+    expect(name!.className).toContain('truncate');
+    expect(facility!.className).toContain('whitespace-nowrap');
+  });
+
+  it('shows the empty message or content in one full-width row', () => {
+    const { rerender } = render(<DataTable data={[]} columns={COLUMNS} />);
+    expect(screen.getByRole('cell', { name: 'No data' })).toHaveAttribute('colspan', '3');
+    rerender(<DataTable data={[]} columns={COLUMNS} emptyContent={<b>Nothing yet</b>} />);
+    expect(screen.getByText('Nothing yet')).toBeInTheDocument();
+  });
+});
+
+describe('DataTable interactive rows', () => {
+  it('clicks focus, select and expand a row; Escape collapses it', async () => {
+    const onRowSelect = vi.fn();
+    const onFocusedRowChange = vi.fn();
+    render(
+      <DataTable
+        data={feeds(3)}
+        columns={COLUMNS}
+        onRowSelect={onRowSelect}
+        onFocusedRowChange={onFocusedRowChange}
+        renderExpandedRow={(row) => <p>Detail of {row.name}</p>}
+      />,
+    );
+    const row = bodyRows()[1]!;
+    expect(row).toHaveAttribute('data-cv-row-id', 'f2');
+    await userEvent.click(row);
+    expect(onRowSelect).toHaveBeenCalledWith(expect.objectContaining({ id: 'f2' }));
+    expect(onFocusedRowChange).toHaveBeenCalledWith('f2', expect.objectContaining({ id: 'f2' }));
+    expect(row).toHaveAttribute('aria-selected', 'true');
+    expect(row).toHaveAttribute('aria-expanded', 'true');
+    expect(screen.getByText('Detail of Feed 002')).toBeInTheDocument();
+    row.focus();
+    await userEvent.keyboard('{Escape}');
+    expect(screen.queryByText('Detail of Feed 002')).toBeNull();
+  });
+
+  it('opens with Enter when onRowOpen is given, and Space from an inner checkbox is left alone', async () => {
+    const onRowOpen = vi.fn();
+    const columns: DataTableColumn<Feed>[] = [
+      {
+        key: 'name',
+        header: 'Name',
+        cell: (value) => <input type="checkbox" aria-label={`pick ${String(value)}`} />,
+      },
+    ];
+    render(
+      <DataTable data={feeds(2)} columns={columns} onRowOpen={onRowOpen} renderExpandedRow={() => 'open'} />,
+    );
+    bodyRows()[0]!.focus();
+    await userEvent.keyboard('{Enter}');
+    expect(onRowOpen).toHaveBeenCalledWith(expect.objectContaining({ id: 'f1' }));
+    screen.getByRole('checkbox', { name: 'pick Feed 002' }).focus();
+    await userEvent.keyboard(' ');
+    expect(screen.getByRole('checkbox', { name: 'pick Feed 002' })).toBeChecked();
+    expect(screen.queryByText('open')).toBeNull();
+  });
+
+  it('keeps focus and expansion with their record when the data refreshes in a new order', async () => {
+    function Harness() {
+      const [data, setData] = useState(feeds(4));
+      return (
+        <>
+          <button onClick={() => setData((rows) => [{ ...rows[3]!, errors: 99 }, ...rows.slice(0, 3)])}>
+            refresh
+          </button>
+          <DataTable data={data} columns={COLUMNS} renderExpandedRow={(row) => <p>Detail of {row.name}</p>} />
+        </>
+      );
+    }
+    render(<Harness />);
+    await userEvent.click(bodyRows()[1]!);
+    expect(screen.getByText('Detail of Feed 002')).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: 'refresh' }));
+    expect(screen.getByText('Detail of Feed 002')).toBeInTheDocument();
+    const focused = bodyRows().find((row) => row.getAttribute('aria-selected') === 'true');
+    expect(focused).toHaveAttribute('data-cv-row-id', 'f2');
+  });
+
+  it('moves with the arrow keys within the page, clamped at the ends, carrying the expansion', async () => {
+    const onFocusedRowChange = vi.fn();
+    render(
+      <DataTable
+        data={feeds(3)}
+        columns={COLUMNS}
+        onFocusedRowChange={onFocusedRowChange}
+        renderExpandedRow={(row) => <p>Detail of {row.name}</p>}
+      />,
+    );
+    await userEvent.click(bodyRows()[1]!);
+    bodyRows()[1]!.focus();
+    await userEvent.keyboard('{ArrowDown}');
+    expect(onFocusedRowChange).toHaveBeenLastCalledWith('f3', expect.anything());
+    expect(screen.getByText('Detail of Feed 003')).toBeInTheDocument();
+    const last = bodyRows().find((row) => row.dataset.cvRowId === 'f3')!;
+    last.focus();
+    await userEvent.keyboard('{ArrowDown}');
+    expect(onFocusedRowChange).toHaveBeenLastCalledWith('f3', expect.anything());
+  });
+});

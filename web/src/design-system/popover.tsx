@@ -1,0 +1,63 @@
+'use client';
+
+import * as PopoverPrimitive from '@radix-ui/react-popover';
+import { createContext, useContext, useState, type ComponentProps, type ReactNode } from 'react';
+import { cn } from './lib/cn';
+import { usePortalAccent } from './modal';
+
+export interface PopoverProps {
+  open?: boolean;
+  onOpenChange?: (open: boolean) => void;
+  children: ReactNode;
+}
+
+/** A non-modal popover; it closes on an outside click or Escape. */
+const PopoverAccentContext = createContext<string | null>(null);
+
+export function Popover({ open, onOpenChange, children }: PopoverProps) {
+  const [ownOpen, setOwnOpen] = useState(false);
+  const isOpen = open ?? ownOpen;
+  const accent = usePortalAccent(isOpen);
+  return (
+    <PopoverPrimitive.Root
+      open={isOpen}
+      onOpenChange={(next) => {
+        setOwnOpen(next);
+        onOpenChange?.(next);
+      }}
+      modal={false}
+    >
+      <PopoverAccentContext.Provider value={accent}>{children}</PopoverAccentContext.Provider>
+    </PopoverPrimitive.Root>
+  );
+}
+
+export function PopoverTrigger({ asChild = true, ...rest }: ComponentProps<typeof PopoverPrimitive.Trigger>) {
+  return <PopoverPrimitive.Trigger data-slot="popover-trigger" asChild={asChild} {...rest} />;
+}
+
+export function PopoverContent({
+  align = 'center',
+  side = 'bottom',
+  sideOffset = 4,
+  className,
+  ...rest
+}: ComponentProps<typeof PopoverPrimitive.Content>) {
+  const accent = useContext(PopoverAccentContext);
+  return (
+    <PopoverPrimitive.Portal>
+      <PopoverPrimitive.Content
+        data-slot="popover-content"
+        data-product-accent={accent ?? undefined}
+        align={align}
+        side={side}
+        sideOffset={sideOffset}
+        className={cn(
+          'z-dropdown w-72 rounded-surface border border-border-default bg-surface-elevated p-4 text-text-primary shadow-console-lg outline-none',
+          className,
+        )}
+        {...rest}
+      />
+    </PopoverPrimitive.Portal>
+  );
+}

@@ -1,0 +1,65 @@
+'use client';
+
+import { useState } from 'react';
+import { useIsClient } from './lib/use-is-client';
+
+export type Density = 'dense' | 'default' | 'comfortable';
+
+export const DENSITIES: readonly Density[] = ['dense', 'default', 'comfortable'];
+
+export function isDensity(value: unknown): value is Density {
+  return typeof value === 'string' && (DENSITIES as readonly string[]).includes(value);
+}
+
+/** Where density preferences persist; the client core's key-value store fits it. */
+export interface DensityStorage {
+  getString(key: string): string | null;
+  set(key: string, value: string): void;
+}
+
+// Outside the application the page's local storage serves, failures included.
+const localDensityStorage: DensityStorage = {
+  getString: (key) => {
+    try {
+      return window.localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  },
+  set: (key, value) => {
+    try {
+      window.localStorage.setItem(key, value);
+    } catch {
+      // A refused write costs only the persistence.
+    }
+  },
+};
+
+export function densityStorageKey(namespace: string, key: string): string {
+  return `${namespace}:${key}:density`;
+}
+
+export function useDensity(
+  namespace: string,
+  key: string,
+  fallback: Density = 'default',
+  storage: DensityStorage = localDensityStorage,
+): { density: Density; setDensity: (density: Density) => void } {
+  const storageKey = densityStorageKey(namespace, key);
+  const isClient = useIsClient();
+  // A choice made here holds for its key; otherwise the stored value is read, so a
+  // new key or fallback is picked up at once.
+  const [chosen, setChosen] = useState<{ key: string; density: Density } | null>(null);
+  let density: Density = fallback;
+  if (chosen?.key === storageKey) density = chosen.density;
+  else if (isClient) {
+    const stored = storage.getString(storageKey);
+    if (isDensity(stored)) density = stored;
+  }
+
+  const setDensity = (next: Density) => {
+    setChosen({ key: storageKey, density: next });
+    storage.set(storageKey, next);
+  };
+  return { density, setDensity };
+}
