@@ -73,7 +73,12 @@ function call(page: Page, name: CallName, argument: unknown = null) {
           return core.triageAlert({
             messageContent: 'MSH|^~\\&|EPICADT|UH|EMPI|UH|20260630100000||ADT^A01|1|P|2.5.1',
             validationErrors: [
-              { location: 'PV1.3', severity: 'warning', message: 'Location is empty.', ruleId: 'HL7-PV1-003' },
+              {
+                location: 'PV1.3',
+                severity: 'warning',
+                message: 'Location is empty.',
+                ruleId: 'HL7-PV1-003',
+              },
             ],
             interfaceId: 'epic-adt',
           });
@@ -241,7 +246,10 @@ describe('bad answers from the Bridge', () => {
     await bridge.armFault({ kind: 'version-conflict', path: '/api/ai/config/autonomy', method: 'PUT' });
     expect(await call(page, 'autonomy', effective.revision)).toEqual({
       success: false,
-      error: { code: 'SETTINGS_REVISION_CONFLICT', message: expect.stringMatching(/changed since they were read/) },
+      error: {
+        code: 'SETTINGS_REVISION_CONFLICT',
+        message: expect.stringMatching(/changed since they were read/),
+      },
     });
     // Read again, the write goes through.
     const reread = (await bridgeJson('/api/ai/settings/effective')).data as { revision: string };

@@ -91,7 +91,11 @@ describe('the stand-in Bridge hub', () => {
     expect(await start(page)).toBe('started');
     expect(await hubState(page)).toBe('Connected');
 
-    const first = await raiseAlert({ interfaceId: 'cerner-lab', severity: 'critical', summary: 'Lab feed stalled' });
+    const first = await raiseAlert({
+      interfaceId: 'cerner-lab',
+      severity: 'critical',
+      summary: 'Lab feed stalled',
+    });
     const second = await raiseAlert({ interfaceId: 'epic-adt', severity: 'info', summary: 'Late ACK' });
     await expect.poll(async () => (await storeAlerts(page)).length).toBe(2);
 

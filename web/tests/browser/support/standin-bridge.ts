@@ -6,15 +6,12 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 /** The stand-in Bridge's entry point, started with the Node that runs the tests. */
-export const STANDIN_BRIDGE = fileURLToPath(new URL('../../../../standins/bridge/bridge.mjs', import.meta.url));
+export const STANDIN_BRIDGE = fileURLToPath(
+  new URL('../../../../standins/bridge/bridge.mjs', import.meta.url),
+);
 
 export type FaultKind =
-  | 'latency'
-  | 'http-error'
-  | 'malformed-json'
-  | 'cut-stream'
-  | 'refuse'
-  | 'version-conflict';
+  'latency' | 'http-error' | 'malformed-json' | 'cut-stream' | 'refuse' | 'version-conflict';
 
 export interface FaultRequest {
   kind: FaultKind;
@@ -53,7 +50,10 @@ export async function freeLoopbackPort(): Promise<number> {
 
 function waitForStartLine(child: ChildProcess, output: () => string): Promise<string> {
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`The stand-in Bridge did not start:\n${output()}`)), 15_000);
+    const timer = setTimeout(
+      () => reject(new Error(`The stand-in Bridge did not start:\n${output()}`)),
+      15_000,
+    );
     const check = () => {
       const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output());
       if (!match?.[1]) return;
