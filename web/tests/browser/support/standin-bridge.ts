@@ -76,14 +76,15 @@ function waitForStartLine(child: ChildProcess, output: () => string): Promise<st
 export async function startStandInBridge(env: Record<string, string> = {}): Promise<StandInBridge> {
   const home = mkdtempSync(join(tmpdir(), 'norv-standin-home-'));
   const port = await freeLoopbackPort();
+  const childEnv: Record<string, string> = {
+    PATH: process.env.PATH ?? '/usr/bin:/bin',
+    HOME: home,
+    CORVANE_BRIDGE_PORT: String(port),
+    NORV_STANDIN_SEED: '11',
+    ...env,
+  };
   const child = spawn(process.execPath, [STANDIN_BRIDGE], {
-    env: {
-      PATH: process.env.PATH ?? '/usr/bin:/bin',
-      HOME: home,
-      CORVANE_BRIDGE_PORT: String(port),
-      NORV_STANDIN_SEED: '11',
-      ...env,
-    },
+    env: childEnv as NodeJS.ProcessEnv,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let log = '';
