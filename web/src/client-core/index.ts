@@ -8,7 +8,7 @@ export { get, post, put, del, getBlob, getStream, postStream } from './bridge-cl
 export * from './use-bridge-call';
 export * from './realtime-hub';
 export * from './records';
-export { mapHubAlert, mapSeverity } from './mappers';
+export { mapSeverity } from './mappers';
 export * from './api';
 export * from './storage';
 export * from './stores/norv-store';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { mapAlert, mapHubAlert, mapInterface, mapInterfaceMetrics, type BridgeAlert } from './mappers';
+import { mapAlert, mapInterface, mapInterfaceMetrics, type BridgeAlert } from './mappers';
 
 const alert = (members: Partial<BridgeAlert>): BridgeAlert => ({
   id: 'a1',
@@ -73,18 +73,6 @@ describe('mapAlert', () => {
       originalMessage: 'MSH|...',
       validationErrors: [{ location: 'PID.5', severity: 'warning', message: 'm', ruleId: 'R1' }],
     });
-  });
-});
-
-describe('mapHubAlert', () => {
-  it('maps a pushed alert like a polled one and refuses anything else', () => {
-    expect(mapHubAlert(alert({ severity: 'Advisory', messageType: 'ORU^R01^ORU_R01' }))).toMatchObject({
-      severity: 'warning',
-      messageType: 'ORU^R01',
-    });
-    for (const payload of [null, 'alert', 42, [], { id: 'x' }, { ...alert({}), id: 7 }]) {
-      expect(mapHubAlert(payload)).toBeNull();
-    }
   });
 });
 

@@ -166,15 +166,6 @@ export function mapAlert(alert: BridgeAlert): AlertItem {
   });
 }
 
-/**
- * Maps an alert pushed by the realtime hub like a polled one; a message that is
- * not an alert record yields null so it cannot reach the alert list.
- */
-export function mapHubAlert(payload: unknown): AlertItem | null {
-  const parsed = bridgeAlertSchema.safeParse(payload);
-  return parsed.success ? mapAlert(parsed.data) : null;
-}
-
 const STATUS_MAP: Record<string, InterfaceStatus> = {
   active: 'healthy',
   degraded: 'degraded',

@@ -61,15 +61,21 @@ describe('realtime hub client', () => {
     await hubA.waitForClients(1);
     expect(hubA.connectedClients()).toBe(1);
 
-    hubA.send('AlertReceived', {
+    const alert = {
       id: 'a1',
-      severity: 'Advisory',
+      severity: 'warning',
       timestamp: '2026-06-30T10:00:00Z',
+      interfaceId: 'epic-adt',
+      interfaceName: 'Epic ADT',
       summary: 'Late ACK',
       errorCount: 0,
       acknowledged: false,
-      messageType: 'ADT^A01^ADT_A01',
-    });
+      messageType: 'ADT^A01',
+      standard: 'HL7 v2',
+      partnerNote: 'kept as sent',
+    };
+    hubA.send('AlertReceived', alert);
+    hubA.send('AlertReceived', { ...alert, severity: 'Advisory' });
     hubA.send('AlertReceived', { unexpected: true });
     hubA.send('MetricUpdate', { interfaceId: 'lab', messagesPerMinute: 12, type: 'new_alert' });
     await until(() => events.length >= 4);
@@ -77,10 +83,7 @@ describe('realtime hub client', () => {
     expect(events).toEqual([
       {
         subscriber: 'first',
-        event: {
-          type: 'new_alert',
-          alert: expect.objectContaining({ id: 'a1', severity: 'warning', messageType: 'ADT^A01' }),
-        },
+        event: { type: 'new_alert', alert },
       },
       { subscriber: 'second', event: expect.objectContaining({ type: 'new_alert' }) },
       { subscriber: 'first', event: { type: 'metric_update', interfaceId: 'lab', messagesPerMinute: 12 } },

@@ -1,6 +1,6 @@
 import { HubConnectionBuilder, HubConnectionState, LogLevel, type HubConnection } from '@microsoft/signalr';
+import { z } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
-import { mapHubAlert } from './mappers';
 import type { AlertItem } from './records';
 
 export type HubEvent =
@@ -20,13 +20,28 @@ function publish(event: HubEvent): void {
   for (const handler of [...subscribers]) handler(event);
 }
 
+// The Bridge pushes alerts already in the store's record form, so they are
+// handed on as sent; a message without the members every reader relies on is
+// not an alert and must not reach the alert list.
+const hubAlertSchema = z
+  .object({
+    id: z.string().min(1),
+    severity: z.enum(['critical', 'error', 'warning', 'info']),
+    timestamp: z.string(),
+    interfaceId: z.string(),
+    interfaceName: z.string(),
+    summary: z.string(),
+    errorCount: z.number(),
+    acknowledged: z.boolean(),
+  })
+  .passthrough();
+
 function handleAlert(payload: unknown): void {
-  const alert = mapHubAlert(payload);
-  if (!alert) {
+  if (!hubAlertSchema.safeParse(payload).success) {
     console.warn('Ignored an AlertReceived message that is not an alert record.');
     return;
   }
-  publish({ type: 'new_alert', alert });
+  publish({ type: 'new_alert', alert: payload as AlertItem });
 }
 
 function handleMetricUpdate(payload: unknown): void {

@@ -68,7 +68,9 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   setInterfaces: (interfaces) => set({ interfaces }),
   setSelectedInterfaceId: (selectedInterfaceId) => set({ selectedInterfaceId }),
   setAlerts: (alerts) => set({ alerts }),
-  addAlert: (alert) => set((state) => ({ alerts: [alert, ...state.alerts] })),
+  // concat copies the list in one step; a spread walks it element by element,
+  // which a burst of hub alerts into a long list makes the main cost.
+  addAlert: (alert) => set((state) => ({ alerts: [alert].concat(state.alerts) })),
   acknowledgeAlert: (id) =>
     set((state) => ({
       alerts: state.alerts.map((alert) => (alert.id === id ? { ...alert, acknowledged: true } : alert)),
