@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unit/fakes/scripted_http_client.hpp"
+
 #include "platform/credential_store.hpp"
 #include "platform/http_client.hpp"
 
@@ -55,44 +57,6 @@ private:
     std::map<std::pair<std::string, std::string>, std::string> m_items;
 };
 
-// An HTTP client that answers from a script and records every request.
-class ScriptedHttpClient : public HttpClient {
-public:
-    using Handler = std::function<Result<HttpResponse>(const HttpRequest&)>;
-
-    Result<HttpResponse> send(const HttpRequest& request) override {
-        Handler handler;
-        {
-            std::lock_guard lock(m_mutex);
-            m_requests.push_back(request);
-            handler = m_handler;
-        }
-        if (!handler) {
-            return make_error("connection refused");
-        }
-        return handler(request);
-    }
-
-    void answer(int status, std::string body) {
-        set([status, body](const HttpRequest&) { return Result<HttpResponse>(HttpResponse{status, "", {}, body}); });
-    }
-    void fail(std::string error) {
-        set([error](const HttpRequest&) { return Result<HttpResponse>(make_error(error)); });
-    }
-    void set(Handler handler) {
-        std::lock_guard lock(m_mutex);
-        m_handler = std::move(handler);
-    }
-    std::vector<HttpRequest> requests() const {
-        std::lock_guard lock(m_mutex);
-        return m_requests;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    Handler m_handler;
-    std::vector<HttpRequest> m_requests;
-};
 
 } // namespace norv::testing
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unit/fakes/scripted_http_client.hpp"
+
 #include "platform/http_client.hpp"
 #include "platform/process.hpp"
 
@@ -80,33 +82,7 @@ private:
 };
 
 // Answers requests with a function and records them.
-class ScriptedHttp : public HttpClient {
-public:
-    using Handler = std::function<Result<HttpResponse>(const HttpRequest&)>;
-
-    Result<HttpResponse> send(const HttpRequest& request) override {
-        Handler current;
-        {
-            std::lock_guard lock(m_mutex);
-            m_requests.push_back(request);
-            current = m_handler;
-        }
-        return current ? current(request) : Result<HttpResponse>(make_error("Connection refused"));
-    }
-    std::vector<HttpRequest> requests() const {
-        std::lock_guard lock(m_mutex);
-        return m_requests;
-    }
-    void set(Handler next) {
-        std::lock_guard lock(m_mutex);
-        m_handler = std::move(next);
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    Handler m_handler;
-    std::vector<HttpRequest> m_requests;
-};
+using ScriptedHttp = ScriptedHttpClient;
 
 // The answer of a Bridge with the given process id.
 inline HttpResponse identity_response(std::uint32_t pid, int status = 200) {

@@ -23,7 +23,7 @@ inline std::filesystem::path shipped_icons_dir() {
 
 // An HTTP client that answers from a script per URL; a URL with no answer left fails
 // like an unreachable server.
-class ScriptedHttp : public HttpClient {
+class HttpByUrl : public HttpClient {
 public:
     void answer(const std::string& url, int status, std::string body) {
         std::lock_guard lock(m_mutex);

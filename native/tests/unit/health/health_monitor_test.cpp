@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using testing::FakeNotifier;
 using testing::FakeTray;
 using testing::ManualRunner;
-using testing::ScriptedHttp;
+using testing::HttpByUrl;
 
 const std::string STATUS_URL = "http://localhost:5100/api/norv/status";
 const std::string ALERTS_URL = "http://localhost:5100/api/norv/alerts?sinceHours=1";
@@ -63,7 +63,7 @@ protected:
     }
 
     testing::TestApp app;
-    ScriptedHttp http;
+    HttpByUrl http;
     FakeTray tray;
     FakeNotifier notifier;
 };
