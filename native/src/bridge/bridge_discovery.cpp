@@ -1,5 +1,7 @@
 #include "bridge/bridge_discovery.hpp"
 
+#include "commands/diagnostics_log.hpp"
+
 #include "bridge/bridge_state.hpp"
 #include "core/json.hpp"
 #include "core/url.hpp"
@@ -14,51 +16,6 @@
 namespace norv {
 
 namespace {
-
-// Watches only the keys of the outermost object: the record refuses a member given twice,
-// while whatever an ignored member holds is none of its business.
-class TopLevelKeys : public nlohmann::json_sax<Json> {
-public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override {
-        ++m_depth;
-        return true;
-    }
-    bool key(string_t& key) override {
-        if (m_depth == 1 && !m_keys.insert(key).second) {
-            duplicate = key;
-            return false;
-        }
-        return true;
-    }
-    bool end_object() override {
-        --m_depth;
-        return true;
-    }
-    bool start_array(std::size_t) override {
-        ++m_depth;
-        return true;
-    }
-    bool end_array() override {
-        --m_depth;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-    std::optional<std::string> duplicate;
-
-private:
-    int m_depth = 0;
-    std::set<std::string> m_keys;
-};
 
 // A JSON integer (never a fraction or exponent form) within [0, max].
 Result<std::uint64_t> unsigned_member(const Json& record, const char* name, std::uint64_t max) {
@@ -120,22 +77,12 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
 } // namespace
 
 std::filesystem::path bridge_discovery_path(const Paths* paths) {
-    std::filesystem::path profile = ".";
-    if (paths) {
-        if (auto dir = paths->profile_dir()) {
-            profile = *dir;
-        }
-    }
-    return profile / ".corvane" / "bridge" / "active.json";
+    return corvane_dir(paths) / "bridge" / "active.json";
 }
 
 Result<LocalBridgeDiscovery> parse_bridge_discovery(std::string_view text) {
-    TopLevelKeys keys;
-    Json::sax_parse(text, &keys, nlohmann::detail::input_format_t::json, false);
-    if (keys.duplicate) {
-        return make_error("duplicate member \"" + *keys.duplicate + "\"");
-    }
-    auto parsed = parse_json(text);
+    // The record refuses a member given twice; what an ignored member holds is not checked.
+    auto parsed = parse_json_unique_keys(text, UniqueKeys::TopLevel);
     if (!parsed) {
         return make_error(parsed.error());
     }

@@ -9,15 +9,17 @@
 
 namespace norv {
 
-std::filesystem::path corvane_logs_dir(const Paths* paths) {
+std::filesystem::path corvane_dir(const Paths* paths) {
     std::filesystem::path profile = ".";
     if (paths) {
         if (auto dir = paths->profile_dir()) {
             profile = *dir;
         }
     }
-    return profile / ".corvane" / "logs";
+    return profile / ".corvane";
 }
+
+std::filesystem::path corvane_logs_dir(const Paths* paths) { return corvane_dir(paths) / "logs"; }
 
 Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name, const std::string& text) {
     std::error_code ec;

@@ -8,7 +8,10 @@
 
 namespace norv {
 
-// <profile>/.corvane/logs, with "." standing in for a profile folder that cannot be found.
+// <profile>/.corvane, with "." standing in for a profile folder that cannot be found.
+std::filesystem::path corvane_dir(const Paths* paths);
+
+// <profile>/.corvane/logs, beside the Bridge's folder.
 std::filesystem::path corvane_logs_dir(const Paths* paths);
 
 // Creates `dir` with its parents, then appends `text` and one line feed to `file_name`

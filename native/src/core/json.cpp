@@ -19,6 +19,8 @@ namespace {
 // DOM parser silently keeps the last one.
 class DuplicateKeyDetector : public nlohmann::json_sax<Json> {
 public:
+    explicit DuplicateKeyDetector(UniqueKeys scope) : m_scope(scope) {}
+
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
@@ -31,7 +33,8 @@ public:
         return true;
     }
     bool key(string_t& key) override {
-        if (!m_keys.back().insert(key).second) {
+        const bool watched = m_scope == UniqueKeys::Everywhere || (m_keys.size() == 1 && m_arrays == 0);
+        if (watched && !m_keys.back().insert(key).second) {
             m_duplicate = key;
             return false;
         }
@@ -41,8 +44,14 @@ public:
         m_keys.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
+    bool start_array(std::size_t) override {
+        ++m_arrays;
+        return true;
+    }
+    bool end_array() override {
+        --m_arrays;
+        return true;
+    }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         m_syntax_error = true;
         return false;
@@ -52,13 +61,15 @@ public:
     bool m_syntax_error = false;
 
 private:
+    UniqueKeys m_scope;
     std::vector<std::set<std::string>> m_keys;
+    int m_arrays = 0;
 };
 
 } // namespace
 
-Result<Json> parse_json_unique_keys(std::string_view text) {
-    DuplicateKeyDetector detector;
+Result<Json> parse_json_unique_keys(std::string_view text, UniqueKeys scope) {
+    DuplicateKeyDetector detector(scope);
     Json::sax_parse(text, &detector, nlohmann::detail::input_format_t::json, false);
     if (detector.m_duplicate) {
         return make_error("duplicate member \"" + *detector.m_duplicate + "\"");

@@ -16,8 +16,12 @@ using OrderedJson = nlohmann::ordered_json;
 // Parses without exceptions; the error names what went wrong in the text.
 Result<Json> parse_json(std::string_view text);
 
-// Like parse_json, but refuses an object that names the same member twice at any depth.
-Result<Json> parse_json_unique_keys(std::string_view text);
+// Which objects must not name a member twice.
+enum class UniqueKeys { Everywhere, TopLevel };
+
+// Like parse_json, but refuses an object that names the same member twice: at any depth, or
+// only in the outermost object (whatever an ignored member holds is then none of our business).
+Result<Json> parse_json_unique_keys(std::string_view text, UniqueKeys scope = UniqueKeys::Everywhere);
 
 // Compact serialisation that never throws: invalid UTF-8 is replaced, not rejected.
 std::string to_json_text(const Json& value);
