@@ -1,55 +1,55 @@
-import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startAccountService } from './server.mjs';
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { startAccountService } from "./server.mjs";
 
-describe('account service stand-in', () => {
+describe("account service stand-in", () => {
   let service;
   before(async () => {
-    service = await startAccountService({ user: { id: 'u-7', email: 'e@example.test' }, publishableKey: 'pk' });
+    service = await startAccountService({ user: { id: "u-7", email: "e@example.test" }, publishableKey: "pk" });
   });
   after(() => service.close());
 
   const post = (path, body, headers = {}) =>
     fetch(service.url + path, {
-      method: 'POST',
-      headers: { 'content-type': 'application/json', ...headers },
+      method: "POST",
+      headers: { "content-type": "application/json", ...headers },
       body: JSON.stringify(body),
     });
 
-  it('sends the browser back to the deep link with a relay token that redeems once', async () => {
+  it("sends the browser back to the deep link with a relay token that redeems once", async () => {
     const start = await fetch(
       `${service.url}/auth/relay/start?scheme=corvane-norv&redirect=corvane-norv%3A%2F%2Fauth%2Fcallback&next=%2F`,
-      { redirect: 'manual' },
+      { redirect: "manual" },
     );
     assert.equal(start.status, 302);
-    const link = new URL(start.headers.get('location'));
-    assert.equal(`${link.protocol}//${link.host}${link.pathname}`, 'corvane-norv://auth/callback');
-    const token = link.searchParams.get('token');
+    const link = new URL(start.headers.get("location"));
+    assert.equal(`${link.protocol}//${link.host}${link.pathname}`, "corvane-norv://auth/callback");
+    const token = link.searchParams.get("token");
 
-    const first = await post('/api/auth/relay/redeem', { token });
+    const first = await post("/api/auth/relay/redeem", { token });
     assert.equal(first.status, 200);
     const envelope = await first.json();
     assert.equal(envelope.ok, true);
-    assert.equal(envelope.value.user.email, 'e@example.test');
+    assert.equal(envelope.value.user.email, "e@example.test");
     assert.equal(envelope.value.supabase_url, service.url);
-    const claims = JSON.parse(Buffer.from(envelope.value.access_token.split('.')[1], 'base64url').toString());
-    assert.equal(claims.sub, 'u-7');
+    const claims = JSON.parse(Buffer.from(envelope.value.access_token.split(".")[1], "base64url").toString());
+    assert.equal(claims.sub, "u-7");
 
-    const again = await post('/api/auth/relay/redeem', { token });
+    const again = await post("/api/auth/relay/redeem", { token });
     assert.equal(again.status, 401);
-    assert.deepEqual((await again.json()).error.code, 'INVALID_TOKEN');
+    assert.deepEqual((await again.json()).error.code, "INVALID_TOKEN");
   });
 
-  it('renews with a rotating refresh token and the publishable key', async () => {
-    const { value } = await (await post('/api/auth/relay/redeem', { token: service.mintRelayToken() })).json();
-    const path = '/auth/v1/token?grant_type=refresh_token';
-    assert.equal((await post(path, { refresh_token: value.refresh_token }, { apikey: 'wrong' })).status, 401);
-    const renewed = await post(path, { refresh_token: value.refresh_token }, { apikey: 'pk' });
+  it("renews with a rotating refresh token and the publishable key", async () => {
+    const { value } = await (await post("/api/auth/relay/redeem", { token: service.mintRelayToken() })).json();
+    const path = "/auth/v1/token?grant_type=refresh_token";
+    assert.equal((await post(path, { refresh_token: value.refresh_token }, { apikey: "wrong" })).status, 401);
+    const renewed = await post(path, { refresh_token: value.refresh_token }, { apikey: "pk" });
     assert.equal(renewed.status, 200);
     const answer = await renewed.json();
-    assert.equal(typeof answer.access_token, 'string');
+    assert.equal(typeof answer.access_token, "string");
     assert.equal(answer.expires_in, 3600);
     assert.notEqual(answer.refresh_token, value.refresh_token);
-    assert.equal((await post(path, { refresh_token: value.refresh_token }, { apikey: 'pk' })).status, 400);
+    assert.equal((await post(path, { refresh_token: value.refresh_token }, { apikey: "pk" })).status, 400);
   });
 });

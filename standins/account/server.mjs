@@ -1,41 +1,41 @@
 // A stand-in for the account service (relay page and redeem endpoint) and the auth
 // provider's token endpoint, on loopback, for tests of the shell's sign-in.
-import { createHmac, randomBytes } from 'node:crypto';
-import { createServer } from 'node:http';
+import { createHmac, randomBytes } from "node:crypto";
+import { createServer } from "node:http";
 
-const base64url = (data) => Buffer.from(data).toString('base64url');
+const base64url = (data) => Buffer.from(data).toString("base64url");
 
 /** An HS256 JWT whose "sub" is the user's id. */
 export function signJwt(claims, secret) {
-  const head = base64url(JSON.stringify({ alg: 'HS256', typ: 'JWT' }));
+  const head = base64url(JSON.stringify({ alg: "HS256", typ: "JWT" }));
   const body = base64url(JSON.stringify(claims));
-  const signature = createHmac('sha256', secret).update(`${head}.${body}`).digest('base64url');
+  const signature = createHmac("sha256", secret).update(`${head}.${body}`).digest("base64url");
   return `${head}.${body}.${signature}`;
 }
 
-const newToken = () => randomBytes(18).toString('base64url');
+const newToken = () => randomBytes(18).toString("base64url");
 
 function readBody(request) {
   return new Promise((resolve, reject) => {
     const chunks = [];
     let size = 0;
-    request.on('data', (chunk) => {
+    request.on("data", (chunk) => {
       size += chunk.length;
       if (size > 64 * 1024) {
-        reject(new Error('body too large'));
+        reject(new Error("body too large"));
         request.destroy();
         return;
       }
       chunks.push(chunk);
     });
-    request.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
-    request.on('error', reject);
+    request.on("end", () => resolve(Buffer.concat(chunks).toString("utf8")));
+    request.on("error", reject);
   });
 }
 
 function sendJson(response, status, value) {
   const text = JSON.stringify(value);
-  response.writeHead(status, { 'content-type': 'application/json', 'content-length': Buffer.byteLength(text) });
+  response.writeHead(status, { "content-type": "application/json", "content-length": Buffer.byteLength(text) });
   response.end(text);
 }
 
@@ -44,14 +44,14 @@ function sendJson(response, status, value) {
  * publishableKey, accessLifetime (seconds). Every request is recorded in `requests`.
  */
 export async function startAccountService(options = {}) {
-  const user = options.user ?? { id: 'user-1', email: 'ada@example.test' };
-  const publishableKey = options.publishableKey ?? 'stand-in-publishable-key';
+  const user = options.user ?? { id: "user-1", email: "ada@example.test" };
+  const publishableKey = options.publishableKey ?? "stand-in-publishable-key";
   const accessLifetime = options.accessLifetime ?? 3600;
   const secret = randomBytes(32);
   const relayTokens = new Set();
   const refreshTokens = new Set();
   const requests = [];
-  let baseUrl = '';
+  let baseUrl = "";
 
   const issue = () => {
     const now = Math.floor(Date.now() / 1000);
@@ -65,48 +65,48 @@ export async function startAccountService(options = {}) {
   };
 
   const routes = {
-    'GET /auth/relay/start': (request, response, url) => {
+    "GET /auth/relay/start": (request, response, url) => {
       // The real page signs the user in first; here the user is always signed in.
-      const redirect = url.searchParams.get('redirect');
+      const redirect = url.searchParams.get("redirect");
       if (!redirect) {
-        sendJson(response, 400, { ok: false, error: { code: 'BAD_REQUEST', message: 'redirect is required' } });
+        sendJson(response, 400, { ok: false, error: { code: "BAD_REQUEST", message: "redirect is required" } });
         return;
       }
       const token = newToken();
       relayTokens.add(token);
       const target = new URL(redirect);
-      target.searchParams.set('token', token);
-      response.writeHead(302, { location: target.href, 'content-type': 'text/html' });
+      target.searchParams.set("token", token);
+      response.writeHead(302, { location: target.href, "content-type": "text/html" });
       response.end(`<a href="${target.href}">Return to Norv</a>`);
     },
-    'POST /api/auth/relay/redeem': (request, response, url, body) => {
+    "POST /api/auth/relay/redeem": (request, response, url, body) => {
       let token;
       try {
         token = JSON.parse(body).token;
       } catch {
-        sendJson(response, 400, { ok: false, error: { code: 'BAD_REQUEST', message: 'Body is not JSON' } });
+        sendJson(response, 400, { ok: false, error: { code: "BAD_REQUEST", message: "Body is not JSON" } });
         return;
       }
       // Relay tokens are single use.
-      if (typeof token !== 'string' || !relayTokens.delete(token)) {
-        sendJson(response, 401, { ok: false, error: { code: 'INVALID_TOKEN', message: 'Relay token is invalid' } });
+      if (typeof token !== "string" || !relayTokens.delete(token)) {
+        sendJson(response, 401, { ok: false, error: { code: "INVALID_TOKEN", message: "Relay token is invalid" } });
         return;
       }
       const value = {
         ...issue(),
-        user: { id: user.id, email: user.email, email_verified: true, created_at: '2026-01-01T00:00:00Z' },
+        user: { id: user.id, email: user.email, email_verified: true, created_at: "2026-01-01T00:00:00Z" },
         supabase_url: baseUrl,
         supabase_publishable_key: publishableKey,
       };
       sendJson(response, 200, { ok: true, value });
     },
-    'POST /auth/v1/token': (request, response, url, body) => {
-      if (url.searchParams.get('grant_type') !== 'refresh_token') {
-        sendJson(response, 400, { error_code: 'unsupported_grant_type', msg: 'Unsupported grant type' });
+    "POST /auth/v1/token": (request, response, url, body) => {
+      if (url.searchParams.get("grant_type") !== "refresh_token") {
+        sendJson(response, 400, { error_code: "unsupported_grant_type", msg: "Unsupported grant type" });
         return;
       }
       if (request.headers.apikey !== publishableKey) {
-        sendJson(response, 401, { message: 'Invalid API key' });
+        sendJson(response, 401, { message: "Invalid API key" });
         return;
       }
       let refreshToken;
@@ -116,39 +116,39 @@ export async function startAccountService(options = {}) {
         refreshToken = undefined;
       }
       // Refresh tokens rotate: each one is good for one renewal.
-      if (typeof refreshToken !== 'string' || !refreshTokens.delete(refreshToken)) {
-        sendJson(response, 400, { error_code: 'refresh_token_not_found', msg: 'Invalid Refresh Token' });
+      if (typeof refreshToken !== "string" || !refreshTokens.delete(refreshToken)) {
+        sendJson(response, 400, { error_code: "refresh_token_not_found", msg: "Invalid Refresh Token" });
         return;
       }
       const issued = issue();
-      sendJson(response, 200, { ...issued, token_type: 'bearer', expires_in: accessLifetime, user });
+      sendJson(response, 200, { ...issued, token_type: "bearer", expires_in: accessLifetime, user });
     },
   };
 
   const server = createServer(async (request, response) => {
-    const url = new URL(request.url ?? '/', 'http://127.0.0.1');
-    let body = '';
+    const url = new URL(request.url ?? "/", "http://127.0.0.1");
+    let body = "";
     try {
       body = await readBody(request);
     } catch {
-      sendJson(response, 413, { ok: false, error: { code: 'TOO_LARGE', message: 'Body too large' } });
+      sendJson(response, 413, { ok: false, error: { code: "TOO_LARGE", message: "Body too large" } });
       return;
     }
     requests.push({ method: request.method, path: url.pathname, search: url.search, headers: request.headers, body });
     const route = routes[`${request.method} ${url.pathname}`];
     if (!route) {
-      sendJson(response, 404, { ok: false, error: { code: 'NOT_FOUND', message: 'Not found' } });
+      sendJson(response, 404, { ok: false, error: { code: "NOT_FOUND", message: "Not found" } });
       return;
     }
     route(request, response, url, body);
   });
 
   await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(options.port ?? 0, '127.0.0.1', resolve);
+    server.once("error", reject);
+    server.listen(options.port ?? 0, "127.0.0.1", resolve);
   });
   const address = server.address();
-  baseUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  baseUrl = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}`;
 
   return {
     url: baseUrl,

@@ -151,8 +151,13 @@ TEST(LibnotifyNotifier, ShowsTitleAndBodyUnderTheNameNorv) {
         // A markup server gets it escaped, so it still displays exactly as sent.
         {{"body", "body-markup"}, "Lab &lt;ADT&gt; feed &amp; 3 rejects"},
     };
+    // A bus of this test's own: on the shared one a real notification server may already
+    // hold the name. It stays up until the process ends, because libnotify keeps its
+    // connection for the life of the process; GLib's watcher stops the daemon then.
+    GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_up(bus);
     FakeNotificationServer server;
-    ASSERT_TRUE(server.owned()) << "needs a private session bus: run under scripts/with-desktop.sh";
+    ASSERT_TRUE(server.owned()) << "could not take the notification service name on the test's bus";
     LibnotifyNotifier notifier;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         server.set_capabilities(cases[i].capabilities);
