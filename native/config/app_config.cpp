@@ -88,7 +88,10 @@ ContentSecurityPolicy make_csp(bool development) {
         {"connect-src",
          {"'self'", "http://localhost:*", "http://127.0.0.1:*", "http://localhost:5100", "http://localhost:5050",
           "http://localhost:5000", std::string("https://") + build::ACCOUNT_HOST,
-          std::string("https://*.") + build::AUTH_PROVIDER_DOMAIN}},
+          std::string("https://*.") + build::AUTH_PROVIDER_DOMAIN,
+          // WebKit does not let an http source cover the WebSocket of the Bridge's realtime
+          // hub, so the loopback WebSocket origins are named as well.
+          "ws://localhost:*", "ws://127.0.0.1:*"}},
         {"script-src", script_src},
         {"style-src", {"'self'", "'unsafe-inline'"}},
         {"img-src", {"'self'", "data:", "blob:"}},
