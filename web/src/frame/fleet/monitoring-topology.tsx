@@ -105,7 +105,8 @@ function ObserverNode({ data }: NodeProps<TopologyNode>) {
 }
 
 const NODE_TYPES: NodeTypes = { system: SystemNode, channel: ChannelNode, observer: ObserverNode };
-const FIT_VIEW_OPTIONS = { padding: 0.16 };
+// A long fleet is far taller than the panel, so the graph may zoom out well below the default.
+const FIT_VIEW_OPTIONS = { padding: 0.16, minZoom: 0.02 };
 const PRO_OPTIONS = { hideAttribution: true };
 
 /** Each interface as sending system → channel → receiving system, with Norv watching the channel. */
@@ -144,6 +145,7 @@ export function MonitoringTopology({ interfaces }: { interfaces: readonly Monito
             nodeTypes={NODE_TYPES}
             fitView
             fitViewOptions={FIT_VIEW_OPTIONS}
+            minZoom={0.02}
             nodesDraggable={false}
             nodesConnectable={false}
             elementsSelectable={false}
