@@ -27,6 +27,7 @@ export function FleetMiniMap() {
         return (
           // The export has no per-interface page; a dot opens the sources page.
           <Link
+            prefetch={false}
             key={item.id}
             href="/sources"
             title={`${item.name} — ${word}`}

@@ -42,11 +42,12 @@ export function NorvFrame({ children }: { children: ReactNode }) {
     <ToastProvider>
       <div data-testid="norv-frame" className="flex h-screen flex-col bg-surface-app text-text-primary">
         <header className="flex h-10 shrink-0 items-center gap-3 border-b border-border-subtle px-3">
-          <Link href="/" aria-label="Norv home" className="text-desktop-sm font-semibold">
+          <Link prefetch={false} href="/" aria-label="Norv home" className="text-desktop-sm font-semibold">
             Norv
           </Link>
           <div className="ml-auto flex items-center gap-1">
             <Link
+              prefetch={false}
               href="/settings"
               aria-label="Settings"
               className="p-1.5 text-text-secondary hover:text-text-primary"
@@ -76,6 +77,7 @@ export function NorvFrame({ children }: { children: ReactNode }) {
                 </p>
                 {section.items.map((item) => (
                   <Link
+                    prefetch={false}
                     key={item.id}
                     href={item.route}
                     aria-current={pathname === item.route ? 'page' : undefined}
