@@ -1,1 +1,3 @@
-export { ShellAnswersPanel } from './shell-answers-panel';
+export * from './gate';
+export * from './fleet';
+export * from './root';
