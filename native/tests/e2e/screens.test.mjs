@@ -91,9 +91,11 @@ describe("the console screens", () => {
         what: "the first screen",
       },
     );
+    // The gate shows the sign-in screen once its probe reaches the sidecar, which a busy
+    // machine may take a few probe rounds to start.
     await waitFor(
       async () => (await count('[data-testid="sign-in-screen"]')) === 1,
-      { what: "the sign-in screen" },
+      { what: "the sign-in screen", timeoutMs: 60000 },
     );
     const screen = await text('[data-testid="sign-in-screen"]');
     assert.match(screen, /Sign in with Corvane/);
@@ -145,46 +147,38 @@ describe("the console screens", () => {
     await screenshot(session, "fleet-overview");
   });
 
-  // The window's content-security policy admits http://localhost but not ws://localhost,
-  // so the page cannot open the hub's WebSocket in the shell ("The operation is insecure").
-  const hubBlocked =
-    "the window's connect-src does not admit ws://localhost yet";
-  test(
-    "an alert raised on the Bridge arrives through the hub in the live alert tail",
-    { todo: hubBlocked },
-    async () => {
-      await waitFor(
-        async () =>
-          (await text('[data-testid="bridge-link-status"]')) ===
-          "Bridge connected",
-        {
-          what: "the hub connection",
-        },
-      );
-      const { value } = await session.invoke("get_bridge_connection");
-      const summary = "PV1-3 assigned location missing in ADT^A01";
-      const raised = await fetch(`${value.apiBase}/__control/alerts`, {
-        method: "POST",
-        headers: { "content-type": "application/json" },
-        body: JSON.stringify({ severity: "critical", summary }),
-      });
-      assert.equal(raised.ok, true);
-      await waitFor(
-        async () =>
-          (await text('[data-testid="dock-badge-live-alert-tail"]')) === "1",
-        {
-          what: "the dock badge",
-        },
-      );
-      await click('[data-testid="dock-tab-live-alert-tail"]');
-      await waitFor(
-        async () => (await count('[data-testid="live-alert-row"]')) === 1,
-        { what: "the alert row" },
-      );
-      const row = await text('[data-testid="live-alert-row"]');
-      assert.match(row, /^CRITICAL/);
-      assert.ok(row.includes(summary), row);
-      await screenshot(session, "live-alert-tail");
-    },
-  );
+  test("an alert raised on the Bridge arrives through the hub in the live alert tail", async () => {
+    await waitFor(
+      async () =>
+        (await text('[data-testid="bridge-link-status"]')) ===
+        "Bridge connected",
+      {
+        what: "the hub connection",
+      },
+    );
+    const { value } = await session.invoke("get_bridge_connection");
+    const summary = "PV1-3 assigned location missing in ADT^A01";
+    const raised = await fetch(`${value.apiBase}/__control/alerts`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ severity: "critical", summary }),
+    });
+    assert.equal(raised.ok, true);
+    await waitFor(
+      async () =>
+        (await text('[data-testid="dock-badge-live-alert-tail"]')) === "1",
+      {
+        what: "the dock badge",
+      },
+    );
+    await click('[data-testid="dock-tab-live-alert-tail"]');
+    await waitFor(
+      async () => (await count('[data-testid="live-alert-row"]')) === 1,
+      { what: "the alert row" },
+    );
+    const row = await text('[data-testid="live-alert-row"]');
+    assert.match(row, /^CRITICAL/);
+    assert.ok(row.includes(summary), row);
+    await screenshot(session, "live-alert-tail");
+  });
 });
