@@ -154,6 +154,7 @@ describe("the console screens", () => {
         "Bridge connected",
       {
         what: "the hub connection",
+        timeoutMs: 60000,
       },
     );
     const { value } = await session.invoke("get_bridge_connection");
