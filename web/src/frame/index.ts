@@ -26,3 +26,18 @@ export { BottomDock } from './shell/bottom-dock';
 export { Breadcrumb } from './shell/breadcrumb';
 export { SimpleDropdown, SimpleDropdownItem } from './shell/simple-dropdown';
 export { AnnouncementBar } from './shell/announcement-bar';
+export * from './help/feedback';
+export { HelpFeedbackModal, type HelpFeedbackModalProps } from './help/help-feedback-modal';
+export * from './help/help-hooks';
+export * from './onboarding/journeys';
+export * from './onboarding/norv-welcome';
+export { useFirstVisit } from './onboarding/use-first-visit';
+export { OnboardingProvider, useNorvOnboarding, type NorvOnboarding } from './onboarding/onboarding-provider';
+export { WelcomeModal, type WelcomeModalProps } from './onboarding/welcome-modal';
+export {
+  OnboardingSequence,
+  type OnboardingSequenceProps,
+  type BridgeStepProps,
+} from './onboarding/onboarding-sequence';
+export { JourneyController, type JourneyControllerProps } from './onboarding/journey-controller';
+export { CoachMark, type CoachMarkProps } from './onboarding/coach-mark';
