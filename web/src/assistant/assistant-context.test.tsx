@@ -64,9 +64,9 @@ describe('AskAiAction', () => {
   const item = { id: 'alert:7', kind: 'alert', summary: 'RXE-2 empty', fullPayload: { id: 7 } };
 
   it.each([
-    ['Ask', null, true],
-    ['Explain', { prompt: 'Explain this alert: RXE-2 empty', mode: 'explain' }, true],
-    ['Triage', { prompt: 'Triage this alert: RXE-2 empty', mode: 'run' }, true],
+    ['Ask', null],
+    ['Explain', { prompt: 'Explain this alert: RXE-2 empty', mode: 'explain' }],
+    ['Triage', { prompt: 'Triage this alert: RXE-2 empty', mode: 'run' }],
   ])('%s pins the item once, opens the assistant and seeds %j', (name, seed) => {
     const onRowClick = vi.fn();
     render(
