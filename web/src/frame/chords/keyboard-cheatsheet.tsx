@@ -66,7 +66,7 @@ export function KeyboardCheatsheet({ open, onOpenChange }: KeyboardCheatsheetPro
           if (rows.length === 0) return null;
           return (
             <section key={scope} aria-label={title} className="mt-4">
-              <h3 className="mb-1 text-desktop-xs font-semibold tracking-wide text-text-tertiary uppercase">
+              <h3 className="mb-1 text-desktop-xs font-semibold tracking-wide text-text-secondary uppercase">
                 {title}
               </h3>
               <ul className="flex flex-col">

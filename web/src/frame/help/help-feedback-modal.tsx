@@ -121,7 +121,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
     ['Route', diagnostics.route],
   ];
   const label = 'text-desktop-sm font-medium text-text-primary';
-  const hint = 'ml-1 font-normal text-text-tertiary';
+  const hint = 'ml-1 font-normal text-text-secondary';
   return (
     <Modal
       open
@@ -182,7 +182,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
           aria-label="Attached automatically"
           className="rounded-surface border border-border-subtle p-3 text-desktop-sm"
         >
-          <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-tertiary uppercase">
+          <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-secondary uppercase">
             Attached automatically
           </h3>
           <dl className="grid grid-cols-[6rem_1fr] gap-y-1">

@@ -3,6 +3,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { Button, cn } from '@/design-system';
+import { useLayerAccent } from '../shell/frame-hooks';
 import { EXIT_MS } from './journeys';
 
 export interface CoachMarkProps {
@@ -47,6 +48,7 @@ export function CoachMark({
   const [isLeaving, setIsLeaving] = useState(false);
   const [isGone, setIsGone] = useState(false);
   const hasActed = useRef(false);
+  const accent = useLayerAccent();
   const handlers = useRef({ onNext, onDismiss });
   useEffect(() => {
     handlers.current = { onNext, onDismiss };
@@ -102,6 +104,7 @@ export function CoachMark({
       role="dialog"
       aria-label={title}
       data-testid="coach-mark"
+      data-product-accent={accent ?? undefined}
       style={{
         top: placement?.top ?? 0,
         left: placement?.left ?? 0,
@@ -119,7 +122,7 @@ export function CoachMark({
         <Button size="sm" variant="ghost" onClick={() => act('dismiss')}>
           {dismissLabel}
         </Button>
-        <span className="flex-1 text-center text-desktop-xs text-text-tertiary">
+        <span className="flex-1 text-center text-desktop-xs text-text-secondary">
           {step.index}/{step.total}
         </span>
         <Button size="sm" onClick={() => act('next')}>

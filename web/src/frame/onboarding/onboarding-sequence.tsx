@@ -92,7 +92,7 @@ export function OnboardingSequence(props: OnboardingSequenceProps) {
     <>
       <p>{welcome.description}</p>
       <section aria-label="Your first run" className="rounded-surface border border-border-subtle p-3">
-        <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-tertiary uppercase">
+        <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-secondary uppercase">
           Your first run
         </h3>
         <ol className="list-decimal pl-5">

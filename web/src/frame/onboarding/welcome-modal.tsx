@@ -66,7 +66,7 @@ export function WelcomeModal({
           aria-label="Keyboard shortcuts"
           className="mt-4 rounded-surface border border-border-subtle p-3"
         >
-          <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-tertiary uppercase">
+          <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-secondary uppercase">
             Keyboard shortcuts
           </h3>
           <ul className="flex flex-col gap-1 text-desktop-sm">

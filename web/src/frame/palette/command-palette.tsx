@@ -4,7 +4,7 @@ import { Search } from 'lucide-react';
 import { useEffect, useId, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { Kbd, cn } from '@/design-system';
-import { useIsClient } from '../shell/frame-hooks';
+import { useIsClient, useLayerAccent } from '../shell/frame-hooks';
 import { useFocusTrap } from '../shell/use-focus-trap';
 import type { PaletteCommand } from './palette-commands';
 import { MODE_CHIPS, emptyPaletteText, filterPaletteCommands, parsePaletteQuery } from './palette-query';
@@ -26,7 +26,7 @@ const LEGEND: [prefix: string, text: string][] = [
 function PrefixLegend() {
   return (
     <div className="px-4 py-3 text-desktop-sm">
-      <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-tertiary uppercase">
+      <h3 className="mb-2 text-desktop-xs font-semibold tracking-wide text-text-secondary uppercase">
         Prefix legend
       </h3>
       <dl className="grid grid-cols-[4rem_1fr] gap-x-3 gap-y-1.5">
@@ -66,6 +66,7 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
   const [highlight, setHighlight] = useState(0);
   const panelRef = useRef<HTMLDivElement>(null);
   const baseId = useId();
+  const accent = useLayerAccent();
   useFocusTrap(panelRef, true, { isDeferred: true });
 
   const query = parsePaletteQuery(text);
@@ -97,12 +98,15 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
   };
 
   return (
-    <div className="fixed inset-0 z-modal">
+    <div className="fixed inset-0 z-modal" data-product-accent={accent ?? undefined}>
       <div
         data-testid="command-palette-scrim"
         aria-hidden
         className="absolute inset-0 bg-scrim backdrop-blur-[6px]"
-        onMouseDown={() => onOpenChange(false)}
+        onMouseDown={(event) => {
+          event.preventDefault();
+          onOpenChange(false);
+        }}
       />
       <div
         ref={panelRef}
@@ -121,7 +125,7 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
           Type a command to run, or use arrow keys to browse.
         </p>
         <div className="flex items-center gap-2 border-b border-border-subtle px-4 py-3">
-          <Search aria-hidden size={16} className="shrink-0 text-text-tertiary" />
+          <Search aria-hidden size={16} className="shrink-0 text-text-secondary" />
           {query.mode && (
             <span
               data-testid="palette-mode-chip"
@@ -142,9 +146,9 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
             value={text}
             placeholder={placeholder}
             onChange={(event) => setText(event.target.value)}
-            className="min-w-0 flex-1 bg-transparent text-desktop-base outline-none placeholder:text-text-tertiary"
+            className="min-w-0 flex-1 bg-transparent text-desktop-base outline-none placeholder:text-text-secondary"
           />
-          <kbd className="rounded-[4px] border border-border-default px-1 font-mono text-desktop-xs text-text-tertiary">
+          <kbd className="rounded-[4px] border border-border-default px-1 font-mono text-desktop-xs text-text-secondary">
             ESC
           </kbd>
         </div>
@@ -187,7 +191,7 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
                   )}
                   <span className="min-w-0 flex-1 truncate">{command.label}</span>
                   {command.hint && (
-                    <span className="text-desktop-xs tracking-wide text-text-tertiary uppercase">
+                    <span className="text-desktop-xs tracking-wide text-text-secondary uppercase">
                       {command.hint}
                     </span>
                   )}

@@ -109,7 +109,7 @@ export function ActivityBar({ sections, pathname, isExpanded, onSelect }: Activi
                   aria-hidden
                   className={cn(
                     'px-3 pt-2 pb-1 text-desktop-xs font-semibold tracking-wide uppercase',
-                    hasActive ? 'text-text-primary' : 'text-text-tertiary',
+                    hasActive ? 'text-text-primary' : 'text-text-secondary',
                   )}
                 >
                   {section.label}

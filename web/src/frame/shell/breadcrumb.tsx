@@ -33,7 +33,7 @@ export function Breadcrumb({ path, segments, linkComponent: Link = PlainLink }: 
           return (
             <Fragment key={crumb.href}>
               {index > 0 && (
-                <li aria-hidden className="text-text-tertiary">
+                <li aria-hidden className="text-text-secondary">
                   <ChevronRight size={14} />
                 </li>
               )}

@@ -1,6 +1,7 @@
 'use client';
 
-import { useCallback, useEffect, useRef, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { findDocumentAccent, useProductAccent } from '@/design-system';
 
 function subscribeToResize(listener: () => void): () => void {
   window.addEventListener('resize', listener);
@@ -46,4 +47,14 @@ export function useIsClient(): boolean {
     () => true,
     () => false,
   );
+}
+
+/**
+ * The accent for a layer drawn on the document body, outside the frame's own
+ * element: the context's, else the one the document shows when the layer opens.
+ */
+export function useLayerAccent(): string | null {
+  const contextAccent = useProductAccent();
+  const [documentAccent] = useState(() => (typeof document === 'undefined' ? null : findDocumentAccent()));
+  return contextAccent ?? documentAccent;
 }

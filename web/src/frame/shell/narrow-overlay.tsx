@@ -31,7 +31,11 @@ export function NarrowOverlay({
         aria-hidden
         data-testid={`${side}-overlay-scrim`}
         className="absolute inset-0 bg-scrim"
-        onMouseDown={onClose}
+        onMouseDown={(event) => {
+          // Keeps the press from taking focus away from the toggle it returns to.
+          event.preventDefault();
+          onClose();
+        }}
       />
       <div
         ref={panelRef}

@@ -3,6 +3,7 @@
 import { createContext, useContext, useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { cn } from '@/design-system';
+import { useLayerAccent } from './frame-hooks';
 
 export interface SimpleDropdownProps {
   /** Content of the trigger button. */
@@ -28,6 +29,7 @@ export function SimpleDropdown({ trigger, label, title, triggerClassName, childr
   const triggerRef = useRef<HTMLButtonElement>(null);
   const menuRef = useRef<HTMLDivElement>(null);
   const menuId = useId();
+  const accent = useLayerAccent();
   const isOpen = placement !== null;
 
   const close = () => setPlacement(null);
@@ -81,6 +83,7 @@ export function SimpleDropdown({ trigger, label, title, triggerClassName, childr
             ref={menuRef}
             id={menuId}
             role="menu"
+            data-product-accent={accent ?? undefined}
             aria-label={label}
             style={{ top: placement.top, right: placement.right }}
             className="fixed z-dropdown max-w-[calc(100vw-24px)] min-w-[220px] rounded-surface border border-border-default bg-surface-overlay py-1 text-desktop-sm text-text-primary shadow-console-md"
@@ -115,7 +118,7 @@ export function SimpleDropdownItem({ onSelect, disabled, children }: SimpleDropd
       }}
       className={cn(
         'flex w-full items-center px-3 py-1.5 text-left focus-visible:bg-surface-elevated focus-visible:outline-none',
-        disabled ? 'cursor-default text-text-tertiary' : 'hover:bg-surface-elevated',
+        disabled ? 'cursor-default text-text-secondary' : 'hover:bg-surface-elevated',
       )}
     >
       {children}
@@ -131,7 +134,7 @@ export function SimpleDropdownHeading({ children }: { children: ReactNode }) {
   return (
     <div
       role="presentation"
-      className="px-3 pt-1.5 pb-0.5 text-desktop-xs font-semibold text-text-tertiary uppercase"
+      className="px-3 pt-1.5 pb-0.5 text-desktop-xs font-semibold text-text-secondary uppercase"
     >
       {children}
     </div>

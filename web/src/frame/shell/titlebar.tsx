@@ -49,16 +49,16 @@ function Omnibox({ onSubmit }: { onSubmit?: (text: string) => void }) {
       }}
       className={`flex h-8 w-[clamp(240px,40vw,480px)] items-center gap-2 rounded-data border border-border-default bg-surface-input px-2 ${HIDDEN_WHEN_TINY}`}
     >
-      <Search aria-hidden size={14} className="shrink-0 text-text-tertiary" />
+      <Search aria-hidden size={14} className="shrink-0 text-text-secondary" />
       <input
         type="search"
         aria-label="Search"
         placeholder="Search"
         value={text}
         onChange={(event) => setText(event.target.value)}
-        className="min-w-0 flex-1 bg-transparent text-desktop-sm outline-none placeholder:text-text-tertiary"
+        className="min-w-0 flex-1 bg-transparent text-desktop-sm outline-none placeholder:text-text-secondary"
       />
-      <kbd className="font-mono text-desktop-xs text-text-tertiary">{hint}</kbd>
+      <kbd className="font-mono text-desktop-xs text-text-secondary">{hint}</kbd>
     </form>
   );
 }
