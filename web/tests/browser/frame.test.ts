@@ -241,6 +241,36 @@ describe('frame layout', () => {
     expect(await page.getByRole('button', { name: 'Show activity bar' }).isVisible()).toBe(true);
   });
 
+  it('closes the dock and stores it when its pane is dragged below its minimum', async () => {
+    await openFrame();
+    await page.keyboard.press('Control+j');
+    const tabs = page.getByRole('tablist', { name: 'Bottom dock tabs' });
+    await tabs.waitFor();
+    const strip = (await tabs.boundingBox())!;
+    // The sash lies on the dock's top edge, just above its tab strip.
+    await page.mouse.move(strip.x + 200, strip.y - 1);
+    await page.mouse.down();
+    await page.mouse.move(strip.x + 200, strip.y + 120, { steps: 6 });
+    await page.mouse.move(strip.x + 200, 790, { steps: 6 });
+    await page.mouse.up();
+    await page.getByRole('button', { name: 'Show bottom dock' }).waitFor();
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('norv:bottom-dock') ?? '{}').open)).toBe(
+      false,
+    );
+  });
+
+  it('opens the settings with Ctrl+comma except from a text field, where chords still act', async () => {
+    await openFrame();
+    await page.getByRole('searchbox', { name: 'Search' }).focus();
+    await page.keyboard.press('Control+,');
+    await page.keyboard.press('Control+b');
+    await page.getByRole('button', { name: 'Hide activity bar' }).waitFor();
+    expect(await picked()).toBe('');
+    await page.getByRole('heading', { name: 'Frame kit' }).click();
+    await page.keyboard.press('Control+,');
+    await expect.poll(picked).toBe('/settings');
+  });
+
   it('has no serious or critical accessibility violation with its panes, dock and palette open', async () => {
     await openFrame();
     await page.keyboard.press('Control+j');

@@ -143,7 +143,9 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
           </span>
           <Select
             value={category}
-            onValueChange={(value) => setCategory(value as FeedbackCategory)}
+            onValueChange={(value) =>
+              setCategory(CATEGORIES.find(([known]) => known === value)?.[0] ?? 'bug')
+            }
             ariaLabel="Category"
           >
             {CATEGORIES.map(([value, text]) => (

@@ -93,6 +93,12 @@ export function AppShell(props: AppShellProps) {
     kvStore.set(expandedKey, next ? 'true' : 'false');
   };
 
+  // The split keeps the snap handler it was first given, so it reads the flag from here.
+  const dockOpenRef = useRef(isDockOpen);
+  useEffect(() => {
+    dockOpenRef.current = isDockOpen;
+  }, [isDockOpen]);
+
   const changeDockOpen = (open: boolean) => {
     if (!dock) return;
     setIsDockOpen(open);
@@ -186,7 +192,7 @@ export function AppShell(props: AppShellProps) {
                   vertical
                   proportionalLayout={false}
                   onVisibleChange={(index, visible) => {
-                    if (index === 1 && !visible && isDockOpen) changeDockOpen(false);
+                    if (index === 1 && !visible && dockOpenRef.current) changeDockOpen(false);
                   }}
                 >
                   <Allotment.Pane priority={LayoutPriority.High}>{page}</Allotment.Pane>
