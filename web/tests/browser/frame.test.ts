@@ -179,6 +179,12 @@ describe('frame layout', () => {
     expect(await page.getByRole('navigation', { name: 'Activity bar' }).boundingBox()).toMatchObject({
       width: 56,
     });
+    await page.getByRole('button', { name: 'Alerts' }).hover();
+    const tooltip = page.locator('[data-slot="tooltip"]');
+    await tooltip.filter({ hasText: 'Alerts' }).waitFor();
+    expect(await tooltip.evaluate((element) => getComputedStyle(element).backgroundColor)).toBe(
+      'rgb(59, 130, 246)',
+    );
     await page.getByRole('button', { name: 'Show activity bar' }).click();
     await expect
       .poll(async () => (await page.getByRole('navigation', { name: 'Activity bar' }).boundingBox())?.width)

@@ -1,7 +1,7 @@
 'use client';
 
 import { Fragment } from 'react';
-import { Tooltip, cn } from '@/design-system';
+import { Tooltip, cn, type ProductAccent } from '@/design-system';
 import {
   ACTIVITY_BAR_EXPANDED_WIDTH,
   ACTIVITY_BAR_WIDTH,
@@ -15,7 +15,17 @@ export interface ActivityBarProps {
   pathname: string;
   isExpanded: boolean;
   onSelect: (href: string) => void;
+  accent?: ProductAccent;
 }
+
+// Tooltips are drawn on the document body, outside the frame's accent, so they name it.
+const TOOLTIP_ACCENT: Record<ProductAccent, string> = {
+  cyan: 'border-accent-cyan bg-accent-cyan',
+  mint: 'border-accent-mint bg-accent-mint',
+  violet: 'border-accent-violet bg-accent-violet',
+  citron: 'border-accent-citron bg-accent-citron',
+  slate: 'border-accent-slate bg-accent-slate',
+};
 
 const ITEM_FOCUS = 'focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none';
 
@@ -27,10 +37,12 @@ function CollapsedItem({
   item,
   isActive,
   onSelect,
+  accent,
 }: {
   item: ActivityItem;
   isActive: boolean;
   onSelect: () => void;
+  accent?: ProductAccent;
 }) {
   const Glyph = item.icon;
   return (
@@ -38,7 +50,10 @@ function CollapsedItem({
       content={item.label}
       placement="right"
       delay={0}
-      contentClassName="border-accent-current bg-accent-current text-text-inverse"
+      contentClassName={cn(
+        'text-text-inverse',
+        accent ? TOOLTIP_ACCENT[accent] : 'border-accent-current bg-accent-current',
+      )}
     >
       <button
         type="button"
@@ -91,7 +106,7 @@ function ExpandedItem({
 }
 
 /** Navigation along the left edge, by sections; icons only when collapsed. */
-export function ActivityBar({ sections, pathname, isExpanded, onSelect }: ActivityBarProps) {
+export function ActivityBar({ sections, pathname, isExpanded, onSelect, accent }: ActivityBarProps) {
   return (
     <nav
       aria-label="Activity bar"
@@ -123,7 +138,7 @@ export function ActivityBar({ sections, pathname, isExpanded, onSelect }: Activi
                     {isExpanded ? (
                       <ExpandedItem item={item} isActive={isActive} onSelect={select} />
                     ) : (
-                      <CollapsedItem item={item} isActive={isActive} onSelect={select} />
+                      <CollapsedItem item={item} isActive={isActive} onSelect={select} accent={accent} />
                     )}
                   </li>
                 );

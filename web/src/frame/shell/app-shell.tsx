@@ -183,6 +183,7 @@ export function AppShell(props: AppShellProps) {
                   pathname={pathname}
                   isExpanded={isExpanded}
                   onSelect={props.onSelectSection}
+                  accent={props.productAccent}
                 />
               </Allotment.Pane>
             )}
