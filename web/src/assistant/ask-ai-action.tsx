@@ -137,7 +137,10 @@ export function AskAiActions({
   );
 }
 
-/** The assistant's entry point on an item: a hover chip, or ask, explain and triage buttons. */
+/**
+ * The assistant's entry point on an item: a hover chip, or ask, explain and triage
+ * buttons. The chip shows while its row (marked with the `group` class) is hovered.
+ */
 export function AskAiAction({ variant = 'menuitem', className, ...item }: AskAiActionProps) {
   return (
     <AskAiActions variant={variant} className={className} ask={item} groupActions={askAiHandlers(item)} />

@@ -265,6 +265,14 @@ describe('frame layout', () => {
     );
   });
 
+  it('copies the CLI mirror with its chord and says what it copied', async () => {
+    await openFrame();
+    await page.keyboard.press('Control+Shift+C');
+    const notice = page.locator('[data-slot="toast-region"]');
+    await notice.getByText('Copied CLI command').waitFor();
+    expect(await notice.textContent()).toContain('corvane --help');
+  });
+
   it('opens the settings with Ctrl+comma except from a text field, where chords still act', async () => {
     await openFrame();
     await page.getByRole('searchbox', { name: 'Search' }).focus();
@@ -358,6 +366,7 @@ describe('help and feedback in the shell', () => {
       await page.getByRole('menuitem', { name: 'Help' }).click();
       const dialog = page.getByRole('dialog', { name: 'Help & feedback' });
       await dialog.getByText('0.2.0-beta.1').waitFor();
+      expect(await dialog.getByText('linux', { exact: true }).count()).toBe(1);
       await dialog
         .getByPlaceholder('Describe what happened…')
         .fill('The dock forgot its tab after a restart');
