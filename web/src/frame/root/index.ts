@@ -1,6 +1,6 @@
 export { NorvAppShell, COPILOT_OPEN_KEY } from './norv-app-shell';
 export { NorvFrame, BOTTOM_DOCK_KEY } from './norv-frame';
-export { NORV_ACTIVITY_SECTIONS, type ActivitySection, type ActivityItem } from './activity-sections';
+export { NORV_ACTIVITY_SECTIONS } from './activity-sections';
 export { LiveAlertTail, LIVE_ALERT_TAIL_ID } from './live-alert-tail';
 export { RecentEvents, RECENT_EVENTS_ID } from './recent-events';
 export { ConnectionModeChip } from './connection-mode-chip';
