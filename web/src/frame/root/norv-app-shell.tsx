@@ -17,9 +17,9 @@ import { NorvFrame } from './norv-frame';
 
 export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
 
-// The component gallery the design-system checks drive; it renders on its own,
+// The component and frame galleries the browser checks drive; they render on their own,
 // without the frame, the gate or any Bridge traffic.
-const BARE_ROUTES = ['/design-kit'];
+const BARE_ROUTES = ['/design-kit', '/frame-kit'];
 
 /** Runs the realtime hub while the user is signed in inside the shell. */
 function useRealtimeFeed(isSignedIn: boolean): void {
