@@ -20,9 +20,10 @@ import '@fontsource/jetbrains-mono/latin-600.css';
 import '@fontsource/jetbrains-mono/latin-700.css';
 import '@fontsource/jetbrains-mono/latin-800.css';
 import './globals.css';
+import { NorvAppShell } from '@/frame';
 
 export const metadata: Metadata = {
-  title: 'Norv',
+  title: 'Norv by Corvane Health',
   description:
     'Watch live HL7/FHIR/NCPDP traffic, validate in real time, alert on failures, and recommend fixes.',
 };
@@ -30,7 +31,9 @@ export const metadata: Metadata = {
 export default function RootLayout({ children }: { children: ReactNode }) {
   return (
     <html lang="en">
-      <body>{children}</body>
+      <body className="min-h-screen">
+        <NorvAppShell>{children}</NorvAppShell>
+      </body>
     </html>
   );
 }

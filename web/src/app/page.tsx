@@ -1,5 +1,5 @@
-import { ShellAnswersPanel } from '@/frame';
+import { HomeOverviewPage } from '@/frame';
 
 export default function HomePage() {
-  return <ShellAnswersPanel />;
+  return <HomeOverviewPage />;
 }

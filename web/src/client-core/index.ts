@@ -14,3 +14,4 @@ export * from './storage';
 export * from './stores/norv-store';
 export * from './stores/selection-store';
 export * from './value-ledger';
+export * from './shell-window';

@@ -1,0 +1,5 @@
+import { NotFoundScreen } from '@/frame';
+
+export default function NotFound() {
+  return <NotFoundScreen />;
+}

@@ -1,0 +1,5 @@
+import { SignInScreen } from '@/frame';
+
+export default function SignInPage() {
+  return <SignInScreen />;
+}

@@ -1,0 +1,302 @@
+'use client';
+
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Link from 'next/link';
+import { useRouter } from 'next/navigation';
+import { AlertOctagon, Search } from 'lucide-react';
+import { getInterfaces, useNorvStore, useSelectionStore, type PaneSelection } from '@/client-core';
+import {
+  ActionBar,
+  Button,
+  HelpTip,
+  Input,
+  KpiStrip,
+  ModuleHero,
+  SkeletonCard,
+  ToolEmptyState,
+  ToolScreen,
+  ToolSection,
+  type KpiTile,
+} from '@/design-system';
+import {
+  filterInterfaces,
+  formatCount,
+  plural,
+  statusWord,
+  summarizeFleet,
+  type FleetSummary,
+  type StatusFilter,
+} from './fleet-model';
+import { InterfaceHealthCard } from './interface-health-card';
+import { MonitoringTopology } from './monitoring-topology';
+
+export const OVERVIEW_REFRESH_MS = 30000;
+export const OVERVIEW_PANE_KEY = '/norv/overview';
+const REGISTRY_UNREACHABLE = 'Could not reach the Norv interface registry.';
+const ERROR_RATE_HELP =
+  "Validation errors as a share of the messages Norv processed — structural findings on messages it could read, weighted by each interface's volume. Transport and delivery failures are not counted here; a source Norv cannot read at all shows on the Sources page as consecutive failures.";
+
+function countDelta(count: number): KpiTile['delta'] {
+  return { direction: count > 0 ? 'up' : 'flat', value: formatCount(count), goodDirection: 'down' };
+}
+
+function volumeHint(summary: FleetSummary): string {
+  if (!summary.processed) return 'Error rate N/A · no processed messages';
+  const rate = summary.avgErrorRate.toFixed(1);
+  return summary.evidenceMode
+    ? `${rate}% structural error rate · persisted lifetime`
+    : `${rate}% avg structural error rate`;
+}
+
+function buildTiles(summary: FleetSummary, toggle: (filter: StatusFilter) => void): KpiTile[] {
+  return [
+    {
+      id: 'total',
+      label: 'Total interfaces',
+      value: formatCount(summary.total),
+      hint: 'Monitored sources',
+      tone: 'neutral',
+    },
+    {
+      id: 'healthy',
+      label: 'Healthy',
+      value: formatCount(summary.healthy),
+      hint: 'Operating normally',
+      tone: 'success',
+      onClick: () => toggle('healthy'),
+    },
+    {
+      id: 'degraded',
+      label: 'Degraded',
+      value: formatCount(summary.degraded),
+      hint: 'Needs attention',
+      tone: 'warning',
+      delta: countDelta(summary.degraded),
+      onClick: () => toggle('degraded'),
+    },
+    {
+      id: 'down',
+      label: 'Down',
+      value: formatCount(summary.down),
+      hint: 'Delivery stalled',
+      tone: 'danger',
+      delta: countDelta(summary.down),
+      onClick: () => toggle('critical'),
+    },
+    {
+      id: 'volume',
+      label: summary.evidenceMode ? 'Recorded messages' : 'Messages',
+      value: formatCount(summary.volume),
+      hint: volumeHint(summary),
+      tone: 'info',
+      icon: <HelpTip label="the structural error rate" content={ERROR_RATE_HELP} />,
+    },
+  ];
+}
+
+/** The home page: the health of every monitored interface at a glance. */
+export function HomeOverviewPage() {
+  const router = useRouter();
+  const interfaces = useNorvStore((state) => state.interfaces);
+  const setInterfaces = useNorvStore((state) => state.setInterfaces);
+  const searchQuery = useNorvStore((state) => state.searchQuery);
+  const setSearchQuery = useNorvStore((state) => state.setSearchQuery);
+  const selectedInterfaceId = useNorvStore((state) => state.selectedInterfaceId);
+  const metricsTimeRange = useNorvStore((state) => state.metricsTimeRange);
+  const [isLoading, setIsLoading] = useState(true);
+  const [loadError, setLoadError] = useState<string | null>(null);
+  const [filter, setFilter] = useState<StatusFilter>('all');
+
+  const load = useCallback(async () => {
+    const answer = await getInterfaces();
+    if (answer.success && answer.data) {
+      setInterfaces(answer.data);
+      setLoadError(null);
+    } else {
+      setLoadError(answer.error?.message || REGISTRY_UNREACHABLE);
+    }
+    setIsLoading(false);
+  }, [setInterfaces]);
+
+  useEffect(() => {
+    let isMounted = true;
+    const run = () => {
+      void load().catch((error: unknown) => {
+        if (!isMounted) return;
+        setLoadError(error instanceof Error && error.message ? error.message : REGISTRY_UNREACHABLE);
+        setIsLoading(false);
+      });
+    };
+    run();
+    const timer = setInterval(run, OVERVIEW_REFRESH_MS);
+    return () => {
+      isMounted = false;
+      clearInterval(timer);
+    };
+  }, [load]);
+
+  const summary = useMemo(() => summarizeFleet(interfaces), [interfaces]);
+  const filtered = useMemo(
+    () => filterInterfaces(interfaces, filter, searchQuery),
+    [interfaces, filter, searchQuery],
+  );
+
+  useEffect(() => {
+    const selection: PaneSelection = {
+      kind: OVERVIEW_PANE_KEY,
+      metricsTimeRange,
+      interfaceCount: summary.total,
+      healthyCount: summary.healthy,
+      degradedCount: summary.degraded,
+      downCount: summary.down,
+      messageVolume24h: summary.volume,
+    };
+    if (selectedInterfaceId) selection.selectedInterfaceId = selectedInterfaceId;
+    if (searchQuery) selection.searchQuery = searchQuery;
+    if (summary.processed) selection.avgErrorRatePct = Math.round(summary.avgErrorRate * 10) / 10;
+    useSelectionStore.getState().setPaneSelection(OVERVIEW_PANE_KEY, selection);
+  }, [summary, selectedInterfaceId, metricsTimeRange, searchQuery]);
+  useEffect(() => () => useSelectionStore.getState().clearPaneSelection(OVERVIEW_PANE_KEY), []);
+
+  const toggleFilter = useCallback(
+    (next: StatusFilter) => setFilter((current) => (current === next ? 'all' : next)),
+    [],
+  );
+  const tiles = useMemo(() => buildTiles(summary, toggleFilter), [summary, toggleFilter]);
+
+  const reload = () => void load();
+
+  let body;
+  if (filtered.length > 0) {
+    body = (
+      <div className="grid grid-cols-1 gap-3 xl:grid-cols-2 2xl:grid-cols-3">
+        {filtered.map((item) => (
+          <InterfaceHealthCard key={item.id} item={item} onClick={() => router.push('/alerts')} />
+        ))}
+      </div>
+    );
+  } else if (interfaces.length === 0 && loadError) {
+    body = (
+      <ToolEmptyState
+        title="Interfaces unavailable"
+        description={`${loadError} Check that the Bridge is running, then retry.`}
+        actionLabel="Retry"
+        onAction={reload}
+      />
+    );
+  } else if (interfaces.length === 0) {
+    body = (
+      <ToolEmptyState
+        title="No interfaces monitored yet"
+        description="Add your first interface to start health monitoring, alerting, and message inspection."
+        actionLabel="Connect a source"
+        onAction={() => router.push('/sources')}
+      />
+    );
+  } else if (searchQuery.trim() !== '') {
+    body = (
+      <ToolEmptyState
+        title="No interfaces match this search"
+        description={`Nothing matched “${searchQuery}”. Clear the query or change the health view.`}
+        actionLabel="Clear search"
+        onAction={() => setSearchQuery('')}
+      />
+    );
+  } else {
+    body = (
+      <ToolEmptyState
+        title="No interfaces match this filter"
+        description={`No interfaces are currently ${statusWord(filter).toLowerCase()}.`}
+        actionLabel="Clear filter"
+        onAction={() => setFilter('all')}
+      />
+    );
+  }
+
+  return (
+    <ToolScreen data-testid="fleet-overview">
+      {summary.down > 0 && (
+        <div
+          role="alert"
+          data-testid="fleet-down-banner"
+          className="flex flex-wrap items-center gap-3 border-b border-status-error/40 bg-status-error/10 px-6 py-2 text-desktop-sm text-text-primary"
+        >
+          <AlertOctagon aria-hidden size={16} className="text-status-error" />
+          <span>
+            <strong>{formatCount(summary.down)}</strong>
+            {plural(summary.down, ' interface', ' interfaces')} down. Delivery is stalled — open the alerts
+            feed for triage.
+          </span>
+          <Link href="/alerts" className="font-medium text-status-error hover:underline">
+            Open alerts
+          </Link>
+        </div>
+      )}
+      <ModuleHero
+        eyebrow="Norv Console"
+        title="Fleet overview"
+        description="Interface health, observed traffic, content findings, and failure radius in one operator view."
+        status={
+          <span className="inline-flex items-center gap-2">
+            <span aria-hidden className="h-2 w-2 rounded-full bg-accent-mint" />
+            {summary.evidenceMode ? 'Persisted monitoring evidence' : 'Auto-refresh every 30 seconds'}
+          </span>
+        }
+        actions={
+          <>
+            <Button variant="secondary" onClick={reload}>
+              Refresh
+            </Button>
+            <Button onClick={() => router.push('/sources')}>Add interface</Button>
+          </>
+        }
+      />
+      <ActionBar>
+        <div className="w-full max-w-md">
+          <Input
+            type="search"
+            aria-label="Search interfaces"
+            placeholder="Search interfaces, vendors, or health state…"
+            value={searchQuery}
+            onChange={(event) => setSearchQuery(event.target.value)}
+            leftIcon={<Search aria-hidden size={14} />}
+          />
+        </div>
+      </ActionBar>
+      <div className="flex flex-col gap-4 p-6">
+        {isLoading && interfaces.length === 0 ? (
+          <div data-testid="fleet-loading" className="flex flex-col gap-4">
+            <div className="grid grid-cols-5 gap-3">
+              {[0, 1, 2, 3, 4].map((index) => (
+                <SkeletonCard key={index} lines={2} />
+              ))}
+            </div>
+            <div className="grid grid-cols-3 gap-3">
+              {[0, 1, 2].map((index) => (
+                <SkeletonCard key={index} lines={4} />
+              ))}
+            </div>
+          </div>
+        ) : (
+          <>
+            <KpiStrip tiles={tiles} columns={5} variant="rail" />
+            <MonitoringTopology interfaces={interfaces} />
+            <ToolSection
+              title="Interfaces"
+              description="Operational cards for every monitored interface, tuned for at-a-glance health assessment."
+              action={
+                filter !== 'all' && (
+                  <Button variant="ghost" size="sm" onClick={() => setFilter('all')}>
+                    {`Showing: ${statusWord(filter)} · Clear filter`}
+                  </Button>
+                )
+              }
+            >
+              {body}
+            </ToolSection>
+          </>
+        )}
+      </div>
+    </ToolScreen>
+  );
+}

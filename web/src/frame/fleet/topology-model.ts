@@ -1,0 +1,136 @@
+import type { Edge, Node } from '@xyflow/react';
+import type { InterfaceStatus, MonitoredInterface } from '@/client-core';
+import { routeLabel } from './fleet-model';
+
+export const ROW_HEIGHT = 245;
+
+export interface TopologyNodeData extends Record<string, unknown> {
+  status: InterfaceStatus;
+  eyebrow: string;
+  title: string;
+  detail: string;
+  systemType?: string;
+  chips?: string[];
+}
+
+export type TopologyNode = Node<TopologyNodeData, 'system' | 'channel' | 'observer'>;
+
+const STATUS_LINE: Record<string, string> = {
+  critical: 'rgb(255 107 122)',
+  degraded: 'rgb(240 184 64)',
+};
+const DEFAULT_LINE = 'rgb(59 130 246)';
+const LABEL_BACKGROUND = { fill: 'rgb(14 19 24)', fillOpacity: 0.92 };
+
+export function statusLineColour(status: string): string {
+  return STATUS_LINE[status] ?? DEFAULT_LINE;
+}
+
+function joinPresent(values: (string | undefined)[], separator: string): string {
+  return values.filter((value): value is string => Boolean(value)).join(separator);
+}
+
+/** Four nodes and three edges per interface, one row of 245 graph units each. */
+export function buildTopology(interfaces: readonly MonitoredInterface[]): {
+  nodes: TopologyNode[];
+  edges: Edge[];
+} {
+  const nodes: TopologyNode[] = [];
+  const edges: Edge[] = [];
+  interfaces.forEach((item, row) => {
+    const y = ROW_HEIGHT * row;
+    const route = routeLabel(item.transport);
+    const sourceId = `source-${item.id}`;
+    const channelId = `channel-${item.id}`;
+    const destinationId = `destination-${item.id}`;
+    const observerId = `observer-${item.id}`;
+    const latest = item.latestMessageType ?? item.messageFamilies[0];
+    const chips = [latest ? `Latest\u00a0 ${latest}` : undefined, item.standard].filter(
+      (chip): chip is string => Boolean(chip),
+    );
+    const common = { draggable: false, connectable: false, selectable: false } as const;
+
+    nodes.push(
+      {
+        id: sourceId,
+        type: 'system',
+        position: { x: 20, y },
+        ...common,
+        data: {
+          status: item.status,
+          eyebrow: joinPresent([item.sourceType, item.sourceSubtype], ' · ') || 'Source system',
+          title: item.sourceSystem || 'Clinical source',
+          detail: item.sourceKind === 'file_watcher' ? 'Outbound clinical feed' : 'Sending application',
+          systemType: item.sourceType,
+        },
+      },
+      {
+        id: channelId,
+        type: 'channel',
+        position: { x: 325, y: y - 8 },
+        ...common,
+        data: {
+          status: item.status,
+          eyebrow: item.channelType || 'Interface channel',
+          title: item.channelName || item.name,
+          detail: route ? `${route} route` : 'Monitored route',
+          chips,
+        },
+      },
+      {
+        id: destinationId,
+        type: 'system',
+        position: { x: 720, y },
+        ...common,
+        data: {
+          status: item.status,
+          eyebrow: item.destinationType || 'Destination system',
+          title: item.destination || 'Receiving system',
+          detail: 'Receiving application',
+          systemType: item.destinationType,
+        },
+      },
+      {
+        id: observerId,
+        type: 'observer',
+        position: { x: 355, y: y + 125 },
+        ...common,
+        data: {
+          status: item.status,
+          eyebrow: 'Observability',
+          title: 'Norv',
+          detail: 'Content and delivery monitoring',
+        },
+      },
+    );
+
+    const line = { stroke: statusLineColour(item.status), strokeWidth: 2 };
+    const flowLabel = {
+      label: route ?? undefined,
+      style: line,
+      animated: item.status !== 'critical',
+      labelStyle: { fontSize: 11, fill: 'rgb(170 183 194)' },
+      labelBgStyle: LABEL_BACKGROUND,
+      labelBgPadding: [6, 3] as [number, number],
+      labelBgBorderRadius: 4,
+    };
+    edges.push(
+      { id: `${sourceId}-${channelId}`, source: sourceId, target: channelId, ...flowLabel },
+      { id: `${channelId}-${destinationId}`, source: channelId, target: destinationId, ...flowLabel },
+      {
+        id: `${channelId}-${observerId}`,
+        source: channelId,
+        sourceHandle: 'monitor',
+        target: observerId,
+        label: 'monitored by',
+        animated: false,
+        style: { stroke: DEFAULT_LINE, strokeWidth: 1.5, strokeDasharray: '5 5' },
+        labelStyle: { fontSize: 10, fill: 'rgb(147 181 255)' },
+        labelBgStyle: LABEL_BACKGROUND,
+        labelBgPadding: [5, 2],
+        labelBgBorderRadius: 4,
+      },
+    );
+  });
+  return { nodes, edges };
+}

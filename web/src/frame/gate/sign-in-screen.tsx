@@ -1,0 +1,50 @@
+'use client';
+
+import { useState } from 'react';
+import { startRelay } from '@/client-core';
+import { Button, Card, CardContent, CardDescription, CardHeader, CardTitle } from '@/design-system';
+
+/** The account service's host, shown in the note under the button; set at build time. */
+export const ACCOUNT_HOST = process.env.NEXT_PUBLIC_ACCOUNT_HOST || 'account.corvane.health';
+
+/** Starts the browser sign-in; the shell finishes it when the deep link comes back. */
+export function SignInScreen() {
+  const [isBusy, setIsBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const handleSignIn = async () => {
+    setError(null);
+    setIsBusy(true);
+    const result = await startRelay('/');
+    setIsBusy(false);
+    if (!result.ok) setError(result.error.message);
+  };
+
+  return (
+    <div data-testid="sign-in-screen" className="flex min-h-[60vh] items-center justify-center p-desktop-lg">
+      <Card className="w-full max-w-md">
+        <CardHeader>
+          <CardTitle>Norv by Corvane Health</CardTitle>
+          <CardDescription>
+            Sign in with your Corvane account to monitor live healthcare interface traffic.
+          </CardDescription>
+        </CardHeader>
+        <CardContent className="flex flex-col gap-3">
+          <Button onClick={() => void handleSignIn()} disabled={isBusy} loading={isBusy}>
+            {isBusy ? 'Opening browser…' : 'Sign in with Corvane'}
+          </Button>
+          {error && (
+            <p role="alert" className="text-desktop-sm text-status-error">
+              {error}
+            </p>
+          )}
+          <p className="text-desktop-xs text-text-secondary">
+            We&apos;ll open your default browser to{' '}
+            <code className="font-mono text-text-primary">{ACCOUNT_HOST}</code> and finish the handshake here
+            once you&apos;re signed in.
+          </p>
+        </CardContent>
+      </Card>
+    </div>
+  );
+}

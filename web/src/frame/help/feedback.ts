@@ -1,0 +1,105 @@
+import { hostedFetch } from '@/client-core';
+
+export const HELP_FEEDBACK_MIN_MESSAGE_LENGTH = 10;
+
+export type FeedbackCategory = 'bug' | 'feature' | 'question' | 'other';
+
+export interface FeedbackDiagnostics {
+  appName: string;
+  appVersion?: string;
+  os?: string;
+  route: string;
+}
+
+export interface FeedbackReport {
+  category: FeedbackCategory;
+  message: string;
+  email?: string;
+  app: string;
+  appVersion: string;
+  os: string;
+  route: string;
+  installId: string;
+  diagnostics: { includeScreenshot: boolean; includeLogs: boolean };
+}
+
+/** What the dialog hands to its submit handler; the install id is added on sending. */
+export type FeedbackDraft = Omit<FeedbackReport, 'installId'>;
+
+export type FeedbackResult = { ok: true; issueUrl: string } | { ok: false; error: string };
+
+export interface SubmitFeedbackOptions {
+  installId: string;
+  baseUrl?: string;
+  apiKey?: string;
+  fetchImpl?: (input: string, init?: RequestInit) => Promise<Response>;
+}
+
+export const FEEDBACK_NOT_CONFIGURED = "Feedback isn't configured for this build. Please email us instead.";
+export const FEEDBACK_UNREACHABLE =
+  "Couldn't reach the feedback service. Check your connection and try again.";
+export const FEEDBACK_RATE_LIMITED = 'Too many submissions. Please try again later.';
+export const FEEDBACK_FAILED = "Couldn't submit feedback. Please try again later.";
+
+/** Orders the members as the feedback service expects them and leaves out an empty e-mail. */
+export function buildFeedbackReport(draft: FeedbackDraft, installId: string): FeedbackReport {
+  const report: FeedbackReport = {
+    category: draft.category,
+    message: draft.message,
+    ...(draft.email ? { email: draft.email } : {}),
+    app: draft.app,
+    appVersion: draft.appVersion,
+    os: draft.os,
+    route: draft.route,
+    installId,
+    diagnostics: draft.diagnostics,
+  };
+  return report;
+}
+
+/** Sends a report to the hosted function that turns it into a tracked issue. */
+export async function submitFeedback(
+  report: FeedbackReport,
+  options: SubmitFeedbackOptions,
+): Promise<FeedbackResult> {
+  const baseUrl = options.baseUrl ?? process.env.NEXT_PUBLIC_SUPABASE_URL;
+  if (!baseUrl) return { ok: false, error: FEEDBACK_NOT_CONFIGURED };
+  const apiKey = options.apiKey ?? process.env.NEXT_PUBLIC_SUPABASE_PUBLISHABLE_KEY;
+  const headers: Record<string, string> = { 'Content-Type': 'application/json' };
+  if (apiKey) {
+    headers.apikey = apiKey;
+    headers.Authorization = `Bearer ${apiKey}`;
+  }
+  const send = options.fetchImpl ?? hostedFetch;
+  let response: Response;
+  try {
+    response = await send(`${baseUrl.replace(/\/$/, '')}/functions/v1/issue-forward`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify(report),
+    });
+  } catch {
+    return { ok: false, error: FEEDBACK_UNREACHABLE };
+  }
+  if (response.status === 429) return { ok: false, error: FEEDBACK_RATE_LIMITED };
+  if (response.status < 200 || response.status > 299) return { ok: false, error: FEEDBACK_FAILED };
+  let body: unknown = null;
+  try {
+    body = await response.json();
+  } catch {
+    body = null;
+  }
+  const issueUrl =
+    typeof body === 'object' && body !== null ? (body as { issueUrl?: unknown }).issueUrl : undefined;
+  return typeof issueUrl === 'string' ? { ok: true, issueUrl } : { ok: false, error: FEEDBACK_FAILED };
+}
+
+/** An issue address worth offering as a link: a well-formed https address. */
+export function safeIssueUrl(issueUrl: string | undefined): string | null {
+  if (!issueUrl) return null;
+  try {
+    return new URL(issueUrl).protocol === 'https:' ? issueUrl : null;
+  } catch {
+    return null;
+  }
+}

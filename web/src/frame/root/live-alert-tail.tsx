@@ -1,0 +1,50 @@
+'use client';
+
+import { useMemo } from 'react';
+import { useNorvStore } from '@/client-core';
+import { EmptyState, cn } from '@/design-system';
+import { alertAge, byNewest } from './alert-age';
+
+export const LIVE_ALERT_TAIL_ID = 'live-alert-tail';
+
+const SEVERITY_PILL: Record<string, string> = {
+  info: 'bg-status-info/15 text-status-info',
+  warning: 'bg-status-warning/15 text-status-warning',
+  error: 'bg-status-error/15 text-status-error',
+  critical: 'bg-status-error/25 text-status-error',
+};
+
+/** The alerts of this session as they arrive, newest first. */
+export function LiveAlertTail() {
+  const alerts = useNorvStore((state) => state.alerts);
+  const rows = useMemo(() => byNewest(alerts), [alerts]);
+  if (rows.length === 0) {
+    return (
+      <EmptyState
+        title="No alerts yet"
+        description="The live tail streams alerts as they arrive from the Norv Bridge. Keep this dock open during your monitoring shift to watch the fleet in real time."
+      />
+    );
+  }
+  return (
+    <ul data-testid="live-alert-tail" className="divide-y divide-border-subtle">
+      {rows.map((alert) => (
+        <li key={alert.id} data-testid="live-alert-row" className="flex items-center gap-3 px-3 py-1.5">
+          <span
+            className={cn(
+              'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
+              SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
+            )}
+          >
+            {alert.severity.toUpperCase()}
+          </span>
+          <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">{alert.summary}</span>
+          <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
+          <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
+            {alertAge(alert.timestamp)}
+          </span>
+        </li>
+      ))}
+    </ul>
+  );
+}

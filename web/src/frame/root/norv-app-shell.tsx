@@ -1,0 +1,95 @@
+'use client';
+
+import { useEffect, useRef, type ReactNode } from 'react';
+import { usePathname } from 'next/navigation';
+import {
+  isInShell,
+  kvStore,
+  onNorvEvent,
+  startConnection,
+  stopConnection,
+  useKvHydrated,
+  useNorvStore,
+} from '@/client-core';
+import { SessionBridgeGate, useReloadableSession } from '../gate';
+import { useCopilotUiStore } from './copilot-ui-store';
+import { NorvFrame } from './norv-frame';
+
+export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
+
+// The component and frame galleries the browser checks drive; they render on their own,
+// without the frame, the gate or any Bridge traffic.
+const BARE_ROUTES = ['/design-kit', '/frame-kit'];
+
+/** Runs the realtime hub while the user is signed in inside the shell. */
+function useRealtimeFeed(isSignedIn: boolean): void {
+  useEffect(() => {
+    if (!isSignedIn || !isInShell()) return;
+    let isCurrent = true;
+    const { setConnected, addAlert } = useNorvStore.getState();
+    const unsubscribe = onNorvEvent((event) => {
+      if (event.type === 'new_alert') addAlert(event.alert);
+    });
+    startConnection().then(
+      () => {
+        if (isCurrent) setConnected(true);
+      },
+      () => {
+        if (isCurrent) setConnected(false);
+      },
+    );
+    return () => {
+      isCurrent = false;
+      unsubscribe();
+      void stopConnection().catch(() => undefined);
+      setConnected(false);
+    };
+  }, [isSignedIn]);
+}
+
+/** Restores the assistant pane's open state, then writes each later change. */
+function useAssistantPanePersistence(isHydrated: boolean): void {
+  const open = useCopilotUiStore((state) => state.open);
+  const restored = useRef(false);
+  const lastWritten = useRef<boolean | null>(null);
+
+  useEffect(() => {
+    if (!isHydrated || restored.current) return;
+    restored.current = true;
+    const stored = kvStore.getJSON(COPILOT_OPEN_KEY);
+    const isOpen =
+      typeof stored === 'object' && stored !== null && (stored as { open?: unknown }).open === true;
+    lastWritten.current = isOpen;
+    if (isOpen) useCopilotUiStore.getState().setOpen(true);
+  }, [isHydrated]);
+
+  useEffect(() => {
+    if (!restored.current || lastWritten.current === open) return;
+    lastWritten.current = open;
+    kvStore.set(COPILOT_OPEN_KEY, { open });
+  }, [open]);
+}
+
+/** The client root of every route: the frame, the realtime feed and the gate around the page. */
+export function NorvAppShell({ children }: { children: ReactNode }) {
+  const pathname = usePathname() ?? '/';
+  const { isHydrated } = useKvHydrated();
+  const { session, reload } = useReloadableSession();
+
+  useEffect(() => {
+    void kvStore.hydrate();
+  }, []);
+  useRealtimeFeed(session.status === 'signed-in');
+  useAssistantPanePersistence(isHydrated);
+
+  if (BARE_ROUTES.includes(pathname)) return <>{children}</>;
+  // Screens read their preferences from the store, so they wait for it.
+  if (!isHydrated) return null;
+  return (
+    <NorvFrame>
+      <SessionBridgeGate session={session} onRetrySession={reload}>
+        {children}
+      </SessionBridgeGate>
+    </NorvFrame>
+  );
+}

@@ -1,0 +1,72 @@
+'use client';
+
+import { useMemo } from 'react';
+import { useNorvStore, type AlertItem, type AuditEntry } from '@/client-core';
+import { EmptyState } from '@/design-system';
+
+export const RECENT_EVENTS_ID = 'recent-events';
+
+interface TimelineEvent {
+  id: string;
+  kind: 'alert' | 'audit';
+  timestamp: string;
+  label: string;
+  detail: string;
+}
+
+export function buildTimeline(alerts: readonly AlertItem[], audit: readonly AuditEntry[]): TimelineEvent[] {
+  const events: TimelineEvent[] = [
+    ...alerts.map((alert) => ({
+      id: `alert-${alert.id}`,
+      kind: 'alert' as const,
+      timestamp: alert.timestamp,
+      label: `${alert.severity.toUpperCase()} alert`,
+      detail: `${alert.interfaceName}: ${alert.summary}`,
+    })),
+    ...audit.map((entry) => ({
+      id: `audit-${entry.id}`,
+      kind: 'audit' as const,
+      timestamp: entry.timestamp,
+      label: entry.action,
+      detail: entry.details,
+    })),
+  ];
+  return events.sort((a, b) => Date.parse(b.timestamp) - Date.parse(a.timestamp));
+}
+
+const TIME_FORMAT: Intl.DateTimeFormatOptions = {
+  hour: '2-digit',
+  minute: '2-digit',
+  second: '2-digit',
+};
+
+/** Alerts and audit entries as one timeline, newest first. */
+export function RecentEvents() {
+  const alerts = useNorvStore((state) => state.alerts);
+  const auditLog = useNorvStore((state) => state.auditLog);
+  const events = useMemo(() => buildTimeline(alerts, auditLog), [alerts, auditLog]);
+  if (events.length === 0) {
+    return (
+      <EmptyState
+        title="No recent events"
+        description="Once alerts fire, remediation actions execute, or playbook runs complete, they will land here as a unified timeline."
+      />
+    );
+  }
+  return (
+    <ul className="divide-y divide-border-subtle">
+      {events.map((event) => (
+        <li key={event.id} className="flex items-center gap-3 px-3 py-1.5 text-desktop-xs">
+          <time className="shrink-0 font-mono text-text-tertiary" dateTime={event.timestamp}>
+            {new Date(event.timestamp).toLocaleTimeString(undefined, TIME_FORMAT)}
+          </time>
+          <span className="shrink-0 rounded bg-surface-overlay px-1.5 py-0.5 text-[10px] text-text-secondary uppercase">
+            {event.kind}
+          </span>
+          <span className="shrink-0 font-medium text-text-primary">{event.label}</span>
+          <span className="min-w-0 flex-1 truncate text-text-secondary">{event.detail}</span>
+        </li>
+      ))}
+    </ul>
+  );
+}

@@ -1,0 +1,262 @@
+import type { Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium, type ChromiumSession } from './support/chromium';
+import { installShell, shellCalls, type StandInAnswer } from './support/shell-stand-in';
+import { freeLoopbackPort, startStandInBridge, type StandInBridge } from './support/standin-bridge';
+import { startStaticServer, type StaticServer } from './support/static-server';
+import { WEB_OUT } from './support/web-out';
+
+// The gate, the sign-in screen, the fleet overview and the frame's live content,
+// in Chromium against the stand-in Bridge, with the shell's objects stood in.
+
+const SESSION = {
+  access_token: 'token',
+  expires_at: Math.floor(Date.now() / 1000) + 3600,
+  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '2025-01-01T00:00:00Z' },
+};
+const SHELL_UNAVAILABLE = "The Norv shell's command bridge is unavailable in this runtime.";
+
+let server: StaticServer;
+let bridge: StandInBridge;
+let browser: ChromiumSession;
+const pages: Page[] = [];
+
+beforeAll(async () => {
+  [server, bridge, browser] = await Promise.all([
+    startStaticServer(WEB_OUT),
+    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0' }),
+    launchChromium(),
+  ]);
+});
+
+afterEach(async () => {
+  await bridge.clearFaults();
+  for (const page of pages.splice(0)) await page.close();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await bridge?.stop();
+  await server?.close();
+});
+
+async function open(path: string, answers?: Record<string, StandInAnswer>): Promise<Page> {
+  const page = await browser.context.newPage();
+  pages.push(page);
+  if (answers) await installShell(page, { answers });
+  await page.goto(server.origin + path);
+  return page;
+}
+
+function signedIn(apiBase: string, extra: Record<string, StandInAnswer> = {}): Record<string, StandInAnswer> {
+  return {
+    get_session: { value: SESSION },
+    get_bridge_connection: { value: { mode: 'sidecar', apiBase } },
+    retry_bridge: { value: null },
+    append_diagnostics_log: { value: null },
+    ...extra,
+  };
+}
+
+// Probes run every five seconds and the hub negotiates first, so waits are generous.
+const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 15_000 });
+
+const callsOf = async (page: Page, cmd: string) => (await shellCalls(page)).filter((c) => c.cmd === cmd);
+
+describe('the gate', () => {
+  it('shows the sign-in screen outside the shell, whose button reports the missing shell', async () => {
+    const page = await open('/');
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.getByText('Norv by Corvane Health').waitFor();
+    const button = page.getByRole('button', { name: 'Sign in with Corvane' });
+    await button.click();
+    await poll(() => page.getByTestId('sign-in-screen').getByRole('alert').textContent()).toBe(
+      SHELL_UNAVAILABLE,
+    );
+    expect(await button.isEnabled()).toBe(true);
+  });
+
+  it('asks the shell to start the relay back to the home page', async () => {
+    const page = await open('/', { get_session: { value: null }, start_relay: { value: null } });
+    await page.getByRole('button', { name: 'Sign in with Corvane' }).click();
+    await expect
+      .poll(() => callsOf(page, 'start_relay'))
+      .toEqual([{ cmd: 'start_relay', args: { redirectAfter: '/' } }]);
+    expect(await page.getByTestId('sign-in-screen').getByRole('alert').count()).toBe(0);
+  });
+
+  it.each([
+    ['/settings/monitoring', 'the page', 'Page not found'],
+    ['/settingsx', 'the sign-in screen', 'Sign in with Corvane'],
+    ['/sign-in', 'the sign-in screen', 'Sign in with Corvane'],
+  ])('on %s shows %s to a signed-out user', async (path, _what, text) => {
+    const page = await open(path, { get_session: { value: null } });
+    await page.getByText(text).first().waitFor();
+  });
+
+  it('keeps showing the sign-in page to a signed-in user', async () => {
+    const page = await open('/sign-in', signedIn(bridge.base));
+    await page.getByRole('button', { name: 'Sign in with Corvane' }).waitFor();
+    expect(await page.getByTestId('fleet-overview').count()).toBe(0);
+  });
+
+  it('lets the page through once the shell reports the sign-in', async () => {
+    const page = await browser.context.newPage();
+    pages.push(page);
+    await installShell(page, { answers: signedIn(bridge.base, { get_session: { value: null } }) });
+    await page.goto(server.origin + '/');
+    await page.getByRole('button', { name: 'Sign in with Corvane' }).waitFor();
+    // The shell now has a session; its event makes the page read it again.
+    await page.evaluate((session) => {
+      const target = window as unknown as {
+        __NORV__: { core: { invoke: unknown } };
+        __shellEmit: (e: string, p: unknown) => void;
+      };
+      const previous = target.__NORV__.core.invoke as (cmd: string, args?: unknown) => Promise<unknown>;
+      target.__NORV__.core.invoke = (cmd: string, args?: unknown) =>
+        cmd === 'get_session' ? Promise.resolve(session) : previous(cmd, args);
+      target.__shellEmit('cloud-auth-changed', null);
+    }, SESSION);
+    await page.getByTestId('fleet-overview').waitFor();
+  });
+
+  it('shows a failed session read as a sign-in error with a retry that reads it again', async () => {
+    const page = await open('/', signedIn(bridge.base, { get_session: { error: 'rate limit exceeded' } }));
+    await page.getByText('Couldn’t read your sign-in').waitFor();
+    expect(await page.getByTestId('bridge-offline').count()).toBe(0);
+    expect(await page.getByText('rate limit exceeded').count()).toBe(1);
+    const before = (await callsOf(page, 'get_session')).length;
+    await page.getByRole('button', { name: 'Try again' }).click();
+    await poll(async () => (await callsOf(page, 'get_session')).length).toBe(before + 1);
+  });
+
+  it('shows the offline screen for an unreachable Bridge and keeps it when a restart does not help', async () => {
+    const closedPort = await freeLoopbackPort();
+    const page = await open('/', signedIn(`http://127.0.0.1:${closedPort}`));
+    const offline = page.getByTestId('bridge-offline');
+    await offline.waitFor();
+    expect(await offline.getByRole('heading').textContent()).toBe('Norv can’t reach the Bridge');
+    expect(await offline.textContent()).toContain('http://localhost:5100');
+
+    await page.getByRole('button', { name: 'Start Bridge' }).click();
+    await poll(async () => (await callsOf(page, 'retry_bridge')).length).toBe(1);
+    await expect
+      .poll(() => page.getByTestId('bridge-link-status').getAttribute('data-status'))
+      .toBe('offline');
+    await offline.waitFor();
+
+    await page.getByRole('button', { name: 'Copy diagnostics' }).click();
+    await poll(async () => (await callsOf(page, 'append_diagnostics_log')).length).toBe(1);
+    const [logged] = await callsOf(page, 'append_diagnostics_log');
+    const report = JSON.parse((logged!.args as { text: string }).text) as Record<string, unknown>;
+    expect(report).toMatchObject({
+      app: 'norv',
+      connectivity: 'offline',
+      expectedBase: 'http://localhost:5100',
+    });
+  });
+
+  it('shows the page with "Realtime offline" when the Bridge answers but the hub does not', async () => {
+    await bridge.armFault({ kind: 'refuse', path: '/hubs/', times: 0 });
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByTestId('fleet-overview').waitFor();
+    await poll(() => page.getByTestId('bridge-link-status').textContent()).toBe('Realtime offline');
+  });
+});
+
+describe('the fleet overview', () => {
+  it("shows the stand-in's interfaces as tiles, cards and a topology graph", async () => {
+    const interfaces = (await (await fetch(`${bridge.base}/api/norv/interfaces`)).json()) as {
+      data: { id: string; status: string }[];
+    };
+    const count = interfaces.data.length;
+    const page = await open('/', signedIn(bridge.base));
+    await poll(() => page.getByTestId('interface-card').count()).toBe(count);
+    await page.waitForSelector('body[data-ready="true"]');
+    const totalTile = page.locator('[data-slot="kpi-strip"] > *').first();
+    expect(await totalTile.textContent()).toContain(`Total interfaces${count}`);
+    // Four nodes and three edges for each interface.
+    await poll(() => page.locator('.react-flow__node').count()).toBe(count * 4);
+    expect(await page.locator('.react-flow__edge').count()).toBe(count * 3);
+    expect(await page.locator('.react-flow__attribution').count()).toBe(0);
+    await poll(() => page.getByTestId('connection-mode').textContent()).toBe('Session sidecar');
+    await poll(() => page.getByTestId('bridge-link-status').textContent()).toBe('Bridge connected');
+
+    const down = interfaces.data.filter((item) => item.status === 'critical').length;
+    if (down > 0) {
+      expect(await page.getByTestId('fleet-down-banner').textContent()).toContain(
+        `${down} interface${down === 1 ? '' : 's'} down.`,
+      );
+    }
+  });
+
+  it('filters the cards by tile and by search text, and explains an empty result', async () => {
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByTestId('interface-card').first().waitFor();
+    const all = await page.getByTestId('interface-card').count();
+    const statuses = await page
+      .getByTestId('interface-card')
+      .evaluateAll((cards) => cards.map((card) => card.textContent ?? ''));
+    const downCount = statuses.filter((text) => text.startsWith('Down')).length;
+
+    const downTile = page.locator('[data-slot="kpi-strip"] button', { hasText: 'Down' });
+    await downTile.click();
+    if (downCount > 0) {
+      await poll(() => page.getByTestId('interface-card').count()).toBe(downCount);
+    } else {
+      await page.getByText('No interfaces match this filter').waitFor();
+    }
+    await page.getByRole('button', { name: /Showing: Down · Clear filter/ }).waitFor();
+    await downTile.click();
+    await poll(() => page.getByTestId('interface-card').count()).toBe(all);
+
+    const search = page.getByRole('searchbox', { name: 'Search interfaces' });
+    await search.fill('healthy');
+    const healthy = statuses.filter((text) => text.startsWith('Healthy')).length;
+    await poll(() => page.getByTestId('interface-card').count()).toBe(healthy);
+    await search.fill('no such interface');
+    await page.getByText('No interfaces match this search').waitFor();
+    await page.getByRole('button', { name: 'Clear search' }).click();
+    await poll(() => page.getByTestId('interface-card').count()).toBe(all);
+  });
+
+  it('says why the list is empty when the Bridge cannot list the interfaces', async () => {
+    await bridge.armFault({ kind: 'http-error', path: '/api/norv/interfaces', times: 0, status: 502 });
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByText('Interfaces unavailable').waitFor();
+    await bridge.clearFaults();
+    await page.getByRole('button', { name: 'Retry' }).click();
+    await page.getByTestId('interface-card').first().waitFor();
+  });
+
+  it('opens the alerts feed from a card', async () => {
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByTestId('interface-card').first().press('Enter');
+    await page.waitForURL(/\/alerts$/);
+  });
+});
+
+describe('the frame', () => {
+  it('raises the live alert tail badge for a hub alert while the dock is closed, and lists it', async () => {
+    const page = await open('/', signedIn(bridge.base));
+    await poll(() => page.getByTestId('bridge-link-status').textContent()).toBe('Bridge connected');
+    await bridge.control('POST', '/__control/alerts', {
+      severity: 'critical',
+      summary: 'PID-3 missing in ADT^A01',
+    });
+    await poll(() => page.getByTestId('dock-badge-live-alert-tail').textContent()).toBe('1');
+    await page.getByTestId('dock-tab-live-alert-tail').click();
+    const row = page.getByTestId('live-alert-row').first();
+    await row.waitFor();
+    expect(await row.textContent()).toContain('CRITICAL');
+    expect(await row.textContent()).toContain('PID-3 missing in ADT^A01');
+  });
+
+  it('shows unknown paths as the not-found page inside the frame', async () => {
+    const page = await open('/no-such-screen', signedIn(bridge.base));
+    await page.getByRole('heading', { name: 'Page not found' }).waitFor();
+    expect(await page.getByTestId('status-bar').count()).toBe(1);
+    await page.getByRole('link', { name: 'Back to Home' }).click();
+    await page.getByTestId('fleet-overview').waitFor();
+  });
+});
