@@ -27,6 +27,9 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
 export DISPLAY="$display"
+# Xvfb has no GPU: let WebKit paint on the CPU instead of through Mesa's software GL,
+# whose GPU worker thread can crash the web process.
+export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
 # DISPLAY is exported before the bus starts, so D-Bus can activate a notification server.
 dbus-run-session -- bash -c '

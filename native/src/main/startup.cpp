@@ -94,6 +94,10 @@ int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_ic
     app->set_context(job.result->value());
 
     auto exit_code = shell.run(job.result->value());
+    // The background loops hold the application handle for ever; end them here, while the
+    // platform services they use still exist.
+    app->runtime().stop();
+    app->runtime().join();
     if (!exit_code) {
         std::cerr << "error while running Norv: " << exit_code.error() << std::endl;
         return STARTUP_FAILURE_EXIT_CODE;
