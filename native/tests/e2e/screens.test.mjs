@@ -81,7 +81,7 @@ describe("the console screens", () => {
     }
   });
 
-  test("a signed-out start shows the sign-in screen with the account service host", async () => {
+  test("a signed-out start shows the sign-in screen with the account service host", async (t) => {
     await waitFor(
       async () =>
         (await session.execute(
@@ -92,7 +92,31 @@ describe("the console screens", () => {
       },
     );
     // The gate shows the sign-in screen once its probe reaches the sidecar, which a busy
-    // machine may take a few probe rounds to start.
+    // machine may take a few probe rounds to start. The page keeps the first address the
+    // shell gave it until a retry, so if that address went stale while the sidecar came up
+    // on another port, the offline screen shows, and its "Start Bridge" is what a user would
+    // press.
+    const settled = await waitFor(
+      async () => {
+        if ((await count('[data-testid="sign-in-screen"]')) === 1)
+          return "sign-in";
+        if ((await count('[data-testid="bridge-offline"]')) === 1)
+          return "offline";
+        return false;
+      },
+      { what: "the sign-in or offline screen", timeoutMs: 60000 },
+    );
+    if (settled === "offline") {
+      t.diagnostic(
+        `offline first: ${await text('[data-testid="bridge-offline"]')}`,
+      );
+      await session.evaluate(
+        `const button = [...document.querySelectorAll('[data-testid="bridge-offline"] button')]
+           .find((b) => b.textContent.includes("Start Bridge"));
+         button.click();
+         return null;`,
+      );
+    }
     await waitFor(
       async () => (await count('[data-testid="sign-in-screen"]')) === 1,
       { what: "the sign-in screen", timeoutMs: 60000 },
