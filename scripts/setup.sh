@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libboost-dev libbrotli-dev libidn2-dev libssl-dev libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver gnome-keyring dbus-x11 dunst imagemagick chromium
-  libnotify-bin desktop-file-utils xdg-utils
+  libnotify-bin desktop-file-utils xdg-utils openbox xdotool x11-utils
 )
 
 missing=()

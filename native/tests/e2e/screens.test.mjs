@@ -66,6 +66,12 @@ describe("the console screens", () => {
         NORV_STANDIN_ALERTS_PER_HOUR: "0",
       },
     });
+    // The Secret Service is shared by every test of the run, so a sign-in kept by an earlier
+    // test would skip the sign-in screen; start from a signed-out user.
+    assert.deepEqual(await session.invoke("sign_out"), {
+      ok: true,
+      value: null,
+    });
   });
 
   after(async () => {
@@ -81,63 +87,52 @@ describe("the console screens", () => {
     }
   });
 
-  // On a fresh clone under CI this first screen has stayed on the gate's placeholder for a
-  // minute while the same build passes here by hand; kept visible as unfinished work.
-  test(
-    "a signed-out start shows the sign-in screen with the account service host",
-    {
-      todo: "the first screen sometimes stays on the placeholder in CI; not yet understood",
-    },
-    async (t) => {
-      await waitFor(
-        async () =>
-          (await session.execute(
-            'return document.body.dataset.ready === "true"',
-          )) === true,
-        {
-          what: "the first screen",
-        },
-      );
-      // The gate shows the sign-in screen once its probe reaches the sidecar, which a busy
-      // machine may take a few probe rounds to start. The page keeps the first address the
-      // shell gave it until a retry, so if that address went stale while the sidecar came up
-      // on another port, the offline screen shows, and its "Start Bridge" is what a user would
-      // press.
-      const settled = await waitFor(
-        async () => {
-          if ((await count('[data-testid="sign-in-screen"]')) === 1)
-            return "sign-in";
-          if ((await count('[data-testid="bridge-offline"]')) === 1)
-            return "offline";
-          return false;
-        },
-        { what: "the sign-in or offline screen", timeoutMs: 60000 },
-      );
-      if (settled === "offline") {
-        t.diagnostic(
-          `offline first: ${await text('[data-testid="bridge-offline"]')}`,
-        );
-        await session.evaluate(
-          `const button = [...document.querySelectorAll('[data-testid="bridge-offline"] button')]
-           .find((b) => b.textContent.includes("Start Bridge"));
-         button.click();
+  test("a signed-out first start greets the user, then shows the sign-in screen", async () => {
+    await waitFor(
+      async () =>
+        (await session.execute(
+          'return document.body.dataset.ready === "true"',
+        )) === true,
+      {
+        what: "the first screen",
+      },
+    );
+    // A first start shows the welcome over the frame; skipping it leaves the sign-in screen.
+    await waitFor(
+      async () =>
+        (await session.execute(
+          `return [...document.querySelectorAll('[role="dialog"] button')]
+               .some((button) => button.textContent === "Skip for now");`,
+        )) === true,
+      { what: "the welcome dialog" },
+    );
+    await screenshot(session, "welcome");
+    await session.execute(
+      `[...document.querySelectorAll('[role="dialog"] button')]
+           .find((button) => button.textContent === "Skip for now").click();
          return null;`,
-        );
-      }
-      await waitFor(
-        async () => (await count('[data-testid="sign-in-screen"]')) === 1,
-        { what: "the sign-in screen", timeoutMs: 60000 },
-      );
-      const screen = await text('[data-testid="sign-in-screen"]');
-      assert.match(screen, /Sign in with Corvane/);
-      assert.match(
-        screen,
-        /Sign in with your Corvane account to monitor live healthcare interface traffic\./,
-      );
-      assert.equal(await text('[data-testid="fleet-overview"]'), null);
-      await screenshot(session, "sign-in");
-    },
-  );
+    );
+    await waitFor(async () => (await count('[role="dialog"]')) === 0, {
+      what: "the welcome dialog to close",
+    });
+    // A signed-out user sees the sign-in screen whatever the Bridge is doing.
+    await waitFor(
+      async () => (await count('[data-testid="sign-in-screen"]')) === 1,
+      {
+        what: "the sign-in screen",
+        timeoutMs: 30000,
+        describe: () => text("body"),
+      },
+    );
+    const screen = await text('[data-testid="sign-in-screen"]');
+    assert.match(screen, /Sign in with Corvane/);
+    assert.match(
+      screen,
+      /Sign in with your Corvane account to monitor live healthcare interface traffic\./,
+    );
+    assert.equal(await text('[data-testid="fleet-overview"]'), null);
+    await screenshot(session, "sign-in");
+  });
 
   test("the relay link signs the user in and the fleet overview lists the Bridge interfaces", async () => {
     const start = await fetch(
@@ -182,8 +177,9 @@ describe("the console screens", () => {
   test("an alert raised on the Bridge arrives through the hub in the live alert tail", async () => {
     await waitFor(
       async () =>
-        (await text('[data-testid="bridge-link-status"]')) ===
-        "Bridge connected",
+        (await session.execute(
+          "return document.querySelector('[data-testid=\"bridge-link-status\"]').dataset.status",
+        )) === "online",
       {
         what: "the hub connection",
         timeoutMs: 60000,
@@ -204,6 +200,7 @@ describe("the console screens", () => {
         what: "the dock badge",
       },
     );
+    await click('button[aria-label="Show bottom dock"]');
     await click('[data-testid="dock-tab-live-alert-tail"]');
     await waitFor(
       async () => (await count('[data-testid="live-alert-row"]')) === 1,

@@ -1,7 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './support/chromium';
-import { installShell, shellCalls, type StandInAnswer } from './support/shell-stand-in';
+import { installShell, shellCalls, shellStoreFile, type StandInAnswer } from './support/shell-stand-in';
 import { freeLoopbackPort, startStandInBridge, type StandInBridge } from './support/standin-bridge';
 import { startStaticServer, type StaticServer } from './support/static-server';
 import { WEB_OUT } from './support/web-out';
@@ -40,10 +40,29 @@ afterAll(async () => {
   await server?.close();
 });
 
-async function open(path: string, answers?: Record<string, StandInAnswer>): Promise<Page> {
+const FIRST_VISIT_KEY = 'corvane:norv:first-visit-seen';
+
+interface OpenOptions {
+  /** Leaves the first-run welcome to show; other checks start as a returning user. */
+  firstVisit?: boolean;
+  storeFile?: Record<string, unknown>;
+}
+
+async function open(
+  path: string,
+  answers?: Record<string, StandInAnswer>,
+  { firstVisit = false, storeFile }: OpenOptions = {},
+): Promise<Page> {
   const page = await browser.context.newPage();
   pages.push(page);
-  if (answers) await installShell(page, { answers });
+  await page.addInitScript(
+    ({ key, seen }) => {
+      if (seen) window.localStorage.setItem(key, '1');
+      else window.localStorage.removeItem(key);
+    },
+    { key: FIRST_VISIT_KEY, seen: !firstVisit },
+  );
+  if (answers) await installShell(page, { answers, storeFile });
   await page.goto(server.origin + path);
   return page;
 }
@@ -180,7 +199,7 @@ describe('the fleet overview', () => {
     expect(await page.locator('.react-flow__edge').count()).toBe(count * 3);
     expect(await page.locator('.react-flow__attribution').count()).toBe(0);
     await poll(() => page.getByTestId('connection-mode').textContent()).toBe('Session sidecar');
-    await poll(() => page.getByTestId('bridge-link-status').textContent()).toBe('Bridge connected');
+    await poll(() => page.getByTestId('bridge-link-status').getAttribute('data-status')).toBe('online');
 
     const down = interfaces.data.filter((item) => item.status === 'critical').length;
     if (down > 0) {
@@ -239,17 +258,68 @@ describe('the fleet overview', () => {
 describe('the frame', () => {
   it('raises the live alert tail badge for a hub alert while the dock is closed, and lists it', async () => {
     const page = await open('/', signedIn(bridge.base));
-    await poll(() => page.getByTestId('bridge-link-status').textContent()).toBe('Bridge connected');
+    await poll(() => page.getByTestId('bridge-link-status').getAttribute('data-status')).toBe('online');
     await bridge.control('POST', '/__control/alerts', {
       severity: 'critical',
       summary: 'PID-3 missing in ADT^A01',
     });
     await poll(() => page.getByTestId('dock-badge-live-alert-tail').textContent()).toBe('1');
+    await page.getByRole('button', { name: 'Show bottom dock' }).click();
     await page.getByTestId('dock-tab-live-alert-tail').click();
     const row = page.getByTestId('live-alert-row').first();
     await row.waitFor();
     expect(await row.textContent()).toContain('CRITICAL');
     expect(await row.textContent()).toContain('PID-3 missing in ADT^A01');
+  });
+
+  it('toggles the command palette with Ctrl+K and runs the chosen command', async () => {
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByTestId('interface-card').first().waitFor();
+    await page.keyboard.press('Control+k');
+    const search = page.getByPlaceholder('Type a Norv command…');
+    await search.waitFor();
+    await page.keyboard.press('Control+K');
+    await search.waitFor({ state: 'detached' });
+    await page.keyboard.press('Control+k');
+    await search.fill('Remediation history');
+    await page.keyboard.press('Enter');
+    await page.waitForURL(/\/remediation$/);
+    // The frame stays; only the page area changes.
+    await page.getByRole('heading', { name: 'Page not found' }).waitFor();
+    expect(await page.getByTestId('status-bar').count()).toBe(1);
+  });
+
+  it('opens help from the title bar and the palette from the search field', async () => {
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByTestId('interface-card').first().waitFor();
+    await page.getByRole('searchbox', { name: 'Search', exact: true }).fill('alerts');
+    await page.keyboard.press('Enter');
+    await page.getByPlaceholder('Type a Norv command…').waitFor();
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: 'Settings menu' }).click();
+    await page.getByRole('menuitem', { name: 'Help' }).click();
+    await page.getByRole('dialog', { name: 'Help & feedback' }).waitFor();
+  });
+
+  it('restores the assistant pane from its stored state and stores each change', async () => {
+    const page = await open('/', signedIn(bridge.base), {
+      storeFile: { 'corvane:norv:copilot-open': JSON.stringify({ open: true }) },
+    });
+    await page.getByTestId('assistant-pane').waitFor();
+    await page.getByRole('button', { name: 'Close assistant' }).click();
+    await page.getByTestId('assistant-pane').waitFor({ state: 'hidden' });
+    await poll(async () => (await shellStoreFile(page))['corvane:norv:copilot-open']).toBe(
+      JSON.stringify({ open: false }),
+    );
+  });
+
+  it('greets a first visit with the welcome, and skipping it is remembered', async () => {
+    const page = await open('/', signedIn(bridge.base), { firstVisit: true });
+    const welcome = page.getByRole('dialog');
+    await welcome.getByRole('button', { name: 'Skip for now' }).click();
+    await welcome.waitFor({ state: 'detached' });
+    await poll(async () => (await shellStoreFile(page))[FIRST_VISIT_KEY]).toBe('1');
+    await page.getByTestId('interface-card').first().waitFor();
   });
 
   it('shows unknown paths as the not-found page inside the frame', async () => {

@@ -39,7 +39,8 @@ export function makeProfile() {
   return { root, env };
 }
 
-async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {}) {
+// `describe` may read what is on screen instead, for the message of a wait that timed out.
+async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'condition', describe } = {}) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   while (Date.now() < deadline) {
@@ -51,7 +52,15 @@ async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'con
     }
     await sleep(intervalMs);
   }
-  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+  let seen = '';
+  if (describe) {
+    try {
+      seen = `; on screen: ${String(await describe()).slice(0, 500)}`;
+    } catch {
+      // The description is a courtesy; the time-out is the failure.
+    }
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}${seen}`);
 }
 export { waitFor };
 

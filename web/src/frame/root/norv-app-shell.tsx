@@ -12,7 +12,8 @@ import {
   useNorvStore,
 } from '@/client-core';
 import { SessionBridgeGate, useReloadableSession } from '../gate';
-import { useCopilotUiStore } from './copilot-ui-store';
+import { OnboardingProvider } from '../onboarding/onboarding-provider';
+import { useCopilotUiStore } from '@/assistant';
 import { NorvFrame } from './norv-frame';
 
 export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
@@ -86,10 +87,12 @@ export function NorvAppShell({ children }: { children: ReactNode }) {
   // Screens read their preferences from the store, so they wait for it.
   if (!isHydrated) return null;
   return (
-    <NorvFrame>
-      <SessionBridgeGate session={session} onRetrySession={reload}>
-        {children}
-      </SessionBridgeGate>
-    </NorvFrame>
+    <OnboardingProvider>
+      <NorvFrame>
+        <SessionBridgeGate session={session} onRetrySession={reload}>
+          {children}
+        </SessionBridgeGate>
+      </NorvFrame>
+    </OnboardingProvider>
   );
 }

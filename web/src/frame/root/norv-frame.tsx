@@ -1,151 +1,191 @@
 'use client';
 
-import type { ReactNode } from 'react';
-import Link from 'next/link';
-import { usePathname } from 'next/navigation';
-import { Bot, Settings, X } from 'lucide-react';
-import { useNorvStore } from '@/client-core';
-import { ErrorBoundary, ErrorState, ToastProvider, cn } from '@/design-system';
-import { useBridgeLinkStatus, type BridgeLinkStatus } from '../gate';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useRouter } from 'next/navigation';
+import { X } from 'lucide-react';
+import { useCopilotUiStore } from '@/assistant';
+import { shellInvokeCommand, useNorvStore } from '@/client-core';
+import { BrandMark, ErrorBoundary, ErrorState, ToastProvider } from '@/design-system';
+import { ChordProvider } from '../chords/chord-provider';
+import { publishCliMirror } from '../chords/cli-mirror';
+import { buildWatchCommand } from '../chords/operator-actions';
+import { CliMirrorChord, SurfaceChords } from '../chords/surface-chords';
+import { BridgeOffline, useBridgeLinkStatus } from '../gate';
+import { buildFeedbackReport, submitFeedback } from '../help/feedback';
+import { HelpFeedbackModal } from '../help/help-feedback-modal';
+import { useFeedbackDiagnostics, useInstallId } from '../help/help-hooks';
+import { FIRST_VISIT_KEY } from '../onboarding/journeys';
+import { NORV_WELCOME } from '../onboarding/norv-welcome';
+import { useNorvOnboarding } from '../onboarding/onboarding-provider';
+import { OnboardingSequence } from '../onboarding/onboarding-sequence';
+import { CommandPalette, usePaletteKey } from '../palette/command-palette';
+import { buildEntityCommands, buildPaletteCommands } from '../palette/palette-commands';
+import { AppShell } from '../shell/app-shell';
 import { NORV_ACTIVITY_SECTIONS } from './activity-sections';
-import { BottomDock } from './bottom-dock';
 import { ConnectionModeChip } from './connection-mode-chip';
-import { useCopilotUiStore } from './copilot-ui-store';
 import { FleetMiniMap } from './fleet-mini-map';
 import { LIVE_ALERT_TAIL_ID, LiveAlertTail } from './live-alert-tail';
 import { RECENT_EVENTS_ID, RecentEvents } from './recent-events';
 
 export const BOTTOM_DOCK_KEY = 'norv:bottom-dock';
+export const ACTIVITY_BAR_EXPANDED_KEY = 'corvane:norv-activity-bar-expanded';
 
-const LINK_TEXT: Record<BridgeLinkStatus, string> = {
-  connecting: 'Connecting to Bridge…',
-  online: 'Bridge connected',
-  degraded: 'Realtime offline',
-  offline: 'Bridge offline',
-};
-const LINK_DOT: Record<BridgeLinkStatus, string> = {
-  connecting: 'bg-text-tertiary',
-  online: 'bg-status-success',
-  degraded: 'bg-status-warning',
-  offline: 'bg-status-error',
-};
+/** The title bar shows a fixed name: the cloud sign-in carries no display name of its own. */
+const USER = { name: 'Operator' };
+const JOURNEY_AFTER_WELCOME = 'deviations-remediation';
 
-/** The window's frame: activity bar, page area, assistant pane, bottom dock and status bar. */
-export function NorvFrame({ children }: { children: ReactNode }) {
-  const pathname = usePathname() ?? '/';
-  const { bridgeStatus, connectionMode } = useBridgeLinkStatus();
-  const unacknowledged = useNorvStore((state) => state.alerts.filter((alert) => !alert.acknowledged).length);
-  const assistantOpen = useCopilotUiStore((state) => state.open);
+/** The assistant's place in the right pane; a failure inside it stays inside it. */
+function AssistantPane({ onClose }: { onClose: () => void }) {
+  return (
+    <div data-testid="assistant-pane" className="flex h-full flex-col">
+      <div className="flex items-center justify-between border-b border-border-subtle px-3 py-2">
+        <span className="text-desktop-sm font-semibold">Brisa</span>
+        <button
+          type="button"
+          aria-label="Close assistant"
+          onClick={onClose}
+          className="rounded p-1 text-text-secondary hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+        >
+          <X aria-hidden size={14} />
+        </button>
+      </div>
+      <ErrorBoundary fallback={(_error, reset) => <ErrorState onRetry={reset} />}>
+        <p className="p-3 text-desktop-xs text-text-secondary">The assistant opens here.</p>
+      </ErrorBoundary>
+    </div>
+  );
+}
+
+/** Keeps the command-line equivalent of the current view up to date for the copy chord. */
+function useCliMirror(): void {
+  const interfaces = useNorvStore((state) => state.interfaces);
+  const selectedInterfaceId = useNorvStore((state) => state.selectedInterfaceId);
+  useEffect(() => {
+    publishCliMirror(buildWatchCommand());
+  }, [interfaces, selectedInterfaceId]);
+}
+
+function FrameContent({ children }: { children: ReactNode }) {
+  const router = useRouter();
+  const onboarding = useNorvOnboarding();
+  const { bridgeStatus, connectionMode, port, retry } = useBridgeLinkStatus();
+  const installId = useInstallId();
+  const diagnostics = useFeedbackDiagnostics();
+  const [isPaletteOpen, setIsPaletteOpen] = useState(false);
+  const [isHelpOpen, setIsHelpOpen] = useState(false);
+  const alerts = useNorvStore((state) => state.alerts);
+  const interfaces = useNorvStore((state) => state.interfaces);
+  const unacknowledged = useNorvStore((state) => state.unacknowledgedCount());
+  const isAssistantOpen = useCopilotUiStore((state) => state.open);
   const toggleAssistant = useCopilotUiStore((state) => state.toggle);
+  const setAssistantOpen = useCopilotUiStore((state) => state.setOpen);
+
+  useCliMirror();
+  usePaletteKey(() => setIsPaletteOpen((open) => !open));
+
+  const { resumeJourney, restartOnboarding } = onboarding;
+  const commands = useMemo(
+    () => [
+      ...buildPaletteCommands((route) => router.push(route), {
+        resume: resumeJourney,
+        restart: restartOnboarding,
+      }),
+      ...buildEntityCommands(alerts, interfaces, (route) => router.push(route)),
+    ],
+    // Rebuilt on every opening as well, so the last pick already counts in the ranking.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [router, alerts, interfaces, resumeJourney, restartOnboarding, isPaletteOpen],
+  );
 
   return (
-    <ToastProvider>
-      <div data-testid="norv-frame" className="flex h-screen flex-col bg-surface-app text-text-primary">
-        <header className="flex h-10 shrink-0 items-center gap-3 border-b border-border-subtle px-3">
-          <Link prefetch={false} href="/" aria-label="Norv home" className="text-desktop-sm font-semibold">
-            Norv
-          </Link>
-          <div className="ml-auto flex items-center gap-1">
-            <Link
-              prefetch={false}
-              href="/settings"
-              aria-label="Settings"
-              className="p-1.5 text-text-secondary hover:text-text-primary"
-            >
-              <Settings aria-hidden size={16} />
-            </Link>
-            <button
-              type="button"
-              aria-label="Assistant"
-              aria-pressed={assistantOpen}
-              onClick={toggleAssistant}
-              className="p-1.5 text-text-secondary hover:text-text-primary"
-            >
-              <Bot aria-hidden size={16} />
-            </button>
-          </div>
-        </header>
-        <div className="flex min-h-0 flex-1">
-          <nav
-            aria-label="Activity bar"
-            className="w-48 shrink-0 overflow-y-auto border-r border-border-subtle py-2"
-          >
-            {NORV_ACTIVITY_SECTIONS.map((section) => (
-              <div key={section.id} className="mb-2">
-                <p className="px-3 py-1 text-[10px] tracking-wide text-text-tertiary uppercase">
-                  {section.label}
-                </p>
-                {section.items.map((item) => (
-                  <Link
-                    prefetch={false}
-                    key={item.id}
-                    href={item.route}
-                    aria-current={pathname === item.route ? 'page' : undefined}
-                    className={cn(
-                      'block px-3 py-1 text-desktop-xs',
-                      pathname === item.route
-                        ? 'bg-accent-current/10 text-text-primary'
-                        : 'text-text-secondary hover:text-text-primary',
-                    )}
-                  >
-                    {item.label}
-                  </Link>
-                ))}
-              </div>
-            ))}
-          </nav>
-          <div className="flex min-w-0 flex-1 flex-col">
-            <main className="min-h-0 flex-1 overflow-y-auto">{children}</main>
-            <BottomDock
-              storageKey={BOTTOM_DOCK_KEY}
-              defaultTabId={LIVE_ALERT_TAIL_ID}
-              tabs={[
-                {
-                  id: LIVE_ALERT_TAIL_ID,
-                  label: 'Live alert tail',
-                  badge: unacknowledged,
-                  content: <LiveAlertTail />,
-                },
-                { id: RECENT_EVENTS_ID, label: 'Recent events', content: <RecentEvents /> },
-              ]}
-            />
-          </div>
-          {assistantOpen && (
-            <aside
-              aria-label="Assistant"
-              data-testid="assistant-pane"
-              className="flex w-80 shrink-0 flex-col border-l border-border-subtle bg-surface-panel"
-            >
-              <div className="flex items-center justify-between border-b border-border-subtle px-3 py-2">
-                <span className="text-desktop-sm font-semibold">Brisa</span>
-                <button type="button" aria-label="Close assistant" onClick={toggleAssistant}>
-                  <X aria-hidden size={14} />
-                </button>
-              </div>
-              <ErrorBoundary fallback={(_error, reset) => <ErrorState onRetry={reset} />}>
-                <p className="p-3 text-desktop-xs text-text-secondary">The assistant opens here.</p>
-              </ErrorBoundary>
-            </aside>
-          )}
-        </div>
-        <footer
-          data-testid="status-bar"
-          className="flex h-7 shrink-0 items-center gap-3 border-t border-border-subtle px-3 text-desktop-xs text-text-secondary"
-        >
-          <span
-            data-testid="bridge-link-status"
-            data-status={bridgeStatus}
-            className="inline-flex items-center gap-1.5"
-          >
-            <span aria-hidden className={cn('h-2 w-2 rounded-full', LINK_DOT[bridgeStatus])} />
-            {LINK_TEXT[bridgeStatus]}
-          </span>
-          <div className="ml-auto flex items-center gap-3">
+    <>
+      <AppShell
+        productAccent="cyan"
+        productName="Norv"
+        appIcon={<BrandMark src="/brand-mark.png" size={36} />}
+        sections={NORV_ACTIVITY_SECTIONS}
+        onSelectSection={(href) => router.push(href)}
+        activityBarExpandedKey={ACTIVITY_BAR_EXPANDED_KEY}
+        bridgeStatus={bridgeStatus}
+        user={USER}
+        onSignOut={() => void shellInvokeCommand('sign_out')}
+        onOpenSettings={() => router.push('/settings')}
+        onOpenHelp={() => setIsHelpOpen(true)}
+        onOmniboxSubmit={() => setIsPaletteOpen(true)}
+        statusBarRight={
+          <>
             <ConnectionModeChip mode={connectionMode} />
             <FleetMiniMap />
-          </div>
-        </footer>
-      </div>
-    </ToastProvider>
+          </>
+        }
+        rightPane={<AssistantPane onClose={() => setAssistantOpen(false)} />}
+        isRightPaneVisible={isAssistantOpen}
+        onToggleRightPane={toggleAssistant}
+        bottomDock={{
+          storageKey: BOTTOM_DOCK_KEY,
+          isOpenByDefault: false,
+          defaultTabId: LIVE_ALERT_TAIL_ID,
+          tabs: [
+            {
+              id: LIVE_ALERT_TAIL_ID,
+              label: 'Live alert tail',
+              badge: unacknowledged > 0 ? unacknowledged : undefined,
+              content: <LiveAlertTail />,
+            },
+            { id: RECENT_EVENTS_ID, label: 'Recent events', content: <RecentEvents /> },
+          ],
+        }}
+      >
+        {children}
+      </AppShell>
+      <CommandPalette
+        open={isPaletteOpen}
+        onOpenChange={setIsPaletteOpen}
+        commands={commands}
+        placeholder="Type a Norv command…"
+      />
+      <HelpFeedbackModal
+        open={isHelpOpen}
+        onOpenChange={setIsHelpOpen}
+        diagnostics={diagnostics}
+        onSubmit={(draft) => submitFeedback(buildFeedbackReport(draft, installId), { installId })}
+      />
+      <OnboardingSequence
+        firstVisitKey={FIRST_VISIT_KEY}
+        appName="Norv"
+        welcome={NORV_WELCOME}
+        onComplete={(useSampleData) => {
+          if (useSampleData) onboarding.startJourney(JOURNEY_AFTER_WELCOME);
+          else router.push('/sources');
+        }}
+        bridgeStatus={bridgeStatus}
+        bridgePort={port}
+        onRetry={() => void retry()}
+        onOpenSettings={() => router.push('/settings')}
+        onActiveChange={onboarding.setOnboardingActive}
+        renderBridgeStep={(step) => (
+          <BridgeOffline
+            appName={step.appName}
+            port={step.port}
+            onStartBridge={step.onStartBridge}
+            onRetry={step.onRetry}
+            onOpenSettings={step.onOpenSettings}
+          />
+        )}
+      />
+    </>
+  );
+}
+
+/** The window's frame around every page: keyboard layer, toasts, panes, palette, help and onboarding. */
+export function NorvFrame({ children }: { children: ReactNode }) {
+  return (
+    <ChordProvider>
+      <ToastProvider>
+        <SurfaceChords />
+        <CliMirrorChord />
+        <FrameContent>{children}</FrameContent>
+      </ToastProvider>
+    </ChordProvider>
   );
 }

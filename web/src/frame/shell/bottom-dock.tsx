@@ -35,6 +35,7 @@ export function BottomDock({ storageKey, tabs, isOpen, onOpenChange, defaultTabI
   return (
     <section
       aria-label="Bottom dock"
+      data-testid="bottom-dock"
       className="flex h-full min-h-0 flex-col border-t border-border-subtle bg-surface-panel"
     >
       <div className="flex h-7 shrink-0 items-stretch">
@@ -47,6 +48,7 @@ export function BottomDock({ storageKey, tabs, isOpen, onOpenChange, defaultTabI
                 type="button"
                 role="tab"
                 id={`${baseId}-tab-${tab.id}`}
+                data-testid={`dock-tab-${tab.id}`}
                 aria-selected={isActive}
                 aria-controls={isActive ? `${baseId}-panel` : undefined}
                 onClick={() => {
@@ -63,7 +65,10 @@ export function BottomDock({ storageKey, tabs, isOpen, onOpenChange, defaultTabI
                 )}
                 {tab.label}
                 {tab.badge !== undefined && (
-                  <span className="rounded-full bg-surface-elevated px-1.5 text-[10px] text-text-primary">
+                  <span
+                    data-testid={`dock-badge-${tab.id}`}
+                    className="rounded-full bg-surface-elevated px-1.5 text-[10px] text-text-primary"
+                  >
                     {tab.badge}
                   </span>
                 )}

@@ -17,7 +17,10 @@ export interface StatusBarProps {
 export function StatusBar({ bridgeStatus, rightSlot }: StatusBarProps) {
   const look = LINK_LOOK[bridgeStatus];
   return (
-    <footer className="flex h-6 shrink-0 items-center border-t border-border-subtle bg-surface-panel px-3 text-desktop-xs text-text-secondary">
+    <footer
+      data-testid="status-bar"
+      className="flex h-6 shrink-0 items-center border-t border-border-subtle bg-surface-panel px-3 text-desktop-xs text-text-secondary"
+    >
       <div className="flex items-center gap-1.5" data-testid="bridge-link-status" data-status={bridgeStatus}>
         <span aria-hidden className={cn('size-2 rounded-full', look.dot)} />
         {look.text && <span>{look.text}</span>}
