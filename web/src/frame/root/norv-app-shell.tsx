@@ -23,7 +23,7 @@ export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
 const BARE_ROUTES = ['/design-kit', '/frame-kit'];
 
 /** Runs the realtime hub while the user is signed in inside the shell. */
-function useRealtimeFeed(isSignedIn: boolean): void {
+export function useRealtimeFeed(isSignedIn: boolean): void {
   useEffect(() => {
     if (!isSignedIn || !isInShell()) return;
     let isCurrent = true;
@@ -49,7 +49,7 @@ function useRealtimeFeed(isSignedIn: boolean): void {
 }
 
 /** Restores the assistant pane's open state, then writes each later change. */
-function useAssistantPanePersistence(isHydrated: boolean): void {
+export function useAssistantPanePersistence(isHydrated: boolean): void {
   const open = useCopilotUiStore((state) => state.open);
   const restored = useRef(false);
   const lastWritten = useRef<boolean | null>(null);
@@ -65,9 +65,12 @@ function useAssistantPanePersistence(isHydrated: boolean): void {
   }, [isHydrated]);
 
   useEffect(() => {
-    if (!restored.current || lastWritten.current === open) return;
-    lastWritten.current = open;
-    kvStore.set(COPILOT_OPEN_KEY, { open });
+    if (!restored.current) return;
+    // The render that restored the pane still carries the old flag; the store has the new one.
+    const current = useCopilotUiStore.getState().open;
+    if (lastWritten.current === current) return;
+    lastWritten.current = current;
+    kvStore.set(COPILOT_OPEN_KEY, { open: current });
   }, [open]);
 }
 
