@@ -111,6 +111,8 @@ describe("the window frame", () => {
   });
 
   test("Ctrl+K opens the command palette, and a picked command navigates", async () => {
+    // The window opens on the home route, which the title bar names by the product.
+    assert.equal(await session.execute("return location.pathname"), "/");
     // Keys go to the focused window, as they would from a keyboard.
     await xdotool("windowactivate", "--sync", windowId);
     await xdotool("windowfocus", "--sync", windowId);

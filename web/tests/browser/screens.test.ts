@@ -316,6 +316,8 @@ describe('the frame', () => {
   it('greets a first visit with the welcome, and skipping it is remembered', async () => {
     const page = await open('/', signedIn(bridge.base), { firstVisit: true });
     const welcome = page.getByRole('dialog');
+    // The welcome opens beside the frame and still wears the product's accent.
+    expect(await welcome.getAttribute('data-product-accent')).toBe('cyan');
     await welcome.getByRole('button', { name: 'Skip for now' }).click();
     await welcome.waitFor({ state: 'detached' });
     await poll(async () => (await shellStoreFile(page))[FIRST_VISIT_KEY]).toBe('1');

@@ -6,6 +6,8 @@
 
 #include <libsoup/soup.h>
 
+#include <string_view>
+
 namespace norv {
 
 namespace {
@@ -178,9 +180,15 @@ void GtkWebWindow::install_page_scripts(WebKitUserContentManager* manager) {
 }
 
 void GtkWebWindow::load_start_page() {
-    const std::string start = build::DEVELOPMENT ? m_options.context->config.dev_url
-                                                 : std::string(ORIGIN) + "/" +
-                                                       m_options.context->main_window_config().url;
+    std::string page = m_options.context->main_window_config().url;
+    // A folder's index file is served for the folder itself. Loading the folder keeps the
+    // page's own address at "/", which its router reads as the home route; "/index.html"
+    // would be taken for a route of that name.
+    constexpr std::string_view INDEX = "index.html";
+    if (page.ends_with(INDEX) && (page.size() == INDEX.size() || page[page.size() - INDEX.size() - 1] == '/')) {
+        page.resize(page.size() - INDEX.size());
+    }
+    const std::string start = build::DEVELOPMENT ? m_options.context->config.dev_url : std::string(ORIGIN) + "/" + page;
     webkit_web_view_load_uri(m_view, start.c_str());
 }
 

@@ -5,7 +5,14 @@ import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
 import { useCopilotUiStore } from '@/assistant';
 import { shellInvokeCommand, useNorvStore } from '@/client-core';
-import { BrandMark, ErrorBoundary, ErrorState, ToastProvider } from '@/design-system';
+import {
+  BrandMark,
+  ErrorBoundary,
+  ErrorState,
+  ProductAccentProvider,
+  ToastProvider,
+  type ProductAccent,
+} from '@/design-system';
 import { ChordProvider } from '../chords/chord-provider';
 import { publishCliMirror } from '../chords/cli-mirror';
 import { buildWatchCommand } from '../chords/operator-actions';
@@ -33,6 +40,7 @@ export const ACTIVITY_BAR_EXPANDED_KEY = 'corvane:norv-activity-bar-expanded';
 /** The title bar shows a fixed name: the cloud sign-in carries no display name of its own. */
 const USER = { name: 'Operator' };
 const JOURNEY_AFTER_WELCOME = 'deviations-remediation';
+const PRODUCT_ACCENT: ProductAccent = 'cyan';
 
 /** The assistant's place in the right pane; a failure inside it stays inside it. */
 function AssistantPane({ onClose }: { onClose: () => void }) {
@@ -97,10 +105,11 @@ function FrameContent({ children }: { children: ReactNode }) {
     [router, alerts, interfaces, resumeJourney, restartOnboarding, isPaletteOpen],
   );
 
+  // The dialogs open beside the frame, not inside it, and carry the same accent.
   return (
-    <>
+    <ProductAccentProvider accent={PRODUCT_ACCENT}>
       <AppShell
-        productAccent="cyan"
+        productAccent={PRODUCT_ACCENT}
         productName="Norv"
         appIcon={<BrandMark src="/brand-mark.png" size={36} />}
         sections={NORV_ACTIVITY_SECTIONS}
@@ -173,7 +182,7 @@ function FrameContent({ children }: { children: ReactNode }) {
           />
         )}
       />
-    </>
+    </ProductAccentProvider>
   );
 }
 
