@@ -4,3 +4,4 @@ export * from './copilot-ui-store';
 export * from './item-kinds';
 export * from './ask-ai-action';
 export { SegmentSparkleTrigger, type SegmentSparkleTriggerProps } from './segment-sparkle-trigger';
+export * from './ambient';

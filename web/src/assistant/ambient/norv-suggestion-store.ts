@@ -1,0 +1,42 @@
+import { isOnboardingSampleActive, useNorvStore } from '@/client-core';
+import { norvAmbientPersistence } from './ambient-persistence';
+import type { ZeroInterruptionReason } from './ambient-types';
+import { createAmbientWatcher } from './ambient-watcher';
+import { NORV_AMBIENT_RULES } from './norv-ambient-rules';
+import { createSuggestionStore } from './suggestion-store';
+
+let isOnboardingActive = false;
+
+/** Tells the ambient engine whether onboarding is on screen, when it must not interrupt. */
+export function setNorvAmbientOnboardingActive(active: boolean): void {
+  isOnboardingActive = active;
+}
+
+/**
+ * Builds this product's check for moments when a suggestion must not
+ * interrupt. The assistant's streaming state is passed in because the chat
+ * store lives apart from this engine; without it nothing counts as streaming.
+ */
+export function createNorvZeroInterruptionCheck(
+  isAssistantStreaming: () => boolean = () => false,
+): () => ZeroInterruptionReason | null {
+  return () => {
+    const { interfaces, connected } = useNorvStore.getState();
+    if (interfaces.length === 0) return 'pre-first-op';
+    if (!connected) return 'bridge-offline';
+    if (isOnboardingSampleActive()) return 'demo';
+    if (isOnboardingActive) return 'onboarding';
+    if (isAssistantStreaming()) return 'streaming';
+    return null;
+  };
+}
+
+export const useNorvSuggestionStore = createSuggestionStore({
+  persistence: norvAmbientPersistence,
+  isZeroInterruption: createNorvZeroInterruptionCheck(),
+});
+
+export const norvAmbientWatcher = createAmbientWatcher({
+  rules: NORV_AMBIENT_RULES,
+  submit: (submission) => useNorvSuggestionStore.getState().submit(submission),
+});
