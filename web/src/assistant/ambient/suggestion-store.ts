@@ -237,7 +237,10 @@ export function createSuggestionStore({
       },
 
       reEnableRule(ruleId) {
-        persistence.write(ruleRecordKey(ruleId), { state: 'active', recentDismissals: [] } satisfies RuleRecord);
+        persistence.write(ruleRecordKey(ruleId), {
+          state: 'active',
+          recentDismissals: [],
+        } satisfies RuleRecord);
       },
 
       setLevel(level) {
