@@ -12,6 +12,10 @@ import {
   ageHours,
 } from './norv-ambient-rules';
 
+const L01 = L01_REVIEW_QUEUE_AGING.id;
+const L02 = L02_ALERTS_UNACKNOWLEDGED_AGING.id;
+const L03 = L03_DEVIATION_REVIEW_PENDING_AGING.id;
+
 function context(overrides: Partial<AmbientRuleContext> = {}): AmbientRuleContext {
   return { nowMs: NOW, reviewQueue: [], alerts: [], deviations: [], ...overrides };
 }
@@ -74,7 +78,7 @@ describe('the review queue rule', () => {
     ];
     const found = only(evaluate('route-change', context({ reviewQueue })));
     expect(found).toMatchObject({
-      ruleId: L01_REVIEW_QUEUE_AGING,
+      ruleId: L01,
       evidenceKeys: ['rule-a', 'rule-b', 'rule-c', 'bucket:1'],
       text: '3 proposed rules have waited over a day for review — open the review queue?',
       citation: { source: 'reviewQueue', detail: '3 rules aging in review' },
@@ -113,7 +117,7 @@ describe('the unacknowledged alerts rule', () => {
     const alerts = [alertItem('a1', hoursAgo(5.5)), alertItem('a0', hoursAgo(8), true)];
     const found = only(evaluate('focus-regain', context({ alerts })));
     expect(found).toMatchObject({
-      ruleId: L02_ALERTS_UNACKNOWLEDGED_AGING,
+      ruleId: L02,
       evidenceKeys: ['a1', 'bucket:1'],
       text: '1 alert has sat unacknowledged for 5h — sweep them?',
       citation: { source: 'norvStore.alerts', detail: '1 alert unacknowledged > 4h' },
@@ -146,7 +150,7 @@ describe('the deviation review rule', () => {
     ];
     const found = only(evaluate('route-change', context({ deviations })));
     expect(found).toMatchObject({
-      ruleId: L03_DEVIATION_REVIEW_PENDING_AGING,
+      ruleId: L03,
       evidenceKeys: ['d2', 'bucket:2'],
       text: `A deviation on Lab results has been pending review since ${new Date(oldestAt).toLocaleString()} — review it?`,
       citation: { source: 'norvStore.deviations', detail: '2 deviations pending review' },
@@ -161,14 +165,11 @@ describe('the deviation review rule', () => {
   });
 
   it('says the time is unknown when the rule is rendered for a time it cannot read', () => {
-    const rule = NORV_AMBIENT_RULES.find((candidate) => candidate.id === L03_DEVIATION_REVIEW_PENDING_AGING)!;
-    const rendered = (rule as AmbientRule<{ evidenceKeys: string[]; count: number; oldest: unknown }>).render(
-      {
-        evidenceKeys: [],
-        count: 1,
-        oldest: deviation('d1', 'garbled', { sourceInterfaceName: 'ADT' }),
-      },
-    );
+    const rendered = L03_DEVIATION_REVIEW_PENDING_AGING.render({
+      evidenceKeys: [],
+      count: 1,
+      oldest: deviation('d1', 'garbled', { sourceInterfaceName: 'ADT' }),
+    });
     expect(rendered.text).toBe(
       'A deviation on ADT has been pending review since an unknown time — review it?',
     );
@@ -183,11 +184,8 @@ describe('the ambient watcher', () => {
   });
 
   it.each([
-    [
-      'focus-regain',
-      [L01_REVIEW_QUEUE_AGING, L02_ALERTS_UNACKNOWLEDGED_AGING, L03_DEVIATION_REVIEW_PENDING_AGING],
-    ],
-    ['route-change', [L01_REVIEW_QUEUE_AGING, L03_DEVIATION_REVIEW_PENDING_AGING]],
+    ['focus-regain', [L01, L02, L03]],
+    ['route-change', [L01, L03]],
     ['app-start', []],
   ] as const)('runs at %s the rules %j, in order', (boundary, expected) => {
     expect(evaluate(boundary, everything).map((found) => found.ruleId)).toEqual(expected);
@@ -224,7 +222,12 @@ describe('the ambient watcher', () => {
     );
   });
 
-  it('labels every rule of the product', () => {
+  it('names and labels every rule of the product, in order', () => {
+    expect(NORV_AMBIENT_RULES.map((rule) => rule.id)).toEqual([
+      'norv.L01.review-queue-aging',
+      'norv.L02.alerts-unacknowledged-aging',
+      'norv.L03.deviation-review-pending-aging',
+    ]);
     expect(NORV_AMBIENT_RULES.map((rule) => NORV_RULE_LABELS[rule.id])).toEqual([
       'Review queue aging over a day',
       'Alerts unacknowledged over 4 hours',

@@ -6,14 +6,14 @@ const REVIEW_AGE_HOURS = 24;
 const ALERT_AGE_HOURS = 4;
 const DEVIATION_AGE_HOURS = 24;
 
-export const L01_REVIEW_QUEUE_AGING = 'norv.L01.review-queue-aging';
-export const L02_ALERTS_UNACKNOWLEDGED_AGING = 'norv.L02.alerts-unacknowledged-aging';
-export const L03_DEVIATION_REVIEW_PENDING_AGING = 'norv.L03.deviation-review-pending-aging';
+const L01_ID = 'norv.L01.review-queue-aging';
+const L02_ID = 'norv.L02.alerts-unacknowledged-aging';
+const L03_ID = 'norv.L03.deviation-review-pending-aging';
 
 export const NORV_RULE_LABELS: Readonly<Record<string, string>> = {
-  [L01_REVIEW_QUEUE_AGING]: 'Review queue aging over a day',
-  [L02_ALERTS_UNACKNOWLEDGED_AGING]: 'Alerts unacknowledged over 4 hours',
-  [L03_DEVIATION_REVIEW_PENDING_AGING]: 'Deviation pending review over a day',
+  [L01_ID]: 'Review queue aging over a day',
+  [L02_ID]: 'Alerts unacknowledged over 4 hours',
+  [L03_ID]: 'Deviation pending review over a day',
 };
 
 /**
@@ -57,8 +57,8 @@ function localDateTime(timestamp: string): string {
   return Number.isNaN(at) ? 'an unknown time' : new Date(at).toLocaleString();
 }
 
-const reviewQueueAging: AmbientRule<AgedFinding> = {
-  id: L01_REVIEW_QUEUE_AGING,
+export const L01_REVIEW_QUEUE_AGING: AmbientRule<AgedFinding> = {
+  id: L01_ID,
   boundaries: ['focus-regain', 'route-change'],
   tierCeiling: 0,
   trigger({ reviewQueue, nowMs }) {
@@ -83,8 +83,8 @@ const reviewQueueAging: AmbientRule<AgedFinding> = {
   },
 };
 
-const alertsUnacknowledgedAging: AmbientRule<AgedFinding> = {
-  id: L02_ALERTS_UNACKNOWLEDGED_AGING,
+export const L02_ALERTS_UNACKNOWLEDGED_AGING: AmbientRule<AgedFinding> = {
+  id: L02_ID,
   boundaries: ['focus-regain'],
   tierCeiling: 0,
   trigger({ alerts, nowMs }) {
@@ -113,8 +113,8 @@ const alertsUnacknowledgedAging: AmbientRule<AgedFinding> = {
   },
 };
 
-const deviationReviewPendingAging: AmbientRule<DeviationFinding> = {
-  id: L03_DEVIATION_REVIEW_PENDING_AGING,
+export const L03_DEVIATION_REVIEW_PENDING_AGING: AmbientRule<DeviationFinding> = {
+  id: L03_ID,
   boundaries: ['focus-regain', 'route-change'],
   tierCeiling: 0,
   trigger({ deviations, nowMs }) {
@@ -148,7 +148,7 @@ const deviationReviewPendingAging: AmbientRule<DeviationFinding> = {
 
 /** The workflow-debt rules of this product, in evaluation order. */
 export const NORV_AMBIENT_RULES: readonly AmbientRule[] = [
-  reviewQueueAging,
-  alertsUnacknowledgedAging,
-  deviationReviewPendingAging,
+  L01_REVIEW_QUEUE_AGING,
+  L02_ALERTS_UNACKNOWLEDGED_AGING,
+  L03_DEVIATION_REVIEW_PENDING_AGING,
 ];

@@ -196,3 +196,20 @@ describe('the enrichment policy', () => {
     });
   });
 });
+
+describe('once the stored preferences are loaded', () => {
+  it('takes the level and the day’s budget from them and keeps what this load has spent', async () => {
+    const dayKey = new Date().toISOString().slice(0, 10);
+    const { budget } = useNorvSuggestionStore.getState();
+    useNorvSuggestionStore.setState({ budget: { ...budget, tier1RemainingSession: 1 } });
+    const stored = { dayKey, tier1RemainingSession: 3, tier1RemainingDay: 2, tier1LastRaisedAt: 5 };
+    window.localStorage.setItem(`${AMBIENT_KEY_PREFIX}level`, '"standard"');
+    window.localStorage.setItem(`${AMBIENT_KEY_PREFIX}budget`, JSON.stringify(stored));
+
+    await kvStore.hydrate();
+
+    const expected = { ...stored, tier1RemainingSession: 1 };
+    expect(useNorvSuggestionStore.getState()).toMatchObject({ level: 'standard', budget: expected });
+    expect(kvStore.getJSON(`${AMBIENT_KEY_PREFIX}budget`)).toEqual(expected);
+  });
+});

@@ -1,9 +1,9 @@
-import { isOnboardingSampleActive, useNorvStore } from '@/client-core';
-import { norvAmbientPersistence } from './ambient-persistence';
+import { isOnboardingSampleActive, kvStore, useNorvStore } from '@/client-core';
+import { K_BUDGET, norvAmbientPersistence, readLevel } from './ambient-persistence';
 import type { ZeroInterruptionReason } from './ambient-types';
 import { createAmbientWatcher } from './ambient-watcher';
 import { NORV_AMBIENT_RULES } from './norv-ambient-rules';
-import { createSuggestionStore } from './suggestion-store';
+import { createSuggestionStore, restoreBudget } from './suggestion-store';
 
 let isOnboardingActive = false;
 
@@ -34,6 +34,16 @@ export function createNorvZeroInterruptionCheck(
 export const useNorvSuggestionStore = createSuggestionStore({
   persistence: norvAmbientPersistence,
   isZeroInterruption: createNorvZeroInterruptionCheck(),
+});
+
+// Inside the shell the store is created before the preferences file has been
+// read, so the level and the day's budget are read again once it has; the
+// allowance this page load has already spent is kept.
+kvStore.onHydrated(() => {
+  const { budget, level } = useNorvSuggestionStore.getState();
+  const restored = restoreBudget(norvAmbientPersistence, Date.now(), budget.tier1RemainingSession);
+  norvAmbientPersistence.write(K_BUDGET, restored);
+  useNorvSuggestionStore.setState({ budget: restored, level: readLevel(norvAmbientPersistence) ?? level });
 });
 
 export const norvAmbientWatcher = createAmbientWatcher({

@@ -65,14 +65,22 @@ export function utcDayKey(ms: number): string {
   return new Date(ms).toISOString().slice(0, 10);
 }
 
-/** The day's tier-1 allowance carries over within one UTC day; the per-load allowance never does. */
-function initialBudget(persistence: AmbientPersistence, nowMs: number): SuggestionBudget {
+/**
+ * The budget at page load: the day's tier-1 allowance carries over within one
+ * UTC day, the per-load allowance starts afresh unless the caller keeps the
+ * one this load already spent.
+ */
+export function restoreBudget(
+  persistence: AmbientPersistence,
+  nowMs: number,
+  tier1RemainingSession = SESSION_TIER1_CAP,
+): SuggestionBudget {
   const dayKey = utcDayKey(nowMs);
   const stored = readBudget(persistence);
   const isSameDay = stored?.dayKey === dayKey;
   return {
     dayKey,
-    tier1RemainingSession: SESSION_TIER1_CAP,
+    tier1RemainingSession,
     tier1RemainingDay: isSameDay ? stored.tier1RemainingDay : DAY_TIER1_CAP,
     tier1LastRaisedAt: isSameDay ? stored.tier1LastRaisedAt : null,
   };
@@ -119,7 +127,7 @@ export function createSuggestionStore({
   getTopologyEvidence = () => null,
   enrich,
 }: SuggestionStoreOptions) {
-  const budget = initialBudget(persistence, now());
+  const budget = restoreBudget(persistence, now());
   persistence.write(K_BUDGET, budget);
 
   return create<SuggestionStore>()((set, get) => {
