@@ -81,7 +81,8 @@ function createRemediation(now) {
       deviationDescription: "PV1.3 location sent without bed component on ADT^A04",
       beforePreview: "PV1|1|I|4W^401",
       afterPreview: "PV1|1|I|4W^401^A",
-      proposedAt: iso(now - 5 * HOUR_MS),
+      // Waiting over a day, so the console has workflow debt to point at.
+      proposedAt: iso(now - 30 * HOUR_MS),
     },
   ];
   /** @type {AuditRecord[]} newest first */

@@ -248,6 +248,20 @@ describe('the fleet overview', () => {
     await page.getByTestId('interface-card').first().waitFor();
   });
 
+  it('points at a proposed rule waiting over a day when the user comes back to the window', async () => {
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByTestId('interface-card').first().waitFor();
+    // Nothing is suggested at start; returning to the window is a boundary.
+    expect(await page.getByText('Workflow debt').count()).toBe(0);
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    const card = page.getByRole('region', { name: 'Workflow debt' });
+    await card
+      .getByText('1 proposed rule has waited over a day for review — open the review queue?')
+      .waitFor();
+    await card.getByRole('button', { name: 'Open review queue' }).click();
+    await page.waitForURL(/\/review$/);
+  });
+
   it('opens the alerts feed from a card', async () => {
     const page = await open('/', signedIn(bridge.base));
     await page.getByTestId('interface-card').first().press('Enter');

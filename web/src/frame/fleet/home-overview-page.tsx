@@ -29,6 +29,7 @@ import {
 } from './fleet-model';
 import { InterfaceHealthCard } from './interface-health-card';
 import { MonitoringTopology } from './monitoring-topology';
+import { WorkflowDebtCard } from './workflow-debt-card';
 
 export const OVERVIEW_REFRESH_MS = 30000;
 export const OVERVIEW_PANE_KEY = '/norv/overview';
@@ -280,6 +281,7 @@ export function HomeOverviewPage() {
         ) : (
           <>
             <KpiStrip tiles={tiles} columns={5} variant="rail" />
+            <WorkflowDebtCard />
             <MonitoringTopology interfaces={interfaces} />
             <ToolSection
               title="Interfaces"

@@ -28,6 +28,7 @@ import { OnboardingSequence } from '../onboarding/onboarding-sequence';
 import { CommandPalette, usePaletteKey } from '../palette/command-palette';
 import { buildEntityCommands, buildPaletteCommands } from '../palette/palette-commands';
 import { AppShell } from '../shell/app-shell';
+import { AmbientBoundaryWatcher } from './ambient-boundary-watcher';
 import { NORV_ACTIVITY_SECTIONS } from './activity-sections';
 import { ConnectionModeChip } from './connection-mode-chip';
 import { FleetMiniMap } from './fleet-mini-map';
@@ -188,10 +189,12 @@ function FrameContent({ children }: { children: ReactNode }) {
 
 /** The window's frame around every page: keyboard layer, toasts, panes, palette, help and onboarding. */
 export function NorvFrame({ children }: { children: ReactNode }) {
+  const { onboardingActive } = useNorvOnboarding();
   return (
     <ChordProvider>
       <ToastProvider>
         <SurfaceChords />
+        <AmbientBoundaryWatcher isOnboardingActive={onboardingActive} />
         <CliMirrorChord />
         <FrameContent>{children}</FrameContent>
       </ToastProvider>
