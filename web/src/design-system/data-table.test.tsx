@@ -18,6 +18,14 @@ const COLUMNS: DataTableColumn<Feed>[] = [
   { key: 'errors', header: 'Errors', sortable: true, numeric: true },
 ];
 
+// A column of text that may be empty or absent, for the sorting order.
+interface Named {
+  id: string;
+  name?: string | null;
+}
+
+const NAME_COLUMN: DataTableColumn<Named>[] = [{ key: 'name', header: 'Name', sortable: true }];
+
 function feeds(count: number): Feed[] {
   return Array.from({ length: count }, (_, i) => ({
     id: `f${i + 1}`,
@@ -91,6 +99,120 @@ describe('DataTable sorting and filtering', () => {
     await userEvent.click(toggle);
     expect(header).toHaveAttribute('aria-sort', 'none');
     expect(firstCells()).toEqual(['Beta', 'Alpha', 'Gamma']);
+  });
+
+  // TanStack picks the comparator from the values after the tenth row: natural order when
+  // one of them has digits, else lower-cased text; with ten rows or fewer, text as it stands.
+  it.each([
+    [
+      'numbers inside text, ascending',
+      [
+        'Feed 10',
+        'Feed 9',
+        'Feed 1',
+        'Feed 100',
+        'Feed 2',
+        'Feed 010',
+        'Feed 20',
+        'feed 3',
+        'Feed 3a',
+        'Feed 3',
+        'Feed 12',
+      ],
+      1,
+      [
+        'Feed 1',
+        'Feed 2',
+        'feed 3',
+        'Feed 3',
+        'Feed 3a',
+        'Feed 9',
+        'Feed 10',
+        'Feed 010',
+        'Feed 12',
+        'Feed 20',
+        'Feed 100',
+      ],
+    ],
+    [
+      'numbers inside text, descending',
+      [
+        'Feed 10',
+        'Feed 9',
+        'Feed 1',
+        'Feed 100',
+        'Feed 2',
+        'Feed 010',
+        'Feed 20',
+        'feed 3',
+        'Feed 3a',
+        'Feed 3',
+        'Feed 12',
+      ],
+      2,
+      [
+        'Feed 100',
+        'Feed 20',
+        'Feed 12',
+        'Feed 10',
+        'Feed 010',
+        'Feed 9',
+        'Feed 3a',
+        'feed 3',
+        'Feed 3',
+        'Feed 2',
+        'Feed 1',
+      ],
+    ],
+    [
+      'case and accents with numbers',
+      [
+        'école 1',
+        'Ecole 2',
+        'zebra 1',
+        'Zebra 2',
+        'ecole 1',
+        'Émile 1',
+        'emile 2',
+        'Apple 10',
+        'apple 9',
+        'ÉCOLE 1',
+        'eclair 1',
+      ],
+      1,
+      [
+        'apple 9',
+        'Apple 10',
+        'eclair 1',
+        'ecole 1',
+        'Ecole 2',
+        'emile 2',
+        'zebra 1',
+        'Zebra 2',
+        'école 1',
+        'ÉCOLE 1',
+        'Émile 1',
+      ],
+    ],
+    [
+      'null and empty text first, absent values last, text runs before digit runs',
+      ['b 2', null, '', 'a 1', undefined, 'B 1', null, '10', '9', 'x', 'a 1'],
+      1,
+      ['—', '', '—', 'a 1', 'a 1', 'B 1', 'b 2', 'x', '9', '10', '—'],
+    ],
+    [
+      'case and accents without numbers',
+      ['beta', 'Alpha', 'alpha', 'Beta', 'gamma', 'ALPHA', 'delta', 'Écho', 'echo', 'zulu', 'Delta'],
+      1,
+      ['Alpha', 'alpha', 'ALPHA', 'beta', 'Beta', 'delta', 'Delta', 'echo', 'gamma', 'zulu', 'Écho'],
+    ],
+    ['ten rows or fewer', ['b', 'B', 'a 2', 'A', 'a 10'], 1, ['A', 'B', 'a 10', 'a 2', 'b']],
+  ])('keeps its text order: %s', async (_case, names, clicks, expected) => {
+    const data: Named[] = names.map((name, i) => ({ id: `r${i}`, name }));
+    render(<DataTable data={data} columns={NAME_COLUMN} />);
+    const toggle = within(screen.getByRole('columnheader', { name: /Name/ })).getByRole('button');
+    for (let i = 0; i < clicks; i++) await userEvent.click(toggle);
+    expect(firstCells()).toEqual(expected);
   });
 
   it('filters case-insensitively across columns and returns to the first page', async () => {

@@ -23,11 +23,14 @@ import {
   truncationRanks,
   type DataTableColumn,
 } from './data-table-model';
+import { preparedSortingFeature } from './data-table-sorting';
 import { Input } from './input';
 import { cn } from './lib/cn';
 import type { Density } from './use-density';
 
 export const ROW_NUMBER_COLUMN = '__row_number';
+
+const TABLE_FEATURES = [preparedSortingFeature];
 
 export interface DataTableProps<Row> {
   data: readonly Row[];
@@ -118,6 +121,7 @@ export function DataTable<Row>({
   // TanStack Table keeps its own mutable instance, which the compiler leaves alone.
   // eslint-disable-next-line react-hooks/incompatible-library
   const table = useReactTable<Row>({
+    _features: TABLE_FEATURES,
     data: data as Row[],
     columns: columnDefs,
     state: { sorting, globalFilter, pagination },
