@@ -75,8 +75,12 @@ function keyedSortingFn<TData extends RowData, Key>(
     }
     return key;
   };
-  return (rowA: Row<TData>, rowB: Row<TData>, columnId: string) =>
-    compare(keyOf(rowA.getValue(columnId)), keyOf(rowB.getValue(columnId)));
+  return (rowA: Row<TData>, rowB: Row<TData>, columnId: string) => {
+    const a = rowA.getValue(columnId);
+    const b = rowB.getValue(columnId);
+    // Equal values have equal keys, and columns repeat values often.
+    return a === b ? 0 : compare(keyOf(a), keyOf(b));
+  };
 }
 
 /** The same order as TanStack's `alphanumeric` sorting function. */
