@@ -1,6 +1,8 @@
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
+import { flushSync } from 'react-dom';
+import { createRoot } from 'react-dom/client';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { DataTable } from './data-table';
 import type { DataTableColumn } from './data-table-model';
@@ -366,5 +368,85 @@ describe('DataTable interactive rows', () => {
     last.focus();
     await userEvent.keyboard('{ArrowDown}');
     expect(onFocusedRowChange).toHaveBeenLastCalledWith('f3', expect.anything());
+  });
+});
+
+describe('DataTable before its background render', () => {
+  // Rendering outside act leaves the background render pending while the test runs, as a
+  // quick first click in the browser would find it.
+  function mountWithoutAct(element: React.ReactElement) {
+    const actEnvironment = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };
+    const previous = actEnvironment.IS_REACT_ACT_ENVIRONMENT;
+    actEnvironment.IS_REACT_ACT_ENVIRONMENT = false;
+    const container = document.createElement('div');
+    document.body.appendChild(container);
+    const root = createRoot(container);
+    flushSync(() => root.render(element));
+    const click = (name: string | RegExp) =>
+      flushSync(() => within(container).getAllByRole('button', { name })[0]!.click());
+    const names = () =>
+      Array.from(container.querySelectorAll('tbody tr'), (row) => row.querySelector('td')?.textContent);
+    const unmount = () => {
+      flushSync(() => root.unmount());
+      container.remove();
+      actEnvironment.IS_REACT_ACT_ENVIRONMENT = previous;
+    };
+    return { container, click, names, unmount };
+  }
+
+  it('shows the first page with the page count of all rows, and sorts all of them', () => {
+    const table = mountWithoutAct(<DataTable data={feeds(300)} columns={COLUMNS} pageSize={10} />);
+    try {
+      expect(table.names()).toEqual(feeds(10).map((feed) => feed.name));
+      expect(within(table.container).getByText('Page 1 of 30')).toBeInTheDocument();
+      table.click(/Name/);
+      table.click(/Name/);
+      expect(table.names().slice(0, 3)).toEqual(['Feed 300', 'Feed 299', 'Feed 298']);
+      expect(within(table.container).getByText('Page 1 of 30')).toBeInTheDocument();
+    } finally {
+      table.unmount();
+    }
+  });
+
+  it('pages to the rows after the first page', () => {
+    const table = mountWithoutAct(<DataTable data={feeds(300)} columns={COLUMNS} pageSize={10} />);
+    try {
+      table.click('Next page');
+      expect(table.names()).toEqual(
+        feeds(20)
+          .slice(10)
+          .map((feed) => feed.name),
+      );
+      expect(within(table.container).getByText('Page 2 of 30')).toBeInTheDocument();
+    } finally {
+      table.unmount();
+    }
+  });
+
+  it('searches all rows', () => {
+    const table = mountWithoutAct(<DataTable data={feeds(300)} columns={COLUMNS} filterable pageSize={10} />);
+    try {
+      const search = within(table.container).getByPlaceholderText('Search...') as HTMLInputElement;
+      const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set;
+      flushSync(() => {
+        setValue?.call(search, 'feed 25');
+        search.dispatchEvent(new Event('input', { bubbles: true }));
+      });
+      expect(table.names()).toEqual([
+        'Feed 250',
+        'Feed 251',
+        'Feed 252',
+        'Feed 253',
+        'Feed 254',
+        'Feed 255',
+        'Feed 256',
+        'Feed 257',
+        'Feed 258',
+        'Feed 259',
+      ]);
+      expect(within(table.container).queryByText(/^Page /)).toBeNull();
+    } finally {
+      table.unmount();
+    }
   });
 });

@@ -12,7 +12,7 @@ import {
   type SortingState,
 } from '@tanstack/react-table';
 import { Search } from 'lucide-react';
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useDeferredValue, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Button } from './button';
 import { DataTableBody } from './data-table-body';
 import { DataTableHeader } from './data-table-header';
@@ -31,6 +31,9 @@ import type { Density } from './use-density';
 export const ROW_NUMBER_COLUMN = '__row_number';
 
 const TABLE_FEATURES = [preparedSortingFeature];
+
+// Stands for data that no render has shown yet, so the first render counts as a change.
+const NOT_SHOWN: readonly never[] = [];
 
 export interface DataTableProps<Row> {
   data: readonly Row[];
@@ -110,8 +113,31 @@ export function DataTable<Row>({
   const [pagination, setPagination] = useState<PaginationState>({ pageIndex: 0, pageSize });
 
   useEffect(() => {
-    setPagination({ pageIndex: 0, pageSize });
+    // Keeping the same state when nothing changes spares the table a second render on mount.
+    setPagination((current) =>
+      current.pageIndex === 0 && current.pageSize === pageSize ? current : { pageIndex: 0, pageSize },
+    );
   }, [pageSize]);
+
+  // TanStack builds a row object for every record, which for thousands of records costs
+  // far more than drawing one page. When new data arrives on the first page, unsorted and
+  // unsearched, the table shows that page from its own records at once and builds the rest
+  // in a background render right after; sorting, searching or paging in the meantime
+  // builds them straight away. The page count still comes from all of the data.
+  const settledData = useDeferredValue<readonly Row[]>(data, NOT_SHOWN);
+  const isFirstPageOnly =
+    !manualDataMode &&
+    settledData !== data &&
+    sorting.length === 0 &&
+    !globalFilter &&
+    pagination.pageIndex === 0;
+  // At least one record, so that TanStack still finds the first record when it picks the
+  // first sorting direction of a column.
+  const firstPageSize = Math.max(1, pagination.pageSize);
+  const tableData = useMemo(
+    () => (isFirstPageOnly ? data.slice(0, firstPageSize) : data),
+    [data, isFirstPageOnly, firstPageSize],
+  );
 
   const columnDefs = useMemo(() => buildColumns(columns, rowNumbers), [columns, rowNumbers]);
   const keys = useMemo(() => columns.map((column) => column.key), [columns]);
@@ -122,7 +148,8 @@ export function DataTable<Row>({
   // eslint-disable-next-line react-hooks/incompatible-library
   const table = useReactTable<Row>({
     _features: TABLE_FEATURES,
-    data: data as Row[],
+    data: tableData as Row[],
+    rowCount: isFirstPageOnly ? data.length : undefined,
     columns: columnDefs,
     state: { sorting, globalFilter, pagination },
     onSortingChange: setSorting,
@@ -143,7 +170,7 @@ export function DataTable<Row>({
     columnResizeMode: 'onChange',
   });
 
-  const filteredCount = manualDataMode ? data.length : table.getPrePaginationRowModel().rows.length;
+  const filteredCount = manualDataMode ? data.length : table.getRowCount();
   const pageCount = Math.max(1, Math.ceil(filteredCount / pagination.pageSize));
   const hasFooter = !manualDataMode && filteredCount > pagination.pageSize;
 
