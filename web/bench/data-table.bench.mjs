@@ -1,11 +1,14 @@
 // Times the data table on 10,000 rows in a simulated DOM: mounting with its first
-// page, sorting a column and filtering by text. It prints figures and asserts nothing.
+// page, the background render that builds the other rows, sorting a column (on a
+// settled table, and right after mounting) and filtering by text. It prints figures
+// and asserts nothing.
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { build } from 'esbuild';
 import { JSDOM } from 'jsdom';
+import { unstable_IdlePriority, unstable_scheduleCallback } from 'scheduler';
 
 const ROWS = 10_000;
 const PAGE_SIZE = 50;
@@ -55,12 +58,25 @@ function time(fn) {
   return performance.now() - start;
 }
 
-function summarise(label, samples, detail) {
+// Resolves once React has no work left: its background renders run as scheduler tasks
+// of normal priority, which all come before an idle one.
+function settle() {
+  return new Promise((resolve) => unstable_scheduleCallback(unstable_IdlePriority, () => resolve()));
+}
+
+async function timeAsync(fn) {
+  const start = performance.now();
+  await fn();
+  return performance.now() - start;
+}
+
+function summarise(label, samples, detail, hasTarget = true) {
   const sorted = [...samples].sort((a, b) => a - b);
   const median = sorted[Math.floor(sorted.length / 2)];
   const mark = median <= TARGET_MS ? 'within' : 'OVER';
+  const target = hasTarget ? `   (${mark} ${TARGET_MS} ms target)` : '';
   console.log(
-    `${label.padEnd(34)} median ${median.toFixed(1).padStart(7)} ms   min ${sorted[0].toFixed(1).padStart(7)} ms   max ${sorted[sorted.length - 1].toFixed(1).padStart(7)} ms   (${mark} ${TARGET_MS} ms target)${detail ? `   ${detail}` : ''}`,
+    `${label.padEnd(34)} median ${median.toFixed(1).padStart(7)} ms   min ${sorted[0].toFixed(1).padStart(7)} ms   max ${sorted[sorted.length - 1].toFixed(1).padStart(7)} ms${target}${detail ? `   ${detail}` : ''}`,
   );
 }
 
@@ -82,7 +98,27 @@ for (let i = 0; i < RUNS; i++) {
 }
 summarise('render first page', renderTimes, `${lastRowCount} rows in the DOM`);
 
+// After showing its first page the table builds the rows of all the data in a background
+// render. It blocks the page while it runs but not the first paint.
+const backgroundTimes = [];
+for (let i = 0; i < RUNS; i++) {
+  const fresh = scenario.mount(rows, PAGE_SIZE);
+  backgroundTimes.push(await timeAsync(settle));
+  scenario.unmount(fresh);
+}
+summarise('build all rows (background)', backgroundTimes, 'not an interaction', false);
+
+// A click that lands before the background render has run builds the rows itself.
+const earlySortTimes = [];
+for (let i = 0; i < RUNS; i++) {
+  const fresh = scenario.mount(rows, PAGE_SIZE);
+  earlySortTimes.push(time(() => scenario.clickSort(fresh, 'Source')));
+  scenario.unmount(fresh);
+}
+summarise('sort right after mounting', earlySortTimes);
+
 const mounted = scenario.mount(rows, PAGE_SIZE);
+await settle();
 const sortTimes = [];
 for (let i = 0; i < RUNS; i++) {
   // Ascending, then descending: each click re-sorts all rows.
