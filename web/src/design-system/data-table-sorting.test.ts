@@ -2,9 +2,9 @@ import { sortingFns, type Row, type SortingFn } from '@tanstack/react-table';
 import { describe, expect, it } from 'vitest';
 import { compareNaturalKeys, naturalKey, naturalSortingFn, textSortingFn } from './data-table-sorting';
 
-// Only getValue is read by the comparators.
-function rowOf(value: unknown): Row<unknown> {
-  return { getValue: () => value } as unknown as Row<unknown>;
+// The comparators read a row's value, its place in the data, its depth and its children.
+function rowOf(value: unknown, index: number): Row<unknown> {
+  return { getValue: () => value, index, depth: 0, subRows: [] } as unknown as Row<unknown>;
 }
 
 // The rows of the data table benchmark, so that its columns are compared here too.
@@ -112,7 +112,7 @@ function expectSameSigns(
   actual: SortingFn<unknown>,
   values: readonly unknown[],
 ) {
-  const rows = values.map(rowOf);
+  const rows = values.map((value, index) => rowOf(value, index));
   const mismatches: string[] = [];
   for (const a of rows) {
     for (const b of rows) {
@@ -125,7 +125,7 @@ function expectSameSigns(
 }
 
 function sortedBy(sortingFn: SortingFn<unknown>, values: readonly unknown[]): unknown[] {
-  const rows = values.map((value, index) => ({ row: rowOf(value), index, value }));
+  const rows = values.map((value, index) => ({ row: rowOf(value, index), index, value }));
   rows.sort((a, b) => sortingFn(a.row, b.row, 'value') || a.index - b.index);
   return rows.map(({ value }) => value);
 }
@@ -150,16 +150,26 @@ describe('prepared comparators agree with TanStack', () => {
   const varied = variedValues(420);
 
   it('natural order: every pair of a varied sample', () => {
-    expectSameSigns(sortingFns.alphanumeric, naturalSortingFn(), varied);
+    expectSameSigns(sortingFns.alphanumeric, naturalSortingFn('value', varied.length), varied);
   });
 
   it('text order: every pair of a varied sample', () => {
-    expectSameSigns(sortingFns.text, textSortingFn(), varied);
+    expectSameSigns(sortingFns.text, textSortingFn('value', varied.length), varied);
+  });
+
+  it('natural and text order: rows outside the numbered top level, such as children, compare by value', () => {
+    // With no room for numbered rows every row takes the path that children take.
+    expectSameSigns(sortingFns.alphanumeric, naturalSortingFn('value', 0), varied);
+    expectSameSigns(sortingFns.text, textSortingFn('value', 0), varied);
   });
 
   it('natural and text order: the benchmark rows sort into the same order', () => {
     const values = benchValues(2_500);
-    expect(sortedBy(naturalSortingFn(), values)).toEqual(sortedBy(sortingFns.alphanumeric, values));
-    expect(sortedBy(textSortingFn(), values)).toEqual(sortedBy(sortingFns.text, values));
+    expect(sortedBy(naturalSortingFn('value', values.length), values)).toEqual(
+      sortedBy(sortingFns.alphanumeric, values),
+    );
+    expect(sortedBy(textSortingFn('value', values.length), values)).toEqual(
+      sortedBy(sortingFns.text, values),
+    );
   });
 });

@@ -59,38 +59,50 @@ function compareBasic(a: string, b: string): number {
 
 /**
  * A comparator that prepares each distinct cell value once instead of on every
- * comparison. A new one is made for every sorting pass, so its cache lives only as long
- * as that pass and never holds on to values of data that has gone.
+ * comparison. A new one is made for every sorting pass, so its caches live only as long
+ * as that pass and never hold on to values of data that has gone.
  */
 function keyedSortingFn<TData extends RowData, Key>(
   prepare: (value: unknown) => Key,
   compare: (a: Key, b: Key) => number,
+  sortedColumnId: string,
+  rowCount: number,
 ): SortingFn<TData> {
-  const keys = new Map<unknown, Key>();
-  const keyOf = (value: unknown): Key => {
-    let key = keys.get(value);
+  const byValue = new Map<unknown, Key>();
+  const keyOfValue = (value: unknown): Key => {
+    let key = byValue.get(value);
     if (key === undefined) {
       key = prepare(value);
-      keys.set(value, key);
+      byValue.set(value, key);
     }
     return key;
   };
-  return (rowA: Row<TData>, rowB: Row<TData>, columnId: string) => {
-    const a = rowA.getValue(columnId);
-    const b = rowB.getValue(columnId);
-    // Equal values have equal keys, and columns repeat values often.
-    return a === b ? 0 : compare(keyOf(a), keyOf(b));
+  // Top-level rows without children are numbered by their place in the data, so their
+  // keys can sit in an array, which is cheaper to read than the map on every comparison.
+  const byIndex = new Array<Key | undefined>(rowCount).fill(undefined);
+  const keyOfRow = (row: Row<TData>, columnId: string): Key => {
+    if (columnId !== sortedColumnId || row.depth !== 0 || row.subRows.length > 0 || row.index >= rowCount) {
+      return keyOfValue(row.getValue(columnId));
+    }
+    let key = byIndex[row.index];
+    if (key === undefined) {
+      key = keyOfValue(row.getValue(columnId));
+      byIndex[row.index] = key;
+    }
+    return key;
   };
+  return (rowA: Row<TData>, rowB: Row<TData>, columnId: string) =>
+    compare(keyOfRow(rowA, columnId), keyOfRow(rowB, columnId));
 }
 
 /** The same order as TanStack's `alphanumeric` sorting function. */
-export function naturalSortingFn<TData extends RowData>(): SortingFn<TData> {
-  return keyedSortingFn<TData, NaturalKey>(naturalKey, compareNaturalKeys);
+export function naturalSortingFn<TData extends RowData>(columnId: string, rowCount = 0): SortingFn<TData> {
+  return keyedSortingFn<TData, NaturalKey>(naturalKey, compareNaturalKeys, columnId, rowCount);
 }
 
 /** The same order as TanStack's `text` sorting function. */
-export function textSortingFn<TData extends RowData>(): SortingFn<TData> {
-  return keyedSortingFn<TData, string>(lowerCaseText, compareBasic);
+export function textSortingFn<TData extends RowData>(columnId: string, rowCount = 0): SortingFn<TData> {
+  return keyedSortingFn<TData, string>(lowerCaseText, compareBasic, columnId, rowCount);
 }
 
 /**
@@ -100,12 +112,13 @@ export function textSortingFn<TData extends RowData>(): SortingFn<TData> {
  * comparison, which made sorting a large table slow.
  */
 export const preparedSortingFeature: TableFeature = {
-  createColumn: (column) => {
+  createColumn: (column, table) => {
     const chooseSortingFn = column.getSortingFn;
     column.getSortingFn = () => {
       const chosen = chooseSortingFn();
-      if (chosen === sortingFns.alphanumeric) return naturalSortingFn();
-      if (chosen === sortingFns.text) return textSortingFn();
+      const rowCount = table.getCoreRowModel().rows.length;
+      if (chosen === sortingFns.alphanumeric) return naturalSortingFn(column.id, rowCount);
+      if (chosen === sortingFns.text) return textSortingFn(column.id, rowCount);
       return chosen;
     };
   },
