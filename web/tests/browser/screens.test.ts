@@ -190,6 +190,59 @@ describe('the fleet overview', () => {
     }
   });
 
+  it('fits the graph into view with every node shown and every edge label drawn in its style', async () => {
+    const interfaces = (await (await fetch(`${bridge.base}/api/norv/interfaces`)).json()) as {
+      data: { transport?: string }[];
+    };
+    const count = interfaces.data.length;
+    const page = await open('/', signedIn(bridge.base));
+    // React Flow hides a node until it knows its size.
+    await poll(() =>
+      page
+        .locator('.react-flow__node')
+        .evaluateAll(
+          (nodes) => nodes.filter((node) => getComputedStyle(node).visibility === 'visible').length,
+        ),
+    ).toBe(count * 4);
+    const transform = await page
+      .locator('.react-flow__viewport')
+      .evaluate((viewport) => getComputedStyle(viewport).transform);
+    expect(transform).not.toBe('none');
+    expect(transform).not.toBe('matrix(1, 0, 0, 1, 0, 0)');
+
+    const labels = await page.locator('[data-slot="edge-label"]').evaluateAll((elements) =>
+      elements.map((element) => {
+        const style = getComputedStyle(element);
+        const box = element.getBoundingClientRect();
+        return {
+          text: element.textContent,
+          fontSize: style.fontSize,
+          color: style.color,
+          isDrawn: box.width > 0 && box.height > 0 && style.visibility === 'visible',
+        };
+      }),
+    );
+    const routes = interfaces.data
+      .map((item) => item.transport?.replace(/ listener$/i, ''))
+      .filter((route): route is string => Boolean(route));
+    expect(labels.filter((label) => label.text === 'monitored by')).toHaveLength(count);
+    expect(
+      labels
+        .filter((label) => label.text !== 'monitored by')
+        .map((label) => label.text)
+        .sort(),
+    ).toEqual([...routes, ...routes].sort());
+    expect(labels.every((label) => label.isDrawn)).toBe(true);
+    expect(labels.find((label) => label.text === 'monitored by')).toMatchObject({
+      fontSize: '10px',
+      color: 'rgb(147, 181, 255)',
+    });
+    expect(labels.find((label) => label.text !== 'monitored by')).toMatchObject({
+      fontSize: '11px',
+      color: 'rgb(170, 183, 194)',
+    });
+  });
+
   it('filters the cards by tile and by search text, and explains an empty result', async () => {
     const page = await open('/', signedIn(bridge.base));
     await page.getByTestId('interface-card').first().waitFor();

@@ -106,6 +106,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
 
     const line = { stroke: statusLineColour(item.status), strokeWidth: 2 };
     const flowLabel = {
+      type: 'labelled',
       label: route ?? undefined,
       style: line,
       animated: item.status !== 'critical',
@@ -122,6 +123,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         source: channelId,
         sourceHandle: 'monitor',
         target: observerId,
+        type: 'labelled',
         label: 'monitored by',
         animated: false,
         style: { stroke: DEFAULT_LINE, strokeWidth: 1.5, strokeDasharray: '5 5' },
