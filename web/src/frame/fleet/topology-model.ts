@@ -4,6 +4,15 @@ import { routeLabel } from './fleet-model';
 
 export const ROW_HEIGHT = 245;
 
+// The size a node of each kind usually has, given to React Flow before it has measured the
+// node. With it the graph shows its nodes from the first frame: a node without a size starts
+// hidden, and showing it later restyles its whole content, which for a large fleet costs
+// as much as drawing it. The measured size replaces these as soon as it is known.
+const SYSTEM_SIZE = { initialWidth: 210, initialHeight: 74 } as const;
+const CHANNEL_SIZE = { initialWidth: 250, initialHeight: 74 } as const;
+const CHANNEL_WITH_CHIPS_SIZE = { initialWidth: 250, initialHeight: 102 } as const;
+const OBSERVER_SIZE = { initialWidth: 210, initialHeight: 74 } as const;
+
 export interface TopologyNodeData extends Record<string, unknown> {
   status: InterfaceStatus;
   eyebrow: string;
@@ -56,6 +65,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'system',
         position: { x: 20, y },
         ...common,
+        ...SYSTEM_SIZE,
         data: {
           status: item.status,
           eyebrow: joinPresent([item.sourceType, item.sourceSubtype], ' · ') || 'Source system',
@@ -69,6 +79,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'channel',
         position: { x: 325, y: y - 8 },
         ...common,
+        ...(chips.length > 0 ? CHANNEL_WITH_CHIPS_SIZE : CHANNEL_SIZE),
         data: {
           status: item.status,
           eyebrow: item.channelType || 'Interface channel',
@@ -82,6 +93,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'system',
         position: { x: 720, y },
         ...common,
+        ...SYSTEM_SIZE,
         data: {
           status: item.status,
           eyebrow: item.destinationType || 'Destination system',
@@ -95,6 +107,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'observer',
         position: { x: 355, y: y + 125 },
         ...common,
+        ...OBSERVER_SIZE,
         data: {
           status: item.status,
           eyebrow: 'Observability',
