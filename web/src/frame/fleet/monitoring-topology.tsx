@@ -1,7 +1,7 @@
 'use client';
 
 import '@xyflow/react/dist/style.css';
-import { memo, useMemo, type CSSProperties } from 'react';
+import { memo, useState, type CSSProperties } from 'react';
 import {
   Background,
   BackgroundVariant,
@@ -20,7 +20,7 @@ import {
 import { Activity, Building2, Cable, Database, FlaskConical, GitBranch, Server } from 'lucide-react';
 import type { MonitoredInterface } from '@/client-core';
 import { Badge } from '@/design-system';
-import { buildTopology, type TopologyNode } from './topology-model';
+import { buildTopology, reuseUnchanged, type TopologyNode } from './topology-model';
 
 function borderColour(status: string): string {
   if (status === 'critical') return 'rgb(var(--status-error))';
@@ -191,7 +191,12 @@ const PRO_OPTIONS = { hideAttribution: true };
 
 /** Each interface as sending system → channel → receiving system, with Norv watching the channel. */
 export function MonitoringTopology({ interfaces }: { interfaces: readonly MonitoredInterface[] }) {
-  const { nodes, edges } = useMemo(() => buildTopology(interfaces), [interfaces]);
+  // The graph is rebuilt only when the list changes, from the previous graph.
+  const [graph, setGraph] = useState(() => ({ source: interfaces, ...buildTopology(interfaces) }));
+  if (graph.source !== interfaces) {
+    setGraph({ source: interfaces, ...reuseUnchanged(graph, buildTopology(interfaces)) });
+  }
+  const { nodes, edges } = graph;
   const isDemo = interfaces.length > 0 && interfaces.every((item) => item.stateBasis === 'demo');
 
   return (

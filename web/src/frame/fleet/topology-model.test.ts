@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { MonitoredInterface } from '@/client-core';
 import { formatCount, summarizeFleet } from './fleet-model';
-import { buildTopology } from './topology-model';
+import { buildTopology, reuseUnchanged } from './topology-model';
 
 function anInterface(id: string, overrides: Partial<MonitoredInterface> = {}): MonitoredInterface {
   return {
@@ -72,6 +72,28 @@ describe('buildTopology', () => {
     expect(new Set(edges.map((edge) => edge.id)).size).toBe(600);
     const ids = new Set(nodes.map((node) => node.id));
     expect(edges.every((edge) => ids.has(edge.source) && ids.has(edge.target))).toBe(true);
+  });
+});
+
+describe('reuseUnchanged', () => {
+  it('keeps the objects of unchanged interfaces and replaces those whose drawing changed', () => {
+    const before = buildTopology([anInterface('a'), anInterface('b')]);
+    const refreshed = buildTopology([
+      anInterface('a', { messageVolume24h: 5000 }),
+      anInterface('b', { status: 'critical' }),
+      anInterface('c'),
+    ]);
+    const next = reuseUnchanged(before, refreshed);
+    const node = (graph: typeof next, id: string) => graph.nodes.find((item) => item.id === id);
+    const edge = (graph: typeof next, id: string) => graph.edges.find((item) => item.id === id);
+    // Volume is not drawn on the graph, so interface a keeps its nodes and edges.
+    expect(node(next, 'channel-a')).toBe(node(before, 'channel-a'));
+    expect(edge(next, 'source-a-channel-a')).toBe(edge(before, 'source-a-channel-a'));
+    expect(node(next, 'channel-b')).not.toBe(node(before, 'channel-b'));
+    expect(node(next, 'channel-b')?.data.status).toBe('critical');
+    expect(edge(next, 'source-b-channel-b')).toMatchObject({ animated: false });
+    expect(next.nodes.map((item) => item.id)).toEqual(refreshed.nodes.map((item) => item.id));
+    expect(next.edges).toHaveLength(9);
   });
 });
 

@@ -149,3 +149,28 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
   });
   return { nodes, edges };
 }
+
+function sameContent(before: object, after: object): boolean {
+  return JSON.stringify(before) === JSON.stringify(after);
+}
+
+function reuseEqual<T extends { id: string }>(previous: readonly T[], next: T[]): T[] {
+  const byId = new Map(previous.map((item) => [item.id, item]));
+  return next.map((item) => {
+    const earlier = byId.get(item.id);
+    return earlier && sameContent(earlier, item) ? earlier : item;
+  });
+}
+
+/**
+ * The next graph, keeping the previous node and edge objects wherever their content did
+ * not change. Every refresh delivers a new interface list, mostly with the same systems and
+ * routes; React Flow keeps the measured size of a node it is given again unchanged, and
+ * redraws neither it nor its edges, where a new object would be measured and drawn anew.
+ */
+export function reuseUnchanged(
+  previous: ReturnType<typeof buildTopology>,
+  next: ReturnType<typeof buildTopology>,
+): ReturnType<typeof buildTopology> {
+  return { nodes: reuseEqual(previous.nodes, next.nodes), edges: reuseEqual(previous.edges, next.edges) };
+}
