@@ -209,6 +209,33 @@ describe('the fleet overview', () => {
       .evaluate((viewport) => getComputedStyle(viewport).transform);
     expect(transform).not.toBe('none');
     expect(transform).not.toBe('matrix(1, 0, 0, 1, 0, 0)');
+    // Every edge leaves its source node where that node, at its measured size, has the
+    // handle: on the right side, or at the bottom for the monitor edge.
+    const misplaced = await page.evaluate(() => {
+      const boxes = new Map(
+        [...document.querySelectorAll<HTMLElement>('.react-flow__node')].map((node) => {
+          const [, x, y] = /translate\(([-\d.]+)px,\s*([-\d.]+)px\)/.exec(node.style.transform) ?? [];
+          return [
+            node.dataset.id ?? '',
+            { x: Number(x), y: Number(y), w: node.offsetWidth, h: node.offsetHeight },
+          ];
+        }),
+      );
+      return [...document.querySelectorAll('.react-flow__edge')].flatMap((edge) => {
+        const id = edge.getAttribute('data-id') ?? '';
+        const sourceId = [...boxes.keys()].find((nodeId) => id.startsWith(`${nodeId}-`)) ?? '';
+        const box = boxes.get(sourceId);
+        const [, x, y] =
+          /^M\s*([-\d.]+)[ ,]([-\d.]+)/.exec(edge.querySelector('path')?.getAttribute('d') ?? '') ?? [];
+        if (!box) return [id];
+        const toMonitor = id.startsWith(`${sourceId}-observer-`);
+        const expected = toMonitor
+          ? { x: box.x + box.w / 2, y: box.y + box.h + 3 }
+          : { x: box.x + box.w + 3, y: box.y + box.h / 2 };
+        return Math.abs(Number(x) - expected.x) <= 1 && Math.abs(Number(y) - expected.y) <= 1 ? [] : [id];
+      });
+    });
+    expect(misplaced).toEqual([]);
 
     const labels = await page.locator('[data-slot="edge-label"]').evaluateAll((elements) =>
       elements.map((element) => {

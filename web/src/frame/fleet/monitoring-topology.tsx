@@ -20,7 +20,7 @@ import {
 import { Activity, Building2, Cable, Database, FlaskConical, GitBranch, Server } from 'lucide-react';
 import type { MonitoredInterface } from '@/client-core';
 import { Badge } from '@/design-system';
-import { buildTopology, reuseUnchanged, type TopologyNode } from './topology-model';
+import { buildTopology, reuseUnchanged, withUsualHandles, type TopologyNode } from './topology-model';
 
 function borderColour(status: string): string {
   if (status === 'critical') return 'rgb(var(--status-error))';
@@ -192,7 +192,10 @@ const PRO_OPTIONS = { hideAttribution: true };
 /** Each interface as sending system → channel → receiving system, with Norv watching the channel. */
 export function MonitoringTopology({ interfaces }: { interfaces: readonly MonitoredInterface[] }) {
   // The graph is rebuilt only when the list changes, from the previous graph.
-  const [graph, setGraph] = useState(() => ({ source: interfaces, ...buildTopology(interfaces) }));
+  const [graph, setGraph] = useState(() => ({
+    source: interfaces,
+    ...withUsualHandles(buildTopology(interfaces)),
+  }));
   if (graph.source !== interfaces) {
     setGraph({ source: interfaces, ...reuseUnchanged(graph, buildTopology(interfaces)) });
   }

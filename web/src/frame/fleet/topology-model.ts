@@ -1,4 +1,4 @@
-import type { Edge, Node } from '@xyflow/react';
+import { Position, type Edge, type Node } from '@xyflow/react';
 import type { InterfaceStatus, MonitoredInterface } from '@/client-core';
 import { routeLabel } from './fleet-model';
 
@@ -150,8 +150,12 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
   return { nodes, edges };
 }
 
+// The usual handles of a page's first graph say nothing about what is drawn.
+const drawnContent = (value: object) =>
+  JSON.stringify(value, (key, member: unknown) => (key === 'handles' ? undefined : member));
+
 function sameContent(before: object, after: object): boolean {
-  return JSON.stringify(before) === JSON.stringify(after);
+  return drawnContent(before) === drawnContent(after);
 }
 
 function reuseEqual<T extends { id: string }>(previous: readonly T[], next: T[]): T[] {
@@ -173,4 +177,36 @@ export function reuseUnchanged(
   next: ReturnType<typeof buildTopology>,
 ): ReturnType<typeof buildTopology> {
   return { nodes: reuseEqual(previous.nodes, next.nodes), edges: reuseEqual(previous.edges, next.edges) };
+}
+
+type NodeHandle = NonNullable<TopologyNode['handles']>[number];
+
+function handle(type: NodeHandle['type'], position: Position, x: number, y: number, id?: string): NodeHandle {
+  return { type, position, x: x - 3, y: y - 3, width: 6, height: 6, ...(id ? { id } : {}) };
+}
+
+/** Where each node's handles sit at its usual size, as React Flow would measure them. */
+function usualHandles(node: TopologyNode): NodeHandle[] {
+  const width = node.initialWidth ?? 0;
+  const height = node.initialHeight ?? 0;
+  if (node.type === 'observer') return [handle('target', Position.Top, width / 2, 0)];
+  const sides = [
+    handle('target', Position.Left, 0, height / 2),
+    handle('source', Position.Right, width, height / 2),
+  ];
+  return node.type === 'channel'
+    ? [...sides, handle('source', Position.Bottom, width / 2, height, 'monitor')]
+    : sides;
+}
+
+/**
+ * The first graph of a page, with each node's handles where they usually are, so React Flow
+ * draws the edges in the same pass as the nodes instead of after measuring every node. The
+ * measurement that follows within the same frame replaces them. Later graphs carry none:
+ * a node React Flow is given again without handles is measured anew.
+ */
+export function withUsualHandles(
+  topology: ReturnType<typeof buildTopology>,
+): ReturnType<typeof buildTopology> {
+  return { ...topology, nodes: topology.nodes.map((node) => ({ ...node, handles: usualHandles(node) })) };
 }
