@@ -1,15 +1,26 @@
 #!/usr/bin/env node
-// Prints, as medians over several runs in Chromium, the time from navigation to a
-// rendered fleet overview (every interface card and every topology node on the page)
-// for a fleet of 12 and of 200 interfaces.
+// Prints, as medians over several runs, the time from navigation to a rendered fleet
+// overview (every interface card, topology node and edge on screen and the graph fitted
+// into view; see lib/fleet-overview.mjs) for a fleet of 12 and of 200 interfaces: in
+// Chromium, serving web/out with the stand-in Bridge, and, when NORV_BIN names a built
+// executable, in the real Norv window as well.
 //
-// usage: node bench/fleet-overview-bench.mjs [runs]   (after a web build; web/out is served)
+// usage: node bench/fleet-overview-bench.mjs [runs]                (after a web build)
+//        scripts/with-desktop.sh env NORV_BIN=build/norv node bench/fleet-overview-bench.mjs [runs]
 import { spawn } from "node:child_process";
 import { createReadStream, existsSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
+
+import {
+  FLEET_SIZES,
+  expandFleet,
+  median,
+  spread,
+  watchFleetOverview,
+} from "./lib/fleet-overview.mjs";
 
 const require = createRequire(new URL("../web/package.json", import.meta.url));
 const { chromium } = require("playwright-core");
@@ -27,8 +38,6 @@ const TYPES = {
   ".woff2": "font/woff2",
 };
 
-const median = (values) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const listen = (server) =>
   new Promise((resolve) =>
     server.listen(0, "127.0.0.1", () => resolve(server.address().port)),
@@ -135,7 +144,7 @@ function installShell({ apiBase, session }) {
   };
 }
 
-async function main() {
+async function chromiumFigures() {
   if (!existsSync(join(WEB_OUT, "index.html")))
     throw new Error("build the web first (npm run build in web/)");
   const bridge = await startBridge();
@@ -150,16 +159,8 @@ async function main() {
     args: ["--no-sandbox", "--disable-gpu"],
   });
   try {
-    for (const size of [12, 200]) {
-      const fleet = Array.from({ length: size }, (_, i) => {
-        const item = listed.data[i % listed.data.length];
-        return {
-          ...item,
-          id: `${item.id}-${i}`,
-          name: `${item.name} ${i + 1}`,
-        };
-      });
-      const proxy = fleetProxy(bridge.base, fleet);
+    for (const size of FLEET_SIZES) {
+      const proxy = fleetProxy(bridge.base, expandFleet(listed.data, size));
       const apiBase = `http://127.0.0.1:${await listen(proxy)}`;
       const times = [];
       for (let run = 0; run < RUNS + 1; run += 1) {
@@ -168,23 +169,17 @@ async function main() {
         });
         const page = await context.newPage();
         await page.addInitScript(installShell, { apiBase, session: SESSION });
-        const started = performance.now();
-        await page.goto(origin + "/", { waitUntil: "commit" });
-        await page.waitForFunction(
-          (n) =>
-            document.querySelectorAll('[data-testid="interface-card"]')
-              .length === n &&
-            document.querySelectorAll(".react-flow__node").length === n * 4,
-          size,
-          { polling: "raf", timeout: 60000 },
+        await page.addInitScript(
+          `window.__fleetOverviewRendered = (${watchFleetOverview})(${size}, 60000);`,
         );
-        const elapsed = performance.now() - started;
+        await page.goto(origin + "/", { waitUntil: "commit" });
+        const elapsed = await page.evaluate(() => window.__fleetOverviewRendered);
         if (run > 0) times.push(elapsed); // the first run warms the caches
         await context.close();
       }
       proxy.close();
       console.log(
-        `fleet overview, ${size} interfaces, Chromium: ${median(times).toFixed(0)} ms (median of ${RUNS})`,
+        `fleet overview, ${size} interfaces, Chromium: ${median(times).toFixed(0)} ms (median of ${RUNS}, ${spread(times)})`,
       );
     }
   } finally {
@@ -194,4 +189,8 @@ async function main() {
   }
 }
 
-await main();
+await chromiumFigures();
+if (process.env.NORV_BIN) {
+  const { shellFigures } = await import("./fleet-overview-shell.mjs");
+  await shellFigures(RUNS);
+}

@@ -1,6 +1,9 @@
-import type { ReactNode } from 'react';
+import { lazy, Suspense, type ReactNode } from 'react';
 import { cn } from './lib/cn';
-import { Sparkline } from './sparkline';
+
+// The strip sits on first screens such as the fleet overview, whose tiles carry no trend;
+// the chart library behind the sparkline is fetched only once a tile draws one.
+const Sparkline = lazy(() => import('./sparkline').then((module) => ({ default: module.Sparkline })));
 
 export type KpiTone = 'neutral' | 'success' | 'warning' | 'danger' | 'info' | 'accent';
 
@@ -73,6 +76,11 @@ export function defaultKpiColumns(tileCount: number): 3 | 4 | 5 {
   return tileCount === 5 ? 5 : 4;
 }
 
+/** Holds the sparkline's place while its code loads, so the tile does not shift. */
+function TrendPlaceholder({ isLead }: { isLead?: boolean }) {
+  return <span aria-hidden className={cn('shrink-0', isLead ? 'h-6 w-24' : 'h-5 w-16')} />;
+}
+
 function TileBody({ tile }: { tile: KpiTile }) {
   const tone = tile.tone ?? 'neutral';
   const hasTrend = (tile.trend?.length ?? 0) >= 2;
@@ -93,13 +101,15 @@ function TileBody({ tile }: { tile: KpiTile }) {
           {tile.value}
         </span>
         {hasTrend && tile.trend && (
-          <Sparkline
-            data={tile.trend}
-            color={TONE_STROKE[tone]}
-            width={tile.lead ? 96 : 64}
-            height={tile.lead ? 24 : 20}
-            strokeWidth={1.25}
-          />
+          <Suspense fallback={<TrendPlaceholder isLead={tile.lead} />}>
+            <Sparkline
+              data={tile.trend}
+              color={TONE_STROKE[tone]}
+              width={tile.lead ? 96 : 64}
+              height={tile.lead ? 24 : 20}
+              strokeWidth={1.25}
+            />
+          </Suspense>
         )}
       </div>
       {tile.delta && tone !== 'accent' && (

@@ -209,6 +209,86 @@ describe('the fleet overview', () => {
     }
   });
 
+  it('fits the graph into view with every node shown and every edge label drawn in its style', async () => {
+    const interfaces = (await (await fetch(`${bridge.base}/api/norv/interfaces`)).json()) as {
+      data: { transport?: string }[];
+    };
+    const count = interfaces.data.length;
+    const page = await open('/', signedIn(bridge.base));
+    // React Flow hides a node until it knows its size.
+    await poll(() =>
+      page
+        .locator('.react-flow__node')
+        .evaluateAll(
+          (nodes) => nodes.filter((node) => getComputedStyle(node).visibility === 'visible').length,
+        ),
+    ).toBe(count * 4);
+    const transform = await page
+      .locator('.react-flow__viewport')
+      .evaluate((viewport) => getComputedStyle(viewport).transform);
+    expect(transform).not.toBe('none');
+    expect(transform).not.toBe('matrix(1, 0, 0, 1, 0, 0)');
+    // Every edge leaves its source node where that node, at its measured size, has the
+    // handle: on the right side, or at the bottom for the monitor edge.
+    const misplaced = await page.evaluate(() => {
+      const boxes = new Map(
+        [...document.querySelectorAll<HTMLElement>('.react-flow__node')].map((node) => {
+          const [, x, y] = /translate\(([-\d.]+)px,\s*([-\d.]+)px\)/.exec(node.style.transform) ?? [];
+          return [
+            node.dataset.id ?? '',
+            { x: Number(x), y: Number(y), w: node.offsetWidth, h: node.offsetHeight },
+          ];
+        }),
+      );
+      return [...document.querySelectorAll('.react-flow__edge')].flatMap((edge) => {
+        const id = edge.getAttribute('data-id') ?? '';
+        const sourceId = [...boxes.keys()].find((nodeId) => id.startsWith(`${nodeId}-`)) ?? '';
+        const box = boxes.get(sourceId);
+        const [, x, y] =
+          /^M\s*([-\d.]+)[ ,]([-\d.]+)/.exec(edge.querySelector('path')?.getAttribute('d') ?? '') ?? [];
+        if (!box) return [id];
+        const toMonitor = id.startsWith(`${sourceId}-observer-`);
+        const expected = toMonitor
+          ? { x: box.x + box.w / 2, y: box.y + box.h + 3 }
+          : { x: box.x + box.w + 3, y: box.y + box.h / 2 };
+        return Math.abs(Number(x) - expected.x) <= 1 && Math.abs(Number(y) - expected.y) <= 1 ? [] : [id];
+      });
+    });
+    expect(misplaced).toEqual([]);
+
+    const labels = await page.locator('[data-slot="edge-label"]').evaluateAll((elements) =>
+      elements.map((element) => {
+        const style = getComputedStyle(element);
+        const box = element.getBoundingClientRect();
+        return {
+          text: element.textContent,
+          fontSize: style.fontSize,
+          color: style.color,
+          isDrawn: box.width > 0 && box.height > 0 && style.visibility === 'visible',
+        };
+      }),
+    );
+    const routes = interfaces.data
+      .map((item) => item.transport?.replace(/ listener$/i, ''))
+      .filter((route): route is string => Boolean(route));
+    expect(labels.filter((label) => label.text === 'monitored by')).toHaveLength(count);
+    expect(
+      labels
+        .filter((label) => label.text !== 'monitored by')
+        .map((label) => label.text)
+        .sort(),
+    ).toEqual([...routes, ...routes].sort());
+    expect(labels.every((label) => label.isDrawn)).toBe(true);
+    expect(labels.find((label) => label.text === 'monitored by')).toMatchObject({
+      fontSize: '10px',
+      color: 'rgb(147, 181, 255)',
+    });
+    expect(labels.find((label) => label.text !== 'monitored by')).toMatchObject({
+      fontSize: '11px',
+      color: 'rgb(170, 183, 194)',
+    });
+  });
+
   it('filters the cards by tile and by search text, and explains an empty result', async () => {
     const page = await open('/', signedIn(bridge.base));
     await page.getByTestId('interface-card').first().waitFor();

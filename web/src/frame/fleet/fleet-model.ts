@@ -89,8 +89,13 @@ export function formatAge(timestamp: string | undefined, nowMs: number = Date.no
   return `${Math.floor(hours / 24)}d ago`;
 }
 
+// One formatter for every count: Number.prototype.toLocaleString builds a new one on each
+// call, which adds up over a few hundred cards. Same locale and grouping as that call.
+let countFormat: Intl.NumberFormat | null = null;
+
 export function formatCount(value: number): string {
-  return value.toLocaleString();
+  countFormat ??= new Intl.NumberFormat();
+  return countFormat.format(value);
 }
 
 export function plural(count: number, singular: string, pluralForm: string): string {

@@ -1,21 +1,26 @@
 'use client';
 
 import '@xyflow/react/dist/style.css';
-import { useMemo } from 'react';
+import { memo, useState, type CSSProperties } from 'react';
 import {
   Background,
   BackgroundVariant,
+  BaseEdge,
   Controls,
+  EdgeLabelRenderer,
   Handle,
   Position,
   ReactFlow,
+  getBezierPath,
+  type EdgeProps,
+  type EdgeTypes,
   type NodeProps,
   type NodeTypes,
 } from '@xyflow/react';
 import { Activity, Building2, Cable, Database, FlaskConical, GitBranch, Server } from 'lucide-react';
 import type { MonitoredInterface } from '@/client-core';
-import { Badge, Icon, cn } from '@/design-system';
-import { buildTopology, type TopologyNode } from './topology-model';
+import { Badge } from '@/design-system';
+import { buildTopology, reuseUnchanged, withUsualHandles, type TopologyNode } from './topology-model';
 
 function borderColour(status: string): string {
   if (status === 'critical') return 'rgb(var(--status-error))';
@@ -23,12 +28,20 @@ function borderColour(status: string): string {
   return 'rgb(var(--accent-current))';
 }
 
-function systemIcon(type: string | undefined) {
+const SYSTEM_ICON = {
+  'aria-hidden': true,
+  size: 16,
+  strokeWidth: 1.75,
+  className: 'mt-0.5 shrink-0 text-text-secondary',
+};
+
+/** The system's icon, chosen from its type. */
+function SystemIcon({ type }: { type: string | undefined }) {
   const lower = (type ?? '').toLowerCase();
-  if (lower.includes('lab')) return FlaskConical;
-  if (lower.includes('database')) return Database;
-  if (lower.includes('engine')) return Server;
-  return Building2;
+  if (lower.includes('lab')) return <FlaskConical {...SYSTEM_ICON} />;
+  if (lower.includes('database')) return <Database {...SYSTEM_ICON} />;
+  if (lower.includes('engine')) return <Server {...SYSTEM_ICON} />;
+  return <Building2 {...SYSTEM_ICON} />;
 }
 
 function NodeText({ eyebrow, title, detail }: { eyebrow: string; title: string; detail: string }) {
@@ -41,16 +54,18 @@ function NodeText({ eyebrow, title, detail }: { eyebrow: string; title: string; 
   );
 }
 
+// The class lists are fixed strings: a large fleet draws hundreds of nodes, and merging
+// class names on each of them shows in the time to the first picture.
 const NODE_BASE = 'flex items-start gap-2 rounded-data bg-surface-raised px-3 py-2 shadow-console-sm';
+const SYSTEM_NODE = `${NODE_BASE} min-w-[210px] border border-l-4`;
+const CHANNEL_NODE = `${NODE_BASE} min-w-[250px] border`;
+const HEXAGON = 'polygon(10% 0, 90% 0, 100% 50%, 90% 100%, 10% 100%, 0 50%)';
 
 function SystemNode({ data }: NodeProps<TopologyNode>) {
   return (
-    <div
-      className={cn(NODE_BASE, 'min-w-[210px] border border-l-4')}
-      style={{ borderColor: borderColour(data.status) }}
-    >
+    <div className={SYSTEM_NODE} style={{ borderColor: borderColour(data.status) }}>
       <Handle type="target" position={Position.Left} />
-      <Icon icon={systemIcon(data.systemType)} aria-hidden className="mt-0.5 shrink-0 text-text-secondary" />
+      <SystemIcon type={data.systemType} />
       <NodeText eyebrow={data.eyebrow} title={data.title} detail={data.detail} />
       <Handle type="source" position={Position.Right} />
     </div>
@@ -59,7 +74,7 @@ function SystemNode({ data }: NodeProps<TopologyNode>) {
 
 function ChannelNode({ data }: NodeProps<TopologyNode>) {
   return (
-    <div className={cn(NODE_BASE, 'min-w-[250px] border')} style={{ borderColor: borderColour(data.status) }}>
+    <div className={CHANNEL_NODE} style={{ borderColor: borderColour(data.status) }}>
       <Handle type="target" position={Position.Left} />
       <GitBranch aria-hidden size={16} className="mt-0.5 shrink-0 text-accent-current" />
       <div className="min-w-0">
@@ -85,18 +100,9 @@ function ChannelNode({ data }: NodeProps<TopologyNode>) {
 
 function ObserverNode({ data }: NodeProps<TopologyNode>) {
   return (
-    <div
-      className="min-w-[210px] p-px"
-      style={{
-        background: borderColour(data.status),
-        clipPath: 'polygon(10% 0, 90% 0, 100% 50%, 90% 100%, 10% 100%, 0 50%)',
-      }}
-    >
+    <div className="min-w-[210px] p-px" style={{ background: borderColour(data.status), clipPath: HEXAGON }}>
       <Handle type="target" position={Position.Top} />
-      <div
-        className="flex items-start gap-2 bg-surface-raised px-[12%] py-2"
-        style={{ clipPath: 'polygon(10% 0, 90% 0, 100% 50%, 90% 100%, 10% 100%, 0 50%)' }}
-      >
+      <div className="flex items-start gap-2 bg-surface-raised px-[12%] py-2" style={{ clipPath: HEXAGON }}>
         <Activity aria-hidden size={16} className="mt-0.5 shrink-0 text-accent-current" />
         <NodeText eyebrow={data.eyebrow} title={data.title} detail={data.detail} />
       </div>
@@ -104,14 +110,96 @@ function ObserverNode({ data }: NodeProps<TopologyNode>) {
   );
 }
 
-const NODE_TYPES: NodeTypes = { system: SystemNode, channel: ChannelNode, observer: ObserverNode };
+// A node draws only its data. React Flow renders each node again once it has measured it
+// and whenever its position or size changes; none of that changes what the node shows.
+const sameData = (before: NodeProps<TopologyNode>, after: NodeProps<TopologyNode>) =>
+  before.data === after.data;
+
+const NODE_TYPES: NodeTypes = {
+  system: memo(SystemNode, sameData),
+  channel: memo(ChannelNode, sameData),
+  observer: memo(ObserverNode, sameData),
+};
+
+function labelBackground(style: CSSProperties | undefined): string | undefined {
+  if (!style?.fill) return undefined;
+  const opacity = Number(style.fillOpacity ?? 1);
+  return `color-mix(in srgb, ${style.fill} ${opacity * 100}%, transparent)`;
+}
+
+/**
+ * A bezier edge whose label is an HTML box over the graph, drawn from the edge's label,
+ * label style, background, padding and corner radius. React Flow's own SVG label measures
+ * its text after drawing it, which costs a second pass over every edge, and in WebKit it
+ * measures nothing at small zoom levels, so the label stayed hidden for a large fleet.
+ */
+function LabelledEdge({
+  id,
+  sourceX,
+  sourceY,
+  targetX,
+  targetY,
+  sourcePosition,
+  targetPosition,
+  style,
+  markerEnd,
+  label,
+  labelStyle,
+  labelBgStyle,
+  labelBgPadding = [2, 4],
+  labelBgBorderRadius = 2,
+}: EdgeProps) {
+  const [path, labelX, labelY] = getBezierPath({
+    sourceX,
+    sourceY,
+    sourcePosition,
+    targetX,
+    targetY,
+    targetPosition,
+  });
+  // Nothing on the graph can be selected or clicked, so the edge needs no wide hit area.
+  return (
+    <>
+      <BaseEdge id={id} path={path} style={style} markerEnd={markerEnd} interactionWidth={0} />
+      {label && (
+        <EdgeLabelRenderer>
+          <div
+            data-slot="edge-label"
+            className="pointer-events-none absolute whitespace-nowrap"
+            style={{
+              transform: `translate(-50%, -50%) translate(${labelX}px, ${labelY}px)`,
+              fontSize: labelStyle?.fontSize,
+              lineHeight: 1.2,
+              color: labelStyle?.fill,
+              background: labelBackground(labelBgStyle),
+              padding: `${labelBgPadding[1]}px ${labelBgPadding[0]}px`,
+              borderRadius: labelBgBorderRadius,
+            }}
+          >
+            {label}
+          </div>
+        </EdgeLabelRenderer>
+      )}
+    </>
+  );
+}
+
+const EDGE_TYPES: EdgeTypes = { labelled: memo(LabelledEdge) };
 // A long fleet is far taller than the panel, so the graph may zoom out well below the default.
 const FIT_VIEW_OPTIONS = { padding: 0.16, minZoom: 0.02 };
 const PRO_OPTIONS = { hideAttribution: true };
 
 /** Each interface as sending system → channel → receiving system, with Norv watching the channel. */
 export function MonitoringTopology({ interfaces }: { interfaces: readonly MonitoredInterface[] }) {
-  const { nodes, edges } = useMemo(() => buildTopology(interfaces), [interfaces]);
+  // The graph is rebuilt only when the list changes, from the previous graph.
+  const [graph, setGraph] = useState(() => ({
+    source: interfaces,
+    ...withUsualHandles(buildTopology(interfaces)),
+  }));
+  if (graph.source !== interfaces) {
+    setGraph({ source: interfaces, ...reuseUnchanged(graph, buildTopology(interfaces)) });
+  }
+  const { nodes, edges } = graph;
   const isDemo = interfaces.length > 0 && interfaces.every((item) => item.stateBasis === 'demo');
 
   return (
@@ -143,6 +231,7 @@ export function MonitoringTopology({ interfaces }: { interfaces: readonly Monito
             nodes={nodes}
             edges={edges}
             nodeTypes={NODE_TYPES}
+            edgeTypes={EDGE_TYPES}
             fitView
             fitViewOptions={FIT_VIEW_OPTIONS}
             minZoom={0.02}

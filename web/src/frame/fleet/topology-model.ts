@@ -1,8 +1,17 @@
-import type { Edge, Node } from '@xyflow/react';
+import { Position, type Edge, type Node } from '@xyflow/react';
 import type { InterfaceStatus, MonitoredInterface } from '@/client-core';
 import { routeLabel } from './fleet-model';
 
 export const ROW_HEIGHT = 245;
+
+// The size a node of each kind usually has, given to React Flow before it has measured the
+// node. With it the graph shows its nodes from the first frame: a node without a size starts
+// hidden, and showing it later restyles its whole content, which for a large fleet costs
+// as much as drawing it. The measured size replaces these as soon as it is known.
+const SYSTEM_SIZE = { initialWidth: 210, initialHeight: 74 } as const;
+const CHANNEL_SIZE = { initialWidth: 250, initialHeight: 74 } as const;
+const CHANNEL_WITH_CHIPS_SIZE = { initialWidth: 250, initialHeight: 102 } as const;
+const OBSERVER_SIZE = { initialWidth: 210, initialHeight: 74 } as const;
 
 export interface TopologyNodeData extends Record<string, unknown> {
   status: InterfaceStatus;
@@ -56,6 +65,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'system',
         position: { x: 20, y },
         ...common,
+        ...SYSTEM_SIZE,
         data: {
           status: item.status,
           eyebrow: joinPresent([item.sourceType, item.sourceSubtype], ' · ') || 'Source system',
@@ -69,6 +79,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'channel',
         position: { x: 325, y: y - 8 },
         ...common,
+        ...(chips.length > 0 ? CHANNEL_WITH_CHIPS_SIZE : CHANNEL_SIZE),
         data: {
           status: item.status,
           eyebrow: item.channelType || 'Interface channel',
@@ -82,6 +93,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'system',
         position: { x: 720, y },
         ...common,
+        ...SYSTEM_SIZE,
         data: {
           status: item.status,
           eyebrow: item.destinationType || 'Destination system',
@@ -95,6 +107,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         type: 'observer',
         position: { x: 355, y: y + 125 },
         ...common,
+        ...OBSERVER_SIZE,
         data: {
           status: item.status,
           eyebrow: 'Observability',
@@ -106,6 +119,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
 
     const line = { stroke: statusLineColour(item.status), strokeWidth: 2 };
     const flowLabel = {
+      type: 'labelled',
       label: route ?? undefined,
       style: line,
       animated: item.status !== 'critical',
@@ -122,6 +136,7 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
         source: channelId,
         sourceHandle: 'monitor',
         target: observerId,
+        type: 'labelled',
         label: 'monitored by',
         animated: false,
         style: { stroke: DEFAULT_LINE, strokeWidth: 1.5, strokeDasharray: '5 5' },
@@ -133,4 +148,65 @@ export function buildTopology(interfaces: readonly MonitoredInterface[]): {
     );
   });
   return { nodes, edges };
+}
+
+// The usual handles of a page's first graph say nothing about what is drawn.
+const drawnContent = (value: object) =>
+  JSON.stringify(value, (key, member: unknown) => (key === 'handles' ? undefined : member));
+
+function sameContent(before: object, after: object): boolean {
+  return drawnContent(before) === drawnContent(after);
+}
+
+function reuseEqual<T extends { id: string }>(previous: readonly T[], next: T[]): T[] {
+  const byId = new Map(previous.map((item) => [item.id, item]));
+  return next.map((item) => {
+    const earlier = byId.get(item.id);
+    return earlier && sameContent(earlier, item) ? earlier : item;
+  });
+}
+
+/**
+ * The next graph, keeping the previous node and edge objects wherever their content did
+ * not change. Every refresh delivers a new interface list, mostly with the same systems and
+ * routes; React Flow keeps the measured size of a node it is given again unchanged, and
+ * redraws neither it nor its edges, where a new object would be measured and drawn anew.
+ */
+export function reuseUnchanged(
+  previous: ReturnType<typeof buildTopology>,
+  next: ReturnType<typeof buildTopology>,
+): ReturnType<typeof buildTopology> {
+  return { nodes: reuseEqual(previous.nodes, next.nodes), edges: reuseEqual(previous.edges, next.edges) };
+}
+
+type NodeHandle = NonNullable<TopologyNode['handles']>[number];
+
+function handle(type: NodeHandle['type'], position: Position, x: number, y: number, id?: string): NodeHandle {
+  return { type, position, x: x - 3, y: y - 3, width: 6, height: 6, ...(id ? { id } : {}) };
+}
+
+/** Where each node's handles sit at its usual size, as React Flow would measure them. */
+function usualHandles(node: TopologyNode): NodeHandle[] {
+  const width = node.initialWidth ?? 0;
+  const height = node.initialHeight ?? 0;
+  if (node.type === 'observer') return [handle('target', Position.Top, width / 2, 0)];
+  const sides = [
+    handle('target', Position.Left, 0, height / 2),
+    handle('source', Position.Right, width, height / 2),
+  ];
+  return node.type === 'channel'
+    ? [...sides, handle('source', Position.Bottom, width / 2, height, 'monitor')]
+    : sides;
+}
+
+/**
+ * The first graph of a page, with each node's handles where they usually are, so React Flow
+ * draws the edges in the same pass as the nodes instead of after measuring every node. The
+ * measurement that follows within the same frame replaces them. Later graphs carry none:
+ * a node React Flow is given again without handles is measured anew.
+ */
+export function withUsualHandles(
+  topology: ReturnType<typeof buildTopology>,
+): ReturnType<typeof buildTopology> {
+  return { ...topology, nodes: topology.nodes.map((node) => ({ ...node, handles: usualHandles(node) })) };
 }

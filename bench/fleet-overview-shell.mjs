@@ -1,0 +1,140 @@
+// The real-window half of the fleet overview benchmark: starts the built executable under
+// WebKitWebDriver with the stand-in Bridge as its sidecar (its interface list enlarged by
+// lib/fleet-sidecar.mjs) and the stand-in account service, signs in through the relay
+// link as a user would, then reloads the page and times navigation to a rendered overview.
+// Needs a desktop: run it through scripts/with-desktop.sh with NORV_BIN set.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import {
+  NorvSession,
+  makeProfile,
+  runNorv,
+  waitFor,
+} from "../native/tests/e2e/lib/norv-driver.mjs";
+import { startAccountService } from "../standins/account/server.mjs";
+import {
+  FLEET_SIZES,
+  median,
+  spread,
+  watchFleetOverview,
+} from "./lib/fleet-overview.mjs";
+
+const SIDECAR = fileURLToPath(
+  new URL("./lib/fleet-sidecar.mjs", import.meta.url),
+);
+// Below the driver's default script time-out of 30 seconds.
+const WATCH_TIMEOUT_MS = 25000;
+
+const count = (session, selector) =>
+  session.execute("return document.querySelectorAll(arguments[0]).length;", [
+    selector,
+  ]);
+
+// Signs in through the account service's relay link, handed to the running instance
+// by a second launch, and waits for the first overview. Presses "Start Bridge" if the
+// page kept a stale sidecar address and shows the offline screen instead.
+async function signIn(session, profile, account) {
+  const start = await fetch(
+    `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
+    { redirect: "manual" },
+  );
+  const link = start.headers.get("location");
+  const launch = await runNorv(profile, [link]);
+  if (launch.code !== 0)
+    throw new Error(`the sign-in link launch ended with ${launch.code}`);
+  await waitFor(
+    async () => {
+      if ((await count(session, '[data-testid="interface-card"]')) > 0)
+        return true;
+      if ((await count(session, '[data-testid="bridge-offline"]')) === 1) {
+        await session.evaluate(
+          `[...document.querySelectorAll('[data-testid="bridge-offline"] button')]
+             .find((b) => b.textContent.includes("Start Bridge"))?.click();`,
+        );
+      }
+      return false;
+    },
+    { what: "the signed-in fleet overview", timeoutMs: 90000, intervalMs: 250 },
+  );
+}
+
+// Reloads the page and answers the milliseconds from the start of that navigation to
+// the first frame with the whole overview on screen.
+async function timeReload(session, size) {
+  await session.execute(
+    "window.__benchOldPage = true; setTimeout(() => location.reload(), 0); return null;",
+  );
+  await waitFor(
+    async () =>
+      (await session.execute("return window.__benchOldPage !== true;")) ===
+      true,
+    { what: "the reloaded page", intervalMs: 5 },
+  );
+  const result = await session.evaluate(
+    `const watch = ${watchFleetOverview};
+     const startedAt = performance.now();
+     const renderedAt = await watch(args[0], ${WATCH_TIMEOUT_MS});
+     return { startedAt, renderedAt };`,
+    [size],
+  );
+  if (!result.ok) throw new Error(result.error);
+  const { startedAt, renderedAt } = result.value;
+  // A watcher that started after the overview was already up would overstate the time.
+  if (renderedAt - startedAt < 25)
+    console.warn(
+      `  (the watcher started late, at ${startedAt.toFixed(0)} ms; the figure is an upper bound)`,
+    );
+  return renderedAt;
+}
+
+export async function shellFigures(runs) {
+  if (!process.env.DISPLAY)
+    throw new Error("run the Norv window part under scripts/with-desktop.sh");
+  const profile = makeProfile();
+  const fleetFile = join(profile.root, "fleet-size");
+  writeFileSync(fleetFile, String(FLEET_SIZES[0]));
+  const account = await startAccountService();
+  let session;
+  let bridgePid;
+  try {
+    session = await NorvSession.start(profile, {
+      extraEnv: {
+        CORVANE_BRIDGE_BIN: SIDECAR,
+        CORVANE_ACCOUNT_URL: account.url,
+        NORV_BENCH_FLEET_FILE: fleetFile,
+        NORV_STANDIN_SEED: "7",
+        NORV_STANDIN_ALERTS_PER_HOUR: "0",
+      },
+    });
+    await signIn(session, profile, account);
+    const connection = await session.invoke("get_bridge_connection");
+    const state = await (
+      await fetch(`${connection.value.apiBase}/__control/state`)
+    ).json();
+    bridgePid = (state.data ?? state).pid;
+    for (const size of FLEET_SIZES) {
+      writeFileSync(fleetFile, String(size));
+      const times = [];
+      for (let run = 0; run < runs + 1; run += 1) {
+        const elapsed = await timeReload(session, size);
+        if (run > 0) times.push(elapsed); // the first run warms the caches
+      }
+      console.log(
+        `fleet overview, ${size} interfaces, Norv window: ${median(times).toFixed(0)} ms (median of ${runs}, ${spread(times)})`,
+      );
+    }
+  } finally {
+    await session?.close();
+    await account.close();
+    // The shell leaves its sidecar running unless quit from the tray; end the one it started.
+    if (bridgePid) {
+      try {
+        process.kill(bridgePid, "SIGTERM");
+      } catch {
+        // Already gone.
+      }
+    }
+  }
+}
