@@ -111,7 +111,8 @@ describe('the client core in Chromium', () => {
       return { atLoad, local: window.localStorage.getItem('corvane:norv:copilot-open') };
     });
     expect(seen).toEqual({ atLoad: 'true', local: 'true' });
-    expect(await shellStoreFile(page)).toEqual({
+    // The page's own screens write their keys too; these two are the ones this check owns.
+    expect(await shellStoreFile(page)).toMatchObject({
       'corvane:norv:copilot-open': 'true',
       'norv:bottom-dock': 'open',
     });
