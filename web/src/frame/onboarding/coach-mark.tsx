@@ -48,6 +48,7 @@ export function CoachMark({
   const [isLeaving, setIsLeaving] = useState(false);
   const [isGone, setIsGone] = useState(false);
   const hasActed = useRef(false);
+  const exitTimer = useRef<number | undefined>(undefined);
   const accent = useLayerAccent();
   const handlers = useRef({ onNext, onDismiss });
   useEffect(() => {
@@ -58,7 +59,7 @@ export function CoachMark({
     if (hasActed.current) return;
     hasActed.current = true;
     setIsLeaving(true);
-    window.setTimeout(() => setIsGone(true), EXIT_MS);
+    exitTimer.current = window.setTimeout(() => setIsGone(true), EXIT_MS);
     if (action === 'next') handlers.current.onNext();
     else handlers.current.onDismiss();
   };
@@ -66,6 +67,8 @@ export function CoachMark({
   useEffect(() => {
     actRef.current = act;
   });
+  // A mark taken away during its exit animation has nothing left to hide.
+  useEffect(() => () => window.clearTimeout(exitTimer.current), []);
 
   useLayoutEffect(() => {
     if (isGone) return undefined;
