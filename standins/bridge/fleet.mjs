@@ -228,7 +228,10 @@ export class Fleet {
   injectAlert(request) {
     const iface = request.interfaceId ? this.findInterface(request.interfaceId) : this.interfaces[0];
     if (!iface) return null;
-    const alert = this.#createAlert(iface, this.#pickTemplate(iface), request.severity ?? null, this.clock());
+    // A raised alert always carries a message: whoever steers the stand-in asks for one to
+    // look at, so the occasional silence alert of the simulation is left out here.
+    const template = this.random.pick(ALERT_TEMPLATES[iface.blueprint.family]);
+    const alert = this.#createAlert(iface, template, request.severity ?? null, this.clock());
     if (request.summary !== undefined) alert.summary = request.summary;
     if (request.sendingApplication !== undefined) alert.sendingApplication = request.sendingApplication;
     if (request.filePath !== undefined) alert.filePath = request.filePath;
