@@ -27,11 +27,6 @@ const SIDECAR = fileURLToPath(
 // Below the driver's default script time-out of 30 seconds.
 const WATCH_TIMEOUT_MS = 25000;
 
-const count = (session, selector) =>
-  session.execute("return document.querySelectorAll(arguments[0]).length;", [
-    selector,
-  ]);
-
 // Signs in through the account service's relay link, handed to the running instance
 // by a second launch, and waits for the first overview. Presses "Start Bridge" if the
 // page kept a stale sidecar address and shows the offline screen instead.
@@ -46,9 +41,9 @@ async function signIn(session, profile, account) {
     throw new Error(`the sign-in link launch ended with ${launch.code}`);
   await waitFor(
     async () => {
-      if ((await count(session, '[data-testid="interface-card"]')) > 0)
+      if ((await session.count('[data-testid="interface-card"]')) > 0)
         return true;
-      if ((await count(session, '[data-testid="bridge-offline"]')) === 1) {
+      if ((await session.count('[data-testid="bridge-offline"]')) === 1) {
         await session.evaluate(
           `[...document.querySelectorAll('[data-testid="bridge-offline"] button')]
              .find((b) => b.textContent.includes("Start Bridge"))?.click();`,

@@ -48,17 +48,8 @@ describe("the window frame", () => {
   let session;
   let windowId;
 
-  const count = (selector) =>
-    session.execute("return document.querySelectorAll(arguments[0]).length;", [
-      selector,
-    ]);
-  const clickButton = (label) =>
-    session.execute(
-      `const button = document.querySelector('button[aria-label="' + arguments[0] + '"]');
-       button.click();
-       return null;`,
-      [label],
-    );
+  const count = (selector) => session.count(selector);
+  const clickButton = (label) => session.click(`button[aria-label="${label}"]`);
 
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");

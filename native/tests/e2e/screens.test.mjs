@@ -39,20 +39,9 @@ describe("the console screens", () => {
   let session;
   let bridgePid;
 
-  const text = (selector) =>
-    session.execute(
-      "const el = document.querySelector(arguments[0]); return el ? el.textContent : null;",
-      [selector],
-    );
-  const count = (selector) =>
-    session.execute("return document.querySelectorAll(arguments[0]).length;", [
-      selector,
-    ]);
-  const click = (selector) =>
-    session.execute(
-      "document.querySelector(arguments[0]).click(); return null;",
-      [selector],
-    );
+  const text = (selector) => session.text(selector);
+  const count = (selector) => session.count(selector);
+  const click = (selector) => session.click(selector);
 
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");

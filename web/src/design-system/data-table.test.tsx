@@ -103,24 +103,26 @@ describe('DataTable sorting and filtering', () => {
     expect(firstCells()).toEqual(['Beta', 'Alpha', 'Gamma']);
   });
 
+  const FEEDS = [
+    'Feed 10',
+    'Feed 9',
+    'Feed 1',
+    'Feed 100',
+    'Feed 2',
+    'Feed 010',
+    'Feed 20',
+    'feed 3',
+    'Feed 3a',
+    'Feed 3',
+    'Feed 12',
+  ];
+
   // TanStack picks the comparator from the values after the tenth row: natural order when
   // one of them has digits, else lower-cased text; with ten rows or fewer, text as it stands.
   it.each([
     [
       'numbers inside text, ascending',
-      [
-        'Feed 10',
-        'Feed 9',
-        'Feed 1',
-        'Feed 100',
-        'Feed 2',
-        'Feed 010',
-        'Feed 20',
-        'feed 3',
-        'Feed 3a',
-        'Feed 3',
-        'Feed 12',
-      ],
+      FEEDS,
       1,
       [
         'Feed 1',
@@ -138,19 +140,7 @@ describe('DataTable sorting and filtering', () => {
     ],
     [
       'numbers inside text, descending',
-      [
-        'Feed 10',
-        'Feed 9',
-        'Feed 1',
-        'Feed 100',
-        'Feed 2',
-        'Feed 010',
-        'Feed 20',
-        'feed 3',
-        'Feed 3a',
-        'Feed 3',
-        'Feed 12',
-      ],
+      FEEDS,
       2,
       [
         'Feed 100',

@@ -16,6 +16,7 @@ export { SURFACE_CHORDS, SurfaceChords, CliMirrorChord } from './chords/surface-
 export * from './palette/palette-commands';
 export * from './palette/palette-frecency';
 export { CommandPalette, usePaletteKey, type CommandPaletteProps } from './palette/command-palette';
+export { usePaletteCommands } from './palette/use-palette-commands';
 export * from './shell/frame-model';
 export { useIsNarrowViewport, useSettingsShortcut } from './shell/frame-hooks';
 export { AppShell, type AppShellProps, type BottomDockConfig } from './shell/app-shell';
@@ -30,6 +31,7 @@ export { SimpleDropdown, SimpleDropdownItem } from './shell/simple-dropdown';
 export { AnnouncementBar } from './shell/announcement-bar';
 export * from './help/feedback';
 export { HelpFeedbackModal, type HelpFeedbackModalProps } from './help/help-feedback-modal';
+export { NorvHelpFeedback, type NorvHelpFeedbackProps } from './help/norv-help-feedback';
 export * from './help/help-hooks';
 export * from './onboarding/journeys';
 export * from './onboarding/norv-welcome';

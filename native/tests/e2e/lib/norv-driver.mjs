@@ -128,6 +128,23 @@ export class NorvSession {
     });
   }
 
+  /** How many elements match a CSS selector. */
+  count(selector) {
+    return this.execute('return document.querySelectorAll(arguments[0]).length;', [selector]);
+  }
+
+  /** The text of the first element that matches, or null. */
+  text(selector) {
+    return this.execute('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', [
+      selector,
+    ]);
+  }
+
+  /** Clicks the first element that matches, as the page's own click would. */
+  click(selector) {
+    return this.execute('document.querySelector(arguments[0]).click(); return null;', [selector]);
+  }
+
   invoke(name, args = {}) {
     return this.evaluate('return await window.__NORV__.core.invoke(args[0], args[1]);', [name, args]);
   }

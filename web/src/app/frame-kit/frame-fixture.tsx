@@ -2,7 +2,7 @@
 
 import { BellOff, Gauge, Radio, Search, TriangleAlert } from 'lucide-react';
 import { useRouter, useSearchParams } from 'next/navigation';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useCopilotUiStore } from '@/assistant';
 import { useNorvStore, type AlertItem, type MonitoredInterface } from '@/client-core';
 import { ToastProvider } from '@/design-system';
@@ -12,18 +12,13 @@ import {
   CliMirrorChord,
   CommandPalette,
   FIRST_VISIT_KEY,
-  HelpFeedbackModal,
   NORV_WELCOME,
+  NorvHelpFeedback,
   OnboardingProvider,
   OnboardingSequence,
   SurfaceChords,
-  buildEntityCommands,
-  buildFeedbackReport,
-  buildPaletteCommands,
-  submitFeedback,
-  useFeedbackDiagnostics,
-  useInstallId,
   useNorvOnboarding,
+  usePaletteCommands,
   usePaletteKey,
   type ActivitySection,
   type FrameLinkStatus,
@@ -72,15 +67,11 @@ function FixtureFrame() {
   const router = useRouter();
   const params = useSearchParams();
   const onboarding = useNorvOnboarding();
-  const installId = useInstallId();
-  const diagnostics = useFeedbackDiagnostics();
   const [isPaletteOpen, setIsPaletteOpen] = useState(false);
   const [isHelpOpen, setIsHelpOpen] = useState(false);
   const [picked, setPicked] = useState('');
   const isRightOpen = useCopilotUiStore((state) => state.open);
   const toggleRight = useCopilotUiStore((state) => state.toggle);
-  const alerts = useNorvStore((state) => state.alerts);
-  const interfaces = useNorvStore((state) => state.interfaces);
   const bridgeParam = params.get('bridge');
   const bridgeStatus = LINK_STATUSES.find((status) => status === bridgeParam) ?? 'online';
   const feedbackBase = params.get('feedback') ?? undefined;
@@ -92,18 +83,7 @@ function FixtureFrame() {
 
   usePaletteKey(() => setIsPaletteOpen((open) => !open));
 
-  const commands = useMemo(() => {
-    const navigate = (route: string) => setPicked(route);
-    return [
-      ...buildPaletteCommands(navigate, {
-        resume: onboarding.resumeJourney,
-        restart: onboarding.restartOnboarding,
-      }),
-      ...buildEntityCommands(alerts, interfaces, navigate),
-    ];
-    // Rebuilt on opening too, so that the last pick already counts in the ranking.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [alerts, interfaces, onboarding.resumeJourney, onboarding.restartOnboarding, isPaletteOpen]);
+  const commands = usePaletteCommands(setPicked, isPaletteOpen);
 
   return (
     <>
@@ -161,14 +141,7 @@ function FixtureFrame() {
         commands={commands}
         placeholder="Type a Norv command…"
       />
-      <HelpFeedbackModal
-        open={isHelpOpen}
-        onOpenChange={setIsHelpOpen}
-        diagnostics={diagnostics}
-        onSubmit={(draft) =>
-          submitFeedback(buildFeedbackReport(draft, installId), { installId, baseUrl: feedbackBase })
-        }
-      />
+      <NorvHelpFeedback open={isHelpOpen} onOpenChange={setIsHelpOpen} feedbackBaseUrl={feedbackBase} />
       {params.get('onboarding') === '1' && (
         <OnboardingSequence
           firstVisitKey={FIRST_VISIT_KEY}

@@ -114,7 +114,7 @@ describe('the review queue rule', () => {
 
 describe('the unacknowledged alerts rule', () => {
   it('reports one alert 5.5 hours old with 5 whole hours, at focus only', () => {
-    const alerts = [alertItem('a1', hoursAgo(5.5)), alertItem('a0', hoursAgo(8), true)];
+    const alerts = [alertItem('a1', hoursAgo(5.5)), alertItem('a0', hoursAgo(8), { acknowledged: true })];
     const found = only(evaluate('focus-regain', context({ alerts })));
     expect(found).toMatchObject({
       ruleId: L02,

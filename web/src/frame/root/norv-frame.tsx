@@ -1,6 +1,6 @@
 'use client';
 
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
 import { useCopilotUiStore } from '@/assistant';
@@ -18,15 +18,13 @@ import { publishCliMirror } from '../chords/cli-mirror';
 import { buildWatchCommand } from '../chords/operator-actions';
 import { CliMirrorChord, SurfaceChords } from '../chords/surface-chords';
 import { BridgeOffline, useBridgeLinkStatus } from '../gate';
-import { buildFeedbackReport, submitFeedback } from '../help/feedback';
-import { HelpFeedbackModal } from '../help/help-feedback-modal';
-import { useFeedbackDiagnostics, useInstallId } from '../help/help-hooks';
+import { NorvHelpFeedback } from '../help/norv-help-feedback';
 import { FIRST_VISIT_KEY } from '../onboarding/journeys';
 import { NORV_WELCOME } from '../onboarding/norv-welcome';
 import { useNorvOnboarding } from '../onboarding/onboarding-provider';
 import { OnboardingSequence } from '../onboarding/onboarding-sequence';
 import { CommandPalette, usePaletteKey } from '../palette/command-palette';
-import { buildEntityCommands, buildPaletteCommands } from '../palette/palette-commands';
+import { usePaletteCommands } from '../palette/use-palette-commands';
 import { AppShell } from '../shell/app-shell';
 import { AmbientBoundaryWatcher } from './ambient-boundary-watcher';
 import { NORV_ACTIVITY_SECTIONS } from './activity-sections';
@@ -78,12 +76,8 @@ function FrameContent({ children }: { children: ReactNode }) {
   const router = useRouter();
   const onboarding = useNorvOnboarding();
   const { bridgeStatus, connectionMode, port, retry } = useBridgeLinkStatus();
-  const installId = useInstallId();
-  const diagnostics = useFeedbackDiagnostics();
   const [isPaletteOpen, setIsPaletteOpen] = useState(false);
   const [isHelpOpen, setIsHelpOpen] = useState(false);
-  const alerts = useNorvStore((state) => state.alerts);
-  const interfaces = useNorvStore((state) => state.interfaces);
   const unacknowledged = useNorvStore((state) => state.unacknowledgedCount());
   const isAssistantOpen = useCopilotUiStore((state) => state.open);
   const toggleAssistant = useCopilotUiStore((state) => state.toggle);
@@ -92,19 +86,8 @@ function FrameContent({ children }: { children: ReactNode }) {
   useCliMirror();
   usePaletteKey(() => setIsPaletteOpen((open) => !open));
 
-  const { resumeJourney, restartOnboarding } = onboarding;
-  const commands = useMemo(
-    () => [
-      ...buildPaletteCommands((route) => router.push(route), {
-        resume: resumeJourney,
-        restart: restartOnboarding,
-      }),
-      ...buildEntityCommands(alerts, interfaces, (route) => router.push(route)),
-    ],
-    // Rebuilt on every opening as well, so the last pick already counts in the ranking.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [router, alerts, interfaces, resumeJourney, restartOnboarding, isPaletteOpen],
-  );
+  const navigate = useCallback((route: string) => router.push(route), [router]);
+  const commands = usePaletteCommands(navigate, isPaletteOpen);
 
   // The dialogs open beside the frame, not inside it, and carry the same accent.
   return (
@@ -114,7 +97,7 @@ function FrameContent({ children }: { children: ReactNode }) {
         productName="Norv"
         appIcon={<BrandMark src="/brand-mark.png" size={36} />}
         sections={NORV_ACTIVITY_SECTIONS}
-        onSelectSection={(href) => router.push(href)}
+        onSelectSection={navigate}
         activityBarExpandedKey={ACTIVITY_BAR_EXPANDED_KEY}
         bridgeStatus={bridgeStatus}
         user={USER}
@@ -154,12 +137,7 @@ function FrameContent({ children }: { children: ReactNode }) {
         commands={commands}
         placeholder="Type a Norv command…"
       />
-      <HelpFeedbackModal
-        open={isHelpOpen}
-        onOpenChange={setIsHelpOpen}
-        diagnostics={diagnostics}
-        onSubmit={(draft) => submitFeedback(buildFeedbackReport(draft, installId), { installId })}
-      />
+      <NorvHelpFeedback open={isHelpOpen} onOpenChange={setIsHelpOpen} />
       <OnboardingSequence
         firstVisitKey={FIRST_VISIT_KEY}
         appName="Norv"

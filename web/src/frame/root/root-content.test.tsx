@@ -2,13 +2,8 @@ import { act, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCopilotUiStore } from '@/assistant';
 import type * as ClientCore from '@/client-core';
-import {
-  kvStore,
-  useNorvStore,
-  type AlertItem,
-  type AuditEntry,
-  type MonitoredInterface,
-} from '@/client-core';
+import { kvStore, useNorvStore, type AuditEntry, type MonitoredInterface } from '@/client-core';
+import { alertItem } from '@/test-support';
 import { alertAge } from './alert-age';
 import { FleetMiniMap } from './fleet-mini-map';
 import { LiveAlertTail } from './live-alert-tail';
@@ -39,20 +34,6 @@ vi.mock('next/navigation', () => ({ usePathname: () => '/', useRouter: () => ({ 
 
 const NOW = Date.parse('2026-03-01T12:00:00Z');
 const minutesAgo = (minutes: number) => new Date(NOW - minutes * 60_000).toISOString();
-
-function alert(id: string, timestamp: string, overrides: Partial<AlertItem> = {}): AlertItem {
-  return {
-    id,
-    severity: 'warning',
-    timestamp,
-    interfaceId: 'adt',
-    interfaceName: 'ADT feed',
-    summary: `summary ${id}`,
-    errorCount: 1,
-    acknowledged: false,
-    ...overrides,
-  };
-}
 
 function iface(index: number, status: string): MonitoredInterface {
   return { id: `if-${index}`, name: `Interface ${index}`, status } as MonitoredInterface;
@@ -126,7 +107,7 @@ describe('the dock tabs', () => {
       details: 'PID-3 repaired',
     } as AuditEntry;
     const events = buildTimeline(
-      [alert('a1', minutesAgo(10), { severity: 'critical' }), alert('a2', minutesAgo(1))],
+      [alertItem('a1', minutesAgo(10), { severity: 'critical' }), alertItem('a2', minutesAgo(1))],
       [audit],
     );
     expect(events.map(({ id, kind, label, detail }) => [id, kind, label, detail])).toEqual([
@@ -139,7 +120,9 @@ describe('the dock tabs', () => {
   it('list live alerts newest first, and explain an empty tail', () => {
     const { rerender } = render(<LiveAlertTail />);
     expect(screen.getByText('No alerts yet')).toBeInTheDocument();
-    act(() => useNorvStore.setState({ alerts: [alert('old', minutesAgo(90)), alert('new', minutesAgo(2))] }));
+    act(() =>
+      useNorvStore.setState({ alerts: [alertItem('old', minutesAgo(90)), alertItem('new', minutesAgo(2))] }),
+    );
     rerender(<LiveAlertTail />);
     const rows = screen.getAllByTestId('live-alert-row');
     expect(rows.map((row) => row.textContent)).toEqual([
@@ -158,7 +141,8 @@ describe('the realtime feed', () => {
     expect(hub.start).toHaveBeenCalledTimes(1);
 
     act(() => {
-      for (const handler of hub.handlers) handler({ type: 'new_alert', alert: alert('h1', minutesAgo(0)) });
+      for (const handler of hub.handlers)
+        handler({ type: 'new_alert', alert: alertItem('h1', minutesAgo(0)) });
       for (const handler of hub.handlers) handler({ type: 'metric_update', interfaceId: 'adt' });
     });
     expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['h1']);

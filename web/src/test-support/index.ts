@@ -1,0 +1,1 @@
+export { alertItem, deviation, reviewItem } from './records';
