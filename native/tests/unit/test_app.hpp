@@ -36,6 +36,9 @@ struct TestApp {
     AppHandle app;
 
     TestApp();
+    ~TestApp();
+    TestApp(const TestApp&) = delete;
+    TestApp& operator=(const TestApp&) = delete;
     CapturedReply::Answer call(const std::string& name, Json args = Json::object());
 };
 

@@ -15,6 +15,13 @@ TestApp::TestApp() {
     app->set_context(build_app_context(empty_assets()).value());
 }
 
+TestApp::~TestApp() {
+    // Background tasks keep their own handle on the application, so it can outlive this
+    // fixture; they are ended here, while the fake platform services they use still exist.
+    app->runtime().stop();
+    app->runtime().join();
+}
+
 CapturedReply::Answer TestApp::call(const std::string& name, Json args) {
     auto reply = std::make_shared<CapturedReply>();
     auto result = dispatch_command(app, CommandCall{name, std::move(args), reply});
