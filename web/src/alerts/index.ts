@@ -1,1 +1,1 @@
-export {};
+export { AlertDetailRoute } from './alert-detail-route';

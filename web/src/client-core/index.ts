@@ -15,3 +15,5 @@ export * from './stores/norv-store';
 export * from './stores/selection-store';
 export * from './value-ledger';
 export * from './shell-window';
+export * from './routing/detail-route-id';
+export * from './routing/use-detail-route-id';

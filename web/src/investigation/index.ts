@@ -1,1 +1,1 @@
-export {};
+export { InspectDetailRoute } from './inspect-detail-route';

@@ -1,1 +1,1 @@
-export {};
+export { PartnerDetailRoute } from './partner-detail-route';

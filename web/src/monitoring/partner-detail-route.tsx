@@ -1,0 +1,14 @@
+'use client';
+
+import { useDetailRouteId } from '@/client-core';
+
+// Placeholder until the detail screen is built: it shows which id the address names.
+export function PartnerDetailRoute() {
+  const id = useDetailRouteId('partners');
+  return (
+    <main className="p-6" data-detail-route="partners">
+      <h1 className="text-lg font-semibold">Partner</h1>
+      <p data-detail-id>{id ?? 'No id in the address.'}</p>
+    </main>
+  );
+}
