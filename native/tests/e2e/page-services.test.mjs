@@ -1,6 +1,7 @@
 // What the shell does for the page's screens, in the real window: files the page saves land
 // in the download folder byte for byte, under a safe and free name, and the page hears the
-// outcome.
+// outcome; a detail address ("/alerts/<id>") opens its screen by address, on a reload and
+// through the page's own router.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import {
@@ -143,5 +144,77 @@ describe("the shell's services to the page", () => {
       },
     );
     assert.equal(existsSync(join(profile.env.HOME, ".bashrc")), false);
+  });
+
+  test("a detail address opens its screen by address, after a reload and through the router", async () => {
+    // The detail screens sit behind the sign-in; the keyring is shared by the whole run.
+    assert.deepEqual(await session.invoke("sign_out"), {
+      ok: true,
+      value: null,
+    });
+    const start = await fetch(
+      `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
+      { redirect: "manual" },
+    );
+    assert.deepEqual(await runNorv(profile, [start.headers.get("location")]), {
+      code: 0,
+      signal: null,
+    });
+    await waitFor(
+      async () => (await session.invoke("get_session")).value !== null,
+      { what: "the sign-in" },
+    );
+
+    const detail = async (route, id) => {
+      const what = `the ${route} screen of ${JSON.stringify(id)}`;
+      await waitFor(
+        async () =>
+          (await session.execute(
+            `const main = document.querySelector('[data-detail-route="${route}"]');
+             return main && main.querySelector('[data-detail-id]').textContent;`,
+          )) === id,
+        { what, timeoutMs: 30000, describe: () => session.text("body") },
+      );
+    };
+
+    // Opened by address, with an id that needs escapes.
+    await session.command("POST", "/url", {
+      url: "norv://app/alerts/ORU%5ER01%2F2026%20%237",
+    });
+    await detail("alerts", "ORU^R01/2026 #7");
+    await session.command("POST", "/refresh", {});
+    await detail("alerts", "ORU^R01/2026 #7");
+
+    // A client-side navigation: the router fetches the route's data files, and the page is
+    // not reloaded (a failed fetch would make the router fall back to a full load).
+    await session.execute("window.__norvSamePage = true; return null;");
+    for (const [route, id, address] of [
+      ["partners", "Acme Lab", "/partners/Acme%20Lab"],
+      ["inspect", "msg-42", "/inspect/msg-42"],
+      ["alerts", "a-7", "/alerts/a-7"],
+    ]) {
+      await session.execute(
+        "window.next.router.push(arguments[0]); return null;",
+        [address],
+      );
+      await detail(route, id);
+    }
+    assert.equal(
+      await session.execute("return window.__norvSamePage === true;"),
+      true,
+    );
+
+    // Anything deeper than one segment is still not found.
+    await session.command("POST", "/url", {
+      url: "norv://app/alerts/a-7/more",
+    });
+    await waitFor(
+      async () => (await session.count('[data-testid="not-found"]')) === 1,
+      {
+        what: "the not-found page",
+        describe: () => session.text("body"),
+      },
+    );
+    assert.equal(await session.count("[data-detail-route]"), 0);
   });
 });

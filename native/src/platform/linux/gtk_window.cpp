@@ -211,7 +211,13 @@ void GtkWebWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer s
         return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
-    AssetResponse asset = serve_asset(*window->m_options.context, path ? path : "/");
+    // The query travels along: the page's router marks its data requests there.
+    std::string target = path ? path : "/";
+    const std::string_view full(uri);
+    if (const auto query = full.find('?'); query != std::string_view::npos) {
+        target += full.substr(query, full.find('#', query) - query);
+    }
+    AssetResponse asset = serve_asset(*window->m_options.context, target);
     GBytes* bytes = g_bytes_new(asset.body.data(), asset.body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(asset.body.size()));
