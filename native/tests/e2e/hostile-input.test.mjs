@@ -111,8 +111,11 @@ describe('page calls and files', () => {
   });
 
   test('sets a store file it cannot read aside and starts from defaults', async () => {
-    const names = readdirSync(dataDir(profile));
-    assert.ok(names.includes('corvane-layout.json.refused'), names.join(', '));
+    // The page opens the store while it starts.
+    await waitFor(() => readdirSync(dataDir(profile)).includes('corvane-layout.json.refused'), {
+      what: 'the store file to be set aside',
+      describe: () => readdirSync(dataDir(profile)).join(', '),
+    });
     const refused = readFileSync(join(dataDir(profile), 'corvane-layout.json.refused'), 'utf8');
     assert.equal(refused.length, 2e6, 'the refused file is kept whole');
     const rid = await session.invoke('plugin:store|load', { path: 'corvane-layout.json' });
