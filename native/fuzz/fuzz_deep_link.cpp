@@ -1,6 +1,7 @@
 // The sign-in token taken from a batch of deep links, one link a line.
 #include "relay/relay_url.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
