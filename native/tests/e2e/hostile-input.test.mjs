@@ -4,7 +4,15 @@
 // instance that stops answering, and quitting while the Bridge is still starting.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
 import { connect } from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -73,7 +81,9 @@ describe('page calls and files', () => {
     const saved = { width: 32767, height: 32767, x: -20000, y: -20000 };
     writeFileSync(
       join(configDir(profile), '.window-state.json'),
-      JSON.stringify({ main: { ...saved, maximized: false, visible: true, decorated: false, fullscreen: false } }),
+      JSON.stringify({
+        main: { ...saved, maximized: false, visible: true, decorated: false, fullscreen: false },
+      }),
     );
     session = await NorvSession.start(profile);
   });
@@ -86,7 +96,10 @@ describe('page calls and files', () => {
       for (const command of ['plugin:notification|notify', 'plugin:store|load', 'get_health_state']) {
         const answer = await session.invoke(command, args);
         assert.equal(answer.ok, false, `${command} ${JSON.stringify(args)}`);
-        assert.match(answer.error, /^invalid args for command `[^`]+`: invalid type: .*, expected an object$/);
+        assert.match(
+          answer.error,
+          /^invalid args for command `[^`]+`: invalid type: .*, expected an object$/,
+        );
       }
     }
     assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
@@ -98,9 +111,10 @@ describe('page calls and files', () => {
       `{"key":"k","kind":"platform","cmd":"plugin:event|emit",` +
       `"args":{"event":"x","payload":${'{"a":'.repeat(1e5)}1${'}'.repeat(1e5)}}}`;
     for (const text of [deepArgs, deepEvent]) {
-      const reply = await session.evaluate('return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(args[0]));', [
-        text,
-      ]);
+      const reply = await session.evaluate(
+        'return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(args[0]));',
+        [text],
+      );
       assert.equal(reply.ok, true);
       assert.deepEqual(reply.value, {
         ok: false,
@@ -126,7 +140,10 @@ describe('page calls and files', () => {
   test('brings a window saved off screen and oversized back onto the screen', async () => {
     const rect = await session.command('GET', '/window/rect');
     assert.ok(rect.width <= 1280 && rect.height <= 800, `${rect.width}x${rect.height}`);
-    assert.ok(rect.x >= 0 && rect.y >= 0 && rect.x + 120 <= 1280 && rect.y + 40 <= 800, `at ${rect.x},${rect.y}`);
+    assert.ok(
+      rect.x >= 0 && rect.y >= 0 && rect.x + 120 <= 1280 && rect.y + 40 <= 800,
+      `at ${rect.x},${rect.y}`,
+    );
   });
 
   test('keeps answering the page while a peer drips into the instance socket', async () => {
@@ -161,7 +178,16 @@ describe('launches and exits', () => {
     const primary = launch(profile, { CORVANE_BRIDGE_BIN: FAKE_BRIDGE, FAKE_BRIDGE_MODE: 'ready' });
     try {
       const entry = join(profile.env.XDG_DATA_HOME, 'applications', `${APP_ID}.desktop`);
-      await waitFor(() => existsSync(socketPath(profile)) && existsSync(entry), { what: 'the running instance' });
+      const log = join(profile.env.HOME, '.corvane/logs/bridge.log');
+      // The start goes past the record it refused to the sidecar.
+      await waitFor(
+        () =>
+          existsSync(socketPath(profile)) &&
+          existsSync(entry) &&
+          existsSync(log) &&
+          readFileSync(log, 'utf8').includes('fake bridge pid='),
+        { what: 'the running instance and its Bridge' },
+      );
       rmSync(entry);
       // A second launch is served, so the event loop is not stuck on a file.
       assert.deepEqual(await runNorv(profile), { code: 0, signal: null });
