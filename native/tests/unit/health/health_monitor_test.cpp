@@ -136,7 +136,7 @@ TEST_F(HealthMonitorTest, SendsBothRequestsWithTheLimitToTheCurrentBase) {
 }
 
 TEST_F(HealthMonitorTest, NotifiesNewAlertsAndKeepsTheListWhenAReadFails) {
-    http.answer_json(ALERTS_URL, Json{alert_body("1", "critical", "LAB")});
+    http.answer_json(ALERTS_URL, Json::array({alert_body("1", "critical", "LAB")}));
     cycle();
     ASSERT_TRUE(notifier.wait_for(1));
     EXPECT_EQ(notifier.shown[0].title, "Norv: Critical Alert");
@@ -215,6 +215,8 @@ TEST_F(HealthMonitorTest, WaitsOneIntervalBeforeEachCycleCountedFromTheEndOfTheL
     EXPECT_EQ(http.requests.size(), 2u);
     EXPECT_EQ(runner->pending.size(), 1u);
     EXPECT_EQ(runner->delays.size(), 3u);
+    // The pending cycle holds the runner and the application; dropping it ends the loop.
+    runner->pending.clear();
 }
 
 } // namespace
