@@ -6,4 +6,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 bash scripts/build.sh
+# The sanitizer tree and the fuzz targets, run by the same ctest below.
+bash scripts/build-sanitized.sh
+cmake -S native -B build -DNORV_SANITIZER_TREE="$ROOT/build-asan" >/dev/null
 exec scripts/with-desktop.sh ctest --test-dir build --output-on-failure -j "${NORV_TEST_JOBS:-4}"

@@ -1,5 +1,7 @@
 #include "auth/token_refresh.hpp"
 #include "auth/token_store.hpp"
+#include "commands/diagnostics_log.hpp"
+#include "core/barrier.hpp"
 #include "main/background_tasks.hpp"
 #include "session/session.hpp"
 #include "session/unix_time.hpp"
@@ -130,7 +132,9 @@ void TokenRefreshLoop::arm() {
             }
             app = self->m_impl->app;
         }
-        token_refresh_cycle(*app, self->m_impl->timing.margin_seconds);
+        if (auto thrown = run_guarded([&] { token_refresh_cycle(*app, self->m_impl->timing.margin_seconds); })) {
+            log_diagnostics(*app, "Norv: a token refresh cycle failed: " + *thrown);
+        }
         self->arm();
     });
 }

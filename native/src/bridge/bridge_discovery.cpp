@@ -1,6 +1,7 @@
 #include "bridge/bridge_discovery.hpp"
 
 #include "commands/diagnostics_log.hpp"
+#include "core/bounded_file.hpp"
 
 #include "bridge/bridge_state.hpp"
 #include "core/json.hpp"
@@ -62,16 +63,11 @@ std::optional<std::uint32_t> parse_pid(const std::string& text) {
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto file = read_bounded_file(path, DISCOVERY_RECORD_CAP);
+    if (!file.read()) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return std::move(text).str();
+    return std::move(file.text);
 }
 
 } // namespace

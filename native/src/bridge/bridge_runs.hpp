@@ -23,6 +23,7 @@ public:
     void supersede();
 
     bool is_current(std::uint64_t run) const { return m_current.load() == run; }
+    std::uint64_t current() const { return m_current.load(); }
 
     // Waits up to `duration`; false as soon as `run` is superseded.
     bool wait(std::uint64_t run, std::chrono::milliseconds duration);

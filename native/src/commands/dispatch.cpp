@@ -2,6 +2,7 @@
 
 #include "commands/command_bodies.hpp"
 #include "commands/rate_limiter.hpp"
+#include "core/barrier.hpp"
 
 #include <array>
 #include <functional>
@@ -11,7 +12,8 @@ namespace norv {
 
 namespace {
 
-enum class Runs { Sync, Async };
+// Ordered commands run on the runtime one at a time, in the order the page called them.
+enum class Runs { Sync, Async, Ordered };
 
 struct ArgSpec {
     const char* key;
@@ -48,7 +50,7 @@ const std::vector<CommandSpec>& command_table() {
         {"get_bridge_status", {}, Runs::Sync, false, [](auto& app, auto&) { return get_bridge_status(*app); }},
         {"get_bridge_connection", {}, Runs::Sync, false,
          [](auto& app, auto&) { return get_bridge_connection(*app); }},
-        {"append_diagnostics_log", {{"text", true}}, Runs::Sync, false,
+        {"append_diagnostics_log", {{"text", true}}, Runs::Ordered, false,
          [](auto& app, auto& args) { return append_diagnostics_log(*app, text_arg(args, "text")); }},
     };
     return table;
@@ -60,6 +62,9 @@ std::string invalid_args_text(const CommandSpec& spec, const char* key, const st
 
 // Takes each argument of the table from the call by its exact key.
 Result<CommandArgs> decode_args(const CommandSpec& spec, const Json& raw) {
+    if (!raw.is_object()) {
+        return make_error(non_object_args_text(spec.name, raw));
+    }
     CommandArgs args;
     for (const auto& arg : spec.args) {
         const Json* value = nullptr;
@@ -85,7 +90,7 @@ Result<CommandArgs> decode_args(const CommandSpec& spec, const Json& raw) {
     return args;
 }
 
-void run(const AppHandle& app, const CommandSpec& spec, const CommandCall& call) {
+void run_unguarded(const AppHandle& app, const CommandSpec& spec, const CommandCall& call) {
     auto args = decode_args(spec, call.args);
     if (!args) {
         call.reply->reject(args.error());
@@ -106,7 +111,22 @@ void run(const AppHandle& app, const CommandSpec& spec, const CommandCall& call)
     }
 }
 
+void run(const AppHandle& app, const CommandSpec& spec, const CommandCall& call) {
+    if (auto thrown = run_guarded([&] { run_unguarded(app, spec, call); })) {
+        call.reply->reject(command_failed_text(spec.name, *thrown));
+    }
+}
+
 } // namespace
+
+std::string non_object_args_text(const std::string& command, const Json& args) {
+    return "invalid args for command `" + command + "`: invalid type: " + describe_json_type(args) +
+           ", expected an object";
+}
+
+std::string command_failed_text(const std::string& command, const std::string& cause) {
+    return "command `" + command + "` failed: " + cause;
+}
 
 std::string command_not_found_text(const std::string& name) { return "command " + name + " not found"; }
 
@@ -117,8 +137,12 @@ DispatchResult dispatch_command(const AppHandle& app, CommandCall call) {
         }
         if (spec.runs == Runs::Sync) {
             run(app, spec, call);
-        } else {
+        } else if (spec.runs == Runs::Async) {
             app->spawn([app, &spec, call = std::move(call)] { run(app, spec, call); });
+        } else {
+            // A file write does not belong on the event loop's thread.
+            app->spawn_ordered(OrderedQueue::DiagnosticsLog,
+                               [app, &spec, call = std::move(call)] { run(app, spec, call); });
         }
         return DispatchResult::Taken;
     }

@@ -5,13 +5,81 @@
 
 namespace norv {
 
-Result<Json> parse_json(std::string_view text) {
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
+namespace {
+
+const std::string TOO_DEEP_TEXT = "invalid JSON: nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+
+// The library's DOM builder behind a depth count: the parse stops at the first array or
+// object that goes past the limit, before anything deeper is built.
+template <typename BasicJson>
+class DepthLimitedBuilder {
+public:
+    using number_integer_t = typename BasicJson::number_integer_t;
+    using number_unsigned_t = typename BasicJson::number_unsigned_t;
+    using number_float_t = typename BasicJson::number_float_t;
+    using string_t = typename BasicJson::string_t;
+    using binary_t = typename BasicJson::binary_t;
+
+    explicit DepthLimitedBuilder(BasicJson& result) : m_dom(result, false) {}
+
+    bool null() { return m_dom.null(); }
+    bool boolean(bool value) { return m_dom.boolean(value); }
+    bool number_integer(number_integer_t value) { return m_dom.number_integer(value); }
+    bool number_unsigned(number_unsigned_t value) { return m_dom.number_unsigned(value); }
+    bool number_float(number_float_t value, const string_t& text) { return m_dom.number_float(value, text); }
+    bool string(string_t& value) { return m_dom.string(value); }
+    bool binary(binary_t& value) { return m_dom.binary(value); }
+    bool key(string_t& value) { return m_dom.key(value); }
+    bool start_object(std::size_t size) { return enter() && m_dom.start_object(size); }
+    bool end_object() {
+        --m_depth;
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t size) { return enter() && m_dom.start_array(size); }
+    bool end_array() {
+        --m_depth;
+        return m_dom.end_array();
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return m_dom.parse_error(position, token, error);
+    }
+
+    bool too_deep() const { return m_too_deep; }
+
+private:
+    bool enter() {
+        if (++m_depth > MAX_JSON_DEPTH) {
+            m_too_deep = true;
+            return false;
+        }
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<BasicJson> m_dom;
+    std::size_t m_depth = 0;
+    bool m_too_deep = false;
+};
+
+template <typename BasicJson>
+Result<BasicJson> parse_limited(std::string_view text) {
+    BasicJson value;
+    DepthLimitedBuilder<BasicJson> builder(value);
+    const bool parsed = BasicJson::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true);
+    if (builder.too_deep()) {
+        return make_error(TOO_DEEP_TEXT);
+    }
+    if (!parsed) {
         return make_error("invalid JSON");
     }
     return value;
 }
+
+} // namespace
+
+Result<Json> parse_json(std::string_view text) { return parse_limited<Json>(text); }
+
+Result<OrderedJson> parse_ordered_json(std::string_view text) { return parse_limited<OrderedJson>(text); }
 
 namespace {
 
@@ -29,6 +97,9 @@ public:
     bool string(string_t&) override { return true; }
     bool binary(binary_t&) override { return true; }
     bool start_object(std::size_t) override {
+        if (!enter()) {
+            return false;
+        }
         m_keys.emplace_back();
         return true;
     }
@@ -41,14 +112,19 @@ public:
         return true;
     }
     bool end_object() override {
+        --m_depth;
         m_keys.pop_back();
         return true;
     }
     bool start_array(std::size_t) override {
+        if (!enter()) {
+            return false;
+        }
         ++m_arrays;
         return true;
     }
     bool end_array() override {
+        --m_depth;
         --m_arrays;
         return true;
     }
@@ -59,8 +135,18 @@ public:
 
     std::optional<std::string> m_duplicate;
     bool m_syntax_error = false;
+    bool m_too_deep = false;
 
 private:
+    bool enter() {
+        if (++m_depth > MAX_JSON_DEPTH) {
+            m_too_deep = true;
+            return false;
+        }
+        return true;
+    }
+
+    std::size_t m_depth = 0;
     UniqueKeys m_scope;
     std::vector<std::set<std::string>> m_keys;
     int m_arrays = 0;
@@ -71,6 +157,9 @@ private:
 Result<Json> parse_json_unique_keys(std::string_view text, UniqueKeys scope) {
     DuplicateKeyDetector detector(scope);
     Json::sax_parse(text, &detector, nlohmann::detail::input_format_t::json, false);
+    if (detector.m_too_deep) {
+        return make_error(TOO_DEEP_TEXT);
+    }
     if (detector.m_duplicate) {
         return make_error("duplicate member \"" + *detector.m_duplicate + "\"");
     }

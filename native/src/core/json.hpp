@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,14 @@ namespace norv {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-// Parses without exceptions; the error names what went wrong in the text.
+// Every JSON text from outside the program is parsed with this nesting limit: deeper input
+// would overflow the stack of whatever copies, compares or writes the value later.
+inline constexpr std::size_t MAX_JSON_DEPTH = 512;
+
+// Parses without exceptions; the error names what went wrong in the text. Input nested
+// deeper than MAX_JSON_DEPTH arrays and objects is refused as malformed.
 Result<Json> parse_json(std::string_view text);
+Result<OrderedJson> parse_ordered_json(std::string_view text);
 
 // Which objects must not name a member twice.
 enum class UniqueKeys { Everywhere, TopLevel };

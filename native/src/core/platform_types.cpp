@@ -13,6 +13,12 @@ const std::string* HttpResponse::header(std::string_view name) const {
     return nullptr;
 }
 
+std::string body_over_cap_text(std::size_t cap) {
+    const bool whole_mib = cap >= (std::size_t(1) << 20) && cap % (std::size_t(1) << 20) == 0;
+    return "the answer's body is larger than its limit of " +
+           (whole_mib ? std::to_string(cap >> 20) + " MiB" : std::to_string(cap) + " bytes");
+}
+
 std::string ExitStatus::describe() const {
     if (code) {
         return "exit code: " + std::to_string(*code);

@@ -1,5 +1,8 @@
 #include "health/health_monitor.hpp"
 
+#include "bridge/bridge_child_watch.hpp"
+#include "commands/diagnostics_log.hpp"
+#include "core/barrier.hpp"
 #include "health/norv_records.hpp"
 #include "main/background_tasks.hpp"
 #include "notifications/desktop_notifications.hpp"
@@ -46,7 +49,10 @@ Result<Json> fetch(HttpClient* http, const std::string& url, std::chrono::millis
 void schedule_cycle(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings) {
     DelayedRunner& next = *runner;
     next.run_after(timings.interval, [app, runner = std::move(runner), timings]() mutable {
-        run_health_cycle(*app, timings.request_timeout);
+        // A cycle that throws is written down and the loop goes on.
+        if (auto thrown = run_guarded([&] { run_health_cycle(*app, timings.request_timeout); })) {
+            log_diagnostics(*app, "Norv: a health monitor cycle failed: " + *thrown);
+        }
         // The next cycle is timed from the end of this one, not on a fixed beat.
         schedule_cycle(app, std::move(runner), timings);
     });
@@ -60,6 +66,9 @@ std::shared_ptr<DelayedRunner> runtime_delayed_runner(const AppHandle& app) {
 
 void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
     auto& health = app.state<HealthMonitorState>();
+    // The sidecar is watched even while paused: the pause silences the monitor, not the
+    // Bridge's status.
+    check_bridge_child(app);
     if (health.paused.get()) {
         return;
     }
@@ -78,7 +87,15 @@ void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
         if (auto alerts = parse_norv_alerts(*body)) {
             auto previous = health.recent_alerts.get();
             health.recent_alerts.set(*alerts);
-            notify_new_alerts(app, previous, *alerts);
+            // Showing a notification waits on the desktop's notification service; the
+            // poll goes on without waiting for it.
+            auto notifications = plan_notifications(app, previous, *alerts);
+            if (!notifications.empty()) {
+                app.spawn_ordered(OrderedQueue::Notifications,
+                                  [handle = app.shared_from_this(), notifications = std::move(notifications)] {
+                                      show_notifications(*handle, notifications);
+                                  });
+            }
         }
     }
 

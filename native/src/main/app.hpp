@@ -9,8 +9,10 @@
 #include "platform/platform.hpp"
 #include "session/session_state.hpp"
 
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -18,6 +20,9 @@
 namespace norv {
 
 // The managed states, in the order they are registered.
+// The queues of App::spawn_ordered.
+enum class OrderedQueue { DiagnosticsLog, Notifications };
+
 using ManagedStates =
     std::tuple<BridgeState, HealthMonitorState, NotificationState, AuthState, SessionState, RateLimitState>;
 
@@ -40,9 +45,13 @@ public:
     // The context is built after the states are registered; set once, before the event loop.
     void set_context(std::shared_ptr<const AppContext> context) { m_context = std::move(context); }
 
-    // Runs `task` on the async runtime's pool.
+    // Runs `task` on the async runtime's pool. A throw from it ends only that task and is
+    // written to the diagnostics log.
     void spawn(std::function<void()> task);
-    boost::asio::thread_pool& runtime() { return m_runtime; }
+    // Like spawn, but the tasks of one queue run one at a time, in the order given. A queue
+    // that waits on a slow service holds at most one thread of the pool.
+    void spawn_ordered(OrderedQueue queue, std::function<void()> task);
+    boost::asio::thread_pool& runtime() { return m_runtime->pool; }
 
     // Sends an event to every page. Safe from any thread; delivery errors are dropped.
     void emit(const std::string& event, const OrderedJson& payload);
@@ -50,11 +59,22 @@ public:
     // Waits for the runtime's tasks to finish; only for work that ends by itself.
     void join_runtime();
 
+    // Stops the runtime, waits for its running tasks and drops the ones still queued,
+    // timers' waits included. Those hold the application handle themselves (the loops
+    // re-arm for ever), so the application can be freed only after this.
+    void end_runtime();
+
 private:
     Platform m_platform;
     std::shared_ptr<const AppContext> m_context;
     std::unique_ptr<ManagedStates> m_states;
-    boost::asio::thread_pool m_runtime;
+    // The pool with the strands of the ordered queues, which must go before it.
+    struct Runtime {
+        explicit Runtime(std::size_t threads);
+        boost::asio::thread_pool pool;
+        std::array<boost::asio::strand<boost::asio::thread_pool::executor_type>, 2> ordered;
+    };
+    std::unique_ptr<Runtime> m_runtime;
 };
 
 using AppHandle = std::shared_ptr<App>;

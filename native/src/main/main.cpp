@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         }
         options.args.emplace_back(argv[i]);
     }
-    // Sign-in links reach this executable only while it is the scheme's handler.
-    (void)norv::register_deep_link_handler();
+    // Sign-in links reach this executable only while it is the scheme's handler. Only the
+    // running instance registers it: launches that hand over would race on the same files.
+    options.on_elected = [] { (void)norv::register_deep_link_handler(); };
     // Declared before the shell, so they outlive the tasks its application still runs.
     norv::AppIndicatorTray tray;
     norv::LibnotifyNotifier notifier;

@@ -1,5 +1,7 @@
 #include "main/platform_commands.hpp"
 
+#include "commands/dispatch.hpp"
+
 namespace norv {
 
 namespace {
@@ -66,6 +68,9 @@ Result<Json> run_platform_command(App& app, ComponentHost& components, const Pla
                                   const std::string& command, const Json& args) {
     if (!app.context().access_control.permits(command, caller.window_label, caller.is_local_origin)) {
         return make_error(NOT_ALLOWED_PREFIX + command);
+    }
+    if (!args.is_object()) {
+        return make_error(non_object_args_text(command, args));
     }
     // "plugin:<component>|<command>"
     const auto bar = command.find('|');

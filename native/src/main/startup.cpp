@@ -2,8 +2,10 @@
 
 #include "commands/dispatch.hpp"
 #include "main/setup.hpp"
+#include "main/shutdown.hpp"
 #include "tray/tray.hpp"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <pthread.h>
@@ -96,15 +98,18 @@ int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_ic
     app->set_context(job.result->value());
 
     auto exit_code = shell.run(job.result->value());
-    // The background loops hold the application handle for ever; end them here, while the
-    // platform services they use still exist.
-    app->runtime().stop();
-    app->runtime().join();
+    const int code = exit_code ? *exit_code : STARTUP_FAILURE_EXIT_CODE;
     if (!exit_code) {
         std::cerr << "error while running Norv: " << exit_code.error() << std::endl;
-        return STARTUP_FAILURE_EXIT_CODE;
     }
-    return *exit_code;
+    // The background loops hold the application handle for ever; end them here, while the
+    // platform services they use still exist. A task stuck on the network does not hold
+    // the exit up: the process then ends at once, without unwinding what that task uses.
+    if (!end_runtime(*app)) {
+        std::cerr << "Norv: background work did not end in time; exiting without it" << std::endl;
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace norv

@@ -1,7 +1,10 @@
 #include "main/store_component.hpp"
 
+#include "core/bounded_file.hpp"
+#include "main/store_file_refusal.hpp"
+
 #include <fstream>
-#include <sstream>
+#include <iostream>
 
 namespace norv {
 
@@ -25,18 +28,32 @@ Result<std::filesystem::path> StoreComponent::resolve(const Json& name) const {
 }
 
 Result<void> StoreComponent::read_file(OpenStore& store) const {
-    std::ifstream in(store.path, std::ios::binary);
-    if (!in) {
+    auto file = read_bounded_file(store.path, STORE_FILE_CAP);
+    if (file.status == FileReadStatus::Missing) {
         store.values = OrderedJson::object();
         return ok();
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    OrderedJson parsed = OrderedJson::parse(buffer.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        return make_error("store file " + store.path.string() + " is not a JSON object");
+    if (file.status == FileReadStatus::Failed) {
+        return make_error(file.text);
     }
-    store.values = std::move(parsed);
+    std::string refusal = file.text;
+    if (file.read()) {
+        auto parsed = parse_ordered_json(file.text);
+        if (parsed && parsed->is_object()) {
+            store.values = std::move(parsed).value();
+            return ok();
+        }
+        refusal = "store file " + store.path.string() + " is not a JSON object" +
+                  (parsed ? std::string() : ": " + parsed.error());
+    }
+    // A file the store cannot take is kept for the user under another name, and the page
+    // starts again from its defaults.
+    auto moved = set_aside(store.path);
+    if (!moved) {
+        return make_error(refusal + "; " + moved.error());
+    }
+    std::cerr << "Norv: " << refusal << "; it was set aside as " << moved->string() << std::endl;
+    store.values = OrderedJson::object();
     return ok();
 }
 

@@ -1,5 +1,6 @@
 #include "main/window_state_file.hpp"
 
+#include "core/bounded_file.hpp"
 #include "core/json.hpp"
 
 #include <filesystem>
@@ -77,13 +78,11 @@ std::string serialize_window_states(const WindowStates& states) {
 }
 
 std::optional<WindowStates> load_window_states(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto file = read_bounded_file(path, WINDOW_STATE_FILE_CAP);
+    if (!file.read()) {
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return parse_window_states(buffer.str());
+    return parse_window_states(file.text);
 }
 
 bool save_window_states(const std::string& path, const WindowStates& states) {

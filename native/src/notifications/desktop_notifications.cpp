@@ -106,25 +106,80 @@ bool claim_notification(std::map<std::string, std::chrono::steady_clock::time_po
     return true;
 }
 
-void notify_new_alerts(App& app, const std::vector<NorvAlert>& previous, const std::vector<NorvAlert>& current) {
-    auto& state = app.state<NotificationState>();
-    for (const NorvAlert* alert : new_alerts(previous, current)) {
-        auto title = notification_title(*alert);
-        if (!title) {
-            continue;
-        }
-        std::string key = alert_source_key(*alert);
-        // The instant is taken and recorded before showing, so a notification that fails
-        // to show still starts its source's cooldown.
-        auto now = app.platform().clock->monotonic_now();
-        bool claimed = state.last_notified.with([&](auto& last_notified) { return claim_notification(last_notified, key, now); });
-        if (!claimed) {
-            continue;
-        }
-        if (auto* notifier = app.platform().notifier) {
-            (void)notifier->show(*title, alert->summary);
-        }
+void forget_cooled_sources(std::map<std::string, std::chrono::steady_clock::time_point>& last_notified,
+                           std::chrono::steady_clock::time_point now) {
+    std::erase_if(last_notified, [now](const auto& entry) { return now - entry.second >= NOTIFICATION_COOLDOWN; });
+}
+
+namespace {
+
+// 1995 as "1,995".
+std::string grouped(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
     }
+    return digits;
+}
+
+} // namespace
+
+std::string summary_text(std::size_t critical, std::size_t warnings) {
+    const std::size_t total = critical + warnings;
+    std::string what;
+    if (warnings == 0) {
+        what = total == 1 ? "critical alert" : "critical alerts";
+    } else if (critical == 0) {
+        what = total == 1 ? "warning" : "warnings";
+    } else {
+        what = "alerts";
+    }
+    return "\u2026 and " + grouped(total) + " more " + what;
+}
+
+std::vector<DesktopNotification> plan_notifications(App& app, const std::vector<NorvAlert>& previous,
+                                                    const std::vector<NorvAlert>& current) {
+    auto& state = app.state<NotificationState>();
+    std::vector<DesktopNotification> shown;
+    std::size_t critical_left = 0;
+    std::size_t warnings_left = 0;
+    // One instant for the whole pass: every source claimed in it starts its cooldown here,
+    // before anything is shown, so a notification that fails to show still counts.
+    const auto now = app.platform().clock->monotonic_now();
+    state.last_notified.with([&](auto& last_notified) {
+        forget_cooled_sources(last_notified, now);
+        for (const NorvAlert* alert : new_alerts(previous, current)) {
+            auto title = notification_title(*alert);
+            if (!title || !claim_notification(last_notified, alert_source_key(*alert), now)) {
+                continue;
+            }
+            if (shown.size() < MAX_NOTIFICATIONS_PER_CYCLE) {
+                shown.push_back({*title, alert->summary});
+            } else if (*title == CRITICAL_TITLE) {
+                ++critical_left;
+            } else {
+                ++warnings_left;
+            }
+        }
+    });
+    if (critical_left + warnings_left > 0) {
+        shown.push_back({critical_left > 0 ? CRITICAL_TITLE : WARNING_TITLE, summary_text(critical_left, warnings_left)});
+    }
+    return shown;
+}
+
+void show_notifications(App& app, const std::vector<DesktopNotification>& notifications) {
+    auto* notifier = app.platform().notifier;
+    if (!notifier) {
+        return;
+    }
+    for (const auto& notification : notifications) {
+        (void)notifier->show(notification.title, notification.body);
+    }
+}
+
+void notify_new_alerts(App& app, const std::vector<NorvAlert>& previous, const std::vector<NorvAlert>& current) {
+    show_notifications(app, plan_notifications(app, previous, current));
 }
 
 } // namespace norv

@@ -38,8 +38,33 @@ std::vector<const NorvAlert*> new_alerts(const std::vector<NorvAlert>& previous,
 bool claim_notification(std::map<std::string, std::chrono::steady_clock::time_point>& last_notified,
                         const std::string& key, std::chrono::steady_clock::time_point now);
 
-// Shows a desktop notification for each new warning or critical alert whose source is
-// not cooling down.
+// At most this many alerts are shown one by one per poll; the rest of a flood of new
+// alerts is told in one summary notification.
+inline constexpr std::size_t MAX_NOTIFICATIONS_PER_CYCLE = 5;
+
+struct DesktopNotification {
+    std::string title;
+    std::string body;
+};
+
+// Forgets the sources whose cooldown has ended, so the map holds only the sources heard
+// from within the last cooldown.
+void forget_cooled_sources(std::map<std::string, std::chrono::steady_clock::time_point>& last_notified,
+                           std::chrono::steady_clock::time_point now);
+
+// The summary's text for `critical` and `warnings` alerts left out ("… and 1,995 more
+// critical alerts").
+std::string summary_text(std::size_t critical, std::size_t warnings);
+
+// Claims the cooldown of each new warning or critical alert's source and answers what to
+// show: the first MAX_NOTIFICATIONS_PER_CYCLE claimed alerts, then one summary of the rest.
+std::vector<DesktopNotification> plan_notifications(App& app, const std::vector<NorvAlert>& previous,
+                                                    const std::vector<NorvAlert>& current);
+
+// Shows the notifications one after another; a failure to show one is dropped.
+void show_notifications(App& app, const std::vector<DesktopNotification>& notifications);
+
+// Plans and shows, on the calling thread, the notifications for the new alerts.
 void notify_new_alerts(App& app, const std::vector<NorvAlert>& previous, const std::vector<NorvAlert>& current);
 
 } // namespace norv

@@ -3,11 +3,20 @@
 #include "core/result.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace norv {
+
+// The largest answer body a request takes unless it names its own limit: far above any
+// status, alert list or token answer, and small enough that an endless or huge body from a
+// faulty or hostile peer cannot exhaust memory.
+inline constexpr std::size_t DEFAULT_HTTP_BODY_CAP = std::size_t(4) << 20;
+
+// The text of a request whose answer body went past its limit.
+std::string body_over_cap_text(std::size_t cap);
 
 struct HttpRequest {
     std::string method = "GET";
@@ -16,6 +25,8 @@ struct HttpRequest {
     std::string body;
     // Every request has a limit; none waits for ever.
     std::chrono::milliseconds timeout{5000};
+    // An answer with a longer body is a failure with body_over_cap_text, never half a body.
+    std::size_t max_body_bytes = DEFAULT_HTTP_BODY_CAP;
 };
 
 struct HttpResponse {

@@ -1,3 +1,4 @@
+#include "commands/diagnostics_log.hpp"
 #include "main/background_tasks.hpp"
 #include "relay/redeem.hpp"
 #include "relay/relay_url.hpp"
@@ -7,11 +8,15 @@ namespace norv {
 // Returns at once: the redemption runs as its own task, so a slow account service never
 // holds the event loop.
 void handle_deep_link(const AppHandle& app, const std::vector<std::string>& urls) {
-    auto token = relay_token_from_links(urls);
-    if (!token) {
+    auto choice = choose_relay_link(urls);
+    if (choice.dropped > 0) {
+        log_diagnostics(*app, "Norv: " + std::to_string(choice.dropped) +
+                                  " older sign-in link(s) arrived with a newer one and were dropped");
+    }
+    if (!choice.token) {
         return;
     }
-    app->spawn([app, token = std::move(*token)] { redeem_deep_link_token(app, token); });
+    app->spawn([app, token = std::move(*choice.token)] { redeem_deep_link_token(app, token); });
 }
 
 } // namespace norv

@@ -57,27 +57,35 @@ bool is_sign_in_callback(const Url& url) {
 
 } // namespace
 
-std::optional<std::string> relay_token_from_links(const std::vector<std::string>& links) {
-    std::vector<Url> urls;
+RelayLinkChoice choose_relay_link(const std::vector<std::string>& links) {
+    std::vector<Url> callbacks;
     for (const auto& link : links) {
         auto url = parse_url(link);
         if (!url) {
-            return std::nullopt;
+            return {};
         }
-        urls.push_back(std::move(*url));
+        if (is_sign_in_callback(*url)) {
+            callbacks.push_back(std::move(*url));
+        }
     }
-    for (const auto& url : urls) {
-        if (!is_sign_in_callback(url)) {
-            continue;
-        }
-        for (const auto& [name, value] : form_urlencoded_parse(url.query().value_or(""))) {
-            if (name == "token") {
-                return value.empty() ? std::nullopt : std::optional<std::string>(value);
+    if (callbacks.empty()) {
+        return {};
+    }
+    RelayLinkChoice choice;
+    choice.dropped = callbacks.size() - 1;
+    for (const auto& [name, value] : form_urlencoded_parse(callbacks.back().query().value_or(""))) {
+        if (name == "token") {
+            if (!value.empty()) {
+                choice.token = value;
             }
+            break;
         }
-        return std::nullopt;
     }
-    return std::nullopt;
+    return choice;
+}
+
+std::optional<std::string> relay_token_from_links(const std::vector<std::string>& links) {
+    return choose_relay_link(links).token;
 }
 
 } // namespace norv

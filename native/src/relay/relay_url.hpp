@@ -3,6 +3,7 @@
 #include "core/result.hpp"
 #include "platform/system.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,18 @@ std::string relay_callback_url();
 // appended form-encoded. The error is "Invalid account URL: " and the parser's reason.
 Result<std::string> build_relay_url(std::string_view base, std::string_view next);
 
-// The relay token of the first link that is a sign-in callback ("corvane" or
-// "corvane-*" scheme, host "auth", path under "/callback"). Only that first link counts;
-// a non-empty first "token" parameter is the answer. Links that do not all parse are
-// ignored as a whole.
+struct RelayLinkChoice {
+    std::optional<std::string> token;
+    // How many earlier sign-in callbacks of the same batch were passed over.
+    std::size_t dropped = 0;
+};
+
+// The relay token of the last link that is a sign-in callback ("corvane" or "corvane-*"
+// scheme, host "auth", path under "/callback"): links that arrive together (the start link
+// and those of launches racing it) are in the order they came, and only the newest sign-in
+// can still be redeemed. Only that link counts; a non-empty first "token" parameter is
+// the answer. Links that do not all parse are ignored as a whole.
+RelayLinkChoice choose_relay_link(const std::vector<std::string>& links);
 std::optional<std::string> relay_token_from_links(const std::vector<std::string>& links);
 
 } // namespace norv

@@ -1,6 +1,7 @@
 #include "tray/tray.hpp"
 
 #include "bridge/bridge_control.hpp"
+#include "core/bounded_file.hpp"
 #include "core/png.hpp"
 #include "main/background_tasks.hpp"
 
@@ -19,15 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 Result<RgbaImage> read_and_decode(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return make_error("Failed to read tray icon " + path.string() + ": " + std::strerror(errno));
+    auto file = read_bounded_file(path, TRAY_ICON_FILE_CAP);
+    if (!file.read()) {
+        return make_error("Failed to read tray icon " + path.string() + ": " + file.text);
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return make_error("Failed to read tray icon " + path.string() + ": " + std::strerror(errno));
-    }
-    return decode_png_rgba(bytes);
+    return decode_png_rgba(std::vector<std::uint8_t>(file.text.begin(), file.text.end()));
 }
 
 const char* fixed_tooltip(HealthState state) {

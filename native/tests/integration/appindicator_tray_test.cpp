@@ -188,9 +188,13 @@ protected:
         return all;
     }
 
-    // The icon file the item names, decoded, so the test sees the pixels a host would.
+    // The icon file the item names, decoded, so the test sees the pixels a host would. It
+    // is named by its absolute path, with no icon theme path.
     RgbaImage exported_icon(GVariant* all) {
-        fs::path file = fs::path(property(all, "IconThemePath")) / (property(all, "IconName") + ".png");
+        const std::string theme_path = property(all, "IconThemePath");
+        EXPECT_TRUE(theme_path.empty() || theme_path == "<missing>") << theme_path;
+        fs::path file = property(all, "IconName");
+        EXPECT_TRUE(file.is_absolute()) << file;
         std::ifstream in(file, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto decoded = decode_png_rgba(bytes);

@@ -1,6 +1,8 @@
+#include "bridge/bridge_child_watch.hpp"
 #include "bridge/bridge_state.hpp"
 #include "bridge/bridge_supervisor.hpp"
 #include "fixtures/loopback_http_server.hpp"
+#include "health/health_monitor.hpp"
 #include "main/app.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/linux/curl_http_client.hpp"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace norv::testing {
 namespace {
@@ -109,6 +112,30 @@ TEST(BridgeSupervision, StartsTheSidecarThenStopsIt) {
     EXPECT_FALSE(process_exists(pid));
     EXPECT_EQ(b.status(), OrderedJson::parse(R"({"type":"Stopped"})"));
     EXPECT_EQ(b.state().connection.get().api_base, connection.api_base);
+}
+
+TEST(BridgeSupervision, AKilledChildTurnsTheStatusToFailedAndAnnouncesIt) {
+    RealBridgeApp b("ready");
+    ASSERT_TRUE(start_bridge(*b.app, quick_timings()));
+    check_bridge_child(*b.app);
+    EXPECT_EQ(b.status(), OrderedJson::parse(R"({"type":"Healthy"})"));
+
+    const int pid = b.child_pid();
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    const std::string failed = R"({"type":"Failed","message":"Bridge exited with status: signal: 9"})";
+    // The health monitor's poll is what notices it.
+    for (int i = 0; i < 100 && b.status() != OrderedJson::parse(failed); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        run_health_cycle(*b.app, std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(b.status(), OrderedJson::parse(failed));
+    EXPECT_EQ(b.events("bridge-error"), std::vector<std::string>{R"("Bridge exited with status: signal: 9")"});
+    // Told once, and a retry starts afresh.
+    check_bridge_child(*b.app);
+    EXPECT_EQ(b.events("bridge-error").size(), 1u);
+    stop_bridge(*b.app);
+    ASSERT_TRUE(start_bridge(*b.app, quick_timings()));
+    EXPECT_EQ(b.status(), OrderedJson::parse(R"({"type":"Healthy"})"));
 }
 
 TEST(BridgeSupervision, RestartReplacesTheChild) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace norv::testing {
 namespace {
@@ -96,6 +99,100 @@ TEST(CurlHttpClient, TransportFailuresAreErrorsWithCurlsText) {
         ASSERT_FALSE(response) << url;
         EXPECT_NE(response.error().find(text), std::string::npos) << url << ": " << response.error();
     }
+}
+
+// Answers every connection with `head` and then writes body bytes until the client goes
+// away or `body_bytes` are sent (without end when zero).
+class StreamingServer {
+public:
+    StreamingServer(std::string head, std::size_t body_bytes) : m_head(std::move(head)), m_body_bytes(body_bytes) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listen, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~StreamingServer() {
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::size_t sent() const { return m_sent.load(); }
+
+private:
+    void serve() {
+        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        char request[4096];
+        (void)::recv(fd, request, sizeof request, 0);
+        (void)::send(fd, m_head.data(), m_head.size(), MSG_NOSIGNAL);
+        const std::string chunk(64 * 1024, 'x');
+        while (m_body_bytes == 0 || m_sent < m_body_bytes) {
+            const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n <= 0) {
+                break;
+            }
+            m_sent += std::size_t(n);
+        }
+        ::close(fd);
+    }
+
+    std::string m_head;
+    std::size_t m_body_bytes;
+    int m_listen = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<std::size_t> m_sent{0};
+    std::thread m_thread;
+};
+
+TEST(CurlHttpClient, AnAnswerOverItsBodyLimitIsAFailureOfItsOwn) {
+    struct Case {
+        const char* what;
+        std::string head;
+        std::size_t body_bytes;
+        std::size_t cap;
+    };
+    const Case cases[] = {
+        {"an endless body", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", 0, DEFAULT_HTTP_BODY_CAP},
+        {"a declared 100 MB body", "HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n", 100u << 20,
+         DEFAULT_HTTP_BODY_CAP},
+        {"a body just over a small limit", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", 1u << 20,
+         (1u << 20) - 1},
+    };
+    for (const auto& c : cases) {
+        StreamingServer server(c.head, c.body_bytes);
+        CurlHttpClient client;
+        HttpRequest request;
+        request.url = server.base() + "/api/norv/alerts";
+        request.timeout = std::chrono::seconds(5);
+        request.max_body_bytes = c.cap;
+        const auto started = std::chrono::steady_clock::now();
+        auto response = client.send(request);
+        ASSERT_FALSE(response) << c.what;
+        EXPECT_EQ(response.error(), body_over_cap_text(c.cap)) << c.what;
+        // Refused as soon as the limit is passed, long before the time limit.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.what;
+    }
+    EXPECT_EQ(body_over_cap_text(DEFAULT_HTTP_BODY_CAP), "the answer's body is larger than its limit of 4 MiB");
+}
+
+TEST(CurlHttpClient, AnAnswerAtItsBodyLimitIsTakenWhole) {
+    StreamingServer server("HTTP/1.1 200 OK\r\nContent-Length: 1048576\r\n\r\n", 1u << 20);
+    CurlHttpClient client;
+    HttpRequest request;
+    request.url = server.base() + "/";
+    request.max_body_bytes = 1u << 20;
+    auto response = client.send(request);
+    ASSERT_TRUE(response) << response.error();
+    EXPECT_EQ(response->body.size(), 1u << 20);
 }
 
 } // namespace

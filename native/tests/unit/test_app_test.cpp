@@ -18,8 +18,7 @@ TestApp::TestApp() {
 TestApp::~TestApp() {
     // Background tasks keep their own handle on the application, so it can outlive this
     // fixture; they are ended here, while the fake platform services they use still exist.
-    app->runtime().stop();
-    app->runtime().join();
+    app->end_runtime();
 }
 
 CapturedReply::Answer TestApp::call(const std::string& name, Json args) {

@@ -70,19 +70,21 @@ struct AppIndicatorTray::Item {
     }
 
     // Each icon gets a new name: hosts cache icons by name and would not reload a file
-    // replaced under the same one.
+    // replaced under the same one. The icon is named by its absolute path rather than
+    // through an icon theme path: the library's fallback for a desktop without a tray host
+    // reads past the end of an array when a theme path is set.
     Result<void> put_icon(const RgbaImage& icon) {
-        std::string name = "norv-tray-" + std::to_string(++icon_serial);
-        auto written = write_png(icon, fs::path(folder) / (name + ".png"));
+        std::string path = (fs::path(folder) / ("norv-tray-" + std::to_string(++icon_serial) + ".png")).string();
+        auto written = write_png(icon, path);
         if (!written) {
             return written;
         }
-        app_indicator_set_icon_full(indicator, name.c_str(), tooltip.c_str());
+        app_indicator_set_icon_full(indicator, path.c_str(), tooltip.c_str());
         if (!icon_name.empty()) {
             std::error_code ec;
-            fs::remove(fs::path(folder) / (icon_name + ".png"), ec);
+            fs::remove(icon_name, ec);
         }
-        icon_name = std::move(name);
+        icon_name = std::move(path);
         return ok();
     }
 
@@ -128,7 +130,6 @@ Result<void> AppIndicatorTray::create(TrayIconSpec spec) {
     if (!item->indicator) {
         return make_error("Failed to create tray icon: the indicator could not be made");
     }
-    app_indicator_set_icon_theme_path(item->indicator, item->folder.c_str());
     auto icon = item->put_icon(spec.icon);
     if (!icon) {
         return icon;

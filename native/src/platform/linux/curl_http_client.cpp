@@ -12,8 +12,15 @@ namespace norv {
 
 namespace {
 
+// Headers are few and short in every answer the program reads.
+constexpr std::size_t HEADER_BYTES_CAP = std::size_t(256) << 10;
+
 struct Received {
     HttpResponse response;
+    std::size_t body_cap = DEFAULT_HTTP_BODY_CAP;
+    std::size_t header_bytes = 0;
+    bool body_over_cap = false;
+    bool headers_over_cap = false;
 };
 
 std::string_view trim(std::string_view text) {
@@ -46,6 +53,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto* received = static_cast<Received*>(user);
     const std::size_t length = size * count;
     std::string_view line(data, length);
+    received->header_bytes += length;
+    if (received->header_bytes > HEADER_BYTES_CAP) {
+        received->headers_over_cap = true;
+        return 0;
+    }
     if (starts_with(line, "HTTP/")) {
         received->response.headers.clear();
         received->response.reason = reason_phrase(trim(line));
@@ -60,8 +72,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Received*>(user)->response.body.append(data, size * count);
-    return size * count;
+    auto* received = static_cast<Received*>(user);
+    const std::size_t length = size * count;
+    // Returning less than was given makes curl stop the transfer at once.
+    if (length > received->body_cap - received->response.body.size()) {
+        received->body_over_cap = true;
+        return 0;
+    }
+    received->response.body.append(data, length);
+    return length;
 }
 
 struct EasyDeleter {
@@ -101,6 +120,7 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     CURL* handle = curl.get();
     char error_text[CURL_ERROR_SIZE] = {0};
     Received received;
+    received.body_cap = request.max_body_bytes;
 
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -117,6 +137,8 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &received);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
+    // With a declared length over the limit curl refuses before reading any of the body.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
     set_method(handle, request);
 
     curl_slist* raw_headers = nullptr;
@@ -134,6 +156,13 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode code = curl_easy_perform(handle);
+    if (received.body_over_cap || code == CURLE_FILESIZE_EXCEEDED) {
+        return make_error(body_over_cap_text(request.max_body_bytes));
+    }
+    if (received.headers_over_cap) {
+        return make_error("the answer's headers are larger than their limit of " +
+                          std::to_string(HEADER_BYTES_CAP >> 10) + " KiB");
+    }
     if (code != CURLE_OK) {
         return make_error(error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code)));
     }

@@ -1,6 +1,8 @@
 #include "platform/linux/gtk_shell.hpp"
 
 #include "app_config.hpp"
+#include "commands/dispatch.hpp"
+#include "core/barrier.hpp"
 #include "core/codec.hpp"
 #include "core/text.hpp"
 
@@ -9,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 
 namespace norv {
 
@@ -128,6 +131,9 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
             if (*role == SingleInstance::Role::HandedOver) {
                 return 0;
             }
+            if (m_options.on_elected) {
+                m_options.on_elected();
+            }
             break;
         }
         case ComponentKind::DeepLinks:
@@ -220,6 +226,14 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
 }
 
 void LinuxShell::on_page_call(PageCall call) {
+    auto reply = call.reply;
+    const std::string name = call.name;
+    if (auto thrown = run_guarded([&] { answer_page_call(std::move(call)); })) {
+        reply->reject(command_failed_text(name, *thrown));
+    }
+}
+
+void LinuxShell::answer_page_call(PageCall call) {
     if (call.kind == "command") {
         CommandCall command{call.name, call.args, call.reply};
         if (!m_handlers.on_command || !m_handlers.on_command(command)) {
@@ -245,7 +259,9 @@ void LinuxShell::post(std::function<void()> task) {
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+            if (auto thrown = run_guarded(*static_cast<std::function<void()>*>(data))) {
+                std::cerr << "Norv: a task on the event loop failed: " << *thrown << std::endl;
+            }
             return G_SOURCE_REMOVE;
         },
         job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

@@ -9,6 +9,7 @@
 #include "platform/linux/unavailable.hpp"
 #include "platform/shell.hpp"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,6 +19,8 @@ namespace norv {
 struct LinuxShellOptions {
     std::vector<std::string> args;
     bool automation = false;
+    // Runs once this process is elected the running instance, before the window exists.
+    std::function<void()> on_elected;
 };
 
 // The desktop shell on Linux: GTK's main loop, one WebKitGTK window, and the platform
@@ -52,6 +55,7 @@ private:
     class Components;
 
     void on_page_call(PageCall call);
+    void answer_page_call(PageCall call);
     void deliver_deep_links(const std::vector<std::string>& args);
     void save_window_state();
     void schedule_window_state_save();

@@ -1,6 +1,7 @@
 #include "platform/linux/gtk_window.hpp"
 
 #include "main/asset_server.hpp"
+#include "main/window_placement.hpp"
 
 #include "build_settings.hpp"
 
@@ -252,7 +253,11 @@ void GtkWebWindow::handle_message(JSCValue* value, WebKitScriptMessageReply* rep
     char* text = jsc_value_to_string(value);
     auto message = parse_json(text);
     g_free(text);
-    if (!message || !message->is_object() || !(*message)["key"].is_string() ||
+    if (!message) {
+        answer->reject("invalid message from the page: " + message.error());
+        return;
+    }
+    if (!message->is_object() || !(*message)["key"].is_string() ||
         (*message)["key"].get<std::string>() != m_options.run_key || !(*message)["cmd"].is_string() ||
         !(*message)["kind"].is_string()) {
         answer->reject("not allowed: the call does not carry this window's key");
@@ -395,7 +400,25 @@ Result<void> GtkWebWindow::request_close() {
     return ok();
 }
 
-void GtkWebWindow::apply_geometry(const WindowGeometry& geometry) {
+namespace {
+
+std::vector<ScreenArea> monitor_work_areas(GtkWidget* window) {
+    std::vector<ScreenArea> areas;
+    GdkDisplay* display = gtk_widget_get_display(window);
+    const int count = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < count; ++i) {
+        GdkRectangle area{};
+        gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
+        areas.push_back({area.x, area.y, area.width, area.height});
+    }
+    return areas;
+}
+
+} // namespace
+
+void GtkWebWindow::apply_geometry(const WindowGeometry& saved) {
+    // The monitors may have changed since the state was saved.
+    const WindowGeometry geometry = place_on_screen(saved, monitor_work_areas(m_window));
     m_normal = geometry;
     gtk_window_resize(GTK_WINDOW(m_window), geometry.width, geometry.height);
     gtk_window_move(GTK_WINDOW(m_window), geometry.x, geometry.y);

@@ -59,7 +59,8 @@ public:
     Result<void> start_dragging() override;
     Result<void> request_close() override;
 
-    void apply_geometry(const WindowGeometry& geometry);
+    // Restores a saved geometry, kept on the monitors there are now.
+    void apply_geometry(const WindowGeometry& saved);
     WindowGeometry geometry() const;
     void load_start_page();
     // Delivers an event to the page; call on the event loop's thread.

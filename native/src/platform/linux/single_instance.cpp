@@ -5,11 +5,14 @@
 #include <glib-unix.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -46,27 +49,29 @@ Result<int> connect_to(const std::string& path) {
     return fd;
 }
 
-bool write_all(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::string read_all(int fd, std::size_t limit) {
+// Reads until the peer closes its side, `limit` bytes arrive or the deadline passes; the
+// socket is non-blocking, so a peer that stops answering cannot hold the caller past it.
+std::string read_until(int fd, std::size_t limit, Clock::time_point deadline) {
     std::string data;
     char buffer[4096];
     while (data.size() < limit) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - data.size()));
         if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd wanted{fd, POLLIN, 0};
+            const int wait = remaining_ms(deadline);
+            if (wait == 0 || ::poll(&wanted, 1, wait) <= 0) {
+                break;
+            }
             continue;
         }
         if (n <= 0) {
@@ -75,6 +80,29 @@ std::string read_all(int fd, std::size_t limit) {
         data.append(buffer, static_cast<std::size_t>(n));
     }
     return data;
+}
+
+bool write_until(int fd, const std::string& data, Clock::time_point deadline) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd wanted{fd, POLLOUT, 0};
+            const int wait = remaining_ms(deadline);
+            if (wait == 0 || ::poll(&wanted, 1, wait) <= 0) {
+                return false;
+            }
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 std::string current_dir() {
@@ -91,6 +119,9 @@ SingleInstance::~SingleInstance() {
     if (m_source) {
         g_source_remove(m_source);
     }
+    while (!m_peers.empty()) {
+        finish_peer(*m_peers.begin(), false);
+    }
     ::close(m_listen_fd);
     ::unlink(m_socket_path.c_str());
     ::close(m_lock_fd);
@@ -105,7 +136,7 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id, 
 
     // A primary that is still starting holds the lock before its socket exists, so a
     // later launch retries for a while before it gives up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(HAND_OVER_DEADLINE_MS);
     while (true) {
         int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (lock_fd < 0) {
@@ -133,17 +164,19 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id, 
         }
         ::close(lock_fd);
         if (auto fd = connect_to(socket_path)) {
-            bool sent = write_all(*fd, message);
+            ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) | O_NONBLOCK);
+            bool sent = write_until(*fd, message, deadline);
             ::shutdown(*fd, SHUT_WR);
             // The running instance answers once it has taken the message.
-            std::string ack = read_all(*fd, 16);
+            std::string ack = sent ? read_until(*fd, 16, deadline) : std::string();
             ::close(*fd);
             if (sent && ack == "ok") {
                 return Role::HandedOver;
             }
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return make_error("another instance holds the lock but does not answer");
+        if (Clock::now() >= deadline) {
+            return make_error("the running Norv did not answer within " +
+                              std::to_string(HAND_OVER_DEADLINE_MS / 1000) + " seconds");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -160,40 +193,106 @@ void SingleInstance::listen(Handler handler) {
         this);
 }
 
+// One connected launch whose message is still arriving.
+struct SingleInstance::Peer {
+    SingleInstance* owner = nullptr;
+    int fd = -1;
+    std::string data;
+    guint io_source = 0;
+    guint deadline_source = 0;
+};
+
 void SingleInstance::accept_peer() {
-    int fd = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
         return;
     }
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+    ucred peer_credentials{};
+    socklen_t length = sizeof peer_credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer_credentials, &length) != 0 ||
+        peer_credentials.uid != ::getuid()) {
         ::close(fd);
         return;
     }
-    // A local peer of our own user sends a small message and closes its side at once.
-    timeval timeout{2, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    auto message = parse_json(read_all(fd, 1 << 20));
+    // The message is read as it arrives, between other work of the event loop, so a peer
+    // that sends slowly or not at all never holds the window up; it is dropped at its
+    // deadline.
+    auto* peer = new Peer{this, fd, {}, 0, 0};
+    m_peers.insert(peer);
+    peer->io_source = g_unix_fd_add(
+        fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        [](int, GIOCondition, gpointer data) -> gboolean {
+            auto* peer = static_cast<Peer*>(data);
+            return peer->owner->read_peer(*peer) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        peer);
+    peer->deadline_source = g_timeout_add(
+        PEER_DEADLINE_MS,
+        [](gpointer data) -> gboolean {
+            auto* peer = static_cast<Peer*>(data);
+            peer->deadline_source = 0;
+            peer->owner->finish_peer(peer, false);
+            return G_SOURCE_REMOVE;
+        },
+        peer);
+}
+
+bool SingleInstance::read_peer(Peer& peer) {
+    char buffer[4096];
+    while (true) {
+        ssize_t n = ::read(peer.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        }
+        if (n > 0 && peer.data.size() + std::size_t(n) <= PEER_MESSAGE_CAP) {
+            peer.data.append(buffer, std::size_t(n));
+            continue;
+        }
+        // The end of the message, a read error, or more than any launch sends.
+        peer.io_source = 0;
+        finish_peer(&peer, n == 0);
+        return false;
+    }
+}
+
+void SingleInstance::finish_peer(Peer* peer, bool complete) {
+    if (peer->io_source) {
+        g_source_remove(peer->io_source);
+    }
+    if (peer->deadline_source) {
+        g_source_remove(peer->deadline_source);
+    }
+    m_peers.erase(peer);
+    std::optional<Result<Json>> message;
+    if (complete) {
+        message = parse_json(peer->data);
+        // Two bytes always fit in an empty socket buffer.
+        (void)write_until(peer->fd, "ok", Clock::now());
+    }
+    ::close(peer->fd);
+    delete peer;
+    if (!message || !*message || !m_handler) {
+        return;
+    }
     std::vector<std::string> args;
     std::string cwd;
-    if (message && message->is_object()) {
-        if (auto found = message->find("args"); found != message->end() && found->is_array()) {
+    const Json& value = **message;
+    if (value.is_object()) {
+        if (auto found = value.find("args"); found != value.end() && found->is_array()) {
             for (const auto& arg : *found) {
                 if (arg.is_string()) {
                     args.push_back(arg.get<std::string>());
                 }
             }
         }
-        if (auto found = message->find("cwd"); found != message->end() && found->is_string()) {
+        if (auto found = value.find("cwd"); found != value.end() && found->is_string()) {
             cwd = found->get<std::string>();
         }
     }
-    write_all(fd, "ok");
-    ::close(fd);
-    if (m_handler && message) {
-        m_handler(args, cwd);
-    }
+    m_handler(args, cwd);
 }
 
 } // namespace norv

@@ -3,7 +3,9 @@
 #include "core/result.hpp"
 
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,15 +28,27 @@ public:
     // Starts accepting hand-overs on the GLib main context; `handler` runs there.
     void listen(Handler handler);
 
+    // A peer has this long to send its whole message, and the message this many bytes.
+    static constexpr int PEER_DEADLINE_MS = 2000;
+    static constexpr std::size_t PEER_MESSAGE_CAP = std::size_t(1) << 20;
+    // A later launch waits this long in all for the running instance to take its message.
+    static constexpr int HAND_OVER_DEADLINE_MS = 10000;
+
 private:
+    struct Peer;
+
     SingleInstance(int lock_fd, int listen_fd, std::string socket_path);
     void accept_peer();
+    // Reads what the peer has sent so far without blocking; answers false once it is done.
+    bool read_peer(Peer& peer);
+    void finish_peer(Peer* peer, bool complete);
 
     int m_lock_fd;
     int m_listen_fd;
     std::string m_socket_path;
     Handler m_handler;
     unsigned m_source = 0;
+    std::set<Peer*> m_peers;
 };
 
 } // namespace norv

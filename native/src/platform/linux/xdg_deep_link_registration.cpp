@@ -1,6 +1,7 @@
 #include "platform/linux/xdg_deep_link_registration.hpp"
 
 #include "app_config.hpp"
+#include "core/bounded_file.hpp"
 
 #include <gio/gio.h>
 
@@ -42,10 +43,8 @@ std::filesystem::path applications_dir() {
 }
 
 std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto file = read_bounded_file(path, DESKTOP_ENTRY_FILE_CAP);
+    return file.read() ? std::move(file.text) : std::string();
 }
 
 bool is_default_handler() {

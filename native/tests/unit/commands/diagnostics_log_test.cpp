@@ -1,3 +1,4 @@
+#include "commands/diagnostics_log.hpp"
 #include "unit/test_app.hpp"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace norv;
 using norv::testing::TestApp;
@@ -24,7 +26,47 @@ TEST(DiagnosticsLog, AppendsEachTextWithOneLineFeedInCallOrder) {
     for (const char* text : {"first report", "", "two\r\nlines"}) {
         EXPECT_EQ(t.call("append_diagnostics_log", Json{{"text", text}}).value, Json(nullptr));
     }
-    EXPECT_EQ(read(log), "first report\n\ntwo\r\nlines\n");
+    // Line breaks inside a text are escaped, so each call stays one line of the log.
+    EXPECT_EQ(read(log), "first report\n\ntwo\\r\\nlines\n");
+}
+
+TEST(DiagnosticsLog, NoTextCanForgeALineOfItsOwn) {
+    EXPECT_EQ(diagnostics_entry("report\nNorv: forged line\r\n"), "report\\nNorv: forged line\\r\\n");
+    EXPECT_EQ(diagnostics_entry("C:\\path"), "C:\\path");
+}
+
+TEST(DiagnosticsLog, ALongEntryIsCutAtACharacterBoundaryAndMarked) {
+    // Multi-byte characters around the cut, and line feeds that double in size when escaped.
+    const std::string text = std::string(DIAGNOSTICS_ENTRY_CAP - 40, 'a') + "\u00e9\u00e9\u00e9" +
+                             std::string(30, '\n') + std::string(100000, 'b');
+    const std::string entry = diagnostics_entry(text);
+    EXPECT_LE(entry.size(), DIAGNOSTICS_ENTRY_CAP);
+    const std::string marker = " [cut: " + std::to_string(text.size()) + " bytes in all]";
+    ASSERT_GT(entry.size(), marker.size());
+    EXPECT_EQ(entry.substr(entry.size() - marker.size()), marker);
+    const std::string kept = entry.substr(0, entry.size() - marker.size());
+    EXPECT_EQ(kept.find('\n'), std::string::npos);
+    // The kept part is the text's start, escaped, ending on a whole character.
+    EXPECT_EQ(kept.rfind(std::string(DIAGNOSTICS_ENTRY_CAP - 40, 'a'), 0), 0u);
+    EXPECT_NE(static_cast<unsigned char>(kept.back()) & 0xC0, 0xC0);
+    EXPECT_EQ(diagnostics_entry(std::string(DIAGNOSTICS_ENTRY_CAP, 'x')), std::string(DIAGNOSTICS_ENTRY_CAP, 'x'));
+}
+
+TEST(DiagnosticsLog, RotatesPastItsSizeKeepingOnePreviousFileCreatedForTheOwnerOnly) {
+    TestApp t;
+    const auto dir = std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs";
+    for (const char* text : {"one", "two", "three", "four"}) {
+        ASSERT_TRUE(append_diagnostics_entry(dir, text, 10));
+    }
+    // An entry that would take the file past 10 bytes starts a new one; the older file goes.
+    EXPECT_EQ(read(dir / "diagnostics.log"), "four\n");
+    EXPECT_EQ(read(dir / "diagnostics.log.1"), "three\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "diagnostics.log.2"));
+    ASSERT_TRUE(append_diagnostics_entry(dir, "5", 10));
+    EXPECT_EQ(read(dir / "diagnostics.log"), "four\n5\n");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "diagnostics.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(DiagnosticsLog, AFileWhereTheFolderShouldBeIsReportedAndNothingIsWritten) {

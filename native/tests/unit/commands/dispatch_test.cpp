@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
 using namespace norv;
 using norv::testing::TestApp;
 
@@ -74,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid args `token` for command `complete_relay`: missing required key token"},
         BadArgsCase{"start_relay", Json{{"redirectAfter", 7}},
                     "invalid args `redirectAfter` for command `start_relay`: invalid type: a number, expected a "
-                    "string"}));
+                    "string"},
+        // Arguments that are not an object at all.
+        BadArgsCase{"open_external_url", Json(nullptr),
+                    "invalid args for command `open_external_url`: invalid type: null, expected an object"},
+        BadArgsCase{"toggle_pause", Json::array(),
+                    "invalid args for command `toggle_pause`: invalid type: an array, expected an object"},
+        BadArgsCase{"complete_relay", Json("x"),
+                    "invalid args for command `complete_relay`: invalid type: a string, expected an object"}));
 
 TEST(Dispatch, RejectedArgumentsAreNotCountedByTheRateLimit) {
     TestApp t;
@@ -100,4 +112,63 @@ TEST(Dispatch, EleventhGetSessionInOneSecondIsRefusedAndConnectionNeverIs) {
     for (int i = 0; i < 50; ++i) {
         EXPECT_TRUE(t.call("get_bridge_connection").success);
     }
+}
+
+namespace {
+
+// An opener that fails the way a library bug would: by throwing.
+class ThrowingOpener : public Opener {
+public:
+    Result<void> open_url(const std::string&) override { throw std::runtime_error("the opener broke"); }
+    Result<void> open_path(const std::string&) override { throw std::length_error("basic_string::_M_create"); }
+};
+
+class ThrowingSpawner : public ProcessSpawner {
+public:
+    Result<std::unique_ptr<ChildProcess>> spawn(const SpawnOptions&) override { throw std::bad_alloc(); }
+};
+
+} // namespace
+
+TEST(Dispatch, AThrowInsideACommandBecomesItsErrorAndTheProgramGoesOn) {
+    TestApp t;
+    ThrowingOpener opener;
+    ThrowingSpawner spawner;
+    t.app->platform().opener = &opener;
+    t.app->platform().processes = &spawner;
+    t.fixture.env.set("CORVANE_BRIDGE_BIN", "/bin/true");
+    struct Case {
+        const char* command;
+        Json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"open_external_url", Json{{"url", "https://docs.corvane.health/x"}},
+         "command `open_external_url` failed: the opener broke"},
+        {"open_bridge_logs", Json::object(), "command `open_bridge_logs` failed: basic_string::_M_create"},
+        // Async: the throw happens on the runtime, and is answered from there.
+        {"retry_bridge", Json::object(), "command `retry_bridge` failed: std::bad_alloc"},
+    };
+    for (const auto& c : cases) {
+        auto answer = t.call(c.command, c.args);
+        EXPECT_FALSE(answer.success) << c.command;
+        EXPECT_EQ(answer.value, Json(c.error)) << c.command;
+    }
+    EXPECT_EQ(t.call("toggle_pause").value, Json(true));
+}
+
+TEST(Dispatch, ABackgroundTaskThatThrowsIsWrittenToTheDiagnosticsLog) {
+    TestApp t;
+    std::promise<void> later_task_ran;
+    t.app->spawn([] { throw std::runtime_error("a task broke"); });
+    t.app->spawn([&] { later_task_ran.set_value(); });
+    later_task_ran.get_future().wait();
+    const auto log = std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
+    std::string text;
+    for (int i = 0; i < 200 && text.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(log);
+        std::getline(in, text);
+    }
+    EXPECT_EQ(text, "Norv: a background task failed: a task broke");
 }

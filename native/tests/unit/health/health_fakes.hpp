@@ -7,11 +7,13 @@
 #include "platform/process.hpp"
 #include "platform/tray.hpp"
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace norv::testing {
@@ -62,18 +64,29 @@ struct ShownNotification {
 class FakeNotifier : public Notifier {
 public:
     Result<void> show(const std::string& title, const std::string& body) override {
+        // A busy notification service takes its time over each call.
+        std::this_thread::sleep_for(delay);
         std::lock_guard lock(m_mutex);
         shown.push_back({title, body});
+        m_changed.notify_all();
         if (fail) {
             return make_error("the notification service is gone");
         }
         return ok();
     }
+    // Waits until `count` notifications were shown (they may be shown off the caller's
+    // thread); false when that takes longer than `limit`.
+    bool wait_for(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return shown.size() >= count; });
+    }
     std::vector<ShownNotification> shown;
     bool fail = false;
+    std::chrono::milliseconds delay{0};
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_changed;
 };
 
 // A tray that keeps what it was given and counts redraws of the icon.

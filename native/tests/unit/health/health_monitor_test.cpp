@@ -1,6 +1,7 @@
 #include "health/health_monitor.hpp"
 
 #include "health/norv_records.hpp"
+#include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
 #include "unit/health/health_fakes.hpp"
 #include "unit/test_app.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace norv {
 namespace {
@@ -134,9 +136,9 @@ TEST_F(HealthMonitorTest, SendsBothRequestsWithTheLimitToTheCurrentBase) {
 }
 
 TEST_F(HealthMonitorTest, NotifiesNewAlertsAndKeepsTheListWhenAReadFails) {
-    http.answer_json(ALERTS_URL, Json{alert_body("1", "critical", "LAB")});
+    http.answer_json(ALERTS_URL, Json::array({alert_body("1", "critical", "LAB")}));
     cycle();
-    ASSERT_EQ(notifier.shown.size(), 1u);
+    ASSERT_TRUE(notifier.wait_for(1));
     EXPECT_EQ(notifier.shown[0].title, "Norv: Critical Alert");
 
     // A broken list changes nothing; the next good read compares against the last good one.
@@ -148,9 +150,31 @@ TEST_F(HealthMonitorTest, NotifiesNewAlertsAndKeepsTheListWhenAReadFails) {
 
     http.answer_json(ALERTS_URL, Json{alert_body("1", "critical", "LAB"), alert_body("2", "warning", "RIS")});
     cycle();
+    ASSERT_TRUE(notifier.wait_for(2));
     ASSERT_EQ(notifier.shown.size(), 2u);
     EXPECT_EQ(notifier.shown[1].title, "Norv: Warning");
     EXPECT_EQ(notifier.shown[1].body, "s-2");
+}
+
+TEST_F(HealthMonitorTest, AnAlertFloodNeitherHoldsUpThePollNorLeavesTheColourStale) {
+    // 2,000 new critical alerts from distinct sources, and a notification service that
+    // takes 50 ms over each notification.
+    notifier.delay = 50ms;
+    Json flood = Json::array();
+    for (int i = 0; i < 2000; ++i) {
+        flood.push_back(alert_body(std::to_string(i), "critical", "SOURCE-" + std::to_string(i)));
+    }
+    http.answer_json(STATUS_URL, status_body("critical", 2000));
+    http.answer_json(ALERTS_URL, flood);
+    const auto started = std::chrono::steady_clock::now();
+    cycle();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_EQ(app.app->state<HealthMonitorState>().health.get(), HealthState::Red);
+    EXPECT_EQ(events_named("health-state-changed"), std::vector<std::string>{"Red"});
+
+    ASSERT_TRUE(notifier.wait_for(MAX_NOTIFICATIONS_PER_CYCLE + 1));
+    EXPECT_FALSE(notifier.wait_for(MAX_NOTIFICATIONS_PER_CYCLE + 2, 300ms));
+    EXPECT_EQ(notifier.shown.back().body, "\u2026 and 1,995 more critical alerts");
 }
 
 TEST_F(HealthMonitorTest, APausedCycleSendsNothingAndKeepsTheColour) {
@@ -191,6 +215,8 @@ TEST_F(HealthMonitorTest, WaitsOneIntervalBeforeEachCycleCountedFromTheEndOfTheL
     EXPECT_EQ(http.requests.size(), 2u);
     EXPECT_EQ(runner->pending.size(), 1u);
     EXPECT_EQ(runner->delays.size(), 3u);
+    // The pending cycle holds the runner and the application; dropping it ends the loop.
+    runner->pending.clear();
 }
 
 } // namespace

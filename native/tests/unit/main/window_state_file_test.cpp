@@ -1,8 +1,12 @@
 #include "main/window_state_file.hpp"
+#include "main/window_placement.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace norv;
 
@@ -48,4 +52,42 @@ TEST(WindowStateFile, AMissingFileIsNoStateAndSavingCreatesTheFolder) {
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ((*loaded)["main"].width, 1100);
     std::filesystem::remove_all(dir);
+}
+
+TEST(WindowStateFile, ADeviceOrFifoInPlaceOfTheFileIsNoStateAndDoesNotBlock) {
+    auto dir = std::filesystem::temp_directory_path() / "norv-window-state-hostile";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    EXPECT_FALSE(load_window_states((dir / "zero.json").string()).has_value());
+    EXPECT_FALSE(load_window_states((dir / "fifo.json").string()).has_value());
+    std::filesystem::remove_all(dir);
+}
+
+struct PlacementCase {
+    const char* what;
+    WindowGeometry saved;
+    std::vector<ScreenArea> areas;
+    std::array<int, 4> expected; // x, y, width, height
+};
+
+TEST(WindowPlacement, KeepsARestoredWindowOnTheMonitorsThereAreNow) {
+    const ScreenArea laptop{0, 0, 1280, 800};
+    const ScreenArea right{1280, 0, 1920, 1080};
+    const PlacementCase cases[] = {
+        {"a window that fits stays", {1100, 760, 40, 30}, {laptop}, {40, 30, 1100, 760}},
+        {"a giant size is clamped to the work area", {32767, 32767, 0, 0}, {laptop}, {0, 0, 1280, 800}},
+        {"far off every monitor comes back onto the nearest", {1100, 760, -20000, -20000}, {laptop}, {0, 0, 1100, 760}},
+        {"past the right edge comes back whole", {1100, 760, 1250, 100}, {laptop}, {180, 40, 1100, 760}},
+        {"above the top edge (title bar hidden) comes down", {1100, 700, 50, -690}, {laptop}, {50, 0, 1100, 700}},
+        {"a reachable part on the second monitor is enough", {1100, 760, 1200, 50}, {laptop, right}, {1200, 50, 1100, 760}},
+        {"a monitor that went away sends it to the one left", {1100, 760, 2000, 100}, {laptop}, {180, 40, 1100, 760}},
+        {"a size only the larger monitor fits is kept there", {1900, 1000, 1300, 10}, {laptop, right}, {1300, 10, 1900, 1000}},
+        {"no monitor known keeps the saved geometry", {32767, 32767, 5, 5}, {}, {5, 5, 32767, 32767}},
+    };
+    for (const auto& c : cases) {
+        auto placed = place_on_screen(c.saved, c.areas);
+        EXPECT_EQ((std::array<int, 4>{placed.x, placed.y, placed.width, placed.height}), c.expected) << c.what;
+    }
 }

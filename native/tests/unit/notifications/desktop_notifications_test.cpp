@@ -143,5 +143,41 @@ TEST_F(NotifyPassTest, AlertsWithoutSourceShareTheUnknownCooldown) {
     EXPECT_EQ(notifier.shown[1].body, "summary 3");
 }
 
+TEST_F(NotifyPassTest, AFloodShowsTheFirstFewAndOneSummaryOfTheRest) {
+    std::vector<NorvAlert> flood;
+    for (int i = 0; i < 2000; ++i) {
+        flood.push_back(alert(std::to_string(i), "critical", "SOURCE-" + std::to_string(i)));
+    }
+    notify_new_alerts(*app.app, {}, flood);
+    ASSERT_EQ(notifier.shown.size(), MAX_NOTIFICATIONS_PER_CYCLE + 1);
+    for (std::size_t i = 0; i < MAX_NOTIFICATIONS_PER_CYCLE; ++i) {
+        EXPECT_EQ(notifier.shown[i].body, "summary " + std::to_string(i));
+    }
+    EXPECT_EQ(notifier.shown.back().title, "Norv: Critical Alert");
+    EXPECT_EQ(notifier.shown.back().body, "\u2026 and 1,995 more critical alerts");
+    // Every source of the flood is cooling down, the summarised ones too.
+    EXPECT_EQ(app.app->state<NotificationState>().last_notified.get().size(), 2000u);
+}
+
+TEST(NotificationSummary, NamesWhatWasLeftOut) {
+    EXPECT_EQ(summary_text(1995, 0), "\u2026 and 1,995 more critical alerts");
+    EXPECT_EQ(summary_text(1, 0), "\u2026 and 1 more critical alert");
+    EXPECT_EQ(summary_text(0, 3), "\u2026 and 3 more warnings");
+    EXPECT_EQ(summary_text(2, 1000000), "\u2026 and 1,000,002 more alerts");
+}
+
+TEST_F(NotifyPassTest, SourcesPastTheirCooldownAreForgotten) {
+    notify_new_alerts(*app.app, {}, {alert("1", "critical", "A"), alert("2", "critical", "B")});
+    app.fixture.clock.advance(200s);
+    notify_new_alerts(*app.app, {alert("1", "critical", "A")}, {alert("1", "critical", "A"), alert("3", "warning", "C")});
+    EXPECT_EQ(app.app->state<NotificationState>().last_notified.get().size(), 3u);
+    app.fixture.clock.advance(100s);
+    // A and B cooled down now; only C, heard from 100 s ago, is still kept.
+    notify_new_alerts(*app.app, {alert("1", "critical", "A")}, {alert("1", "critical", "A")});
+    auto kept = app.app->state<NotificationState>().last_notified.get();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.begin()->first, "C");
+}
+
 } // namespace
 } // namespace norv

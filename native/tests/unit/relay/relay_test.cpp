@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace norv {
 namespace {
 
@@ -48,7 +51,7 @@ TEST(RelayUrl, ABaseThatIsNotAnAbsoluteUrlIsRefused) {
     }
 }
 
-TEST(DeepLink, OnlyTheFirstCallbackLinkIsExamined) {
+TEST(DeepLink, OnlyTheLastCallbackLinkIsExamined) {
     struct Case {
         std::vector<std::string> links;
         std::optional<std::string> token;
@@ -64,7 +67,9 @@ TEST(DeepLink, OnlyTheFirstCallbackLinkIsExamined) {
         {{"corvane-norv://Auth.example/callback?token=abc"}, std::nullopt},
         {{"corvane-norv:auth/callback?token=abc"}, std::nullopt},
         {{"corvane-norv://other/callback?token=a", "corvane-norv://auth/callback?token=b"}, "b"},
-        {{"corvane-norv://auth/callback?x=1", "corvane-norv://auth/callback?token=b"}, std::nullopt},
+        {{"corvane-norv://auth/callback?x=1", "corvane-norv://auth/callback?token=b"}, "b"},
+        {{"corvane-norv://auth/callback?token=a", "corvane-norv://auth/callback?x=1"}, std::nullopt},
+        {{"corvane-norv://auth/callback?token=a", "corvane-norv://other/x", "corvane://auth/callback?token=c"}, "c"},
         {{"corvane-norv://auth/callback?token=a+b%21&token=second"}, "a b!"},
         {{"corvane-norv://auth/callback?&&token&token=late"}, std::nullopt},
         {{"corvane-norv://auth/callback?token=%FF"}, "\xEF\xBF\xBD"},
@@ -181,6 +186,22 @@ TEST(DeepLinkRedemption, SuccessStoresAnnouncesAndBringsTheWindowBack) {
     EXPECT_TRUE(window.visible);
     EXPECT_TRUE(window.focused);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"show", "set_focus"}));
+}
+
+TEST(DeepLinkRedemption, OfABatchOnlyTheNewestLinkIsRedeemedAndTheDropIsLogged) {
+    testing::SignInApp s;
+    s.http.answer(200, R"({"ok":true,"value":)" + redeem_value(jwt_with_claims(R"({"sub":"u"})")) + "}");
+    // The start link and those of two launches that raced it, delivered together.
+    handle_deep_link(s.t.app, {"corvane-norv://auth/callback?token=first",
+                               "corvane-norv://auth/callback?token=second", "corvane-norv://auth/callback?token=third"});
+    s.t.app->join_runtime();
+    ASSERT_EQ(s.http.requests().size(), 1u);
+    EXPECT_EQ(s.http.requests().at(0).body, R"({"token":"third"})");
+    std::ifstream log(std::filesystem::path(*s.t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log");
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, "Norv: 2 older sign-in link(s) arrived with a newer one and were dropped");
+    EXPECT_EQ(choose_relay_link({"corvane-norv://auth/callback?token=only"}).dropped, 0u);
 }
 
 TEST(DeepLinkRedemption, FailureSetsTheErrorStatusAndLeavesTheRestAlone) {

@@ -117,7 +117,7 @@ TEST(SignOut, ClearsDeletesDisconnectsThenAnnouncesBoth) {
     auto events = s.t.fixture.events.emitted();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].event, "cloud-auth-changed");
-    EXPECT_EQ(events[0].payload, Json::parse(R"({"type":"Disconnected"})"));
+    EXPECT_EQ(events[0].payload, OrderedJson::parse(R"({"type":"Disconnected"})"));
     EXPECT_EQ(events[1].event, "session-changed");
     EXPECT_TRUE(events[1].payload.is_null());
 }

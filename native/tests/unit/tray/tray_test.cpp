@@ -131,7 +131,11 @@ TEST_F(TrayTest, CreatesTheGrayConnectingTray) {
 
 TEST_F(TrayTest, WithoutIconFilesThereIsNoTray) {
     fs::remove_all(fs::path(app.fixture.paths.resources) / "icons");
+    // A working folder without icons, whichever folder the tests run from.
+    fs::path old_cwd = fs::current_path();
+    fs::current_path(app.fixture.paths.root);
     auto created = create_tray(app.app);
+    fs::current_path(old_cwd);
     ASSERT_FALSE(created);
     EXPECT_EQ(created.error(), "Tray icon not found: icons/tray/tray-gray.png");
     EXPECT_FALSE(tray.created);

@@ -1,0 +1,16 @@
+// A Bridge answer as the health monitor reads it: the envelope or a bare record, then the
+// status and the alert list.
+#include "health/norv_records.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    auto value = norv::unwrap_bridge_body(body);
+    if (!value) {
+        return 0;
+    }
+    if (auto status = norv::parse_norv_status(*value)) {
+        (void)norv::health_colour(*status);
+    }
+    (void)norv::parse_norv_alerts(*value);
+    return 0;
+}

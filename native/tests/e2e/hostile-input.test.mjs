@@ -1,0 +1,240 @@
+// The real shell against what a broken or hostile local program can do: page calls with
+// arguments of the wrong shape or nested without end, files that are devices, FIFOs or
+// nested a million deep, a peer on the instance socket that drips its message, a running
+// instance that stops answering, and quitting while the Bridge is still starting.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
+import { connect } from 'node:net';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { NORV_BIN, NorvSession, makeProfile, runNorv, waitFor } from './lib/norv-driver.mjs';
+
+const APP_ID = 'health.corvane.norv';
+const FAKE_BRIDGE = join(process.env.NORV_REPO_ROOT, 'native/tests/fixtures/fake_bridge.mjs');
+
+function configDir(profile) {
+  return join(profile.env.XDG_CONFIG_HOME, APP_ID);
+}
+function dataDir(profile) {
+  return join(profile.env.XDG_DATA_HOME, APP_ID);
+}
+function socketPath(profile) {
+  return join(profile.env.XDG_RUNTIME_DIR, `${APP_ID}.sock`);
+}
+
+function mkfifo(path) {
+  const made = spawn('mkfifo', [path]);
+  return new Promise((resolve, reject) =>
+    made.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`mkfifo ${path}`)))),
+  );
+}
+
+function launch(profile, env = {}) {
+  const child = spawn(NORV_BIN, [], { env: { ...profile.env, ...env }, stdio: 'ignore' });
+  child.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  return child;
+}
+
+// Sends `signal` and resolves with how long the process took to end, in milliseconds.
+async function timeToExit(child, signal = 'SIGTERM') {
+  const started = Date.now();
+  child.kill(signal);
+  const outcome = await Promise.race([child.exited, sleep(15000).then(() => 'still running')]);
+  if (outcome === 'still running') child.kill('SIGKILL');
+  return { ms: Date.now() - started, outcome };
+}
+
+// Ends the fake Bridges a launch started: whether the sidecar outlives the shell is not
+// what these tests look at.
+function endFakeBridges(profile) {
+  const log = join(profile.env.HOME, '.corvane/logs/bridge.log');
+  if (!existsSync(log)) return;
+  for (const [, pid] of readFileSync(log, 'utf8').matchAll(/fake bridge pid=(\d+)/g)) {
+    try {
+      process.kill(Number(pid), 'SIGKILL');
+    } catch {
+      // Already gone.
+    }
+  }
+}
+
+describe('page calls and files', () => {
+  const profile = makeProfile();
+  let session;
+
+  before(async () => {
+    // A store file nested a million deep, and a window saved far too large and far away.
+    mkdirSync(dataDir(profile), { recursive: true });
+    writeFileSync(join(dataDir(profile), 'corvane-layout.json'), '['.repeat(1e6) + ']'.repeat(1e6));
+    mkdirSync(configDir(profile), { recursive: true });
+    const saved = { width: 32767, height: 32767, x: -20000, y: -20000 };
+    writeFileSync(
+      join(configDir(profile), '.window-state.json'),
+      JSON.stringify({
+        main: { ...saved, maximized: false, visible: true, decorated: false, fullscreen: false },
+      }),
+    );
+    session = await NorvSession.start(profile);
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test('refuses arguments that are not an object, and goes on', async () => {
+    for (const args of [null, [], 'x', 5]) {
+      for (const command of ['plugin:notification|notify', 'plugin:store|load', 'get_health_state']) {
+        const answer = await session.invoke(command, args);
+        assert.equal(answer.ok, false, `${command} ${JSON.stringify(args)}`);
+        assert.match(
+          answer.error,
+          /^invalid args for command `[^`]+`: invalid type: .*, expected an object$/,
+        );
+      }
+    }
+    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+  });
+
+  test('refuses a message nested past the limit, and goes on', async () => {
+    const deepArgs = `{"key":"k","kind":"command","cmd":"get_health_state","args":${'['.repeat(2e5)}${']'.repeat(2e5)}}`;
+    const deepEvent =
+      `{"key":"k","kind":"platform","cmd":"plugin:event|emit",` +
+      `"args":{"event":"x","payload":${'{"a":'.repeat(1e5)}1${'}'.repeat(1e5)}}}`;
+    for (const text of [deepArgs, deepEvent]) {
+      const reply = await session.evaluate(
+        'return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(args[0]));',
+        [text],
+      );
+      assert.equal(reply.ok, true);
+      assert.deepEqual(reply.value, {
+        ok: false,
+        error: 'invalid message from the page: invalid JSON: nested deeper than 512 levels',
+      });
+    }
+    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+  });
+
+  test('sets a store file it cannot read aside and starts from defaults', async () => {
+    // The page opens the store while it starts.
+    await waitFor(() => readdirSync(dataDir(profile)).includes('corvane-layout.json.refused'), {
+      what: 'the store file to be set aside',
+      describe: () => readdirSync(dataDir(profile)).join(', '),
+    });
+    const refused = readFileSync(join(dataDir(profile), 'corvane-layout.json.refused'), 'utf8');
+    assert.equal(refused.length, 2e6, 'the refused file is kept whole');
+    const rid = await session.invoke('plugin:store|load', { path: 'corvane-layout.json' });
+    assert.equal(rid.ok, true, JSON.stringify(rid));
+    assert.equal(typeof rid.value, 'number');
+  });
+
+  test('brings a window saved off screen and oversized back onto the screen', async () => {
+    const rect = await session.command('GET', '/window/rect');
+    assert.ok(rect.width <= 1280 && rect.height <= 800, `${rect.width}x${rect.height}`);
+    assert.ok(
+      rect.x >= 0 && rect.y >= 0 && rect.x + 120 <= 1280 && rect.y + 40 <= 800,
+      `at ${rect.x},${rect.y}`,
+    );
+  });
+
+  test('keeps answering the page while a peer drips into the instance socket', async () => {
+    const peer = connect(socketPath(profile));
+    await new Promise((resolve, reject) => peer.once('connect', resolve).once('error', reject));
+    const closed = new Promise((resolve) => peer.once('close', resolve));
+    peer.on('error', () => {});
+    const drip = setInterval(() => peer.write('{'), 1500);
+    try {
+      peer.write('{');
+      await sleep(200);
+      const started = Date.now();
+      assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+      assert.ok(Date.now() - started < 1000, `the call took ${Date.now() - started} ms`);
+      // The shell drops the peer at its deadline instead of waiting on it.
+      const outcome = await Promise.race([closed.then(() => 'closed'), sleep(6000).then(() => 'open')]);
+      assert.equal(outcome, 'closed');
+    } finally {
+      clearInterval(drip);
+      peer.destroy();
+    }
+  });
+});
+
+describe('launches and exits', () => {
+  test('starts with devices and FIFOs in place of its files, and only the running instance registers the link handler', async () => {
+    const profile = makeProfile();
+    mkdirSync(configDir(profile), { recursive: true });
+    await mkfifo(join(configDir(profile), '.window-state.json'));
+    mkdirSync(join(profile.env.HOME, '.corvane/bridge'), { recursive: true });
+    symlinkSync('/dev/zero', join(profile.env.HOME, '.corvane/bridge/active.json'));
+    const primary = launch(profile, { CORVANE_BRIDGE_BIN: FAKE_BRIDGE, FAKE_BRIDGE_MODE: 'ready' });
+    try {
+      const entry = join(profile.env.XDG_DATA_HOME, 'applications', `${APP_ID}.desktop`);
+      const log = join(profile.env.HOME, '.corvane/logs/bridge.log');
+      // The start goes past the record it refused to the sidecar.
+      await waitFor(
+        () =>
+          existsSync(socketPath(profile)) &&
+          existsSync(entry) &&
+          existsSync(log) &&
+          readFileSync(log, 'utf8').includes('fake bridge pid='),
+        { what: 'the running instance and its Bridge' },
+      );
+      rmSync(entry);
+      // A second launch is served, so the event loop is not stuck on a file.
+      assert.deepEqual(await runNorv(profile), { code: 0, signal: null });
+      assert.equal(existsSync(entry), false, 'a launch that handed over registered the link handler');
+      const { ms, outcome } = await timeToExit(primary);
+      assert.deepEqual(outcome, { code: 0, signal: null });
+      assert.ok(ms < 4000, `exit took ${ms} ms`);
+    } finally {
+      primary.kill('SIGKILL');
+      endFakeBridges(profile);
+    }
+  });
+
+  test('exits promptly on SIGTERM while the Bridge is still starting', async () => {
+    const profile = makeProfile();
+    const primary = launch(profile, { CORVANE_BRIDGE_BIN: FAKE_BRIDGE, FAKE_BRIDGE_MODE: 'silent' });
+    try {
+      const log = join(profile.env.HOME, '.corvane/logs/bridge.log');
+      await waitFor(() => existsSync(log) && readFileSync(log, 'utf8').includes('fake bridge pid='), {
+        what: 'the Bridge to be started',
+      });
+      await sleep(500);
+      const { ms, outcome } = await timeToExit(primary);
+      assert.deepEqual(outcome, { code: 0, signal: null });
+      // The readiness poll alone would run for 30 seconds.
+      assert.ok(ms < 4000, `exit took ${ms} ms`);
+    } finally {
+      primary.kill('SIGKILL');
+      endFakeBridges(profile);
+    }
+  });
+
+  test('a second launch gives up on a running instance that does not answer', async () => {
+    const profile = makeProfile();
+    const primary = launch(profile);
+    try {
+      await waitFor(() => existsSync(socketPath(profile)), { what: 'the instance socket' });
+      await sleep(500);
+      primary.kill('SIGSTOP');
+      const started = Date.now();
+      const second = await runNorv(profile, [], { timeoutMs: 30000 });
+      const ms = Date.now() - started;
+      assert.notEqual(second.code, 0);
+      assert.ok(ms < 15000, `the second launch took ${ms} ms`);
+    } finally {
+      primary.kill('SIGCONT');
+      primary.kill('SIGKILL');
+    }
+  });
+});
