@@ -14,3 +14,15 @@ export * from './topology-verdict';
 export * from './approval-policy';
 export * from './use-brisa-interaction';
 export * from './agent-transcript';
+export * from './ai-threads';
+export {
+  historyKeys,
+  type BackgroundRunRecord,
+  type HistoryKeys,
+  type StorageLike,
+} from './ai-history-storage';
+export * from './ai-requests';
+export * from './ai-stream-items';
+export * from './ai-store';
+export * from './ai-run-actions';
+export * from './use-ai-store';

@@ -3,10 +3,11 @@ import { readNdjson } from './ndjson';
 
 /**
  * Why a streamed Bridge answer stopped: the request never got an answer
- * ("network"), the Bridge answered an error status ("status"), a line was not
- * JSON ("malformed"), or the caller aborted it ("aborted").
+ * ("network"), the Bridge answered an error status ("status"), the body broke
+ * off part way ("interrupted"), a line was not JSON ("malformed"), or the
+ * caller aborted it ("aborted").
  */
-export type BridgeStreamFailure = 'network' | 'status' | 'malformed' | 'aborted';
+export type BridgeStreamFailure = 'network' | 'status' | 'interrupted' | 'malformed' | 'aborted';
 
 export class BridgeStreamError extends Error {
   readonly kind: BridgeStreamFailure;
@@ -79,7 +80,7 @@ async function* streamFrom(path: string, init: RequestInit, signal: AbortSignal 
     if (error instanceof SyntaxError) {
       throw new BridgeStreamError('malformed', 'A streamed line is not JSON', { cause: error });
     }
-    throw new BridgeStreamError('network', 'The stream broke off', { cause: error });
+    throw new BridgeStreamError('interrupted', 'The stream broke off', { cause: error });
   }
 }
 
