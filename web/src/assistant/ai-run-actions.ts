@@ -39,23 +39,44 @@ function cancelToken(token: StreamToken | null): void {
   token.controller.abort();
 }
 
-/** Coalesces a burst of updates into one store write per task; the last state always lands. */
-function coalesced(write: () => void) {
+/**
+ * Coalesces a burst of updates into one store write at most every `intervalMs`;
+ * the caller writes the last state itself when the stream ends.
+ */
+function coalesced(write: () => void, intervalMs = 32) {
   let timer: ReturnType<typeof setTimeout> | null = null;
+  let lastWrite = 0;
   return {
     schedule() {
-      if (timer === null) {
-        timer = setTimeout(() => {
-          timer = null;
-          write();
-        }, 0);
-      }
+      if (timer !== null) return;
+      const wait = Math.max(0, lastWrite + intervalMs - performance.now());
+      timer = setTimeout(() => {
+        timer = null;
+        lastWrite = performance.now();
+        write();
+      }, wait);
     },
     stop() {
       if (timer !== null) clearTimeout(timer);
       timer = null;
     },
   };
+}
+
+/**
+ * Passes a stream's items on, giving the page a turn between them whenever
+ * reading has held the main thread for a few milliseconds: a burst of lines
+ * that arrived at once then never blocks input or painting for long.
+ */
+async function* withBreaks<T>(items: AsyncIterable<T>, sliceMs = 8): AsyncGenerator<T> {
+  let sliceStart = performance.now();
+  for await (const item of items) {
+    yield item;
+    if (performance.now() - sliceStart > sliceMs) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      sliceStart = performance.now();
+    }
+  }
 }
 
 async function envelopeOf<T>(call: () => Promise<T>): Promise<T | { success: false; error?: undefined }> {
@@ -135,7 +156,7 @@ export function createRunActions(ctx: AiStoreContext) {
       if (!token.cancelled) ctx.putMessage(threadId, message(), true);
     });
     try {
-      for await (const raw of config.requests.chatStream(body, token.controller.signal)) {
+      for await (const raw of withBreaks(config.requests.chatStream(body, token.controller.signal))) {
         if (token.cancelled) break;
         const item = readStreamItem(raw);
         if (item.error) {
@@ -239,7 +260,7 @@ export function createRunActions(ctx: AiStoreContext) {
       if (!token.cancelled) ctx.putMessage(threadId, build(), true);
     });
     try {
-      for await (const raw of config.requests.agentStream(body, token.controller.signal)) {
+      for await (const raw of withBreaks(config.requests.agentStream(body, token.controller.signal))) {
         if (token.cancelled) break;
         const item = readStreamItem(raw);
         if (item.delta) interim += item.delta;
@@ -343,7 +364,9 @@ export function createRunActions(ctx: AiStoreContext) {
     };
     const writer = coalesced(show);
     try {
-      for await (const raw of config.requests.agentRunStream(record.runId, token.controller.signal)) {
+      for await (const raw of withBreaks(
+        config.requests.agentRunStream(record.runId, token.controller.signal),
+      )) {
         if (token.cancelled) break;
         const item = readStreamItem(raw);
         if (item.delta) interim += item.delta;
