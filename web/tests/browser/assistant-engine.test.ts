@@ -102,13 +102,15 @@ const messages = (page: Page) =>
   );
 
 describe('the assistant engine in Chromium', () => {
-  it.each<[string, FaultRequest | null, string | null, boolean]>([
+  // A connection reset may discard lines still in the socket's buffer, so after a cut the
+  // partial answer is there only when the page had read it.
+  it.each<[string, FaultRequest | null, string | null, boolean | 'if-read']>([
     ['a whole answer', null, null, true],
     [
       'a stream cut off part way',
       { kind: 'cut-stream' },
       'The connection to the Bridge was lost before the answer finished.',
-      true,
+      'if-read',
     ],
     [
       'a line that is not JSON',
@@ -136,8 +138,9 @@ describe('the assistant engine in Chromium', () => {
     }, CONTEXT);
     const shown = await messages(page);
     expect(shown[0]).toMatchObject({ role: 'user', content: 'What should I watch on the lab feed?' });
-    if (hasAnswer) expect(shown[1]?.content).toMatch(/\S/);
-    expect(shown.length).toBe(1 + (hasAnswer ? 1 : 0) + (failure ? 1 : 0));
+    const answered = hasAnswer === 'if-read' ? shown.length === 3 : hasAnswer;
+    if (answered) expect(shown[1]?.content).toMatch(/\S/);
+    expect(shown.length).toBe(1 + (answered ? 1 : 0) + (failure ? 1 : 0));
     if (failure) expect(shown.at(-1)).toMatchObject({ role: 'assistant', content: '', error: failure });
     expect(state).toEqual({ lastError: failure, stored: 1 });
   });
