@@ -25,13 +25,16 @@ export async function* readNdjson(body: ReadableStream<Uint8Array> | null, whole
         break;
       }
       buffer += decoder.decode(value, { stream: true });
+      // Lines are cut out by position and the rest kept once per chunk, so a
+      // chunk of many lines costs no more than its length.
+      let start = 0;
       let newline = buffer.indexOf('\n');
       while (newline >= 0) {
-        const line = buffer.slice(0, newline);
-        buffer = buffer.slice(newline + 1);
-        yield* parseLine(line);
-        newline = buffer.indexOf('\n');
+        yield* parseLine(buffer.slice(start, newline));
+        start = newline + 1;
+        newline = buffer.indexOf('\n', start);
       }
+      buffer = buffer.slice(start);
     }
     buffer += decoder.decode();
     yield* parseLine(buffer);

@@ -11,7 +11,14 @@ export const STANDIN_BRIDGE = fileURLToPath(
 );
 
 export type FaultKind =
-  'latency' | 'http-error' | 'malformed-json' | 'cut-stream' | 'refuse' | 'version-conflict';
+  | 'latency'
+  | 'http-error'
+  | 'malformed-json'
+  | 'cut-stream'
+  | 'bad-line'
+  | 'early-end'
+  | 'refuse'
+  | 'version-conflict';
 
 export interface FaultRequest {
   kind: FaultKind;
