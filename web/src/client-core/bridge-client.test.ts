@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { z } from 'zod';
-import { del, get, getStream, post, postStream, put } from './bridge-client';
+import { del, get, post, put } from './bridge-client';
 import { __resetBridgeConnectionCache, resolveBridgeConnection } from './bridge-connection';
 import { engineGap, toApiResponse } from './bridge-envelope';
-import { chunkedResponse, jsonResponse, stubFetch } from './fixtures/fetch';
+import { jsonResponse, stubFetch } from './fixtures/fetch';
 import { installFakeShell, removeFakeShell } from './fixtures/shell';
 
 const BASE = 'http://127.0.0.1:5123';
@@ -152,43 +152,5 @@ describe('requests', () => {
       error: { code: 'ENGINE_GAP', message: 'Norv settings has no Bridge endpoint yet' },
     });
     expect(fetchMock).not.toHaveBeenCalled();
-  });
-});
-
-describe('NDJSON streams', () => {
-  const encode = (text: string) => new TextEncoder().encode(text);
-
-  async function collect(stream: AsyncIterable<unknown>): Promise<unknown[]> {
-    const items: unknown[] = [];
-    for await (const item of stream) items.push(item);
-    return items;
-  }
-
-  it('joins lines and characters split across chunks', async () => {
-    const bytes = encode('{"text":"café"}\r\n\n{"n":1}\n  \n{"n":2}');
-    // Cut inside the two bytes of "é" and inside the second object.
-    const cut = bytes.indexOf(0xc3) + 1;
-    stubFetch(() => chunkedResponse([bytes.slice(0, cut), bytes.slice(cut, cut + 9), bytes.slice(cut + 9)]));
-    expect(await collect(getStream('/api/ai/chat'))).toEqual([{ text: 'café' }, { n: 1 }, { n: 2 }]);
-  });
-
-  it('posts the JSON body and reads a body that is not streamed', async () => {
-    const { requests } = stubFetch(() => new Response('{"a":1}\n{"b":2}\n'));
-    expect(await collect(postStream('/api/ai/plan', { goal: 'x' }))).toEqual([{ a: 1 }, { b: 2 }]);
-    expect(requests[0]).toMatchObject({ method: 'POST', body: '{"goal":"x"}' });
-  });
-
-  it('ends with an error at a line that is not JSON, after the lines before it', async () => {
-    stubFetch(() => chunkedResponse([encode('{"ok":true}\nnot json\n{"never":1}\n')]));
-    const seen: unknown[] = [];
-    await expect(async () => {
-      for await (const item of getStream('/api/ai/runs/1/events')) seen.push(item);
-    }).rejects.toThrow(SyntaxError);
-    expect(seen).toEqual([{ ok: true }]);
-  });
-
-  it('rejects when the request fails', async () => {
-    stubFetch(() => Promise.reject(new TypeError('fetch failed')));
-    await expect(collect(getStream('/x'))).rejects.toThrow('fetch failed');
   });
 });

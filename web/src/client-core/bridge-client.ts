@@ -1,6 +1,5 @@
 import { type z, type ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
-import { readNdjson } from './ndjson';
 import { malformedErr, networkErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
 
 const JSON_HEADERS = { 'Content-Type': 'application/json' };
@@ -67,22 +66,4 @@ export async function getBlob(path: string): Promise<Blob> {
   const base = await resolveBridgeBase();
   const response = await fetch(base + path);
   return response.blob();
-}
-
-/** Streams the NDJSON answer of a GET, one parsed object per line. */
-export async function* getStream(path: string): AsyncGenerator<unknown, void, undefined> {
-  const base = await resolveBridgeBase();
-  const response = await fetch(base + path);
-  yield* readNdjson(response.body, () => response.text());
-}
-
-/** Streams the NDJSON answer of a POST with a JSON body, one parsed object per line. */
-export async function* postStream(path: string, body: unknown): AsyncGenerator<unknown, void, undefined> {
-  const base = await resolveBridgeBase();
-  const response = await fetch(base + path, {
-    method: 'POST',
-    headers: JSON_HEADERS,
-    body: JSON.stringify(body),
-  });
-  yield* readNdjson(response.body, () => response.text());
 }

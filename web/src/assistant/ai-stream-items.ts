@@ -1,0 +1,75 @@
+import { BridgeStreamError, NETWORK_ERROR_MESSAGE } from '@/client-core';
+import type { AgentStep } from './agent-transcript';
+import { agentStepSchema } from './ai-threads';
+
+export const STREAM_CUT_TEXT = 'The connection to the Bridge was lost before the answer finished.';
+export const STREAM_UNREADABLE_TEXT = 'The Bridge sent a reply the assistant could not read.';
+
+/** One line of an assistant stream, as far as the assistant reads it. */
+export interface AgentStreamItem {
+  delta?: string;
+  step?: AgentStep;
+  done?: boolean;
+  error?: string;
+  status?: string;
+  finalAnswer?: string;
+  plan?: string[];
+  tokensUsed?: number;
+}
+
+/** Thrown for a line the assistant cannot use, so the stream ends as unreadable. */
+export class UnreadableItemError extends Error {}
+
+function errorText(value: unknown): string | undefined {
+  if (value === undefined || value === null || value === false || value === '') return undefined;
+  if (typeof value === 'string') return value;
+  // An error envelope sent as a stream line: read its message, never "[object Object]".
+  if (typeof value === 'object') {
+    const message = (value as { message?: unknown }).message;
+    if (typeof message === 'string' && message.trim() !== '') return message;
+  }
+  return STREAM_UNREADABLE_TEXT;
+}
+
+/** Reads the members the assistant uses from a stream line; others are ignored. */
+export function readStreamItem(value: unknown): AgentStreamItem {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) throw new UnreadableItemError();
+  const raw = value as Record<string, unknown>;
+  const item: AgentStreamItem = {};
+  if (typeof raw.delta === 'string') item.delta = raw.delta;
+  if (raw.step !== undefined) {
+    const step = agentStepSchema.safeParse(raw.step);
+    if (!step.success) throw new UnreadableItemError();
+    item.step = step.data;
+  }
+  if (raw.done === true) item.done = true;
+  const error = errorText(raw.error) ?? (raw.success === false ? STREAM_UNREADABLE_TEXT : undefined);
+  if (error !== undefined) item.error = error;
+  if (typeof raw.status === 'string') item.status = raw.status;
+  if (typeof raw.finalAnswer === 'string') item.finalAnswer = raw.finalAnswer;
+  if (Array.isArray(raw.plan))
+    item.plan = raw.plan.filter((step): step is string => typeof step === 'string');
+  if (typeof raw.tokensUsed === 'number' && Number.isFinite(raw.tokensUsed)) item.tokensUsed = raw.tokensUsed;
+  return item;
+}
+
+/** The sentence a user reads for a stream that failed, never a parser's message. */
+export function streamFailureText(error: unknown): string {
+  if (error instanceof UnreadableItemError) return STREAM_UNREADABLE_TEXT;
+  if (error instanceof BridgeStreamError) {
+    switch (error.kind) {
+      case 'network':
+        return NETWORK_ERROR_MESSAGE;
+      case 'status':
+        return error.envelopeError?.message ?? `The Bridge answered HTTP ${error.status ?? 0}.`;
+      case 'malformed':
+        return STREAM_UNREADABLE_TEXT;
+      default:
+        return STREAM_CUT_TEXT;
+    }
+  }
+  return STREAM_CUT_TEXT;
+}
+
+export const isAbortError = (error: unknown) =>
+  error instanceof BridgeStreamError && error.kind === 'aborted';
