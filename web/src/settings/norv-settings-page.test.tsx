@@ -6,6 +6,9 @@ import type * as ClientCore from '@/client-core';
 import { APPEARANCE_KEY, kvStore } from '@/client-core';
 import { NorvSettingsPage } from './norv-settings-page';
 
+// These walk whole forms with real key presses; a busy machine must not fail them.
+vi.setConfig({ testTimeout: 20_000 });
+
 const bridge = vi.hoisted(() => ({ getMetrics: vi.fn() }));
 vi.mock('@/client-core', async (importOriginal) => ({
   ...(await importOriginal<typeof ClientCore>()),

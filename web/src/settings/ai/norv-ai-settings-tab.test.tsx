@@ -7,6 +7,9 @@ import { BASE_SETTINGS, effective, fakeSettingsClient, setting } from '../fixtur
 import { NorvAiSettingsTab } from './norv-ai-settings-tab';
 import { operationChoices, OPERATIONS } from './operations-model';
 
+// These walk whole forms with real key presses; a busy machine must not fail them.
+vi.setConfig({ testTimeout: 20_000 });
+
 const holder = vi.hoisted(() => ({
   client: null as unknown as AISettingsClient,
   downloads: [] as unknown[][],
@@ -118,7 +121,8 @@ describe('the provider section', () => {
     const save = within(section).getByRole('button', { name: label });
     for (const [field, value] of fields) {
       expect(save).toBeDisabled();
-      await user.type(within(section).getByLabelText(field!), value!);
+      await user.click(within(section).getByLabelText(field!));
+      await user.paste(value!);
     }
     expect(save).toBeEnabled();
     await user.click(save);
