@@ -11,6 +11,8 @@ export const FAULT_KINDS = /** @type {const} */ ([
   "http-error",
   "malformed-json",
   "cut-stream",
+  "bad-line",
+  "early-end",
   "refuse",
   "version-conflict",
 ]);

@@ -103,6 +103,29 @@ describe("faults injected through the control endpoint", () => {
     assert.equal(whole.items.at(-1).done, true);
   });
 
+  it("spoils a stream after two lines with a line that is not JSON, or ends it there cleanly", async () => {
+    const chat = () =>
+      sendJson(url("/api/ai/chat-stream"), {
+        messages: [{ role: "user", content: "What do these alerts have in common?" }],
+        context: {},
+        posture: "ask",
+      });
+    await arm({ kind: "bad-line", path: "/api/ai/chat-stream" });
+    const text = await (await chat()).text();
+    const lines = text.split("\n").filter((line) => line !== "");
+    assert.equal(lines.length, 3);
+    lines.slice(0, 2).forEach((line) => JSON.parse(line));
+    assert.throws(() => JSON.parse(lines[2]));
+
+    await arm({ kind: "early-end", path: "/api/ai/chat-stream" });
+    const ended = await readNdjson(await chat());
+    assert.equal(ended.items.length, 2);
+    assert.ok(
+      ended.items.every((item) => !item.done),
+      "the final item never comes",
+    );
+  });
+
   it("makes a write conflict as if someone else had changed the object first", async () => {
     const [first] = (await fetchJson(url("/api/norv/alerts/workbench?limit=1"))).data.items;
     await arm({ kind: "version-conflict", path: `/api/norv/alerts/${first.id}/` });

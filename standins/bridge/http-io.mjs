@@ -126,7 +126,10 @@ function cut(res) {
  * connection is dropped after that many lines, without the terminating chunk.
  * @param {import("node:http").ServerResponse} res
  * @param {AsyncIterable<unknown> | Iterable<unknown>} items
- * @param {{ cutAfter?: number, status?: number }} [options]
+ * With `cutAfter` the connection drops after that many lines; with
+ * `badLineAfter` a line that is not JSON follows them and the answer ends;
+ * with `endAfter` the answer ends cleanly there, without its final line.
+ * @param {{ cutAfter?: number, badLineAfter?: number, endAfter?: number, status?: number }} [options]
  */
 export async function writeNdjson(res, items, options = {}) {
   res.writeHead(options.status ?? 200, {
@@ -142,6 +145,11 @@ export async function writeNdjson(res, items, options = {}) {
       cut(res);
       return;
     }
+    if (options.badLineAfter !== undefined && lines >= options.badLineAfter) {
+      res.end('{"delta": "unfinished\n');
+      return;
+    }
+    if (options.endAfter !== undefined && lines >= options.endAfter) break;
     res.write(`${JSON.stringify(item)}\n`);
     lines += 1;
   }

@@ -10,6 +10,7 @@
  * @property {() => Promise<unknown>} body The request body parsed as JSON, read once on demand.
  * @property {import("./services.mjs").BridgeServices} services
  * @property {boolean} cutStream An injected fault asks for the answer to be cut off part way.
+ * @property {"cut-stream" | "bad-line" | "early-end" | null} [streamFault] How an injected fault spoils an NDJSON answer.
  */
 
 /**

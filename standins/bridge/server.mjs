@@ -131,6 +131,8 @@ async function handle(services, parts, req, res) {
     }
   }
   const cutStream = fault?.kind === "cut-stream";
+  const streamFault =
+    fault?.kind === "cut-stream" || fault?.kind === "bad-line" || fault?.kind === "early-end" ? fault.kind : null;
 
   if (!isControl && isScenarioPath(url.pathname)) {
     if (!health.ready) {
@@ -182,6 +184,7 @@ async function handle(services, parts, req, res) {
       body,
       services,
       cutStream,
+      streamFault,
     });
     if (reply && cutStream) writeCutReply(res, reply);
     else if (reply) writeReply(res, reply);

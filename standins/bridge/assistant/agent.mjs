@@ -18,8 +18,8 @@ import { HOUR_MS } from "../traffic-series.mjs";
  * @property {string} arguments JSON text of the call's arguments.
  * @property {string} result JSON text of the structured tool result.
  * @property {string} executionStatus
- * @property {string} verificationStatus
- * @property {string} verification
+ * @property {string} [verificationStatus]
+ * @property {string} [verification]
  */
 
 /** @typedef {{ toolCalls: AgentToolCall[] }} AgentStep */
@@ -93,6 +93,9 @@ export function proposePlan(fleet, prompt, context) {
   const interfaceId = interfaceInView(fleet, context, prompt);
   const scope = interfaceId ?? "the fleet";
   const lower = prompt.toLowerCase();
+  if (lower.includes("acknowledge")) {
+    return [`List the alerts of the last 24 hours on ${scope}`, `Acknowledge the open alerts on ${scope}`];
+  }
   if (lower.includes("trace") || lower.includes("control id")) {
     return [
       `Trace the patient or control id across the interfaces`,
@@ -114,6 +117,7 @@ export function proposePlan(fleet, prompt, context) {
  */
 function toolFor(step) {
   const lower = step.toLowerCase();
+  if (lower.includes("acknowledge")) return "norv.acknowledge_alerts";
   if (lower.includes("trace")) return "norv.trace_patient";
   if (lower.includes("cluster") || lower.includes("group") || lower.includes("root cause")) {
     return "norv.cluster_alerts";
@@ -126,9 +130,67 @@ function toolFor(step) {
 }
 
 /**
- * Runs one tool over the fleet and answers its structured result.
+ * The approval ceiling a run's tools execute under, and the plan steps the user approved.
+ * @typedef {{ maxAutonomy: string, approvedPlan: string[] }} ToolCeiling
+ */
+
+/** Tools that change the fleet rather than read it. */
+const WRITE_TOOLS = new Set(["norv.acknowledge_alerts"]);
+
+/**
+ * Why the ceiling refuses a write tool for a step, or null when it may run.
+ * @param {ToolCeiling | undefined} ceiling
+ * @param {string} step
+ */
+function writeRefusal(ceiling, step) {
+  const maxAutonomy = ceiling?.maxAutonomy ?? "advisory";
+  if (maxAutonomy === "approved-writes") {
+    return ceiling?.approvedPlan.includes(step)
+      ? null
+      : {
+          code: "WRITE_NOT_APPROVED",
+          reason: "This change was not in the plan you approved.",
+          remedy: "Approve a plan that includes this step.",
+        };
+  }
+  return {
+    code: "AUTONOMY_CEILING",
+    reason: `The approval ceiling ${maxAutonomy === "read-only" ? "Read-only tools" : "Advisory"} does not allow changes.`,
+    remedy: "Raise the maximum autonomy to Approved changes in Settings → AI.",
+  };
+}
+
+/**
+ * A tool call the ceiling refused: nothing ran, and the result says why.
+ * @param {string} tool
+ * @param {Record<string, unknown>} args
+ * @param {{ code: string, reason: string, remedy: string }} unavailable
+ * @returns {AgentToolCall}
+ */
+function refusedCall(tool, args, unavailable) {
+  const result = {
+    status: "refused",
+    safeSummary: `Refused: ${unavailable.reason}`,
+    artifacts: [],
+    evidence: [],
+    citations: [],
+    unavailable,
+    verification: { status: "not-required", evidenceArtifactIds: [] },
+  };
+  return {
+    tool,
+    arguments: JSON.stringify(args),
+    result: JSON.stringify(result),
+    executionStatus: "Refused",
+  };
+}
+
+/**
+ * Runs one tool over the fleet and answers its structured result. A tool that
+ * changes the fleet runs only within the ceiling: under "approved-writes" and
+ * for a step the user approved.
  * @param {Fleet} fleet
- * @param {{ step: string, interfaceId?: string, runId: string, now: number }} call
+ * @param {{ step: string, interfaceId?: string, runId: string, now: number, ceiling?: ToolCeiling }} call
  * @returns {AgentToolCall}
  */
 export function runTool(fleet, call) {
@@ -136,6 +198,10 @@ export function runTool(fleet, call) {
   const { interfaceId, now } = call;
   /** @type {Record<string, unknown>} */
   const args = interfaceId ? { interfaceId } : {};
+  if (WRITE_TOOLS.has(tool)) {
+    const refusal = writeRefusal(call.ceiling, call.step);
+    if (refusal) return refusedCall(tool, args, refusal);
+  }
   /** @type {unknown} */
   let machine;
   let summary;
@@ -167,6 +233,15 @@ export function runTool(fleet, call) {
       artifactType = "alert-clusters";
       codecId = "evidence-pack";
     }
+  } else if (tool === "norv.acknowledge_alerts") {
+    const open = fleet
+      .alerts({ sinceHours: 24 })
+      .filter((a) => !a.acknowledged && (!interfaceId || a.interfaceId === interfaceId));
+    for (const alert of open) alert.acknowledged = true;
+    machine = { acknowledged: open.map((a) => a.id) };
+    summary = `${open.length} alert${open.length === 1 ? "" : "s"} acknowledged`;
+    artifactType = "alert-acknowledgements";
+    codecId = "validation";
   } else if (tool === "norv.trace_patient") {
     const patient = PATIENTS[0];
     args.patientId = patient.mrn;

@@ -18,6 +18,7 @@ import { finalAnswer, interfaceInView, runTool } from "./agent.mjs";
  * @property {string[]} plan
  * @property {string} [interfaceId]
  * @property {number} maxSteps
+ * @property {import("./agent.mjs").ToolCeiling} [ceiling]
  * @property {AgentStep[]} steps
  * @property {string} [finalAnswer]
  * @property {string} [error]
@@ -52,7 +53,7 @@ export class RunStore {
   }
 
   /**
-   * @param {{ plan: string[], prompt: string, context: unknown, maxSteps: number, maxConcurrent: number }} request
+   * @param {{ plan: string[], prompt: string, context: unknown, maxSteps: number, maxConcurrent: number, ceiling?: import("./agent.mjs").ToolCeiling }} request
    */
   start(request) {
     if (this.outstanding().length >= request.maxConcurrent) {
@@ -72,6 +73,7 @@ export class RunStore {
       plan: request.plan,
       interfaceId: interfaceInView(this.fleet, request.context, request.prompt),
       maxSteps: request.maxSteps,
+      ceiling: request.ceiling,
       steps: [],
       timer: null,
       followers: new Set(),
@@ -199,7 +201,15 @@ export class RunStore {
     const text = run.plan[index];
     this.#emit(run, { delta: `Working on: ${text}` });
     const step = {
-      toolCalls: [runTool(this.fleet, { step: text, interfaceId: run.interfaceId, runId: run.id, now: this.clock() })],
+      toolCalls: [
+        runTool(this.fleet, {
+          step: text,
+          interfaceId: run.interfaceId,
+          runId: run.id,
+          now: this.clock(),
+          ceiling: run.ceiling,
+        }),
+      ],
     };
     run.steps.push(step);
     this.#emit(run, { step });

@@ -51,7 +51,10 @@ async function* paced(items, ms) {
  */
 export function streamReply(ctx, items) {
   const cut = ctx.services.scenario.name === "cut-streams" || ctx.cutStream;
-  return writeNdjson(ctx.res, items, cut ? { cutAfter: 2 } : {});
+  if (cut) return writeNdjson(ctx.res, items, { cutAfter: 2 });
+  if (ctx.streamFault === "bad-line") return writeNdjson(ctx.res, items, { badLineAfter: 2 });
+  if (ctx.streamFault === "early-end") return writeNdjson(ctx.res, items, { endAfter: 2 });
+  return writeNdjson(ctx.res, items);
 }
 
 /**
@@ -100,9 +103,10 @@ function runAttached(services, request) {
   const maxSteps = settings.operations.maxSteps;
   const interfaceId = interfaceInView(services.fleet, request.context, request.prompt);
   const runId = `attached-${Date.now().toString(36)}`;
+  const ceiling = { maxAutonomy: settings.maxAutonomy, approvedPlan: request.approvedPlan ?? [] };
   const steps = plan.slice(0, maxSteps).map((step) => ({
     text: step,
-    step: { toolCalls: [runTool(services.fleet, { step, interfaceId, runId, now: Date.now() })] },
+    step: { toolCalls: [runTool(services.fleet, { step, interfaceId, runId, now: Date.now(), ceiling })] },
   }));
   return {
     plan,
@@ -218,6 +222,7 @@ export function registerAssistantRoutes(router) {
       context: request.context,
       maxSteps: settings.operations.maxSteps,
       maxConcurrent: settings.operations.maxConcurrentBackground,
+      ceiling: { maxAutonomy: settings.maxAutonomy, approvedPlan: request.approvedPlan ?? [] },
     });
     return ok({ runId: run.id }, 201);
   });

@@ -485,6 +485,58 @@ describe("the assistant's streams", () => {
     }
   });
 
+  it("refuses a write tool under read-only, and under approved-writes for a step that was not approved", async () => {
+    const rev = async () => (await fetchJson(url("/api/ai/settings/effective"))).data.revision;
+    const request = { product: "Norv", prompt: "Acknowledge the open alerts", context };
+    const plan = (
+      await fetchJson(url("/api/ai/agent"), {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ ...request, planOnly: true }),
+      })
+    ).data.plan;
+    const write = plan.find((/** @type {string} */ s) => s.startsWith("Acknowledge"));
+    assert.ok(write, JSON.stringify(plan));
+    /** @param {string[]} approvedPlan */
+    const writeCall = async (approvedPlan) => {
+      const ran = await readNdjson(await sendJson(url("/api/ai/agent-stream"), { ...request, approvedPlan }));
+      const calls = ran.items.filter((i) => i.step).flatMap((i) => i.step.toolCalls);
+      return calls.find((/** @type {any} */ c) => c.tool === "norv.acknowledge_alerts");
+    };
+
+    const readOnly = await writeCall([write]);
+    assert.equal(readOnly.executionStatus, "Refused");
+    const refused = JSON.parse(readOnly.result);
+    assert.equal(refused.status, "refused");
+    assert.match(refused.unavailable.code, /^[A-Z][A-Z0-9_]*$/);
+    assert.deepEqual(refused.artifacts, []);
+
+    await sendJson(
+      url("/api/ai/config/autonomy"),
+      { maxAutonomy: "approved-writes", expectedRevision: await rev() },
+      "PUT",
+    );
+    try {
+      const direct = await fetchJson(url("/api/ai/agent"), {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        // Without an approved plan the Bridge runs its own proposal, whose write nobody approved.
+        body: JSON.stringify({ ...request, approvedPlan: [] }),
+      });
+      assert.equal(direct.data.steps.length, 2);
+      assert.equal(direct.data.steps[1].toolCalls[0].executionStatus, "Refused");
+      const approved = await writeCall([write]);
+      assert.equal(approved.executionStatus, "Succeeded");
+      assertStructuredStep({ toolCalls: [approved] });
+    } finally {
+      await sendJson(
+        url("/api/ai/config/autonomy"),
+        { maxAutonomy: "read-only", expectedRevision: await rev() },
+        "PUT",
+      );
+    }
+  });
+
   it("runs a background run detached: followed, paused, resumed, read back and limited to one", async () => {
     const request = {
       product: "Norv",

@@ -2,7 +2,7 @@
 
 import { useEffect } from 'react';
 import { useSelectionStore } from '@/client-core';
-import type { AISettingsClient } from './ai-settings-client';
+import { aiSettingsClient, type AISettingsClient } from './ai-settings-client';
 import { bridgeAiRequests } from './ai-requests';
 import { createAiStore } from './ai-store';
 import { historyPolicyFromSettings, type HistoryPolicy } from './ai-threads';
@@ -36,4 +36,16 @@ export function useAIHistoryPolicy(client: AISettingsClient, apply: (policy: His
       isMounted = false;
     };
   }, [client, apply]);
+}
+
+/**
+ * What the assistant's pane does when it mounts: apply the device's history
+ * policy from the Bridge's settings and pick up a background run left stored.
+ */
+export function useAssistantPaneMount(client: AISettingsClient = aiSettingsClient): void {
+  const setHistoryPolicy = useAiStore((state) => state.setHistoryPolicy);
+  useAIHistoryPolicy(client, setHistoryPolicy);
+  useEffect(() => {
+    void useAiStore.getState().resumeBackgroundRun();
+  }, []);
 }

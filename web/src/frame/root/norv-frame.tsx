@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
-import { useCopilotUiStore } from '@/assistant';
+import { useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
 import { shellInvokeCommand, useNorvStore } from '@/client-core';
 import {
   BrandMark,
@@ -43,6 +43,7 @@ const PRODUCT_ACCENT: ProductAccent = 'cyan';
 
 /** The assistant's place in the right pane; a failure inside it stays inside it. */
 function AssistantPane({ onClose }: { onClose: () => void }) {
+  useAssistantPaneMount();
   return (
     <div data-testid="assistant-pane" className="flex h-full flex-col">
       <div className="flex items-center justify-between border-b border-border-subtle px-3 py-2">
