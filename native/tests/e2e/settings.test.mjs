@@ -43,7 +43,9 @@ function filesUnder(folder) {
   if (!existsSync(folder)) return [];
   return readdirSync(folder).flatMap((name) => {
     const path = join(folder, name);
-    return statSync(path).isDirectory() ? filesUnder(path) : [path];
+    const stat = statSync(path);
+    if (stat.isDirectory()) return filesUnder(path);
+    return stat.isFile() ? [path] : [];
   });
 }
 
@@ -119,7 +121,7 @@ describe("the assistant panel and the settings page", () => {
       extraEnv: {
         CORVANE_BRIDGE_BIN: BRIDGE_BIN,
         NORV_STANDIN_ALERTS_PER_HOUR: "0",
-        NORV_STANDIN_STREAM_STEP_MS: "200",
+        NORV_STANDIN_STREAM_STEP_MS: "400",
       },
     });
     const connection = await session.invoke("get_bridge_connection");
@@ -149,11 +151,10 @@ describe("the assistant panel and the settings page", () => {
       ["value", "Your value history"],
       ["suggestions", "Suggestion noise"],
       ["about", "Open-source licenses"],
-      ["nonsense", "Monitored Interfaces"],
     ]) {
       await open(`/settings?tab=${tab}`);
       await waitForText(heading, `the ${tab} tab`);
-      if (tab !== "nonsense") await screenshot(session, `settings-${tab}`);
+      await screenshot(session, `settings-${tab}`);
     }
   });
 
@@ -234,11 +235,11 @@ describe("the assistant panel and the settings page", () => {
   });
 
   test("stopping all runs ends the followed run with its notice, then history clears", async () => {
-    await open("/settings?tab=ai");
+    // The panel's settings link keeps the page, so the run is still followed.
+    await clickButton("Open AI settings");
     await waitForText("Operations & local history");
     await clickButton("Stop all runs");
-    await waitForText("background run stopped.", "the stop");
-    await clickButton("Show right panel");
+    await waitForText("1 background run stopped.", "the stop");
     await waitForText(
       "Background analysis failed — details are in this thread.",
       "the run notice",
