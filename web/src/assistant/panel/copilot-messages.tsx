@@ -39,7 +39,8 @@ export function toMessageDisplay(message: AssistantMessage): MessageDisplay {
   };
 }
 
-// Text only: answers, plans, tool summaries and errors are never read as markup.
+// Messages off screen are not laid out until they scroll near (content-visibility),
+// so a long thread opens quickly. Text only: answers, plans, tool summaries and errors are never read as markup.
 const MessageItem = memo(function MessageItem({ message }: { message: AssistantMessage }) {
   const display = useMemo(() => toMessageDisplay(message), [message]);
   if (display.error !== undefined) {
@@ -54,14 +55,14 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
   }
   if (display.role === 'user') {
     return (
-      <li className="ml-8 rounded-data bg-accent-current/10 px-3 py-2 text-desktop-sm whitespace-pre-wrap text-text-primary">
+      <li className="ml-8 rounded-data bg-accent-current/10 px-3 py-2 text-desktop-sm whitespace-pre-wrap text-text-primary [contain-intrinsic-size:auto_40px] [content-visibility:auto]">
         {display.content}
       </li>
     );
   }
   const transcript = display.transcript;
   return (
-    <li className="flex flex-col gap-1 text-desktop-sm text-text-primary">
+    <li className="flex flex-col gap-1 text-desktop-sm text-text-primary [contain-intrinsic-size:auto_120px] [content-visibility:auto]">
       <span className="text-desktop-xs font-semibold text-accent-current">Brisa</span>
       {display.background && (
         <p className="text-desktop-xs text-text-secondary" data-testid="running-in-background">
