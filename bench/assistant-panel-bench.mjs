@@ -267,6 +267,8 @@ async function run(browser, origin, apiBase) {
     );
     return performance.now() - start;
   }, MESSAGES);
+  const openLongest = await page.evaluate(() => window.__longest);
+  await page.evaluate(() => (window.__longest = 0));
 
   await page.fill(
     'textarea[aria-label="Message Brisa"]',
@@ -303,9 +305,9 @@ async function run(browser, origin, apiBase) {
     },
     `w${DELTAS - 1}`,
   );
-  const longest = await page.evaluate(() => window.__longest);
+  const streamLongest = await page.evaluate(() => window.__longest);
   await context.close();
-  return { open, stream, longest };
+  return { open, stream, openLongest, streamLongest };
 }
 
 if (!existsSync(join(WEB_OUT, "index.html")))
@@ -332,8 +334,10 @@ try {
   console.log(
     `${DELTAS}-delta answer streamed, last message painted: ${figure("stream")} ms (median of ${RUNS}; target < 300 ms)`,
   );
+  const worst = (key) =>
+    Math.max(...results.map((result) => result[key])).toFixed(0);
   console.log(
-    `longest main-thread task: ${Math.max(...results.map((result) => result.longest)).toFixed(0)} ms (worst of ${RUNS}; target ≤ 50 ms)`,
+    `longest main-thread task: ${worst("openLongest")} ms opening, ${worst("streamLongest")} ms streaming (worst of ${RUNS}; target ≤ 50 ms)`,
   );
 } finally {
   await browser.close();
