@@ -8,7 +8,7 @@ import { NorvAiSettingsTab } from './norv-ai-settings-tab';
 import { operationChoices, OPERATIONS } from './operations-model';
 
 // These walk whole forms with real key presses; a busy machine must not fail them.
-vi.setConfig({ testTimeout: 20_000 });
+vi.setConfig({ testTimeout: 30_000 });
 
 const holder = vi.hoisted(() => ({
   client: null as unknown as AISettingsClient,

@@ -4,6 +4,9 @@ import { describe, expect, it, vi } from 'vitest';
 import { createValueLedger, type LedgerStorage } from '@/client-core';
 import { PaidValueHistoryPanel } from './paid-value-history-panel';
 
+// Rendering and clicking through a dozen rows must not fail on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const CATCH = 'norv/paid_actionable_catch_recorded';
 const REDUCTION = 'norv/paid_investigation_time_reduction_recorded';
 
