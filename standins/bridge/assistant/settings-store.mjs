@@ -73,6 +73,20 @@ const WORKSPACE_SCOPE = /^[A-Za-z0-9][A-Za-z0-9._:-]{0,127}$/;
  */
 
 /**
+ * A setting the organisation's policy holds: the device may read it but not change it.
+ * @typedef {object} ManagedSetting
+ * @property {string} lockReason
+ * @property {unknown[] | null} [allowedValues] A narrower list, `null` for none at all, absent to keep the device's.
+ */
+
+/**
+ * @typedef {object} OrganizationState
+ * @property {Map<string, ManagedSetting>} managed
+ * @property {string | null} policyError The policy's error text while it is invalid.
+ * @property {string} issuer
+ */
+
+/**
  * Shortens an endpoint to its scheme and host, so a private path or query is not shown.
  * @param {string} endpoint
  */
@@ -117,6 +131,25 @@ export class AssistantSettings {
     this.localRuntime = { available: true, pulledTags: ["qwen3:4b"] };
     /** @type {AdminState} */
     this.admin = { enrolled: false, tenantId: null, deviceName: null, lastSyncedAt: null, policyRevision: null };
+    /** @type {OrganizationState} */
+    this.organization = { managed: new Map(), policyError: null, issuer: "customer-control-plane" };
+  }
+
+  /** Whether an organisation's policy is in force, managed settings or an invalid policy alike. */
+  get isOrganizationManaged() {
+    return this.organization.managed.size > 0 || this.organization.policyError !== null;
+  }
+
+  /**
+   * Refuses a change of a setting the organisation holds, or a value its narrowed list leaves out.
+   * @param {string} key
+   * @param {unknown} value The value the write asks for.
+   * @param {unknown} current The value in force; writing it again changes nothing and is allowed.
+   */
+  checkManaged(key, value, current) {
+    const managed = this.organization.managed.get(key);
+    if (!managed || value === current) return;
+    throw new HttpError(403, "SETTING_MANAGED", `${key} is managed by your organization: ${managed.lockReason}`);
   }
 
   get revision() {
@@ -311,6 +344,7 @@ export class AssistantSettings {
     add("hostedInference.model", this.hosted.model);
     add("hostedInference.workspaceId", this.hosted.workspaceId);
     add("hostedInference.monthlyAllowanceCredits", 300);
+    for (const setting of settings) this.applyManaged(setting);
 
     return {
       contractVersion: 1,
@@ -340,22 +374,62 @@ export class AssistantSettings {
         },
         { id: "support-bundle", label: "Export redacted support bundle", available: true },
       ],
-      policy: {
-        present: this.admin.enrolled,
-        invalid: false,
-        managementMode: this.admin.enrolled ? "managed" : "standalone",
-        freshness: this.admin.enrolled ? "fresh" : "local-only",
-        ...(this.admin.enrolled
-          ? {
-              issuer: "customer-control-plane",
-              revision: String(this.admin.policyRevision),
-              deviceStatus: "active",
-              signature: "verified",
-            }
-          : {}),
-        managedAiAvailable: false,
-      },
+      policy: this.policyState(),
     };
+  }
+
+  /**
+   * Puts a setting under the organisation when its policy holds it.
+   * @param {Record<string, any>} setting
+   */
+  applyManaged(setting) {
+    const managed = this.organization.managed.get(setting.key);
+    if (!managed) return;
+    setting.effectiveScope = "organization";
+    setting.provenance = { kind: "organization-policy", sourceReference: "organization policy" };
+    const authority = { ...setting.authority, writable: false, writer: "organization", lockReason: managed.lockReason };
+    if (managed.allowedValues === null) delete authority.allowedValues;
+    else if (managed.allowedValues !== undefined) authority.allowedValues = managed.allowedValues;
+    setting.authority = authority;
+    setting.enforcement = { state: "enforced", owner: "organization" };
+  }
+
+  /** The organisation policy as the effective settings report it. */
+  policyState() {
+    const { enrolled } = this.admin;
+    const { policyError, issuer } = this.organization;
+    const managed = enrolled || this.isOrganizationManaged;
+    return {
+      present: managed,
+      invalid: policyError !== null,
+      managementMode: managed ? "managed" : "standalone",
+      freshness: managed ? "fresh" : "local-only",
+      ...(managed
+        ? {
+            issuer: enrolled ? "customer-control-plane" : issuer,
+            revision: String(this.admin.policyRevision ?? 1),
+            deviceStatus: "active",
+            signature: policyError === null ? "verified" : "invalid",
+          }
+        : {}),
+      ...(policyError !== null ? { error: policyError, sourcePath: "organization policy" } : {}),
+      managedAiAvailable: false,
+    };
+  }
+
+  /**
+   * Sets what the organisation's policy holds; replaces whatever it held before.
+   * @param {Record<string, ManagedSetting>} settings
+   * @param {string | null} policyError
+   * @param {string} [issuer]
+   */
+  setOrganization(settings, policyError, issuer) {
+    this.organization = {
+      managed: new Map(Object.entries(settings)),
+      policyError,
+      issuer: issuer ?? "customer-control-plane",
+    };
+    this.bump();
   }
 
   /**
@@ -394,6 +468,15 @@ export class AssistantSettings {
         throw new HttpError(400, "BAD_REQUEST", "endpoint must use http or https");
       }
     }
+    this.checkManaged("provider.active", id, this.activeProvider);
+    for (const [name, value] of [
+      ["credential", apiKey],
+      ["model", model],
+      ["endpoint", endpoint],
+      ["deployment", deployment],
+    ]) {
+      if (value !== undefined) this.checkManaged(`provider.${id}.${name}`, value, undefined);
+    }
     if (apiKey !== undefined) config.credential = apiKey;
     if (model !== undefined) config.model = model;
     if (deployment !== undefined) config.deployment = deployment;
@@ -419,6 +502,7 @@ export class AssistantSettings {
     const id = this.requireProvider(provider);
     this.checkRevision(expectedRevision);
     if (!this.providers[id].credential) throw new HttpError(404, "NOT_FOUND", `No credential is stored for ${id}`);
+    this.checkManaged(`provider.${id}.credential`, null, "present");
     delete this.providers[id].credential;
     this.bump();
   }
@@ -429,6 +513,7 @@ export class AssistantSettings {
     if (typeof input.maxAutonomy !== "string" || !AUTONOMY_VALUES.includes(input.maxAutonomy)) {
       throw new HttpError(400, "BAD_REQUEST", `maxAutonomy must be one of ${AUTONOMY_VALUES.join(", ")}`);
     }
+    this.checkManaged("agent.maxAutonomy", input.maxAutonomy, this.maxAutonomy);
     this.maxAutonomy = input.maxAutonomy;
     this.bump();
   }
@@ -437,6 +522,7 @@ export class AssistantSettings {
   setCapabilityOverride(input) {
     this.checkRevision(input.expectedRevision);
     if (typeof input.enabled !== "boolean") throw new HttpError(400, "BAD_REQUEST", "enabled must be a boolean");
+    this.checkManaged("agent.capabilityOverride", input.enabled, this.capabilityOverride);
     this.capabilityOverride = input.enabled;
     this.bump();
   }
@@ -451,6 +537,7 @@ export class AssistantSettings {
       if (typeof value !== "number" || !operation.values.includes(value)) {
         throw new HttpError(400, "BAD_REQUEST", `${name} must be one of ${operation.values.join(", ")}`);
       }
+      this.checkManaged(operation.key, value, this.operations[name]);
       next[name] = value;
     }
     this.operations = next;
@@ -470,6 +557,13 @@ export class AssistantSettings {
     if (typeof workspaceAdminAuthorized !== "boolean") {
       throw new HttpError(400, "BAD_REQUEST", "workspaceAdminAuthorized must be a boolean");
     }
+    this.checkManaged("hostedInference.model", model, this.hosted.model);
+    this.checkManaged("hostedInference.workspaceId", workspaceId, this.hosted.workspaceId);
+    this.checkManaged(
+      "hostedInference.workspaceAdminAuthorized",
+      workspaceAdminAuthorized,
+      this.hosted.workspaceAdminAuthorized,
+    );
     this.hosted = { model, workspaceId, workspaceAdminAuthorized };
     this.bump();
   }

@@ -393,6 +393,44 @@ function registerAdminRoutes(router) {
 }
 
 /**
+ * The settings an organisation's policy is to hold, by key.
+ * @param {unknown} value
+ * @returns {Record<string, import("../assistant/settings-store.mjs").ManagedSetting>}
+ */
+function managedSettings(value) {
+  if (value === undefined) return {};
+  const input = requireObject(value);
+  /** @type {Record<string, import("../assistant/settings-store.mjs").ManagedSetting>} */
+  const managed = {};
+  for (const [key, entry] of Object.entries(input)) {
+    const setting = requireObject(entry);
+    const lockReason = setting.lockReason ?? "This setting is managed by your organization.";
+    if (typeof lockReason !== "string") throw new HttpError(400, "BAD_REQUEST", `${key}.lockReason must be a text`);
+    const allowedValues = setting.allowedValues;
+    if (allowedValues !== undefined && allowedValues !== null && !Array.isArray(allowedValues)) {
+      throw new HttpError(400, "BAD_REQUEST", `${key}.allowedValues must be a list or null`);
+    }
+    managed[key] = { lockReason, ...(allowedValues !== undefined ? { allowedValues } : {}) };
+  }
+  return managed;
+}
+
+/** @param {unknown} value */
+function policyError(value) {
+  if (value === undefined || value === null) return null;
+  if (typeof value !== "string" || value === "")
+    throw new HttpError(400, "BAD_REQUEST", "policyError must be a text or null");
+  return value;
+}
+
+/** @param {unknown} value */
+function optionalIssuer(value) {
+  if (value === undefined) return undefined;
+  if (typeof value !== "string" || value === "") throw new HttpError(400, "BAD_REQUEST", "issuer must be a text");
+  return value;
+}
+
+/**
  * Control of the assistant's host for tests: pin the admission verdict, take
  * the local model away, pause a background run.
  * @param {import("../router.mjs").Router} control
@@ -414,6 +452,17 @@ export function registerAssistantControl(control) {
       state.settings.localRuntime.available = input.localModelAvailable;
     }
     return ok({ admission: state.admission, localRuntime: state.settings.localRuntime });
+  });
+
+  control.post("/__control/assistant/organization", async ({ services, body }) => {
+    const input = requireObject(await body());
+    const { settings } = assistant(services);
+    settings.setOrganization(
+      managedSettings(input.settings),
+      policyError(input.policyError),
+      optionalIssuer(input.issuer),
+    );
+    return ok(settings.effective());
   });
 
   control.post("/__control/agent-runs/:runId/pause", ({ services, params }) => {

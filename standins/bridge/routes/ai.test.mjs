@@ -329,6 +329,70 @@ describe("the assistant's endpoints", () => {
     assert.equal(disconnected.status, 200);
     assert.equal(/** @type {any} */ (await disconnected.json()).data.enrolled, false);
   });
+
+  it("puts named settings under the organisation and reports an invalid policy", async () => {
+    const managed = /** @type {any} */ (
+      await (
+        await sendJson(url("/__control/assistant/organization"), {
+          settings: {
+            "agent.maxAutonomy": { lockReason: "Set by Riverside IT", allowedValues: ["advisory", "read-only"] },
+            "history.retentionDays": { allowedValues: null },
+          },
+          policyError: "Signature does not match the tenant key",
+        })
+      ).json()
+    ).data;
+    /** @param {string} key */
+    const setting = (key) => managed.settings.find((/** @type {any} */ s) => s.key === key);
+    const autonomy = setting("agent.maxAutonomy");
+    assert.equal(autonomy.effectiveScope, "organization");
+    assert.deepEqual(
+      [autonomy.authority.writable, autonomy.authority.lockReason, autonomy.authority.allowedValues],
+      [false, "Set by Riverside IT", ["advisory", "read-only"]],
+    );
+    const retention = setting("history.retentionDays");
+    assert.equal("allowedValues" in retention.authority, false);
+    assert.equal(retention.authority.lockReason, "This setting is managed by your organization.");
+    assert.equal(setting("agent.run.maxSteps").effectiveScope, "device");
+    assert.deepEqual(
+      [managed.policy.present, managed.policy.invalid, managed.policy.managementMode, managed.policy.error],
+      [true, true, "managed", "Signature does not match the tenant key"],
+    );
+
+    const rev = managed.revision;
+    const refused = await sendJson(
+      url("/api/ai/config/autonomy"),
+      { maxAutonomy: "advisory", expectedRevision: rev },
+      "PUT",
+    );
+    assert.equal(refused.status, 403);
+    assertFailure(await refused.json(), "SETTING_MANAGED");
+    // Saving the operations with a managed value unchanged still saves the others.
+    /** @param {string} key */
+    const value = (key) => setting(key).value;
+    const operations = {
+      maxSteps: 3,
+      maxWallClockSeconds: value("agent.run.maxWallClockSeconds"),
+      maxConcurrentBackground: value("agent.run.maxConcurrentBackground"),
+      retentionDays: value("history.retentionDays"),
+      maxThreads: value("history.maxThreads"),
+    };
+    const saved = await sendJson(url("/api/ai/config/operations"), { ...operations, expectedRevision: rev }, "PUT");
+    assertSuccess(await saved.json());
+
+    const released = /** @type {any} */ (await (await sendJson(url("/__control/assistant/organization"), {})).json())
+      .data;
+    assert.deepEqual([released.policy.present, released.policy.invalid], [false, false]);
+    assert.equal(
+      released.settings.find((/** @type {any} */ s) => s.key === "agent.maxAutonomy").authority.writable,
+      true,
+    );
+    await sendJson(
+      url("/api/ai/config/operations"),
+      { ...operations, maxSteps: 5, expectedRevision: released.revision },
+      "PUT",
+    );
+  });
 });
 
 describe("the assistant's streams", () => {

@@ -26,3 +26,4 @@ export * from './ai-stream-items';
 export * from './ai-store';
 export * from './ai-run-actions';
 export * from './use-ai-store';
+export { NorvCopilotPanel } from './panel/norv-copilot-panel';

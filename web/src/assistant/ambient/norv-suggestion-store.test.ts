@@ -6,6 +6,7 @@ import {
   resolveAmbientEnrichmentPolicy,
   type AmbientTopologyEvidence,
 } from './enrichment-policy';
+import { useAiStore } from '../use-ai-store';
 import { alertItem, hoursAgo, reviewItem } from './fixtures/ambient-fixtures';
 import {
   createNorvZeroInterruptionCheck,
@@ -67,8 +68,11 @@ describe('the zero-interruption check of this product', () => {
     expect(createNorvZeroInterruptionCheck(() => state.streaming)()).toBe(expected);
   });
 
-  it('counts nothing as streaming when no streaming source is given', () => {
+  it('reads the assistant store’s streaming flag when no source is given', () => {
     useNorvStore.setState({ interfaces: [INTERFACE], connected: true });
+    useAiStore.setState({ streaming: true });
+    expect(createNorvZeroInterruptionCheck()()).toBe('streaming');
+    useAiStore.setState({ streaming: false });
     expect(createNorvZeroInterruptionCheck()()).toBeNull();
   });
 });

@@ -4,6 +4,7 @@ import type { ZeroInterruptionReason } from './ambient-types';
 import { createAmbientWatcher } from './ambient-watcher';
 import { NORV_AMBIENT_RULES } from './norv-ambient-rules';
 import { createSuggestionStore, restoreBudget } from './suggestion-store';
+import { useAiStore } from '../use-ai-store';
 
 let isOnboardingActive = false;
 
@@ -12,13 +13,15 @@ export function setNorvAmbientOnboardingActive(active: boolean): void {
   isOnboardingActive = active;
 }
 
+const isNorvAssistantStreaming = () => useAiStore.getState().streaming;
+
 /**
  * Builds this product's check for moments when a suggestion must not
- * interrupt. The assistant's streaming state is passed in because the chat
- * store lives apart from this engine; without it nothing counts as streaming.
+ * interrupt. By default an answer or run the assistant is streaming counts;
+ * tests may pass another source.
  */
 export function createNorvZeroInterruptionCheck(
-  isAssistantStreaming: () => boolean = () => false,
+  isAssistantStreaming: () => boolean = isNorvAssistantStreaming,
 ): () => ZeroInterruptionReason | null {
   return () => {
     const { interfaces, connected } = useNorvStore.getState();

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
-import { useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
+import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
 import { shellInvokeCommand, useNorvStore } from '@/client-core';
 import {
   BrandMark,
@@ -46,21 +46,34 @@ function AssistantPane({ onClose }: { onClose: () => void }) {
   useAssistantPaneMount();
   return (
     <div data-testid="assistant-pane" className="flex h-full flex-col">
-      <div className="flex items-center justify-between border-b border-border-subtle px-3 py-2">
-        <span className="text-desktop-sm font-semibold">Brisa</span>
-        <button
-          type="button"
-          aria-label="Close assistant"
-          onClick={onClose}
-          className="rounded p-1 text-text-secondary hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
-        >
-          <X aria-hidden size={14} />
-        </button>
-      </div>
-      <ErrorBoundary fallback={(_error, reset) => <ErrorState onRetry={reset} />}>
-        <p className="p-3 text-desktop-xs text-text-secondary">The assistant opens here.</p>
+      <ErrorBoundary
+        fallback={(_error, reset) => (
+          <div className="flex h-full flex-col">
+            <div className="flex items-center justify-between border-b border-border-subtle px-3 py-2">
+              <span className="text-desktop-sm font-semibold">Brisa</span>
+              <button
+                type="button"
+                aria-label="Close assistant"
+                onClick={onClose}
+                className="rounded p-1 text-text-secondary hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+              >
+                <X aria-hidden size={14} />
+              </button>
+            </div>
+            <ErrorState onRetry={reset} />
+          </div>
+        )}
+      >
+        <NorvCopilotPanel onClose={onClose} />
       </ErrorBoundary>
     </div>
+  );
+}
+
+/** Closing the assistant gives focus back to the title bar's toggle that opens it again. */
+function focusAssistantToggle(): void {
+  requestAnimationFrame(() =>
+    document.querySelector<HTMLButtonElement>('button[aria-label="Show right panel"]')?.focus(),
   );
 }
 
@@ -112,7 +125,14 @@ function FrameContent({ children }: { children: ReactNode }) {
             <FleetMiniMap />
           </>
         }
-        rightPane={<AssistantPane onClose={() => setAssistantOpen(false)} />}
+        rightPane={
+          <AssistantPane
+            onClose={() => {
+              setAssistantOpen(false);
+              focusAssistantToggle();
+            }}
+          />
+        }
         isRightPaneVisible={isAssistantOpen}
         onToggleRightPane={toggleAssistant}
         bottomDock={{

@@ -1,0 +1,236 @@
+'use client';
+
+import { useEffect, useState } from 'react';
+import { usePathname } from 'next/navigation';
+import { useShallow } from 'zustand/react/shallow';
+import { useSelectionStore } from '@/client-core';
+import { aiSettingsClient } from '../ai-settings-client';
+import { newThread } from '../ai-threads';
+import { useCopilotUiStore, type AssistantMode } from '../copilot-ui-store';
+import { useAiContext } from '../norv-ai-context';
+import { buildBrisaSettingsHref } from '../settings-links';
+import { useAiStore } from '../use-ai-store';
+import { useBrisaInteraction } from '../use-brisa-interaction';
+import { CopilotGuidePicker } from './copilot-guide-picker';
+import { CopilotPanel } from './copilot-panel';
+import { CopilotPlanPreview } from './copilot-plan-preview';
+import {
+  guideSupport,
+  healthSummary,
+  isPanelBlocked,
+  MODES,
+  planningEstimate,
+  providerSummary,
+  residencyOf,
+  resolvePostureOption,
+  runEstimate,
+  runNoticeText,
+} from './panel-model';
+import { readAiConfig, readGuidePlaybooks, useLocalModelStatus, useMountRead } from './panel-reads';
+
+/** This product's assistant panel: its reads, the modes they allow, and the store actions behind each control. */
+export function NorvCopilotPanel({ onClose }: { onClose: () => void }) {
+  const pathname = usePathname() || '/';
+  const settingsHref = buildBrisaSettingsHref(pathname);
+  const config = useMountRead(readAiConfig);
+  const playbooks = useMountRead(readGuidePlaybooks);
+  const { available: isLocalModelAvailable } = useLocalModelStatus();
+  const interaction = useBrisaInteraction(aiSettingsClient, 'norv');
+  const context = useAiContext();
+  const ai = useAiStore(
+    useShallow((state) => ({
+      threads: state.threads,
+      activeThreadId: state.activeThreadId,
+      streaming: state.streaming,
+      planning: state.planning,
+      planPreview: state.planPreview,
+      pendingPlan: state.pendingPlan,
+      backgroundNotice: state.backgroundNotice,
+    })),
+  );
+  const {
+    open: isOpen,
+    seed,
+    draft,
+    setDraft,
+  } = useCopilotUiStore(
+    useShallow((state) => ({
+      open: state.open,
+      seed: state.seed,
+      draft: state.draft,
+      setDraft: state.setDraft,
+    })),
+  );
+  const [pendingPrompt, setPendingPrompt] = useState<string | null>(null);
+  const [editedPlan, setEditedPlan] = useState<{ source: string[] | null; steps: string[] }>({
+    source: null,
+    steps: [],
+  });
+  const [focusKey, setFocusKey] = useState(0);
+  const [wasOpen, setWasOpen] = useState(isOpen);
+  if (wasOpen !== isOpen) {
+    setWasOpen(isOpen);
+    if (isOpen) setFocusKey((key) => key + 1);
+  }
+  if (editedPlan.source !== ai.pendingPlan)
+    setEditedPlan({ source: ai.pendingPlan, steps: ai.pendingPlan ?? [] });
+
+  const store = useAiStore.getState();
+  const thread = ai.threads[ai.activeThreadId] ?? newThread(0);
+  const mode = thread.mode;
+
+  // A seed sets the mode and the prompt, drops any plan, and shows the conversation.
+  const [seenSeed, setSeenSeed] = useState(seed);
+  if (seenSeed !== seed) {
+    setSeenSeed(seed);
+    if (seed) {
+      setPendingPrompt(null);
+      setFocusKey((key) => key + 1);
+    }
+  }
+  useEffect(() => {
+    if (!seed) return;
+    const { setMode, clearPlan } = useAiStore.getState();
+    setMode(seed.mode);
+    clearPlan();
+    useCopilotUiStore.getState().setDraft(seed.prompt);
+    useCopilotUiStore.getState().consumeSeed();
+  }, [seed]);
+
+  const agentCapability = config.state === 'ok' ? config.data.agentCapability : undefined;
+  const agentMode = config.state === 'ok' ? config.data.agentMode : undefined;
+  const provider = config.state === 'ok' ? providerSummary(config.data) : undefined;
+  const isLocal = provider === undefined || provider.isLocal;
+  const blocked = isPanelBlocked(config, isLocalModelAvailable);
+  const guide = guideSupport(playbooks);
+  const options = MODES.map((spec) =>
+    resolvePostureOption(spec.id, {
+      support: { guide },
+      verdicts: interaction,
+      blocked,
+      agentCapability,
+      agentMode,
+      settingsHref,
+    }),
+  );
+  const option = options.find((candidate) => candidate.id === mode) ?? options[0]!;
+  const policy = interaction.policy;
+
+  const send = () => {
+    const text = draft.trim();
+    if (text === '' || !option.available || ai.streaming) return;
+    setDraft('');
+    const composed = context.compose();
+    if (mode === 'run') {
+      setPendingPrompt(text);
+      void store.submitPlan(text, composed);
+    } else {
+      void store.submit(text, composed);
+    }
+  };
+
+  const runPlan = (background: boolean) => {
+    if (pendingPrompt === null) return;
+    const prompt = pendingPrompt;
+    setPendingPrompt(null);
+    const options = { approvedPlan: editedPlan.steps };
+    if (background) void store.submitAgentBackground(prompt, context.compose(), options);
+    else void store.submitAgent(prompt, context.compose(), options);
+  };
+
+  const cancelPlan = () => {
+    if (pendingPrompt !== null) setDraft(pendingPrompt);
+    setPendingPrompt(null);
+    store.clearPlan();
+  };
+
+  const isGuided =
+    !blocked &&
+    agentCapability?.capable !== false &&
+    agentMode?.agentModeAvailable !== false &&
+    interaction.run?.admitted !== false &&
+    interaction.run?.band !== 'engine-only';
+
+  let bottomSlot = null;
+  if (mode === 'guide' && playbooks.state === 'ok' && playbooks.data.playbooks.length > 0) {
+    bottomSlot = (
+      <CopilotGuidePicker
+        playbooks={playbooks.data.playbooks}
+        isGuided={isGuided}
+        streaming={ai.streaming}
+        onRun={(book, approvedPlan) =>
+          void store.submitAgent(
+            `Run the “${book.title}” playbook on the monitoring context in view.`,
+            context.compose(),
+            { approvedPlan },
+          )
+        }
+      />
+    );
+  } else if (mode === 'run' && pendingPrompt !== null) {
+    const tag = provider?.model;
+    bottomSlot = (
+      <CopilotPlanPreview
+        planning={ai.planning}
+        planPreview={ai.planPreview}
+        planningEstimate={planningEstimate(isLocal, tag)}
+        steps={editedPlan.steps}
+        onStepsChange={(steps) => setEditedPlan({ source: ai.pendingPlan, steps })}
+        estimate={(count) => runEstimate(count, isLocal, tag)}
+        toolsAllowed={agentMode?.toolsAllowed !== false}
+        autonomyReason={agentMode?.reason}
+        onRun={() => runPlan(false)}
+        onRunBackground={() => runPlan(true)}
+        onCancel={cancelPlan}
+      />
+    );
+  }
+
+  const handleSetMode = (next: AssistantMode) => {
+    setPendingPrompt(null);
+    store.clearPlan();
+    store.setMode(next);
+  };
+
+  return (
+    <CopilotPanel
+      thread={thread}
+      threads={Object.values(ai.threads)}
+      streaming={ai.streaming}
+      options={options}
+      approval={{
+        label: policy?.label ?? agentMode?.approvalLabel ?? 'Advisory',
+        managedByOrg: policy?.managedByOrg === true,
+        reason: policy?.reason,
+      }}
+      provider={{
+        id: provider?.id,
+        residency: residencyOf(config),
+        healthSummary: healthSummary(agentCapability),
+      }}
+      degraded={agentCapability?.degraded === true}
+      settingsHref={settingsHref}
+      context={{
+        interfaceId: context.ambient.workspace?.pinnedInterfaceId,
+        pane: context.pane,
+        pins: context.pins,
+      }}
+      runNotice={ai.backgroundNotice ? runNoticeText(ai.backgroundNotice.status) : undefined}
+      bottomSlot={bottomSlot}
+      isRunPending={pendingPrompt !== null}
+      draft={draft}
+      onDraftChange={setDraft}
+      onSend={send}
+      onSetMode={handleSetMode}
+      onDismissRunNotice={() => store.dismissBackgroundNotice()}
+      onRemovePin={(id) => useSelectionStore.getState().removePin(id)}
+      onNewThread={() => store.createThread()}
+      onSwitchThread={(id) => store.switchThread(id)}
+      onArchive={(id) => store.archiveThread(id)}
+      onUnarchive={(id) => store.unarchiveThread(id)}
+      onClearCurrent={() => store.clearCurrent()}
+      onClose={onClose}
+      openCount={focusKey}
+    />
+  );
+}

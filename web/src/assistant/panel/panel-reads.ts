@@ -1,0 +1,124 @@
+'use client';
+
+import { useEffect, useState } from 'react';
+import { z } from 'zod';
+import { get, type BridgeEnvelope } from '@/client-core';
+
+const agentCapabilitySchema = z
+  .object({
+    capable: z.boolean().optional(),
+    degraded: z.boolean().optional(),
+    reason: z.string().optional(),
+    probeRequired: z.boolean().optional(),
+  })
+  .passthrough();
+
+const agentModeSchema = z
+  .object({
+    agentModeAvailable: z.boolean().optional(),
+    toolsAllowed: z.boolean().optional(),
+    approvalLabel: z.string().optional(),
+    reason: z.string().optional(),
+  })
+  .passthrough();
+
+export const aiConfigSchema = z
+  .object({
+    activeProvider: z.string().optional(),
+    activeIsLocal: z.boolean().optional(),
+    cloudEgressAllowed: z.boolean().optional(),
+    providers: z
+      .record(
+        z
+          .object({
+            model: z.string().optional(),
+            hasApiKey: z.boolean().optional(),
+            declaredLocus: z.string().optional(),
+          })
+          .passthrough(),
+      )
+      .optional(),
+    agentCapability: agentCapabilitySchema.optional(),
+    agentMode: agentModeSchema.optional(),
+  })
+  .passthrough();
+
+export const localModelStatusSchema = z
+  .object({ ollamaAvailable: z.boolean(), pulledTags: z.array(z.string()) })
+  .passthrough();
+
+const playbookStepSchema = z
+  .object({
+    id: z.string(),
+    title: z.string(),
+    tool: z.string(),
+    effect: z.string(),
+    requiresApproval: z.boolean(),
+    requiresVerification: z.boolean(),
+    checkpoint: z.boolean(),
+    optional: z.boolean(),
+    engineOnlyDegradation: z.string().optional(),
+  })
+  .passthrough();
+
+export const guidePlaybookSchema = z
+  .object({
+    id: z.string(),
+    title: z.string(),
+    summary: z.string(),
+    supportedExecutionBands: z.array(z.string()),
+    steps: z.array(playbookStepSchema),
+    editablePlan: z.array(z.string()).optional(),
+  })
+  .passthrough();
+
+export const guidePlaybooksSchema = z.object({ playbooks: z.array(guidePlaybookSchema) }).passthrough();
+
+export type AiConfig = z.infer<typeof aiConfigSchema>;
+export type AgentCapability = z.infer<typeof agentCapabilitySchema>;
+export type AgentModeState = z.infer<typeof agentModeSchema>;
+export type GuidePlaybook = z.infer<typeof guidePlaybookSchema>;
+export type GuidePlaybookStep = z.infer<typeof playbookStepSchema>;
+
+export const readAiConfig = () => get('/api/ai/config?product=Norv', aiConfigSchema);
+export const readLocalModelStatus = () => get('/api/ai/models/status', localModelStatusSchema);
+export const readGuidePlaybooks = () => get('/api/ai/playbooks?product=norv', guidePlaybooksSchema);
+
+/** A read made once when the panel mounts: pending, then its answer or its failure. */
+export type PanelRead<T> =
+  { state: 'pending' } | { state: 'ok'; data: T } | { state: 'failed'; error: string };
+
+export function useMountRead<T>(read: () => Promise<BridgeEnvelope<T>>): PanelRead<T> {
+  const [result, setResult] = useState<PanelRead<T>>({ state: 'pending' });
+  useEffect(() => {
+    let isMounted = true;
+    read()
+      .then((envelope) => {
+        if (!isMounted) return;
+        setResult(
+          envelope.success && envelope.data !== undefined
+            ? { state: 'ok', data: envelope.data }
+            : { state: 'failed', error: envelope.error?.message ?? 'The Bridge did not answer.' },
+        );
+      })
+      .catch(() => isMounted && setResult({ state: 'failed', error: 'The Bridge did not answer.' }));
+    return () => {
+      isMounted = false;
+    };
+  }, [read]);
+  return result;
+}
+
+/** Builds the hook that reads once per mount whether an on-device model can answer; false until it says so. */
+export function createUseLocalModelStatus(
+  read: () => Promise<BridgeEnvelope<z.input<typeof localModelStatusSchema>>>,
+): () => { available: boolean } {
+  return function useLocalModelStatus() {
+    const status = useMountRead(read);
+    return {
+      available: status.state === 'ok' && status.data.ollamaAvailable && status.data.pulledTags.length > 0,
+    };
+  };
+}
+
+export const useLocalModelStatus = createUseLocalModelStatus(readLocalModelStatus);

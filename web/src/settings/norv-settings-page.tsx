@@ -1,0 +1,93 @@
+'use client';
+
+import { useState } from 'react';
+import { Activity, Info, Lightbulb, Palette, Sparkles, TrendingUp } from 'lucide-react';
+import { norvValueHistory } from '@/client-core';
+import { ToolScreen, type TabItem } from '@/design-system';
+import { MonitoringTab } from './monitoring/monitoring-tab';
+import { useMonitoringSettings } from './monitoring/use-monitoring-settings';
+import { AboutTab } from './pages/about-tab';
+import { AmbientSuggestionsSettings } from './pages/ambient-suggestions-settings';
+import { AppearanceTab } from './pages/appearance-tab';
+import { SettingsHeader, SettingsLoading } from './settings-header';
+import { SettingsShell } from './settings-shell';
+import { NorvAiSettingsTab } from './ai/norv-ai-settings-tab';
+import { PaidValueHistoryPanel } from './value-history/paid-value-history-panel';
+
+export const SETTINGS_TAB_IDS = ['monitoring', 'appearance', 'ai', 'value', 'suggestions', 'about'] as const;
+export type SettingsTabId = (typeof SETTINGS_TAB_IDS)[number];
+
+/** The tab the address names, else Monitoring. */
+export function initialSettingsTab(value: string | null | undefined): SettingsTabId {
+  return SETTINGS_TAB_IDS.find((id) => id === value) ?? 'monitoring';
+}
+
+export interface NorvSettingsPageProps {
+  /** The "tab" query value, read once. */
+  tab?: string | null;
+  /** The "returnTo" query value, read by the AI tab. */
+  returnTo?: string | null;
+}
+
+export function NorvSettingsPage({ tab, returnTo }: NorvSettingsPageProps) {
+  // Later tab changes stay out of the address, so Back leaves the page.
+  const [activeTab, setActiveTab] = useState<string>(() => initialSettingsTab(tab));
+  // A new address (the assistant's settings link while this page is open) picks the tab again.
+  const [addressTab, setAddressTab] = useState(tab);
+  if (addressTab !== tab) {
+    setAddressTab(tab);
+    setActiveTab(initialSettingsTab(tab));
+  }
+  const monitoring = useMonitoringSettings();
+
+  const tabs: TabItem[] = [
+    {
+      id: 'monitoring',
+      label: 'Monitoring',
+      icon: <Activity aria-hidden size={14} />,
+      content: <MonitoringTab monitoring={monitoring} />,
+    },
+    {
+      id: 'appearance',
+      label: 'Appearance',
+      icon: <Palette aria-hidden size={14} />,
+      content: <AppearanceTab />,
+    },
+    {
+      id: 'ai',
+      label: 'AI',
+      icon: <Sparkles aria-hidden size={14} />,
+      content: <NorvAiSettingsTab returnTo={returnTo ?? null} />,
+    },
+    {
+      id: 'value',
+      label: 'Value history',
+      icon: <TrendingUp aria-hidden size={14} />,
+      content: <PaidValueHistoryPanel repository={norvValueHistory} productName="Norv" />,
+    },
+    {
+      id: 'suggestions',
+      label: 'Suggestions',
+      icon: <Lightbulb aria-hidden size={14} />,
+      content: <AmbientSuggestionsSettings />,
+    },
+    { id: 'about', label: 'About', icon: <Info aria-hidden size={14} />, content: <AboutTab /> },
+  ];
+
+  return (
+    <ToolScreen data-testid="settings-page" className="overflow-y-auto">
+      <div className="mx-auto w-full max-w-5xl p-6">
+        {monitoring.isLoading ? (
+          <SettingsLoading />
+        ) : (
+          <SettingsShell
+            tabs={tabs}
+            activeTab={activeTab}
+            onTabChange={setActiveTab}
+            header={<SettingsHeader monitoring={monitoring} />}
+          />
+        )}
+      </div>
+    </ToolScreen>
+  );
+}
