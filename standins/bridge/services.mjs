@@ -25,6 +25,7 @@ export function createServices(options, hooks) {
   const fleet = new Fleet({
     seed: options.seed,
     alertsPerHour: options.alertsPerHour,
+    alertCases: options.alertCases,
   });
   return {
     options,
