@@ -170,7 +170,7 @@ describe("the alert pages", () => {
     });
     await screenshot(session, "alert-queue-peek");
     await press(session, [KEY.shift, KEY.down]);
-    assert.equal(await activeRow(), rows[1]);
+    await waitFor(async () => (await activeRow()) === rows[1], { what: "the next row" });
     await waitFor(
       async () =>
         (await text('[data-slot="inline-peek"]'))?.includes("Potassium") ===
@@ -313,7 +313,7 @@ describe("the alert pages", () => {
     });
   });
 
-  test("an alert's detail opens by its address and triages", async () => {
+  test("an alert's detail opens by its address and triages", async (t) => {
     const feed = await (await fetch(`${apiBase}/api/norv/alerts`)).json();
     const alert = feed.data.find(
       (entry) =>

@@ -48,7 +48,10 @@ export function WorkbenchToolbar(props: WorkbenchToolbarProps) {
         <Input
           id={SEARCH_INPUT_ID}
           inputSize="sm"
-          type="search"
+          type="text"
+          role="searchbox"
+          autoComplete="off"
+          spellCheck={false}
           aria-label="Search alerts"
           placeholder="Search alerts, interfaces, codes, or findings"
           leftIcon={<Search aria-hidden size={14} />}
