@@ -1,7 +1,7 @@
 'use client';
 
-import { useMemo, type ReactNode } from 'react';
-import { Badge, Checkbox, DataTable, Tooltip, type DataTableColumn } from '@/design-system';
+import { memo, useMemo, type ReactNode } from 'react';
+import { Badge, Checkbox, DataTable, type DataTableColumn } from '@/design-system';
 import { initials, plural, queueClassLabel, relativeTime, staleHours } from './alert-catalog';
 import type { AlertCase } from './alert-case-records';
 import { KindChip } from './kind-chip';
@@ -73,7 +73,8 @@ export interface AlertQueueTableProps {
   renderPeek: (alertCase: AlertCase) => ReactNode;
 }
 
-export function AlertQueueTable(props: AlertQueueTableProps) {
+/** The queue's table; it renders again only when its own inputs change. */
+export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTableProps) {
   const { cases, visibleColumns, term, selectedIds, now, onToggleSelected } = props;
   const rows = useMemo(() => cases.map(toRow), [cases]);
 
@@ -103,11 +104,14 @@ export function AlertQueueTable(props: AlertQueueTableProps) {
               <SeverityPill severity={alertCase.effectiveSeverity} />
               <span className="text-text-secondary">{alertCase.status}</span>
               {hours !== null && (
-                <Tooltip content={`Unacknowledged since ${new Date(alertCase.firstSeenAt).toLocaleString()}`}>
-                  <Badge variant="warning" size="sm" className="normal-case">
-                    {`Stale · ${hours}h`}
-                  </Badge>
-                </Tooltip>
+                <Badge
+                  variant="warning"
+                  size="sm"
+                  className="normal-case"
+                  title={`Unacknowledged since ${new Date(alertCase.firstSeenAt).toLocaleString()}`}
+                >
+                  {`Stale · ${hours}h`}
+                </Badge>
               )}
             </span>
           );
@@ -222,4 +226,4 @@ export function AlertQueueTable(props: AlertQueueTableProps) {
       onRowOpen={(row) => props.onOpen(row.alertCase)}
     />
   );
-}
+});

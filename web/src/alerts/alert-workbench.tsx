@@ -124,22 +124,62 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const ids = useMemo(() => cases.map((c) => c.id), [cases]);
   useQueueKeyboard({ ids, focusedId, expandedId, onFocus: setFocusedId, onExpand: setExpandedId });
 
-  const handleOpen = (alertCase: AlertCase) => {
-    saveQueueState({
-      focusedId: alertCase.id,
-      expandedId: expandedId ?? undefined,
+  const handleOpen = useCallback(
+    (alertCase: AlertCase) => {
+      saveQueueState({
+        focusedId: alertCase.id,
+        expandedId: expandedId ?? undefined,
+        selectedIds,
+        searchInput,
+        severityFilter: severity,
+        classFilter: alertClass,
+        kindFilter: kind,
+        timeRange,
+        customFrom,
+        customTo,
+        scrollY: pageScroller()?.scrollTop ?? 0,
+      });
+      router.push(`/alert?alertId=${encodeURIComponent(alertCase.id)}`);
+    },
+    [
+      router,
+      expandedId,
       selectedIds,
       searchInput,
-      severityFilter: severity,
-      classFilter: alertClass,
-      kindFilter: kind,
+      severity,
+      alertClass,
+      kind,
       timeRange,
       customFrom,
       customTo,
-      scrollY: pageScroller()?.scrollTop ?? 0,
-    });
-    router.push(`/alert?alertId=${encodeURIComponent(alertCase.id)}`);
-  };
+    ],
+  );
+  // The table gets stable callbacks, so that a change elsewhere on the page does not redraw it.
+  const openRef = useRef(handleOpen);
+  useEffect(() => {
+    openRef.current = handleOpen;
+  });
+  const openCase = useCallback((alertCase: AlertCase) => openRef.current(alertCase), []);
+  const { replaceCases } = query;
+  const toggleSelected = useCallback(
+    (id: string) =>
+      setSelectedIds((current) =>
+        current.includes(id) ? current.filter((s) => s !== id) : [...current, id],
+      ),
+    [],
+  );
+  const renderPeek = useCallback(
+    (alertCase: AlertCase) => (
+      <AlertPeek
+        alertCase={alertCase}
+        layout={peekLayout}
+        now={now}
+        onCaseChanged={(changed) => replaceCases([changed])}
+        onOpen={openCase}
+      />
+    ),
+    [peekLayout, now, replaceCases, openCase],
+  );
 
   const handleSearchKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     event.stopPropagation();
@@ -322,23 +362,11 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
                 focusedId={focusedId}
                 expandedId={expandedId}
                 now={now}
-                onToggleSelected={(id) =>
-                  setSelectedIds((current) =>
-                    current.includes(id) ? current.filter((s) => s !== id) : [...current, id],
-                  )
-                }
+                onToggleSelected={toggleSelected}
                 onFocusedChange={setFocusedId}
                 onExpandedChange={setExpandedId}
-                onOpen={handleOpen}
-                renderPeek={(alertCase) => (
-                  <AlertPeek
-                    alertCase={alertCase}
-                    layout={peekLayout}
-                    now={now}
-                    onCaseChanged={(changed) => query.replaceCases([changed])}
-                    onOpen={handleOpen}
-                  />
-                )}
+                onOpen={openCase}
+                renderPeek={renderPeek}
               />
               {total > cases.length && (
                 <p className="text-desktop-xs text-text-secondary">

@@ -11,7 +11,7 @@ import {
   TriangleAlert,
   type LucideIcon,
 } from 'lucide-react';
-import { Badge, cn, Tooltip } from '@/design-system';
+import { Badge, cn } from '@/design-system';
 import { lookupKind, mpiEndpoint } from './alert-catalog';
 
 const ICONS: Record<string, LucideIcon> = {
@@ -46,24 +46,22 @@ export function KindChip({ kind, title }: KindChipProps) {
   const endpoint = isGap && title ? mpiEndpoint(title) : null;
   return (
     <span className="inline-flex min-w-0 items-center gap-1">
-      <Tooltip content={detector.description}>
-        <span
-          data-kind={detector.kind}
-          className={cn(
-            'inline-flex items-center gap-1 rounded-full border px-1.5 text-[11px] leading-4 text-text-secondary ',
-            isGap ? 'border-dashed border-status-warning text-status-warning' : 'border-border-default',
-          )}
-        >
-          <KindIcon name={detector.icon} size={11} />
-          {detector.label}
-        </span>
-      </Tooltip>
+      {/* A native tooltip: fifty rows of popover tooltips would slow every keyboard step. */}
+      <span
+        title={detector.description}
+        data-kind={detector.kind}
+        className={cn(
+          'inline-flex items-center gap-1 rounded-full border px-1.5 text-[11px] leading-4 text-text-secondary ',
+          isGap ? 'border-dashed border-status-warning text-status-warning' : 'border-border-default',
+        )}
+      >
+        <KindIcon name={detector.icon} size={11} />
+        {detector.label}
+      </span>
       {endpoint && (
-        <Tooltip content={`MPI endpoint: ${endpoint}`}>
-          <Badge variant="neutral" size="sm" className="normal-case">
-            {endpoint}
-          </Badge>
-        </Tooltip>
+        <Badge variant="neutral" size="sm" className="normal-case" title={`MPI endpoint: ${endpoint}`}>
+          {endpoint}
+        </Badge>
       )}
     </span>
   );
