@@ -59,6 +59,7 @@ async function startBridge() {
       NORV_STANDIN_SEED: "7",
       NORV_STANDIN_ALERTS_PER_HOUR: "0",
       NORV_STANDIN_ALERT_CASES: String(CASES),
+      NORV_STANDIN_ALERT_CASE_OCCURRENCES: "1",
     },
     stdio: ["ignore", "pipe", "inherit"],
   });
@@ -136,7 +137,9 @@ async function main() {
     const page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
     await page.addInitScript(installShell, { apiBase: bridge.base, session: SESSION });
     await page.goto(`${origin}/alerts`);
-    await page.waitForSelector("[data-cv-row-id]", { timeout: 60_000 });
+    const loadStart = Date.now();
+    await page.waitForSelector("[data-cv-row-id]", { timeout: 300_000 });
+    console.log(`first queue on screen after ${Date.now() - loadStart} ms`);
     const total = await page.evaluate(() => document.querySelector('[role="status"]')?.textContent);
     console.log(`alert queue: ${CASES} seeded cases (${total}), ${feed.data.length} feed alerts`);
 

@@ -176,9 +176,10 @@ const SEED_INTERFACES = {
  * @param {Fleet} fleet
  * @param {number} count
  * @param {number} now
+ * @param {number} [maxOccurrences] At most this many occurrences per case (1 to 3).
  * @returns {AlertRecord[]}
  */
-export function seedCaseAlerts(fleet, count, now) {
+export function seedCaseAlerts(fleet, count, now, maxOccurrences = 3) {
   /** @type {AlertRecord[]} */
   const alerts = [];
   const span = 23 * HOUR_MS;
@@ -189,7 +190,7 @@ export function seedCaseAlerts(fleet, count, now) {
       fleet.findInterface(ids[Math.floor(index / CASE_TEMPLATES.length) % ids.length]) ?? fleet.interfaces[0];
     const { blueprint } = iface;
     const firstAt = now - span + Math.floor((span * index) / Math.max(1, count)) + MINUTE_MS;
-    const occurrences = 1 + (index % 3);
+    const occurrences = 1 + (index % Math.min(3, Math.max(1, maxOccurrences)));
     const classification = template.classification ?? (index % 2 === 0 ? "Synthetic" : "Deidentified");
     for (let n = 0; n < occurrences; n += 1) {
       const at = Math.min(now - MINUTE_MS, firstAt + n * 7 * MINUTE_MS);

@@ -276,6 +276,9 @@ export function caseRecord(c) {
 export function occurrenceRecord(occurrence) {
   const { alert } = occurrence;
   const hasMessage = alert.structuredDetails !== undefined;
+  const receivingApplication = alert.structuredDetails?.originalMessage.startsWith("MSH|")
+    ? alert.structuredDetails.originalMessage.split("\r")[0].split("|")[4]
+    : undefined;
   const messageType = alert.messageType;
   return {
     id: occurrence.id,
@@ -285,7 +288,7 @@ export function occurrenceRecord(occurrence) {
     messageControlId: alert.controlId,
     sendingApplication: alert.sendingApplication,
     sendingFacility: "UH",
-    ...(messageType ? { receivingApplication: messageType.startsWith("ADT") ? "EMPI" : "EHR" } : {}),
+    ...(receivingApplication ? { receivingApplication } : {}),
     deliveryState: alert.errorCount > 0 ? "Held" : "Delivered",
     acknowledgementState: alert.errorCount > 0 ? "NegativeAcknowledged" : "Acknowledged",
     acknowledgementCode: alert.errorCount > 0 ? "AE" : "AA",

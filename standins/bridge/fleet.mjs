@@ -68,6 +68,7 @@ import { DAY_MS, HOUR_MS, MINUTE_MS, TrafficSeries } from "./traffic-series.mjs"
  * @property {number} [alertsPerHour] Mean rate of new alerts across the fleet.
  * @property {() => number} [clock] Epoch milliseconds; tests may pin it.
  * @property {number} [alertCases] Open alert cases of the last day to seed, with their feed alerts.
+ * @property {number} [alertCaseOccurrences] At most this many occurrences per seeded case (default 3).
  */
 
 /** @param {number} value */
@@ -171,7 +172,7 @@ export class Fleet {
     this.#backfill(now);
     this.alertCapacity = ALERT_CAPACITY;
     if (options.alertCases) {
-      const seeded = seedCaseAlerts(this, options.alertCases, now);
+      const seeded = seedCaseAlerts(this, options.alertCases, now, options.alertCaseOccurrences);
       this.alertCapacity = ALERT_CAPACITY + seeded.length;
       this.alertList = [...seeded, ...this.alertList].sort((a, b) => b.timestamp.localeCompare(a.timestamp));
     }

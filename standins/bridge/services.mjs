@@ -26,6 +26,7 @@ export function createServices(options, hooks) {
     seed: options.seed,
     alertsPerHour: options.alertsPerHour,
     alertCases: options.alertCases,
+    alertCaseOccurrences: options.alertCaseOccurrences,
   });
   return {
     options,

@@ -8,13 +8,15 @@ import {
   useNorvStore,
   useSelectionStore,
 } from '@/client-core';
-import { Button, ToolEmptyState, ToolSection } from '@/design-system';
+import { Button, ToolSection } from '@/design-system';
 import { timeRangeLabel, toLocalDateTimeInput, type TimeRangeValue } from './alert-catalog';
 import { bulkAlertCases } from './alert-case-client';
 import { BULK_ACKNOWLEDGE, type AlertCase } from './alert-case-records';
 import { AlertPeek } from './alert-peek';
+import { bulkOutcome, bulkTargets } from './bulk-acknowledge';
 import { AlertQueueTable } from './alert-queue-table';
 import { ALERTS_PANE_KEY } from './assistant-context';
+import { QueueListArea } from './queue-list-area';
 import { queuePaneSelection } from './queue-pane-selection';
 import {
   COLUMN_KEYS,
@@ -26,7 +28,7 @@ import {
 } from './queue-state';
 import { pageScroller, rowElement, useQueueKeyboard } from './use-queue-keyboard';
 import { capturesLine, useSavedViews, viewRange } from './use-saved-views';
-import { QUEUE_LIMIT, useWorkbenchQuery, type InterfaceFilter } from './use-workbench-query';
+import { useWorkbenchQuery, type InterfaceFilter } from './use-workbench-query';
 import { WorkbenchFiltersRow } from './workbench-filters-row';
 import { WorkbenchSummary } from './workbench-summary';
 import { focusSearch, WorkbenchToolbar } from './workbench-toolbar';
@@ -220,9 +222,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   };
 
   const handleBulkAcknowledge = async () => {
-    const targets = cases
-      .filter((c) => selectedIds.includes(c.id))
-      .map((c) => ({ id: c.id, expectedVersion: c.version }));
+    const targets = bulkTargets(cases, selectedIds);
     if (targets.length === 0) return;
     const answer = await bulkAlertCases(BULK_ACKNOWLEDGE, targets);
     if (!answer.success || !answer.data) {
@@ -232,12 +232,9 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
       return;
     }
     query.replaceCases(answer.data);
-    const done = new Set(answer.data.map((c) => c.id));
-    const rest = selectedIds.filter((id) => !done.has(id) && targets.some((t) => t.id === id));
-    setSelectedIds(rest);
-    setBulkMessage(
-      rest.length > 0 ? `Acknowledged ${done.size} of ${targets.length}; the rest stay selected.` : null,
-    );
+    const outcome = bulkOutcome(targets, answer.data);
+    setSelectedIds(outcome.remaining);
+    setBulkMessage(outcome.message);
   };
 
   const resetFilters = () => {
@@ -327,54 +324,36 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
               </Button>
             </div>
           )}
-          {query.isLoading ? (
-            <p className="py-8 text-center text-desktop-sm text-text-secondary">Loading Alerts…</p>
-          ) : query.loadError ? (
-            <ToolEmptyState
-              title="Alert queue unavailable"
-              description={query.loadError}
-              actionLabel="Retry"
-              onAction={query.reload}
+          <QueueListArea
+            isLoading={query.isLoading}
+            loadError={query.loadError}
+            isEmpty={cases.length === 0}
+            appliedSearch={appliedSearch}
+            total={total}
+            listed={cases.length}
+            onRetry={query.reload}
+            onResetAll={() => {
+              setSearchInput('');
+              setAppliedSearch('');
+              resetFilters();
+              focusSearch();
+            }}
+          >
+            <AlertQueueTable
+              cases={cases}
+              visibleColumns={visibleColumns}
+              term={appliedSearch}
+              selectedIds={selectedIds}
+              focusedId={focusedId}
+              expandedId={expandedId}
+              now={now}
+              onToggleSelected={toggleSelected}
+              onFocusedChange={setFocusedId}
+              onExpandedChange={setExpandedId}
+              onOpen={openCase}
+              renderPeek={renderPeek}
             />
-          ) : cases.length === 0 ? (
-            <ToolEmptyState
-              title="No Alerts match this view"
-              description={
-                appliedSearch
-                  ? `No active Alerts match “${appliedSearch}”.`
-                  : 'Adjust the current filters, or wait for a new monitoring finding.'
-              }
-              actionLabel="Reset search and filters"
-              onAction={() => {
-                setSearchInput('');
-                setAppliedSearch('');
-                resetFilters();
-                focusSearch();
-              }}
-            />
-          ) : (
-            <>
-              <AlertQueueTable
-                cases={cases}
-                visibleColumns={visibleColumns}
-                term={appliedSearch}
-                selectedIds={selectedIds}
-                focusedId={focusedId}
-                expandedId={expandedId}
-                now={now}
-                onToggleSelected={toggleSelected}
-                onFocusedChange={setFocusedId}
-                onExpandedChange={setExpandedId}
-                onOpen={openCase}
-                renderPeek={renderPeek}
-              />
-              {total > cases.length && (
-                <p className="text-desktop-xs text-text-secondary">
-                  {`Only the first ${QUEUE_LIMIT} of ${total.toLocaleString()} matching Alerts are listed; narrow the view to see the rest.`}
-                </p>
-              )}
-            </>
-          )}
+          </QueueListArea>
         </div>
       </ToolSection>
     </div>
