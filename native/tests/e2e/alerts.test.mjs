@@ -315,21 +315,13 @@ describe("the alert pages", () => {
     });
   });
 
-  test("an alert's detail opens by its address and triages", async (t) => {
+  test("an alert's detail opens by its address and triages", async () => {
     const feed = await (await fetch(`${apiBase}/api/norv/alerts`)).json();
     const alert = feed.data.find(
       (entry) =>
         entry.alertKind === "content-validation" && entry.structuredDetails,
     );
     await go(`/alerts/${encodeURIComponent(alert.id)}`);
-    const served = await session.evaluate(
-      "return (await fetch(location.href)).status;",
-    );
-    if (served.value === 404) {
-      // Until the shell answers every detail address with the one exported page.
-      t.skip("the shell does not serve detail addresses yet");
-      return;
-    }
     await waitFor(
       async () => (await count('[data-testid="alert-detail"]')) === 1,
       {
