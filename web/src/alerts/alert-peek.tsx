@@ -52,8 +52,8 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
   const handleAcknowledge = async () => {
     setIsAcknowledging(true);
     const answer = await acknowledgeAlertCase(alertCase.id, alertCase.version);
-    setIsAcknowledging(false);
     if (answer.success && answer.data) {
+      setIsAcknowledging(false);
       setWriteError(null);
       onCaseChanged(answer.data);
       return;
@@ -65,6 +65,7 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
       setDetail(fresh.data);
       onCaseChanged(fresh.data.alert);
     }
+    setIsAcknowledging(false);
   };
 
   const finding = detail?.findings[0];

@@ -62,6 +62,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   );
   const [peekLayout, setPeekLayout] = useState<'wrap' | 'scroll'>('scroll');
   const [bulkMessage, setBulkMessage] = useState<string | null>(null);
+  const [isBulkBusy, setIsBulkBusy] = useState(false);
   const [now, setNow] = useState(() => Date.now());
   const pendingFocus = useRef(restored?.focusedId ?? null);
   const savedViews = useSavedViews();
@@ -224,7 +225,9 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const handleBulkAcknowledge = async () => {
     const targets = bulkTargets(cases, selectedIds);
     if (targets.length === 0) return;
+    setIsBulkBusy(true);
     const answer = await bulkAlertCases(BULK_ACKNOWLEDGE, targets);
+    setIsBulkBusy(false);
     if (!answer.success || !answer.data) {
       // Nothing changed: the selection stays and the list is read again for fresh versions.
       setBulkMessage(answer.error?.message || 'The selected Alerts could not be acknowledged.');
@@ -260,7 +263,10 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
         rangeLabel={timeRangeLabel(timeRange)}
         actions={
           selectedIds.length > 0 && (
+            // Disabled until a refused bulk has read the list again, so the next press is fresh.
             <Button
+              loading={isBulkBusy}
+              disabled={isBulkBusy || query.isLoading}
               onClick={() => void handleBulkAcknowledge()}
             >{`Acknowledge ${selectedIds.length}`}</Button>
           )

@@ -132,15 +132,18 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   ): Promise<string | null> => {
     setIsBusy(true);
     const answer = await send();
-    setIsBusy(false);
     if (answer.success) {
+      setIsBusy(false);
       setActionError(null);
       await onDone(answer.data);
       return null;
     }
+    // The actions stay disabled until the case is read again, so the next press
+    // carries the new version.
     const message = answer.error?.message || FALLBACK[action] || 'The change was refused.';
-    setActionError(message);
     await load(currentRef.current, false);
+    setActionError(message);
+    setIsBusy(false);
     return message;
   };
 
@@ -206,7 +209,6 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     const occurrenceId = evidence.occurrenceId;
     setIsBusy(true);
     const answer = await revealAlertEvidence(occurrenceId, version);
-    setIsBusy(false);
     if (answer.success && answer.data && currentRef.current === occurrenceId) {
       setRevealError(null);
       setEvidence(answer.data);
@@ -216,6 +218,7 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     // The reveal is a recorded change of the case: read it and its activity again,
     // keeping the revealed text on screen.
     await load(currentRef.current, false);
+    setIsBusy(false);
   };
 
   const chooseOccurrence = (id: string) => {
