@@ -85,18 +85,20 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     setNow(Date.now());
     setFocusedId((id) => (id !== null && ids.has(id) ? id : null));
     setExpandedId((id) => (id !== null && ids.has(id) ? id : null));
-    const pending = pendingFocus.current;
-    if (pending === null || listed.length === 0) return;
-    pendingFocus.current = null;
-    if (!ids.has(pending)) return;
-    window.requestAnimationFrame(() => {
-      const row = rowElement(pending);
-      row?.focus({ preventScroll: true });
-      row?.scrollIntoView({ block: 'nearest' });
-    });
   }, []);
   const query = useWorkbenchQuery(queryInput, handleListed);
   const { cases, total } = query;
+
+  // A restored focus lands once the first list that has cases is on screen.
+  useEffect(() => {
+    const pending = pendingFocus.current;
+    if (pending === null || cases.length === 0) return;
+    pendingFocus.current = null;
+    if (!cases.some((c) => c.id === pending)) return;
+    const row = rowElement(pending);
+    row?.focus({ preventScroll: true });
+    row?.scrollIntoView({ block: 'nearest' });
+  }, [cases]);
 
   // The stored scroll position comes back once the page has laid out.
   useEffect(() => {
