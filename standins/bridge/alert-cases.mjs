@@ -74,6 +74,8 @@ export class AlertCaseStore {
     /** @type {Set<string>} */
     this.ingested = new Set();
     this.activitySequence = 0;
+    /** Set by the version-conflict fault: the next bulk write finds its last target changed. */
+    this.bulkConflictArmed = false;
   }
 
   /** Takes in alerts raised since the last call, oldest first. */
@@ -179,7 +181,9 @@ export class AlertCaseStore {
 
   /** @param {AlertRecord} alert */
   #addOccurrence(alert) {
-    const id = `case-${alert.interfaceId}-${slug(alert.alertKind)}-${slug(alert.summary)}`.slice(0, 120);
+    const id =
+      alert.seededCase?.key ??
+      `case-${alert.interfaceId}-${slug(alert.alertKind)}-${slug(alert.summary)}`.slice(0, 120);
     let alertCase = this.cases.get(id);
     const messageType = shortMessageType(alert.messageType);
     if (!alertCase) {
@@ -188,8 +192,11 @@ export class AlertCaseStore {
         title: alert.summary,
         status: "Open",
         effectiveSeverity: alert.severity,
-        alertClass: ALERT_CLASS[/** @type {keyof typeof ALERT_CLASS} */ (alert.alertKind)] ?? "StructuralConformance",
-        alertKind: alert.alertKind === "format_drift" ? "deviation" : slug(alert.alertKind),
+        alertClass:
+          alert.seededCase?.alertClass ??
+          ALERT_CLASS[/** @type {keyof typeof ALERT_CLASS} */ (alert.alertKind)] ??
+          "StructuralConformance",
+        alertKind: alert.seededCase?.kind ?? (alert.alertKind === "format_drift" ? "deviation" : slug(alert.alertKind)),
         interfaceId: alert.interfaceId,
         interfaceName: alert.interfaceName,
         channelName: this.fleet.findInterface(alert.interfaceId)?.blueprint.channelName ?? alert.interfaceId,
@@ -269,6 +276,9 @@ export function caseRecord(c) {
 export function occurrenceRecord(occurrence) {
   const { alert } = occurrence;
   const hasMessage = alert.structuredDetails !== undefined;
+  const receivingApplication = alert.structuredDetails?.originalMessage.startsWith("MSH|")
+    ? alert.structuredDetails.originalMessage.split("\r")[0].split("|")[4]
+    : undefined;
   const messageType = alert.messageType;
   return {
     id: occurrence.id,
@@ -278,10 +288,11 @@ export function occurrenceRecord(occurrence) {
     messageControlId: alert.controlId,
     sendingApplication: alert.sendingApplication,
     sendingFacility: "UH",
+    ...(receivingApplication ? { receivingApplication } : {}),
     deliveryState: alert.errorCount > 0 ? "Held" : "Delivered",
     acknowledgementState: alert.errorCount > 0 ? "NegativeAcknowledged" : "Acknowledged",
     acknowledgementCode: alert.errorCount > 0 ? "AE" : "AA",
-    dataClassification: "Synthetic",
+    dataClassification: alert.seededCase?.dataClassification ?? "Synthetic",
     evidenceAvailable: hasMessage,
   };
 }
@@ -291,6 +302,7 @@ export function occurrenceRecord(occurrence) {
  * @param {AlertRecord} alert
  */
 export function findingRecords(alert) {
+  if (alert.seededCase) return alert.seededCase.findings;
   const message = alert.structuredDetails?.originalMessage ?? "";
   const findings = alert.structuredDetails?.validationErrors ?? [];
   if (findings.length === 0) {
@@ -362,6 +374,6 @@ export function evidenceRecord(occurrence, reveal) {
     format: isHl7 ? "hl7-v2" : alert.interfaceId.startsWith("fhir") ? "fhir-json" : "ncpdp-telecom",
     highlights,
     isMasked: isHl7 && !reveal,
-    dataClassification: "Synthetic",
+    dataClassification: alert.seededCase?.dataClassification ?? "Synthetic",
   };
 }

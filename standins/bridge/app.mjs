@@ -61,6 +61,10 @@ function concurrentEdit(services, pathname) {
     return;
   }
   const cases = alertCaseStore(services);
+  if (pathname === "/api/norv/alerts/bulk") {
+    cases.bulkConflictArmed = true;
+    return;
+  }
   const caseWrite = /^\/api\/norv\/alerts\/([^/]+)\/[a-z]+$/.exec(pathname);
   const reveal = /^\/api\/norv\/alert-occurrences\/([^/]+)\/evidence\/reveal$/.exec(pathname);
   try {

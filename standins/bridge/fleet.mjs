@@ -1,4 +1,5 @@
 // @ts-check
+import { seedCaseAlerts } from "./alert-case-seed.mjs";
 import { INTERFACE_BLUEPRINTS } from "./fleet-blueprints.mjs";
 import {
   ALERT_TEMPLATES,
@@ -39,6 +40,16 @@ import { DAY_MS, HOUR_MS, MINUTE_MS, TrafficSeries } from "./traffic-series.mjs"
  * @property {string} controlId
  * @property {string} [patientId]
  * @property {{ originalMessage: string, validationErrors: Finding[] }} [structuredDetails]
+ * @property {SeededCase} [seededCase] What a seeded alert says about the case it belongs to.
+ */
+
+/**
+ * @typedef {object} SeededCase
+ * @property {string} key
+ * @property {string} kind
+ * @property {string} alertClass
+ * @property {string} dataClassification
+ * @property {Array<Record<string, unknown>>} findings
  */
 
 /**
@@ -56,6 +67,8 @@ import { DAY_MS, HOUR_MS, MINUTE_MS, TrafficSeries } from "./traffic-series.mjs"
  * @property {number} [seed] Makes the simulation repeatable.
  * @property {number} [alertsPerHour] Mean rate of new alerts across the fleet.
  * @property {() => number} [clock] Epoch milliseconds; tests may pin it.
+ * @property {number} [alertCases] Open alert cases of the last day to seed, with their feed alerts.
+ * @property {number} [alertCaseOccurrences] At most this many occurrences per seeded case (default 3).
  */
 
 /** @param {number} value */
@@ -157,6 +170,12 @@ export class Fleet {
       latestMessageType: blueprint.messageTypes[0],
     }));
     this.#backfill(now);
+    this.alertCapacity = ALERT_CAPACITY;
+    if (options.alertCases) {
+      const seeded = seedCaseAlerts(this, options.alertCases, now, options.alertCaseOccurrences);
+      this.alertCapacity = ALERT_CAPACITY + seeded.length;
+      this.alertList = [...seeded, ...this.alertList].sort((a, b) => b.timestamp.localeCompare(a.timestamp));
+    }
   }
 
   /**
@@ -481,7 +500,7 @@ export class Fleet {
   /** @param {AlertRecord} alert */
   #publish(alert) {
     this.alertList.unshift(alert);
-    if (this.alertList.length > ALERT_CAPACITY) this.alertList.length = ALERT_CAPACITY;
+    if (this.alertList.length > this.alertCapacity) this.alertList.length = this.alertCapacity;
     for (const listener of this.alertListeners) listener(alert);
   }
 }

@@ -14,6 +14,8 @@ import { parseScenario } from "./scenarios.mjs";
  * @property {number | undefined} seed
  * @property {number} tickMs 0 freezes live traffic.
  * @property {number} alertsPerHour
+ * @property {number} alertCases Open alert cases of the last day to seed.
+ * @property {number} alertCaseOccurrences At most this many occurrences per seeded case.
  * @property {number} streamStepMs Pause between the lines of a streamed answer.
  * @property {string} registryMode As the supervisor passed it; logged for diagnosis.
  * @property {string | undefined} environmentName The ASPNETCORE_ENVIRONMENT value, if any.
@@ -35,6 +37,8 @@ Environment:
   NORV_STANDIN_SEED            makes the simulated fleet repeatable
   NORV_STANDIN_TICK_MS         live traffic step in ms (default 1000; 0 freezes traffic)
   NORV_STANDIN_ALERTS_PER_HOUR mean rate of new simulated alerts (default 12)
+  NORV_STANDIN_ALERT_CASES     open alert cases of the last day to seed, with their feed alerts (default 0)
+  NORV_STANDIN_ALERT_CASE_OCCURRENCES  at most this many occurrences per seeded case, 1 to 3 (default 3)
   NORV_STANDIN_STREAM_STEP_MS  pause between streamed lines of the assistant (default 40)
 `;
 
@@ -97,6 +101,9 @@ export function readOptions(argv, env) {
     }),
     tickMs: parseInteger(env.NORV_STANDIN_TICK_MS, "NORV_STANDIN_TICK_MS") ?? 1000,
     alertsPerHour: parseInteger(env.NORV_STANDIN_ALERTS_PER_HOUR, "NORV_STANDIN_ALERTS_PER_HOUR") ?? 12,
+    alertCases: parseInteger(env.NORV_STANDIN_ALERT_CASES, "NORV_STANDIN_ALERT_CASES", { max: 100_000 }) ?? 0,
+    alertCaseOccurrences:
+      parseInteger(env.NORV_STANDIN_ALERT_CASE_OCCURRENCES, "NORV_STANDIN_ALERT_CASE_OCCURRENCES", { max: 3 }) ?? 3,
     streamStepMs: parseInteger(env.NORV_STANDIN_STREAM_STEP_MS, "NORV_STANDIN_STREAM_STEP_MS", { max: 60_000 }) ?? 40,
     registryMode: env.CORVANE_BRIDGE_REGISTRY_MODE ?? "",
     environmentName: env.ASPNETCORE_ENVIRONMENT,

@@ -25,6 +25,8 @@ export function createServices(options, hooks) {
   const fleet = new Fleet({
     seed: options.seed,
     alertsPerHour: options.alertsPerHour,
+    alertCases: options.alertCases,
+    alertCaseOccurrences: options.alertCaseOccurrences,
   });
   return {
     options,

@@ -91,6 +91,12 @@ export function registerAlertCaseRoutes(router) {
       throw new HttpError(400, "BAD_REQUEST", "targets must list at least one case");
     }
     const cases = alertCaseStore(services);
+    if (cases.bulkConflictArmed) {
+      // Another editor reaches the last target first, so its version is stale.
+      cases.bulkConflictArmed = false;
+      const last = requireObject(input.targets[input.targets.length - 1]);
+      cases.record(cases.get(requireText(last, "id")), "note-added", { body: "Taking this one; paging the vendor." });
+    }
     // Every target is checked before any is changed, so a stale one changes nothing.
     const targets = input.targets.map((target) => {
       const t = requireObject(target);

@@ -243,6 +243,7 @@ export function registerOperationsRoutes(router) {
       throw new HttpError(400, "BAD_REQUEST", "startUtc and endUtc must be ISO-8601 times");
     }
     if (end <= start) throw new HttpError(400, "BAD_REQUEST", "The window must end after it starts");
+    if (end <= Date.now()) throw new HttpError(400, "BAD_REQUEST", "The window has already ended");
     const windows = silenceWindows(services);
     if (windows.some((w) => w.name === name)) {
       throw new HttpError(409, "CONFLICT", `A silence window named "${name}" already exists`);

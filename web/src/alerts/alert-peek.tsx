@@ -1,0 +1,151 @@
+'use client';
+
+import { useEffect, useState } from 'react';
+import { AskAiAction } from '@/assistant';
+import { Button, cn, InlinePeek } from '@/design-system';
+import { plural, queueClassLabel, relativeTime } from './alert-catalog';
+import { acknowledgeAlertCase, getAlertCase, getAlertEvidence } from './alert-case-client';
+import type { AlertCase, AlertCaseDetail, OccurrenceEvidence } from './alert-case-records';
+import { peekPayload } from './assistant-context';
+import { excerptLines } from './hl7-evidence';
+
+export interface AlertPeekProps {
+  alertCase: AlertCase;
+  layout: 'wrap' | 'scroll';
+  now: number;
+  onCaseChanged: (alertCase: AlertCase) => void;
+  onOpen: (alertCase: AlertCase) => void;
+}
+
+function Fact({ label, value }: { label: string; value: string }) {
+  return (
+    <div className="min-w-0">
+      <dt className="text-[11px] text-text-tertiary">{label}</dt>
+      <dd className="truncate text-desktop-sm text-text-primary">{value}</dd>
+    </div>
+  );
+}
+
+/** The inline view of one case: its first finding, a raw excerpt and the quick actions. */
+export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: AlertPeekProps) {
+  const [detail, setDetail] = useState<AlertCaseDetail | null>(null);
+  const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
+  const [writeError, setWriteError] = useState<string | null>(null);
+  const [isAcknowledging, setIsAcknowledging] = useState(false);
+  const caseId = alertCase.id;
+
+  useEffect(() => {
+    // Answers that arrive after the peek closed (or moved to another case) are dropped.
+    let isOpen = true;
+    void (async () => {
+      const answer = await getAlertCase(caseId);
+      if (!isOpen || !answer.success || !answer.data) return;
+      setDetail(answer.data);
+      const read = await getAlertEvidence(answer.data.latestOccurrence.id);
+      if (isOpen && read.success && read.data) setEvidence(read.data);
+    })();
+    return () => {
+      isOpen = false;
+    };
+  }, [caseId]);
+
+  const handleAcknowledge = async () => {
+    setIsAcknowledging(true);
+    const answer = await acknowledgeAlertCase(alertCase.id, alertCase.version);
+    if (answer.success && answer.data) {
+      setIsAcknowledging(false);
+      setWriteError(null);
+      onCaseChanged(answer.data);
+      return;
+    }
+    // A refused write says why and reads the case again, so the next press carries its version.
+    setWriteError(answer.error?.message || 'The Alert could not be acknowledged.');
+    const fresh = await getAlertCase(alertCase.id);
+    if (fresh.success && fresh.data) {
+      setDetail(fresh.data);
+      onCaseChanged(fresh.data.alert);
+    }
+    setIsAcknowledging(false);
+  };
+
+  const finding = detail?.findings[0];
+  const occurrence = detail?.latestOccurrence;
+  const disposition = occurrence?.deliveryState || alertCase.latestDeliveryState;
+  const lines = evidence ? excerptLines(evidence.content, finding?.locator.path) : [];
+
+  return (
+    <InlinePeek
+      header={
+        <div className="min-w-0">
+          <p className="truncate">{alertCase.title}</p>
+          <p className="text-desktop-xs font-normal text-text-secondary">
+            {queueClassLabel(alertCase.alertClass)} · {plural(alertCase.occurrenceCount, 'occurrence')} · Last
+            seen {relativeTime(alertCase.lastSeenAt, now)}
+          </p>
+        </div>
+      }
+      actions={
+        <div className="group flex items-center gap-2">
+          {writeError && (
+            <span role="alert" className="max-w-[28ch] text-desktop-xs text-status-error">
+              {writeError}
+            </span>
+          )}
+          {!alertCase.acknowledgedAt && (
+            <Button size="sm" variant="secondary" loading={isAcknowledging} onClick={handleAcknowledge}>
+              Acknowledge
+            </Button>
+          )}
+          <AskAiAction
+            variant="chip"
+            id={`alert:${alertCase.id}`}
+            kind="alert"
+            summary={alertCase.title}
+            fullPayload={peekPayload(alertCase, detail)}
+            className="opacity-100"
+          />
+          <Button size="sm" onClick={() => onOpen(alertCase)}>
+            Open Alert
+          </Button>
+        </div>
+      }
+    >
+      <dl className="grid grid-cols-2 gap-3 lg:grid-cols-4">
+        <Fact label="Observed" value={finding?.observed || 'Not reported'} />
+        <Fact label="Expected" value={finding?.expected || 'Not established'} />
+        <Fact
+          label="Facility / interface"
+          value={`${alertCase.facilityName || 'Not reported'} / ${alertCase.interfaceName ?? ''}`}
+        />
+        <Fact
+          label="Traffic disposition"
+          value={
+            disposition ? `${disposition} · ACK ${occurrence?.acknowledgementState ?? 'Unknown'}` : 'Unknown'
+          }
+        />
+      </dl>
+      <div className="mt-3">
+        <p className="text-[11px] text-text-tertiary">Raw HL7 excerpt</p>
+        {lines.length > 0 ? (
+          <pre
+            data-peek-layout={layout}
+            className={cn(
+              'mt-1 rounded-data bg-surface-input p-2 font-mono text-[11px] leading-4 text-text-primary',
+              layout === 'wrap' ? 'break-all whitespace-pre-wrap' : 'overflow-x-auto whitespace-pre',
+            )}
+          >
+            {lines.map((line, index) => (
+              <div key={index} data-excerpt-line>
+                {line}
+              </div>
+            ))}
+          </pre>
+        ) : (
+          <p className="mt-1 text-desktop-xs text-text-secondary">
+            Evidence is not available for this occurrence.
+          </p>
+        )}
+      </div>
+    </InlinePeek>
+  );
+}

@@ -1,0 +1,369 @@
+'use client';
+
+import { useRouter } from 'next/navigation';
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import {
+  getNorvAppearancePreferences,
+  NORV_APPEARANCE_CHANGED,
+  useNorvStore,
+  useSelectionStore,
+} from '@/client-core';
+import { Button, ToolSection } from '@/design-system';
+import { timeRangeLabel, toLocalDateTimeInput, type TimeRangeValue } from './alert-catalog';
+import { bulkAlertCases } from './alert-case-client';
+import { BULK_ACKNOWLEDGE, type AlertCase } from './alert-case-records';
+import { AlertPeek } from './alert-peek';
+import { bulkOutcome, bulkTargets } from './bulk-acknowledge';
+import { AlertQueueTable } from './alert-queue-table';
+import { ALERTS_PANE_KEY } from './assistant-context';
+import { QueueListArea } from './queue-list-area';
+import { queuePaneSelection } from './queue-pane-selection';
+import {
+  COLUMN_KEYS,
+  readVisibleColumns,
+  saveQueueState,
+  takeQueueState,
+  writeVisibleColumns,
+  type ColumnKey,
+} from './queue-state';
+import { pageScroller, rowElement, useQueueKeyboard } from './use-queue-keyboard';
+import { capturesLine, useSavedViews, viewRange } from './use-saved-views';
+import { useWorkbenchQuery, type InterfaceFilter } from './use-workbench-query';
+import { WorkbenchFiltersRow } from './workbench-filters-row';
+import { WorkbenchSummary } from './workbench-summary';
+import { focusSearch, WorkbenchToolbar } from './workbench-toolbar';
+
+const SEARCH_DELAY_MS = 250;
+const appliedFrom = (text: string) => (text.trim().length >= 3 ? text.trim() : '');
+
+export interface AlertWorkbenchProps {
+  initialInterfaceFilter: InterfaceFilter | null;
+}
+
+export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) {
+  const router = useRouter();
+  const [restored] = useState(takeQueueState);
+  const [searchInput, setSearchInput] = useState(restored?.searchInput ?? '');
+  const [appliedSearch, setAppliedSearch] = useState(() => appliedFrom(restored?.searchInput ?? ''));
+  const [severity, setSeverity] = useState(restored?.severityFilter ?? 'all');
+  const [alertClass, setAlertClass] = useState(restored?.classFilter ?? 'all');
+  const [kind, setKind] = useState(restored?.kindFilter ?? 'all');
+  const [timeRange, setTimeRange] = useState<TimeRangeValue>(restored?.timeRange ?? '24h');
+  const [customFrom, setCustomFrom] = useState(
+    () => restored?.customFrom ?? toLocalDateTimeInput(Date.now() - 86_400_000),
+  );
+  const [customTo, setCustomTo] = useState(() => restored?.customTo ?? toLocalDateTimeInput(Date.now()));
+  const [interfaceFilter, setInterfaceFilter] = useState(initialInterfaceFilter);
+  const [selectedIds, setSelectedIds] = useState<string[]>(restored?.selectedIds ?? []);
+  const [focusedId, setFocusedId] = useState<string | null>(restored?.focusedId ?? null);
+  const [expandedId, setExpandedId] = useState<string | null>(null);
+  const [visibleColumns, setVisibleColumns] = useState<ColumnKey[]>(
+    () => readVisibleColumns() ?? [...COLUMN_KEYS],
+  );
+  const [peekLayout, setPeekLayout] = useState<'wrap' | 'scroll'>('scroll');
+  const [bulkMessage, setBulkMessage] = useState<string | null>(null);
+  const [isBulkBusy, setIsBulkBusy] = useState(false);
+  const [now, setNow] = useState(() => Date.now());
+  const pendingFocus = useRef(restored?.focusedId ?? null);
+  const savedViews = useSavedViews();
+  const storeAlerts = useNorvStore((state) => state.alerts);
+  const storeSelection = useNorvStore((state) => state.selectedAlertIds);
+
+  const queryInput = {
+    appliedSearch,
+    severity,
+    alertClass,
+    kind,
+    interfaceFilter,
+    timeRange,
+    customFrom,
+    customTo,
+  };
+
+  const handleListed = useCallback((listed: AlertCase[]) => {
+    const ids = new Set(listed.map((c) => c.id));
+    setNow(Date.now());
+    setFocusedId((id) => (id !== null && ids.has(id) ? id : null));
+    setExpandedId((id) => (id !== null && ids.has(id) ? id : null));
+  }, []);
+  const query = useWorkbenchQuery(queryInput, handleListed);
+  const { cases, total } = query;
+
+  // A restored focus lands once the first list that has cases is on screen.
+  useEffect(() => {
+    const pending = pendingFocus.current;
+    if (pending === null || cases.length === 0) return;
+    pendingFocus.current = null;
+    if (!cases.some((c) => c.id === pending)) return;
+    const row = rowElement(pending);
+    row?.focus({ preventScroll: true });
+    row?.scrollIntoView({ block: 'nearest' });
+  }, [cases]);
+
+  // The stored scroll position comes back once the page has laid out.
+  useEffect(() => {
+    const top = restored?.scrollY ?? 0;
+    const frame = window.requestAnimationFrame(() => pageScroller()?.scrollTo({ top }));
+    return () => window.cancelAnimationFrame(frame);
+  }, [restored]);
+
+  useEffect(() => {
+    if (appliedFrom(searchInput) === appliedSearch) return;
+    const timer = window.setTimeout(() => setAppliedSearch(appliedFrom(searchInput)), SEARCH_DELAY_MS);
+    return () => window.clearTimeout(timer);
+  }, [searchInput, appliedSearch]);
+
+  useEffect(() => {
+    const read = () => setPeekLayout(getNorvAppearancePreferences().alertPeekMessageLayout);
+    read();
+    window.addEventListener(NORV_APPEARANCE_CHANGED, read);
+    return () => window.removeEventListener(NORV_APPEARANCE_CHANGED, read);
+  }, []);
+
+  useEffect(() => {
+    const { setPaneSelection } = useSelectionStore.getState();
+    setPaneSelection(ALERTS_PANE_KEY, queuePaneSelection(cases, storeAlerts, storeSelection, selectedIds));
+  }, [cases, storeAlerts, storeSelection, selectedIds]);
+  useEffect(() => () => useSelectionStore.getState().clearPaneSelection(ALERTS_PANE_KEY), []);
+
+  const ids = useMemo(() => cases.map((c) => c.id), [cases]);
+  useQueueKeyboard({ ids, focusedId, expandedId, onFocus: setFocusedId, onExpand: setExpandedId });
+
+  const handleOpen = useCallback(
+    (alertCase: AlertCase) => {
+      saveQueueState({
+        focusedId: alertCase.id,
+        expandedId: expandedId ?? undefined,
+        selectedIds,
+        searchInput,
+        severityFilter: severity,
+        classFilter: alertClass,
+        kindFilter: kind,
+        timeRange,
+        customFrom,
+        customTo,
+        scrollY: pageScroller()?.scrollTop ?? 0,
+      });
+      router.push(`/alert?alertId=${encodeURIComponent(alertCase.id)}`);
+    },
+    [
+      router,
+      expandedId,
+      selectedIds,
+      searchInput,
+      severity,
+      alertClass,
+      kind,
+      timeRange,
+      customFrom,
+      customTo,
+    ],
+  );
+  // The table gets stable callbacks, so that a change elsewhere on the page does not redraw it.
+  const openRef = useRef(handleOpen);
+  useEffect(() => {
+    openRef.current = handleOpen;
+  });
+  const openCase = useCallback((alertCase: AlertCase) => openRef.current(alertCase), []);
+  const { replaceCases } = query;
+  const toggleSelected = useCallback(
+    (id: string) =>
+      setSelectedIds((current) =>
+        current.includes(id) ? current.filter((s) => s !== id) : [...current, id],
+      ),
+    [],
+  );
+  const renderPeek = useCallback(
+    (alertCase: AlertCase) => (
+      <AlertPeek
+        alertCase={alertCase}
+        layout={peekLayout}
+        now={now}
+        onCaseChanged={(changed) => replaceCases([changed])}
+        onOpen={openCase}
+      />
+    ),
+    [peekLayout, now, replaceCases, openCase],
+  );
+
+  const handleSearchKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    event.stopPropagation();
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      setAppliedSearch(appliedFrom(searchInput));
+    } else if (event.key === 'ArrowDown' && ids.length > 0) {
+      event.preventDefault();
+      const target = focusedId !== null && ids.includes(focusedId) ? focusedId : ids[0];
+      if (target === undefined) return;
+      setFocusedId(target);
+      rowElement(target)?.focus();
+    }
+  };
+
+  const handleSelectView = (id: string) => {
+    const view = savedViews.select(id);
+    if (!view) return;
+    const { query: saved } = view;
+    setSearchInput(saved.search ?? '');
+    setAppliedSearch(saved.search ?? '');
+    setSeverity(saved.severity ?? 'all');
+    setAlertClass(saved.alertClass ?? 'all');
+    setKind(saved.alertKind ?? 'all');
+    setInterfaceFilter(
+      saved.interfaceId
+        ? { value: saved.interfaceId, isPrefix: false }
+        : saved.interfaceIdPrefix
+          ? { value: saved.interfaceIdPrefix, isPrefix: true }
+          : null,
+    );
+    const range = viewRange(saved);
+    if (range) {
+      setCustomFrom(toLocalDateTimeInput(Date.parse(range.from)));
+      setCustomTo(toLocalDateTimeInput(Date.parse(range.to)));
+      setTimeRange('custom');
+    }
+  };
+
+  const handleBulkAcknowledge = async () => {
+    const targets = bulkTargets(cases, selectedIds);
+    if (targets.length === 0) return;
+    setIsBulkBusy(true);
+    const answer = await bulkAlertCases(BULK_ACKNOWLEDGE, targets);
+    setIsBulkBusy(false);
+    if (!answer.success || !answer.data) {
+      // Nothing changed: the selection stays and the list is read again for fresh versions.
+      setBulkMessage(answer.error?.message || 'The selected Alerts could not be acknowledged.');
+      query.reload();
+      return;
+    }
+    query.replaceCases(answer.data);
+    const outcome = bulkOutcome(targets, answer.data);
+    setSelectedIds(outcome.remaining);
+    setBulkMessage(outcome.message);
+  };
+
+  const resetFilters = () => {
+    setSeverity('all');
+    setAlertClass('all');
+    setKind('all');
+    setTimeRange('24h');
+  };
+
+  const isAllSelected = cases.length > 0 && selectedIds.length === cases.length;
+  const countText =
+    selectedIds.length > 0
+      ? `${selectedIds.length} selected`
+      : appliedSearch
+        ? `${total} matching Alert${total === 1 ? '' : 's'}`
+        : `${total} active Alerts`;
+
+  return (
+    <div data-testid="alert-workbench" className="flex flex-col gap-4 pb-8">
+      <WorkbenchSummary
+        cases={cases}
+        total={total}
+        rangeLabel={timeRangeLabel(timeRange)}
+        actions={
+          selectedIds.length > 0 && (
+            // Disabled until a refused bulk has read the list again, so the next press is fresh.
+            <Button
+              loading={isBulkBusy}
+              disabled={isBulkBusy || query.isLoading}
+              onClick={() => void handleBulkAcknowledge()}
+            >{`Acknowledge ${selectedIds.length}`}</Button>
+          )
+        }
+      />
+      <ToolSection title="Alert queue" className="mx-6">
+        <div className="flex flex-col gap-3">
+          <WorkbenchToolbar
+            searchInput={searchInput}
+            severity={severity}
+            alertClass={alertClass}
+            timeRange={timeRange}
+            customFrom={customFrom}
+            customTo={customTo}
+            savedViews={savedViews}
+            captures={capturesLine(queryInput)}
+            visibleColumns={visibleColumns}
+            onSearchInput={setSearchInput}
+            onSearchKeyDown={handleSearchKeyDown}
+            onSeverity={setSeverity}
+            onClass={setAlertClass}
+            onTimeRange={setTimeRange}
+            onCustomFrom={setCustomFrom}
+            onCustomTo={setCustomTo}
+            onSelectView={handleSelectView}
+            onSaveView={(asNew) => void savedViews.save(asNew, queryInput)}
+            onColumns={(columns) => {
+              setVisibleColumns(columns);
+              writeVisibleColumns(columns);
+            }}
+          />
+          <WorkbenchFiltersRow
+            interfaceFilter={interfaceFilter}
+            severity={severity}
+            alertClass={alertClass}
+            kind={kind}
+            canReset={severity !== 'all' || alertClass !== 'all' || kind !== 'all' || timeRange !== '24h'}
+            countText={countText}
+            onClearInterface={() => setInterfaceFilter(null)}
+            onClearSeverity={() => setSeverity('all')}
+            onClearClass={() => setAlertClass('all')}
+            onReset={resetFilters}
+            onKind={setKind}
+          />
+          {(query.rangeError || bulkMessage) && (
+            <p
+              role="alert"
+              className="rounded-data border border-status-error/40 bg-status-error/10 px-3 py-2 text-desktop-sm text-status-error"
+            >
+              {query.rangeError ?? bulkMessage}
+            </p>
+          )}
+          {cases.length > 0 && (
+            <div>
+              <Button
+                size="sm"
+                variant="ghost"
+                onClick={() => setSelectedIds(isAllSelected ? [] : cases.map((c) => c.id))}
+              >
+                {isAllSelected ? 'Clear selection' : 'Select all on page'}
+              </Button>
+            </div>
+          )}
+          <QueueListArea
+            isLoading={query.isLoading}
+            loadError={query.loadError}
+            isEmpty={cases.length === 0}
+            appliedSearch={appliedSearch}
+            total={total}
+            listed={cases.length}
+            onRetry={query.reload}
+            onResetAll={() => {
+              setSearchInput('');
+              setAppliedSearch('');
+              resetFilters();
+              focusSearch();
+            }}
+          >
+            <AlertQueueTable
+              cases={cases}
+              visibleColumns={visibleColumns}
+              term={appliedSearch}
+              selectedIds={selectedIds}
+              focusedId={focusedId}
+              expandedId={expandedId}
+              now={now}
+              onToggleSelected={toggleSelected}
+              onFocusedChange={setFocusedId}
+              onExpandedChange={setExpandedId}
+              onOpen={openCase}
+              renderPeek={renderPeek}
+            />
+          </QueueListArea>
+        </div>
+      </ToolSection>
+    </div>
+  );
+}

@@ -1,0 +1,149 @@
+import { hl7FieldDefinition } from './hl7-dictionary';
+import type { EvidenceHighlight } from './alert-case-records';
+
+// How the evidence viewer reads an HL7 v2 message: lines, field numbers, the
+// finding's locator, and the rows of the decoded view.
+
+export interface Locator {
+  segment: string;
+  repetition: number;
+  field: number;
+  component: number | null;
+}
+
+/** Reads "OBX[2].6.1" or "PID.3"; any other form marks nothing. */
+export function parseLocator(path: string | null | undefined): Locator | null {
+  const match = /^([A-Za-z0-9]{2,4})(?:\[(\d+)\])?\.(\d+)(?:\.(\d+))?$/.exec((path ?? '').trim());
+  if (!match) return null;
+  return {
+    segment: (match[1] ?? '').toUpperCase(),
+    repetition: match[2] ? Number(match[2]) : 1,
+    field: Number(match[3]),
+    component: match[4] ? Number(match[4]) : null,
+  };
+}
+
+export interface Hl7Field {
+  number: number;
+  text: string;
+}
+
+export interface Hl7Line {
+  number: number;
+  segment: string;
+  repetition: number;
+  fields: Hl7Field[];
+}
+
+export function splitLines(content: string): string[] {
+  return content.split(/\r\n|\n|\r/).filter((line) => line !== '');
+}
+
+/**
+ * The message's lines with their fields numbered. In MSH the piece after the id
+ * is field 2, since MSH-1 is the separator itself and is never shown.
+ */
+export function hl7Lines(content: string): Hl7Line[] {
+  const seen = new Map<string, number>();
+  return splitLines(content).map((line, index) => {
+    const [id = '', ...pieces] = line.split('|');
+    const segment = id.toUpperCase();
+    const repetition = (seen.get(segment) ?? 0) + 1;
+    seen.set(segment, repetition);
+    const offset = segment === 'MSH' ? 2 : 1;
+    return {
+      number: index + 1,
+      segment,
+      repetition,
+      fields: pieces.map((text, position) => ({ number: position + offset, text })),
+    };
+  });
+}
+
+export function isLocatedLine(line: Hl7Line, locator: Locator | null): boolean {
+  return locator !== null && line.segment === locator.segment && line.repetition === locator.repetition;
+}
+
+export function isHl7Content(content: string, standard: string | null | undefined): boolean {
+  return /hl7/i.test(standard ?? '') || content.trimStart().startsWith('MSH|');
+}
+
+export interface DecodedRow {
+  key: string;
+  path: string;
+  name: string;
+  description: string;
+  value: string;
+  isMarked: boolean;
+}
+
+/**
+ * One row per field of every segment. A row is marked when its segment,
+ * repetition and field are the locator's, so "OBX[2].5" marks the second OBX
+ * only and "OBX.5" the first.
+ */
+export function decodedRows(content: string, locatorPath: string | null | undefined): DecodedRow[] {
+  if (!content.startsWith('MSH|')) return [];
+  const locator = parseLocator(locatorPath);
+  return hl7Lines(content).flatMap((line) =>
+    line.fields.map((field) => {
+      const definition = hl7FieldDefinition(line.segment, field.number);
+      return {
+        key: `${line.number}.${field.number}`,
+        path: `${line.segment}.${field.number}`,
+        name: definition.name,
+        description: definition.description,
+        value: field.text === '' ? '—' : field.text,
+        isMarked: isLocatedLine(line, locator) && locator?.field === field.number,
+      };
+    }),
+  );
+}
+
+/** The segment a locator names: the path up to its first "." or "[". */
+export function locatorSegment(path: string | null | undefined): string {
+  return (path ?? '').split(/[.[]/)[0]?.trim().toUpperCase() ?? '';
+}
+
+/**
+ * The peek's excerpt: at most three lines that are MSH or the finding's
+ * segment. Each must start with the segment and "|", so a locator without a
+ * segment matches nothing beyond MSH.
+ */
+export function excerptLines(content: string, locatorPath: string | null | undefined): string[] {
+  const segment = locatorSegment(locatorPath);
+  return splitLines(content)
+    .filter(
+      (line) => line.startsWith('MSH|') || (segment !== '' && line.toUpperCase().startsWith(`${segment}|`)),
+    )
+    .slice(0, 3);
+}
+
+/** The highlights that can be drawn: in range, non-empty, in order, none overlapping the one before. */
+export function validHighlights(
+  content: string,
+  highlights: readonly EvidenceHighlight[],
+): EvidenceHighlight[] {
+  const candidates = highlights
+    .filter((h) => h.start >= 0 && h.length > 0 && h.start + h.length <= content.length)
+    .sort((a, b) => a.start - b.start);
+  const kept: EvidenceHighlight[] = [];
+  let end = 0;
+  for (const highlight of candidates) {
+    if (highlight.start < end) continue;
+    kept.push(highlight);
+    end = highlight.start + highlight.length;
+  }
+  return kept;
+}
+
+/** JSON content re-indented by two blanks; other content unchanged. */
+export function prettyContent(content: string): string {
+  const trimmed = content.trim();
+  if (!trimmed.startsWith('{') && !trimmed.startsWith('[')) return content;
+  try {
+    return JSON.stringify(JSON.parse(trimmed), null, 2);
+  } catch {
+    return content;
+  }
+}

@@ -1,0 +1,172 @@
+'use client';
+
+import { useCallback, useEffect, useState } from 'react';
+import { createSilence, deleteSilence, getSilences, type Silence } from '@/client-core';
+import { Badge, Button, Input, Skeleton } from '@/design-system';
+import { toLocalDateTimeInput } from './alert-catalog';
+import { windowProblem } from './silence-windows';
+
+const UNREACHABLE = 'The silence windows could not be read from the Bridge.';
+
+/** The "/silences" route: planned windows in which the Bridge does not alert. */
+export function SilencesScreen() {
+  const [windows, setWindows] = useState<Silence[]>([]);
+  const [isLoading, setIsLoading] = useState(true);
+  const [isUnreachable, setIsUnreachable] = useState(false);
+  const [isCreating, setIsCreating] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [name, setName] = useState('');
+  const [reason, setReason] = useState('');
+  const [start, setStart] = useState(() => toLocalDateTimeInput(Date.now()));
+  const [end, setEnd] = useState(() => toLocalDateTimeInput(Date.now() + 3_600_000));
+  const [now, setNow] = useState(() => Date.now());
+
+  const load = useCallback(async () => {
+    setIsLoading(true);
+    const answer = await getSilences();
+    if (answer.success && answer.data) {
+      setWindows(answer.data);
+      setError(null);
+      setIsUnreachable(false);
+    } else if (answer.error?.code === 'NETWORK_ERROR') {
+      setIsUnreachable(true);
+    } else {
+      setError(answer.error?.message || 'Could not load silence windows.');
+    }
+    setIsLoading(false);
+  }, []);
+
+  useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- reads the Bridge, an outside system
+    void load();
+  }, [load]);
+
+  // The "already ended" check follows the clock while the page is open.
+  useEffect(() => {
+    const timer = window.setInterval(() => setNow(Date.now()), 30_000);
+    return () => window.clearInterval(timer);
+  }, []);
+
+  const problem = windowProblem(start, end, now);
+  const canCreate = !isCreating && name.trim() !== '' && problem === null;
+
+  const handleCreate = async () => {
+    if (!canCreate) return;
+    setIsCreating(true);
+    setError(null);
+    const trimmedReason = reason.trim();
+    const answer = await createSilence({
+      name: name.trim(),
+      startUtc: new Date(start).toISOString(),
+      endUtc: new Date(end).toISOString(),
+      ...(trimmedReason ? { reason: trimmedReason } : {}),
+    });
+    setIsCreating(false);
+    if (answer.success) {
+      setName('');
+      setReason('');
+      await load();
+    } else {
+      setError(answer.error?.message || 'Could not create the silence window.');
+    }
+  };
+
+  const handleRemove = async (windowName: string) => {
+    const answer = await deleteSilence(windowName);
+    if (answer.success) await load();
+    else setError(answer.error?.message || `Could not remove "${windowName}".`);
+  };
+
+  return (
+    <div data-testid="silences-screen" className="mx-auto flex max-w-4xl flex-col gap-5 px-6 py-6">
+      <header>
+        <h1 className="cv-text-display">Silence windows</h1>
+        <p className="cv-text-body mt-1 text-text-secondary">
+          Suppress alerting for a planned maintenance window so it does not page the on-call analyst.
+        </p>
+      </header>
+      <form
+        aria-label="New silence window"
+        className="grid gap-3 rounded-surface border border-border-subtle bg-surface-panel p-4 md:grid-cols-2"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void handleCreate();
+        }}
+      >
+        <Input
+          aria-label="Window name"
+          placeholder="Window name (required)"
+          value={name}
+          onChange={(event) => setName(event.target.value)}
+        />
+        <Input
+          aria-label="Reason"
+          placeholder="Reason (optional)"
+          value={reason}
+          onChange={(event) => setReason(event.target.value)}
+        />
+        <label className="flex flex-col gap-1 text-desktop-xs text-text-secondary">
+          Start
+          <Input type="datetime-local" value={start} onChange={(event) => setStart(event.target.value)} />
+        </label>
+        <label className="flex flex-col gap-1 text-desktop-xs text-text-secondary">
+          End
+          <Input type="datetime-local" value={end} onChange={(event) => setEnd(event.target.value)} />
+        </label>
+        <div className="flex items-center gap-3 md:col-span-2">
+          <Button type="submit" disabled={!canCreate} loading={isCreating}>
+            Create window
+          </Button>
+          {problem && <p className="text-desktop-xs text-status-warning">{problem}</p>}
+        </div>
+      </form>
+      {error && (
+        <p role="alert" className="text-desktop-sm text-status-error">
+          {error}
+        </p>
+      )}
+      {isLoading && windows.length === 0 ? (
+        <div className="flex flex-col gap-2" aria-label="Loading silence windows">
+          <Skeleton height={52} className="animate-pulse" />
+          <Skeleton height={52} className="animate-pulse" />
+        </div>
+      ) : isUnreachable && windows.length === 0 ? (
+        <p role="status" className="text-desktop-sm text-text-secondary">
+          {UNREACHABLE}
+        </p>
+      ) : windows.length === 0 ? (
+        <p className="text-desktop-sm text-text-secondary">
+          No silence windows. Alerting is active for every interface.
+        </p>
+      ) : (
+        <ul aria-label="Silence windows" className="flex flex-col gap-2">
+          {windows.map((silence) => (
+            <li
+              key={silence.name}
+              className="flex items-center justify-between gap-3 rounded-surface border border-border-subtle bg-surface-panel px-4 py-3"
+            >
+              <div className="min-w-0">
+                <p className="flex items-center gap-2 font-medium">
+                  <span className="truncate">{silence.name}</span>
+                  {silence.isActive && <Badge variant="warning">Active</Badge>}
+                </p>
+                <p className="text-desktop-xs text-text-secondary">
+                  {new Date(silence.startUtc).toLocaleString()} → {new Date(silence.endUtc).toLocaleString()}
+                  {silence.reason ? ` · ${silence.reason}` : ''}
+                </p>
+              </div>
+              <Button
+                size="sm"
+                variant="secondary"
+                aria-label={`Remove ${silence.name}`}
+                onClick={() => void handleRemove(silence.name)}
+              >
+                Remove
+              </Button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}

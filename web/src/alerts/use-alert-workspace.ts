@@ -1,0 +1,251 @@
+'use client';
+
+import { useCallback, useEffect, useRef, useState } from 'react';
+import {
+  acknowledgeAlertCase,
+  addAlertNote,
+  assignAlertCase,
+  getAlertActivity,
+  getAlertCase,
+  getAlertEvidence,
+  getAlertOccurrences,
+  getAlertWorkspaceMembers,
+  resolveAlertCase,
+  revealAlertEvidence,
+  setAlertStatus,
+  silenceAlertCase,
+} from './alert-case-client';
+import {
+  LOCAL_WORKSPACE,
+  RESOLUTION_CODE_OTHER,
+  type AlertActivityEntry,
+  type AlertCase,
+  type AlertCaseDetail,
+  type AlertOccurrence,
+  type OccurrenceEvidence,
+} from './alert-case-records';
+import type { BridgeEnvelope } from '@/client-core';
+
+export type PromptKind = 'note' | 'silence' | 'resolve';
+
+export interface PendingPrompt {
+  kind: PromptKind;
+  text: string;
+  error: string | null;
+}
+
+export interface AlertWorkspace {
+  detail: AlertCaseDetail | null;
+  occurrences: AlertOccurrence[];
+  activity: AlertActivityEntry[];
+  currentOccurrence: AlertOccurrence | null;
+  evidence: OccurrenceEvidence | null;
+  isLoading: boolean;
+  isBusy: boolean;
+  actionError: string | null;
+  revealError: string | null;
+  prompt: PendingPrompt | null;
+  chooseOccurrence: (id: string) => void;
+  acknowledge: () => void;
+  toggleInvestigating: () => void;
+  toggleAssignment: () => void;
+  openPrompt: (kind: PromptKind) => void;
+  closePrompt: (text: string | null) => void;
+  reveal: () => void;
+}
+
+const FALLBACK: Record<string, string> = {
+  acknowledge: 'The Alert could not be acknowledged.',
+  status: 'The status could not be changed.',
+  assign: 'The owner could not be changed.',
+  note: 'The note could not be added.',
+  silence: 'The Alert could not be silenced.',
+  resolve: 'The Alert could not be resolved.',
+  reveal: 'The evidence could not be revealed.',
+};
+
+/**
+ * One alert case with its occurrences, activity and the current occurrence's
+ * evidence, and the versioned writes on it. A refused write says why, reads the
+ * case again so the next press carries its new version, and never retries.
+ */
+export function useAlertWorkspace(caseId: string): AlertWorkspace {
+  const [detail, setDetail] = useState<AlertCaseDetail | null>(null);
+  const [occurrences, setOccurrences] = useState<AlertOccurrence[]>([]);
+  const [activity, setActivity] = useState<AlertActivityEntry[]>([]);
+  const [currentId, setCurrentId] = useState<string | null>(null);
+  const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
+  const [isLoading, setIsLoading] = useState(true);
+  const [isBusy, setIsBusy] = useState(false);
+  const [actionError, setActionError] = useState<string | null>(null);
+  const [revealError, setRevealError] = useState<string | null>(null);
+  const [prompt, setPrompt] = useState<PendingPrompt | null>(null);
+  const currentRef = useRef<string | null>(null);
+  const sequence = useRef(0);
+
+  /** Reads the case, occurrences and activity; the evidence too unless it is to be kept. */
+  const load = useCallback(
+    async (chosen: string | null, withEvidence: boolean) => {
+      sequence.current += 1;
+      const mine = sequence.current;
+      const [caseAnswer, occurrenceAnswer, activityAnswer] = await Promise.all([
+        getAlertCase(caseId),
+        getAlertOccurrences(caseId),
+        getAlertActivity(caseId),
+      ]);
+      if (mine !== sequence.current) return;
+      if (caseAnswer.success && caseAnswer.data) {
+        const read = caseAnswer.data;
+        const occurrenceId = chosen ?? read.latestOccurrence.id;
+        setDetail(read);
+        currentRef.current = occurrenceId;
+        setCurrentId(occurrenceId);
+        if (withEvidence) {
+          const evidenceAnswer = await getAlertEvidence(occurrenceId);
+          if (mine !== sequence.current) return;
+          setEvidence(evidenceAnswer.success && evidenceAnswer.data ? evidenceAnswer.data : null);
+          setRevealError(null);
+        }
+      }
+      if (occurrenceAnswer.success && occurrenceAnswer.data) setOccurrences(occurrenceAnswer.data);
+      if (activityAnswer.success && activityAnswer.data) setActivity(activityAnswer.data);
+      setIsLoading(false);
+    },
+    [caseId],
+  );
+
+  useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- reads the Bridge, an outside system
+    void load(null, true);
+  }, [load]);
+
+  const version = detail?.alert.version;
+
+  /**
+   * Runs one write; on refusal shows the Bridge's message, reads the case again
+   * and answers the message.
+   */
+  const write = async <T>(
+    action: string,
+    send: () => Promise<BridgeEnvelope<T>>,
+    onDone: (data: T | undefined) => Promise<void> | void,
+  ): Promise<string | null> => {
+    setIsBusy(true);
+    const answer = await send();
+    if (answer.success) {
+      setIsBusy(false);
+      setActionError(null);
+      await onDone(answer.data);
+      return null;
+    }
+    // The actions stay disabled until the case is read again, so the next press
+    // carries the new version.
+    const message = answer.error?.message || FALLBACK[action] || 'The change was refused.';
+    await load(currentRef.current, false);
+    setActionError(message);
+    setIsBusy(false);
+    return message;
+  };
+
+  const replaceCase = (updated: AlertCase | undefined) => {
+    if (updated) setDetail((current) => (current ? { ...current, alert: updated } : current));
+  };
+
+  const acknowledge = () => {
+    if (!detail) return;
+    void write('acknowledge', () => acknowledgeAlertCase(detail.alert.id, version), replaceCase);
+  };
+
+  const toggleInvestigating = () => {
+    if (!detail) return;
+    const next = detail.alert.status === 'Investigating' ? 'Open' : 'Investigating';
+    void write('status', () => setAlertStatus(detail.alert.id, next, version), replaceCase);
+  };
+
+  const toggleAssignment = async () => {
+    if (!detail) return;
+    const members = await getAlertWorkspaceMembers(detail.alert.workspaceId || LOCAL_WORKSPACE);
+    const first = members.success ? members.data?.[0] : undefined;
+    if (!first) return;
+    const member = detail.alert.assignee ? null : first;
+    void write('assign', () => assignAlertCase(detail.alert.id, member, version), replaceCase);
+  };
+
+  const closePrompt = async (text: string | null) => {
+    const pending = prompt;
+    setPrompt(null);
+    if (!pending || text === null || !detail) return;
+    const id = detail.alert.id;
+    let refusal: string | null;
+    if (pending.kind === 'note') {
+      refusal = await write(
+        'note',
+        () => addAlertNote(id, text, version),
+        () => load(currentRef.current, false),
+      );
+    } else if (pending.kind === 'silence') {
+      const expiresAt = new Date(Date.now() + 3_600_000).toISOString();
+      refusal = await write(
+        'silence',
+        () => silenceAlertCase(id, text, expiresAt, version),
+        () => load(currentRef.current, false),
+      );
+    } else {
+      refusal = await write(
+        'resolve',
+        () => resolveAlertCase(id, RESOLUTION_CODE_OTHER, text, version),
+        async (data) => {
+          replaceCase(data);
+          await load(currentRef.current, false);
+        },
+      );
+    }
+    // A refused text is not lost: its dialog opens again with it.
+    if (refusal !== null) setPrompt({ kind: pending.kind, text, error: refusal });
+  };
+
+  const reveal = async () => {
+    if (!detail || !evidence) return;
+    const occurrenceId = evidence.occurrenceId;
+    setIsBusy(true);
+    const answer = await revealAlertEvidence(occurrenceId, version);
+    if (answer.success && answer.data && currentRef.current === occurrenceId) {
+      setRevealError(null);
+      setEvidence(answer.data);
+    } else if (!answer.success) {
+      setRevealError(answer.error?.message || FALLBACK.reveal || null);
+    }
+    // The reveal is a recorded change of the case: read it and its activity again,
+    // keeping the revealed text on screen.
+    await load(currentRef.current, false);
+    setIsBusy(false);
+  };
+
+  const chooseOccurrence = (id: string) => {
+    setEvidence(null);
+    void load(id, true);
+  };
+
+  const currentOccurrence =
+    occurrences.find((occurrence) => occurrence.id === currentId) ?? detail?.latestOccurrence ?? null;
+
+  return {
+    detail,
+    occurrences,
+    activity,
+    currentOccurrence,
+    evidence,
+    isLoading,
+    isBusy,
+    actionError,
+    revealError,
+    prompt,
+    chooseOccurrence,
+    acknowledge,
+    toggleInvestigating,
+    toggleAssignment: () => void toggleAssignment(),
+    openPrompt: (kind) => setPrompt({ kind, text: '', error: null }),
+    closePrompt: (text) => void closePrompt(text),
+    reveal: () => void reveal(),
+  };
+}

@@ -1,0 +1,21 @@
+'use client';
+
+import { useEffect } from 'react';
+
+const TYPING = 'input, textarea, select, [contenteditable="true"], [role="textbox"]';
+
+/** Backspace outside text entry goes back in the page history. */
+export function useBackspaceBack(onBack: () => void): void {
+  useEffect(() => {
+    const handleKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Backspace' || event.defaultPrevented) return;
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      const target = event.target instanceof Element ? event.target : null;
+      if (target?.closest(TYPING)) return;
+      event.preventDefault();
+      onBack();
+    };
+    window.addEventListener('keydown', handleKeyDown);
+    return () => window.removeEventListener('keydown', handleKeyDown);
+  }, [onBack]);
+}

@@ -1,0 +1,72 @@
+'use client';
+
+import { useEffect, useRef } from 'react';
+import { focusSearch } from './workbench-toolbar';
+
+const EDITABLE = 'input, textarea, select, [contenteditable="true"], [role="textbox"]';
+
+export function rowElement(id: string): HTMLElement | null {
+  return document.querySelector<HTMLElement>(`[data-cv-row-id="${CSS.escape(id)}"]`);
+}
+
+export interface QueueKeyboardInput {
+  ids: readonly string[];
+  focusedId: string | null;
+  expandedId: string | null;
+  onFocus: (id: string) => void;
+  onExpand: (id: string | null) => void;
+}
+
+/**
+ * Ctrl+F (or Cmd+F) takes the search box instead of the web view's find;
+ * Shift+Arrow moves the focused case from outside the table, the peek with it.
+ */
+export function useQueueKeyboard(input: QueueKeyboardInput): void {
+  const latest = useRef(input);
+  useEffect(() => {
+    latest.current = input;
+  });
+
+  useEffect(() => {
+    const handleKeyDown = (event: KeyboardEvent) => {
+      if (event.defaultPrevented) return;
+      const isFind =
+        event.key.toLowerCase() === 'f' &&
+        (event.ctrlKey || event.metaKey) &&
+        !event.altKey &&
+        !event.shiftKey;
+      if (isFind) {
+        event.preventDefault();
+        focusSearch(true);
+        return;
+      }
+      const isStep =
+        (event.key === 'ArrowDown' || event.key === 'ArrowUp') &&
+        event.shiftKey &&
+        !event.ctrlKey &&
+        !event.metaKey &&
+        !event.altKey;
+      if (!isStep) return;
+      const target = event.target instanceof Element ? event.target : null;
+      if (target?.closest('[data-cv-row-id]') || target?.closest(EDITABLE)) return;
+      const { ids, focusedId, expandedId, onFocus, onExpand } = latest.current;
+      if (ids.length === 0) return;
+      event.preventDefault();
+      const index = focusedId === null ? -1 : ids.indexOf(focusedId);
+      let next: string | undefined;
+      if (index < 0) next = event.key === 'ArrowDown' ? ids[0] : ids[ids.length - 1];
+      else next = ids[Math.min(ids.length - 1, Math.max(0, index + (event.key === 'ArrowDown' ? 1 : -1)))];
+      if (next === undefined || next === focusedId) return;
+      onFocus(next);
+      if (expandedId !== null && expandedId === focusedId) onExpand(next);
+      window.requestAnimationFrame(() => rowElement(next)?.scrollIntoView({ block: 'nearest' }));
+    };
+    window.addEventListener('keydown', handleKeyDown);
+    return () => window.removeEventListener('keydown', handleKeyDown);
+  }, []);
+}
+
+/** The element that scrolls the page: the frame's content area, else the document. */
+export function pageScroller(): Element | null {
+  return document.getElementById('main-content') ?? document.scrollingElement;
+}

@@ -1,0 +1,5 @@
+import { SilencesScreen } from '@/alerts';
+
+export default function SilencesPage() {
+  return <SilencesScreen />;
+}

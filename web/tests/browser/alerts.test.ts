@@ -1,0 +1,284 @@
+import type { Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium, type ChromiumSession } from './support/chromium';
+import { installShell, type StandInAnswer } from './support/shell-stand-in';
+import { startStandInBridge, type StandInBridge } from './support/standin-bridge';
+import { startStaticServer, type StaticServer } from './support/static-server';
+import { WEB_OUT } from './support/web-out';
+
+// The alert pages in Chromium against the stand-in Bridge seeded with open cases.
+
+const SESSION = {
+  access_token: 'token',
+  expires_at: Math.floor(Date.now() / 1000) + 3600,
+  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '2025-01-01T00:00:00Z' },
+};
+
+let server: StaticServer;
+let bridge: StandInBridge;
+let browser: ChromiumSession;
+const pages: Page[] = [];
+
+beforeAll(async () => {
+  [server, bridge, browser] = await Promise.all([
+    startStaticServer(WEB_OUT),
+    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '27' }),
+    launchChromium(),
+  ]);
+});
+
+afterEach(async () => {
+  await bridge.clearFaults();
+  for (const page of pages.splice(0)) await page.close();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await bridge?.stop();
+  await server?.close();
+});
+
+function signedIn(apiBase: string): Record<string, StandInAnswer> {
+  return {
+    get_session: { value: SESSION },
+    get_bridge_connection: { value: { mode: 'sidecar', apiBase } },
+    retry_bridge: { value: null },
+    append_diagnostics_log: { value: null },
+  };
+}
+
+async function open(path: string, apiBase = bridge.base): Promise<Page> {
+  const page = await browser.context.newPage();
+  pages.push(page);
+  await page.addInitScript(() => window.localStorage.setItem('corvane:norv:first-visit-seen', '1'));
+  await installShell(page, { answers: signedIn(apiBase) });
+  // The export holds one page for every alert id, as the shell serves it.
+  await page.route(/\/alerts\/[^/?]+$/, (route) =>
+    route.continue(
+      route.request().resourceType() === 'document' ? { url: `${server.origin}/alerts/_` } : undefined,
+    ),
+  );
+  await page.goto(server.origin + path);
+  return page;
+}
+
+const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 15_000 });
+const rows = (page: Page) => page.locator('[data-cv-row-id]');
+
+async function caseVersion(id: string): Promise<unknown> {
+  const answer = (await (await fetch(`${bridge.base}/api/norv/alerts/${id}`)).json()) as {
+    data: { alert: { version: unknown } };
+  };
+  return answer.data.alert.version;
+}
+
+describe('the alert queue', () => {
+  it('lists the open cases with the hero, tiles and detector kinds', async () => {
+    const page = await open('/alerts');
+    await poll(() => rows(page).count()).toBe(27);
+    expect(await page.getByText('27 active alerts', { exact: true }).count()).toBe(1);
+    const summary = page.getByRole('region', { name: 'Alert operational summary' });
+    expect(await summary.textContent()).toContain('Active Alerts27');
+    await page.getByRole('button', { name: 'Identity check suspended' }).click();
+    await poll(() => rows(page).count()).toBe(3);
+    expect(await rows(page).first().textContent()).toContain('mpi.uh.example.org:8443');
+  });
+
+  it('applies only the latest search when an earlier answer arrives late', async () => {
+    const page = await open('/alerts');
+    await poll(() => rows(page).count()).toBe(27);
+    await bridge.armFault({ kind: 'latency', path: '/api/norv/alerts/workbench', latencyMs: 1500 });
+    const search = page.getByRole('searchbox', { name: 'Search alerts' });
+    await search.fill('potassium');
+    await search.press('Enter');
+    await search.fill('sending facility');
+    await search.press('Enter');
+    await poll(() => page.getByRole('status').filter({ hasText: 'matching' }).textContent()).toBe(
+      '3 matching Alerts',
+    );
+    await page.waitForTimeout(1800);
+    expect(await rows(page).count()).toBe(3);
+    expect(await rows(page).first().textContent()).toContain('Sending facility');
+    expect(await page.locator('mark').first().textContent()).toBe('Sending facility');
+  });
+
+  it('comes back from a case with its search, filters, selection and focus, and no peek', async () => {
+    const page = await open('/alerts');
+    await poll(() => rows(page).count()).toBe(27);
+    await page.getByRole('button', { name: 'Field drift' }).click();
+    await poll(() => rows(page).count()).toBe(3);
+    await page
+      .getByRole('checkbox', { name: /^Select / })
+      .first()
+      .click();
+    await rows(page).nth(1).click();
+    await page.getByRole('button', { name: 'Open Alert' }).click();
+    await page.getByTestId('alert-workspace').waitFor();
+    await page.keyboard.press('Backspace');
+    await page.getByTestId('alert-workbench').waitFor();
+    await poll(() => rows(page).count()).toBe(3);
+    expect(await page.getByRole('button', { name: 'Field drift' }).getAttribute('aria-pressed')).toBe('true');
+    expect(await page.getByRole('status').filter({ hasText: 'selected' }).textContent()).toBe('1 selected');
+    await poll(() => page.evaluate(() => document.activeElement?.getAttribute('data-cv-row-id'))).toBe(
+      await rows(page).nth(1).getAttribute('data-cv-row-id'),
+    );
+    expect(await page.locator('[data-slot="inline-peek"]').count()).toBe(0);
+    expect(await page.evaluate(() => sessionStorage.getItem('norv:alert-queue-state'))).toBeNull();
+  });
+
+  it('saves a view and applies it again', async () => {
+    const page = await open('/alerts');
+    await poll(() => rows(page).count()).toBe(27);
+    await page.getByRole('button', { name: 'Clinical advisory' }).click();
+    await page.getByRole('button', { name: 'Save view' }).click();
+    expect(await page.getByText('Captures Clinical advisory alerts.').count()).toBe(1);
+    await page.getByRole('button', { name: 'Save as new' }).click();
+    await page.getByText('Name this view before saving it.').waitFor();
+    await page.getByRole('textbox', { name: 'View name' }).fill('Advisories');
+    await page.getByRole('button', { name: 'Save as new' }).click();
+    await poll(() => page.getByRole('combobox', { name: 'Saved view' }).textContent()).toBe('Advisories');
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: 'Reset view' }).click();
+    await poll(() => rows(page).count()).toBe(27);
+    await page.getByRole('combobox', { name: 'Saved view' }).click();
+    await page.getByRole('option', { name: 'No saved view' }).click();
+    await page.getByRole('combobox', { name: 'Saved view' }).click();
+    await page.getByRole('option', { name: 'Advisories' }).click();
+    await poll(() => rows(page).count()).toBe(3);
+  });
+
+  it('keeps the selection and reads fresh versions when a bulk acknowledge is refused', async () => {
+    const page = await open('/alerts');
+    await poll(() => rows(page).count()).toBe(27);
+    await page.getByRole('button', { name: 'Duplicate delivery' }).click();
+    await poll(() => rows(page).count()).toBe(3);
+    await page.getByRole('button', { name: 'Select all on page' }).click();
+    await bridge.armFault({ kind: 'version-conflict', path: '/api/norv/alerts/bulk' });
+    await page.getByRole('button', { name: 'Acknowledge 3' }).click();
+    await page.getByRole('alert').filter({ hasText: 'changed since it was read' }).waitFor();
+    expect(await page.getByRole('status').filter({ hasText: 'selected' }).textContent()).toBe('3 selected');
+    await page.getByRole('button', { name: 'Acknowledge 3' }).click();
+    await poll(() => page.getByRole('status').filter({ hasText: 'active Alerts' }).count()).toBe(1);
+    expect(await page.getByText('Stale ·').count()).toBe(0);
+  });
+
+  it('shows a malformed answer as the unavailable state with a retry', async () => {
+    await bridge.armFault({ kind: 'malformed-json', path: '/api/norv/alerts/workbench' });
+    const page = await open('/alerts');
+    await page.getByText('Alert queue unavailable').waitFor();
+    await page.getByRole('button', { name: 'Retry' }).click();
+    await poll(() => rows(page).count()).toBeGreaterThan(0);
+  });
+});
+
+describe('the alert workspace', () => {
+  it('says why a stale write was refused and takes the next press', async () => {
+    const page = await open('/alert?alertId=case-seed-00004');
+    await page.getByTestId('alert-workspace').waitFor();
+    await bridge.armFault({ kind: 'version-conflict', path: '/api/norv/alerts/case-seed-00004/status' });
+    await page.getByRole('button', { name: 'Investigate' }).click();
+    await page.getByRole('alert').filter({ hasText: 'changed since it was read' }).waitFor();
+    await page.getByRole('button', { name: 'Investigate' }).click();
+    await page.getByRole('button', { name: 'Return to open' }).waitFor();
+    expect(await page.getByText('changed since it was read', { exact: false }).count()).toBe(0);
+  });
+
+  it('reopens a refused note with its text', async () => {
+    const page = await open('/alert?id=case-seed-00005');
+    await page.getByTestId('alert-workspace').waitFor();
+    await bridge.armFault({ kind: 'version-conflict', path: '/api/norv/alerts/case-seed-00005/notes' });
+    await page.getByRole('button', { name: 'Add note' }).click();
+    await page.getByRole('textbox', { name: 'Add an operator note' }).fill('Vendor paged');
+    await page.getByRole('dialog').getByRole('button', { name: 'Add note' }).click();
+    await page.getByRole('dialog').getByText('changed since it was read', { exact: false }).waitFor();
+    expect(await page.getByRole('textbox', { name: 'Add an operator note' }).inputValue()).toBe(
+      'Vendor paged',
+    );
+    await page.getByRole('dialog').getByRole('button', { name: 'Add note' }).click();
+    await page.getByRole('tab', { name: 'Activity' }).click();
+    await page.getByText('body: Vendor paged').waitFor();
+  });
+
+  it('reveals masked evidence, records it, and keeps the revealed text', async () => {
+    const page = await open('/alert?alertId=case-seed-00007');
+    await page.getByTestId('alert-workspace').waitFor();
+    const raw = page.getByTestId('hl7-raw');
+    expect(await raw.textContent()).toContain('***');
+    expect(await page.locator('[data-evidence-line="PID.3"]').count()).toBe(1);
+    const before = await caseVersion('case-seed-00007');
+    await page.getByRole('button', { name: 'Reveal' }).click();
+    await poll(() => page.getByRole('button', { name: 'Reveal' }).count()).toBe(0);
+    await poll(async () => (await raw.textContent())?.includes('***')).toBe(false);
+    await poll(() => caseVersion('case-seed-00007')).not.toBe(before);
+    await page.getByRole('tab', { name: 'Activity' }).click();
+    await page.getByText('evidence revealed').waitFor();
+    await page.getByRole('tab', { name: 'Evidence' }).click();
+    expect(await raw.textContent()).not.toContain('***');
+    expect(
+      await page.evaluate(() => JSON.stringify(sessionStorage) + JSON.stringify(localStorage)),
+    ).not.toContain('^^^UH^MR');
+  });
+
+  it('says when evidence was not retained', async () => {
+    // Every third case keeps no message for its older occurrences.
+    const page = await open('/alert?alertId=case-seed-00005');
+    await page.getByRole('tab', { name: 'Occurrences (3)' }).click();
+    await page.getByText('Not retained').first().click();
+    await page.getByText('Evidence was not retained for this historical occurrence.').waitFor();
+  });
+});
+
+describe('silence windows', () => {
+  it('creates and removes a window, and refuses an end in the past', async () => {
+    const page = await open('/silences');
+    await page.getByRole('list', { name: 'Silence windows' }).waitFor();
+    const create = page.getByRole('button', { name: 'Create window' });
+    await page.getByRole('textbox', { name: 'Window name' }).fill('  Lab / upgrade  ');
+    expect(await create.isEnabled()).toBe(true);
+    await page.locator('input[type="datetime-local"]').nth(1).fill('2020-01-01T10:00');
+    await page.getByText('The window must end after it starts.').waitFor();
+    expect(await create.isEnabled()).toBe(false);
+    await page.locator('input[type="datetime-local"]').nth(0).fill('2019-12-31T10:00');
+    await page.getByText('This window has already ended; choose an end in the future.').waitFor();
+    await page.locator('input[type="datetime-local"]').nth(0).fill('2030-01-01T10:00');
+    await page.locator('input[type="datetime-local"]').nth(1).fill('2030-01-01T12:00');
+    await create.click();
+    await page.getByText('Lab / upgrade', { exact: true }).waitFor();
+    expect(await page.getByRole('textbox', { name: 'Window name' }).inputValue()).toBe('');
+    await page.getByRole('button', { name: 'Remove Lab / upgrade' }).click();
+    await poll(() => page.getByText('Lab / upgrade', { exact: true }).count()).toBe(0);
+  });
+
+  it('says the windows could not be read when the Bridge does not answer', async () => {
+    await bridge.armFault({ kind: 'refuse', path: '/api/norv/silences', times: 0 });
+    const page = await open('/silences');
+    await page.getByText('The silence windows could not be read from the Bridge.').waitFor();
+    expect(await page.getByText('Alerting is active for every interface.').count()).toBe(0);
+  });
+});
+
+describe('alert detail', () => {
+  it('reads the feed for a link that meets an empty store, and triages', async () => {
+    const feed = (await (await fetch(`${bridge.base}/api/norv/alerts`)).json()) as {
+      data: { id: string; alertKind: string; structuredDetails?: unknown }[];
+    };
+    const alert = feed.data.find(
+      (entry) => entry.alertKind === 'content-validation' && entry.structuredDetails,
+    );
+    const page = await open(`/alerts/${encodeURIComponent(alert!.id)}`);
+    await page.getByTestId('alert-detail').waitFor();
+    expect(await page.getByText('Session-only').count()).toBe(1);
+    await page.getByRole('button', { name: 'Triage this alert' }).click();
+    await page.getByText('Root cause').waitFor();
+    expect(await page.getByText(/^Confidence: \d+%$/).count()).toBe(1);
+    await page.getByRole('button', { name: '15–59 min' }).click();
+    await page.getByText('Time saved recorded in your local value history.').waitFor();
+    await page.getByRole('button', { name: 'Acknowledge' }).click();
+    await page.getByText('Acknowledged', { exact: true }).waitFor();
+  });
+
+  it('says "Alert not found" for an id the feed does not hold', async () => {
+    const page = await open('/alerts/no-such-alert');
+    await page.getByText('Alert not found').waitFor();
+  });
+});
