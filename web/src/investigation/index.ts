@@ -1,1 +1,23 @@
 export { InspectDetailRoute } from './inspect-detail-route';
+export {
+  DEFAULT_HL7_DELIMITERS,
+  TOKEN_COLORS,
+  declaredDelimiters,
+  describeHL7Input,
+  fieldPath,
+  parseHL7Lines,
+  tokenizeLine,
+  type FieldAnnotation,
+  type HL7Delimiters,
+  type HL7SegmentLine,
+  type HL7Token,
+  type HL7TokenType,
+} from './hl7/hl7-lines';
+export { HL7MessageViewer, type HL7MessageViewerProps, type ReferenceField } from './hl7/hl7-message-viewer';
+export {
+  HL7DiffView,
+  diffHL7,
+  type DiffPair,
+  type DiffStatus,
+  type HL7DiffViewProps,
+} from './hl7/hl7-diff-view';
