@@ -1,4 +1,12 @@
-export { InspectDetailRoute } from './inspect-detail-route';
+export {
+  InspectCard,
+  InspectedMessageView,
+  MessageInspectorScreen,
+  MessageInspectorScreen as InspectDetailRoute,
+  findingAnnotation,
+  type InspectedMessage,
+} from './inspect/message-inspector';
+export { TraceExplorerScreen } from './traces/trace-explorer';
 export {
   DEFAULT_HL7_DELIMITERS,
   TOKEN_COLORS,
