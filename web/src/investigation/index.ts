@@ -29,3 +29,5 @@ export {
   type DiffStatus,
   type HL7DiffViewProps,
 } from './hl7/hl7-diff-view';
+export { DeviationsScreen, RemediationHistoryScreen } from './deviations/deviation-screens';
+export { DeviationAnalysisPanel, type DeviationGuidance } from './deviations/deviation-panel';
