@@ -31,3 +31,6 @@ export {
 } from './hl7/hl7-diff-view';
 export { DeviationsScreen, RemediationHistoryScreen } from './deviations/deviation-screens';
 export { DeviationAnalysisPanel, type DeviationGuidance } from './deviations/deviation-panel';
+export { ReviewQueueScreen } from './remediation/review-queue';
+export { CircuitBreakersScreen } from './remediation/circuit-breakers';
+export { PlaybookEditorScreen, RemediationReviewScreen } from './remediation/playbooks';
