@@ -34,3 +34,9 @@ export { DeviationAnalysisPanel, type DeviationGuidance } from './deviations/dev
 export { ReviewQueueScreen } from './remediation/review-queue';
 export { CircuitBreakersScreen } from './remediation/circuit-breakers';
 export { PlaybookEditorScreen, RemediationReviewScreen } from './remediation/playbooks';
+export { EvidenceScreen } from './evidence/evidence-screen';
+export {
+  VendorCommsScreen,
+  VendorCommunicationList,
+  type VendorCommunication,
+} from './evidence/vendor-comms';

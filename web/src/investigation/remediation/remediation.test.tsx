@@ -93,7 +93,11 @@ describe('ReviewQueueScreen', () => {
     expect(await screen.findByText('Reject failed.')).toBeInTheDocument();
     expect(screen.getByRole('dialog')).toBeInTheDocument();
     await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Reject' }));
-    expect(api.rejectReviewItem).toHaveBeenLastCalledWith('rule-202', 'local-operator', 'ab   c vendor format');
+    expect(api.rejectReviewItem).toHaveBeenLastCalledWith(
+      'rule-202',
+      'local-operator',
+      'ab   c vendor format',
+    );
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
   });
 
