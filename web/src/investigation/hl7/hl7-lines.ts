@@ -109,6 +109,9 @@ function sameDelimiters(a: HL7Delimiters, b: HL7Delimiters): boolean {
 
 /** Removes a byte-order mark and MLLP framing (VT before a message, FS after it). */
 function unframe(line: string, isFirst: boolean): string {
+  const first = line.charCodeAt(0);
+  const last = line.charCodeAt(line.length - 1);
+  if (first !== 0xfeff && first !== 0x0b && last !== 0x1c) return line;
   let start = 0;
   let end = line.length;
   if (isFirst && line.charCodeAt(0) === 0xfeff) start = 1;
@@ -154,24 +157,28 @@ function pushFieldTokens(
   fieldIndex: number,
   delimiters: HL7Delimiters,
 ): void {
-  if (field.length === 0) {
+  const length = field.length;
+  if (length === 0) {
     tokens.push({ type: 'value', value: '', fieldIndex });
     return;
   }
-  const { component, repetition, subcomponent } = delimiters;
+  const component = delimiters.component.charCodeAt(0);
+  const repetition = delimiters.repetition.charCodeAt(0);
+  const subcomponent = delimiters.subcomponent.charCodeAt(0);
   let start = 0;
-  for (let at = 0; at < field.length; at += 1) {
-    const character = field.charAt(at);
-    let type: HL7TokenType | null = null;
-    if (character === component) type = 'component';
-    else if (character === repetition) type = 'repetition';
-    else if (character === subcomponent) type = 'subcomponent';
-    if (type === null) continue;
+  for (let at = 0; at < length; at += 1) {
+    const code = field.charCodeAt(at);
+    let type: HL7TokenType;
+    if (code === component) type = 'component';
+    else if (code === repetition) type = 'repetition';
+    else if (code === subcomponent) type = 'subcomponent';
+    else continue;
     if (at > start) tokens.push({ type: 'value', value: field.slice(start, at), fieldIndex });
-    tokens.push({ type, value: character, fieldIndex });
+    tokens.push({ type, value: field[at] as string, fieldIndex });
     start = at + 1;
   }
-  if (start < field.length) tokens.push({ type: 'value', value: field.slice(start), fieldIndex });
+  if (start < length)
+    tokens.push({ type: 'value', value: start === 0 ? field : field.slice(start), fieldIndex });
 }
 
 export function tokenizeLine(line: HL7SegmentLine): HL7Token[] {

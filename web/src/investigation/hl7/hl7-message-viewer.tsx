@@ -52,8 +52,8 @@ const NO_ANNOTATIONS: readonly FieldAnnotation[] = [];
 const NO_PATHS: readonly string[] = [];
 // Rows mounted in the first render; the rest follow in batches so a long message
 // never holds the page for one long task.
-const FIRST_ROWS = 80;
-const ROW_BATCH = 120;
+const FIRST_ROWS = 40;
+const ROW_BATCH = 25;
 
 interface TokenTarget {
   lineIndex: number;

@@ -24,6 +24,12 @@ const EMPTY_MARK: Record<FieldAnnotation['severity'], string> = {
   info: 'border-status-info',
 };
 
+const EMPTY_MARK_BASE = 'inline-block h-4 w-2 border-b-2 align-middle';
+
+const TOKEN_STYLES = Object.fromEntries(
+  Object.entries(TOKEN_COLORS).map(([type, color]) => [type, { color }]),
+) as Record<HL7Token['type'], { color: string }>;
+
 const LINE_MARK: Record<FieldAnnotation['severity'], string> = {
   error: 'bg-status-error/10 shadow-[inset_2px_0_0_rgb(var(--status-error))]',
   warning: 'bg-status-warning/10 shadow-[inset_2px_0_0_rgb(var(--status-warning))]',
@@ -173,12 +179,21 @@ function HL7RowView({
               ? annotations?.fields.get(token.fieldIndex)
               : undefined;
           const severity = marks ? worstSeverity(marks) : null;
-          const path = `${name}.${token.fieldIndex}`;
           const isPinned =
-            token.type === 'value' && pinnedPaths.length > 0 && isPinnedPath(pinnedPaths, path);
+            token.type === 'value' &&
+            pinnedPaths.length > 0 &&
+            isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
           const isReference = token.type === 'value' && referenceField === token.fieldIndex;
           const isHovered = !isSeparator && hoveredField === token.fieldIndex;
           const isEmptyMark = severity !== null && token.value === '';
+          // Plain concatenation: a long message has thousands of tokens, too many to merge
+          // class lists one by one.
+          let className = isSeparator ? '' : 'cursor-pointer';
+          if (severity)
+            className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
+          if (isHovered) className += ' rounded-sm bg-accent-current/15';
+          if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
+          if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
           return (
             <span
               key={key}
@@ -189,16 +204,11 @@ function HL7RowView({
               data-pinned={isPinned || undefined}
               data-reference-active={isReference || undefined}
               title={marks ? annotationTitle(marks) : undefined}
-              aria-label={isEmptyMark ? `${path} empty: ${annotationTitle(marks ?? [])}` : undefined}
-              style={{ color: TOKEN_COLORS[token.type] }}
-              className={cn(
-                !isSeparator && 'cursor-pointer',
-                severity && !isEmptyMark && UNDERLINE[severity],
-                isEmptyMark && cn('inline-block h-4 w-2 border-b-2 align-middle', EMPTY_MARK[severity]),
-                isHovered && 'rounded-sm bg-accent-current/15',
-                isPinned && 'rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50',
-                isReference && 'rounded-sm ring-1 ring-accent-current',
-              )}
+              aria-label={
+                isEmptyMark ? `${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}` : undefined
+              }
+              style={TOKEN_STYLES[token.type]}
+              className={className || undefined}
             >
               {token.value}
             </span>
