@@ -8,6 +8,9 @@ import { deviation } from '@/test-support';
 import { composeDriftComparison, barHeights } from './drift-evidence';
 import { diffHL7 } from '../hl7/hl7-diff-view';
 
+// Screens render many rows; give them room on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const api = vi.hoisted(() => ({
   suppressDeviation: vi.fn<(fp: string) => Promise<BridgeEnvelope<never>>>(),
   reopenDeviation: vi.fn<(fp: string) => Promise<BridgeEnvelope<never>>>(),
@@ -93,7 +96,7 @@ describe('composing the drift comparison', () => {
 describe('DeviationsScreen', () => {
   it('keeps a successful suppress in the store, so it survives leaving the screen', async () => {
     api.suppressDeviation.mockResolvedValue({ success: true });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const { unmount } = render(<DeviationsScreen />);
     expect(screen.getByText('No fingerprint to suppress')).toBeInTheDocument();
     expect(screen.getAllByRole('button', { name: 'Show field evidence' })).toHaveLength(2);
@@ -107,7 +110,7 @@ describe('DeviationsScreen', () => {
 
   it('shows a failed reopen and leaves the record alone', async () => {
     api.reopenDeviation.mockResolvedValue({ success: false, error: { code: 'X', message: '' } });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<DeviationsScreen />);
     await user.click(screen.getByRole('button', { name: 'Reopen' }));
     expect(await screen.findByRole('alert')).toHaveTextContent('Could not reopen this deviation.');
@@ -116,7 +119,7 @@ describe('DeviationsScreen', () => {
 
   it('loads the field evidence with singular counts', async () => {
     api.getDeviationDrift.mockResolvedValue({ success: true, data: DRIFT });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<DeviationsScreen />);
     await user.click(screen.getAllByRole('button', { name: 'Show field evidence' })[0]!);
     expect(await screen.findByText('RXE.2 — expected vs observed')).toBeInTheDocument();
@@ -134,7 +137,7 @@ describe('DeviationsScreen', () => {
 
 describe('RemediationHistoryScreen', () => {
   it('filters by interface, vendor, type or description, ignoring case', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<RemediationHistoryScreen />);
     expect(screen.getAllByRole('listitem')).toHaveLength(3);
     await user.type(screen.getByPlaceholderText('Search by interface, vendor, type...'), 'PHARM');

@@ -6,6 +6,9 @@ import type { BridgeEnvelope, ImpactReport } from '@/client-core';
 import { EvidenceScreen, VendorCommsScreen, VendorCommunicationList } from '@/investigation';
 import { csvField, evidenceCsv, evidenceFileName, evidenceHtml, exposureAmount } from './evidence-export';
 
+// Screens render many rows; give them room on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const api = vi.hoisted(() => ({
   getImpactReports: vi.fn(),
   getHealingAudit: vi.fn(),
@@ -105,7 +108,7 @@ describe('EvidenceScreen', () => {
   });
 
   it('prices the reports, exports both files and says where they went', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<EvidenceScreen />);
     expect(await screen.findByText('$70,000')).toBeInTheDocument();
     await user.clear(screen.getByRole('spinbutton'));
@@ -151,7 +154,7 @@ describe('EvidenceScreen', () => {
 
   it('retries after a failure other than an unreachable Bridge', async () => {
     api.getImpactReports.mockResolvedValueOnce(failed('HTTP_ERROR', 'Bad gateway'));
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<EvidenceScreen />);
     expect(await screen.findByText('Bad gateway')).toBeInTheDocument();
     expect(screen.queryByText(/Nothing is fabricated/)).not.toBeInTheDocument();
@@ -169,7 +172,7 @@ describe('vendor communications', () => {
 
   it('lists communications, opens one at a time and sends drafts without toggling', async () => {
     const onSend = vi.fn();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(
       <VendorCommunicationList
         onSend={onSend}

@@ -3,6 +3,9 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { HL7MessageViewer, type FieldAnnotation } from '@/investigation';
 
+// Screens render many rows; give them room on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const MESSAGE = [
   'MSH|^~\\&|LAB|HOSP|||20260101||ORU^R01|MSG1|P|2.5',
   'PID|1||12345^^^MRN||DOE^JANE',
@@ -41,7 +44,7 @@ describe('HL7MessageViewer', () => {
   });
 
   it('collapses by segment name and expands from the collapsed line or the toolbar', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<HL7MessageViewer message={MESSAGE} collapsedSegments={['OBX']} />);
     expect(screen.getAllByRole('button', { name: 'Expand OBX' })).toHaveLength(2);
     expect(screen.getAllByRole('button', { name: 'Expand OBX' })[0]!).toHaveTextContent('OBX(6 fields)');
@@ -54,7 +57,7 @@ describe('HL7MessageViewer', () => {
   });
 
   it('toggles wrap, and the reference pane from its button and Ctrl+/ or Cmd+/', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onReferenceToggle = vi.fn();
     render(<HL7MessageViewer message={MESSAGE} onReferenceToggle={onReferenceToggle} />);
     await user.click(screen.getByTitle('Enable word wrap'));
@@ -68,7 +71,7 @@ describe('HL7MessageViewer', () => {
   });
 
   it('reports field clicks, labels the hovered field and marks pinned paths', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onFieldClick = vi.fn();
     const onReferenceFieldActivate = vi.fn();
     const { container } = render(
@@ -93,7 +96,7 @@ describe('HL7MessageViewer', () => {
   });
 
   it('edits a value from the context menu and rebuilds the line', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onSegmentEdit = vi.fn();
     const { container } = render(<HL7MessageViewer message={MESSAGE} onSegmentEdit={onSegmentEdit} />);
     fireEvent.contextMenu(tokensOfField(container, 2, 5)[0], { clientX: 10, clientY: 20 });
@@ -111,7 +114,7 @@ describe('HL7MessageViewer', () => {
   });
 
   it('refines a segment with a trimmed instruction and closes on Escape', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onRefineSegment = vi.fn();
     const { container } = render(<HL7MessageViewer message={MESSAGE} onRefineSegment={onRefineSegment} />);
     fireEvent.contextMenu(tokensOfField(container, 1, 5)[0]);

@@ -9,6 +9,9 @@ import {
   type InspectedMessage,
 } from '@/investigation';
 
+// Screens render many rows; give them room on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 vi.mock('next/navigation', () => ({ usePathname: () => '/inspect/msg%2F42' }));
 
 const MESSAGE: InspectedMessage = {
@@ -36,7 +39,7 @@ describe('findingAnnotation', () => {
 
 describe('the message inspector', () => {
   it('lays out the segment map, the formatted view with findings and the fix placeholder', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const { container } = render(<InspectedMessageView messageId="msg-1" message={MESSAGE} />);
     const map = screen.getByRole('navigation', { name: 'Segment map' });
     const buttons = within(map).getAllByRole('button');

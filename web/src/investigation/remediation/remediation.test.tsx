@@ -14,6 +14,9 @@ import { reviewItem } from '@/test-support';
 import { breakerVariant } from './circuit-breakers';
 import { ttlMinutesFromEntry } from './playbooks';
 
+// Screens render many rows; give them room on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const SIGNED_IN: SessionStatus = {
   status: 'signed-in',
   session: {
@@ -67,7 +70,7 @@ describe('ReviewQueueScreen', () => {
     api.session.current = { status: 'loading' };
     api.readSessionStatus.mockResolvedValue(SIGNED_IN);
     api.approveReviewItem.mockResolvedValue(ok());
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<ReviewQueueScreen />);
     expect(await screen.findByText('Pending Review (2)')).toBeInTheDocument();
     expect(screen.getByText('Rule rule-202 · proposed —')).toBeInTheDocument();
@@ -80,7 +83,7 @@ describe('ReviewQueueScreen', () => {
   it('rejects with the trimmed reason, as the local operator when signed out, keeping the dialog on failure', async () => {
     api.session.current = { status: 'signed-out' };
     api.rejectReviewItem.mockResolvedValueOnce(failed('')).mockResolvedValueOnce(ok());
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<ReviewQueueScreen />);
     await user.click(await screen.findByTestId('reject-rule-202'));
     const dialog = screen.getByRole('dialog', { name: 'Reject this rule' });
@@ -135,7 +138,7 @@ describe('CircuitBreakersScreen', () => {
     api.resetCircuitBreaker
       .mockResolvedValueOnce(ok({ interfaceId: 'epic-pharmacy', state: 'closed', failureCount: 0 }))
       .mockResolvedValueOnce(failed(''));
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<CircuitBreakersScreen />);
     expect(await screen.findByText('1,234')).toBeInTheDocument();
     expect(screen.getByText('Epic Pharmacy')).toBeInTheDocument();
@@ -173,7 +176,7 @@ describe('PlaybookEditorScreen', () => {
     };
     useNorvStore.getState().setPlaybooks([playbook]);
     api.savePlaybook.mockResolvedValue(failed('Remediation playbooks has no Bridge endpoint yet'));
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<PlaybookEditorScreen />);
     expect(screen.getByRole('spinbutton', { name: 'Default TTL (hours)' })).toHaveValue(2);
     await user.click(screen.getByRole('checkbox', { name: 'Remediation' }));

@@ -15,6 +15,9 @@ import {
   timelineLayout,
 } from './trace-model';
 
+// Screens render many rows; give them room on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const getTraces = vi.hoisted(() => vi.fn<(query: unknown) => Promise<BridgeEnvelope<TraceResult>>>());
 vi.mock('@/client-core', async (importOriginal) => ({
   ...(await importOriginal<typeof ClientCore>()),
@@ -120,7 +123,7 @@ describe('TraceExplorerScreen', () => {
 
   it('searches the trimmed text, stores it as recent, and shows the result with its note', async () => {
     getTraces.mockResolvedValue({ success: true, data: TRACE });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const { unmount } = render(<TraceExplorerScreen />);
     expect(screen.getByText('Search for a patient')).toBeInTheDocument();
     await user.type(screen.getByPlaceholderText('MRN, e.g. 123456'), '  100234  {Enter}');
@@ -162,7 +165,7 @@ describe('TraceExplorerScreen', () => {
       RECENT_TRACES_KEY,
       JSON.stringify([{ field: 'accountNumber', value: 'ACC-9' }]),
     );
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<TraceExplorerScreen />);
     await user.click(await screen.findByRole('button', { name: 'Account ACC-9' }));
     expect(getTraces).toHaveBeenCalledWith({ accountNumber: 'ACC-9' });
