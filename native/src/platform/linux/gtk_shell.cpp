@@ -161,6 +161,8 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     };
     options.on_state_changed = [this] { schedule_window_state_save(); };
     options.on_automation_closed = [this] { exit(0); };
+    m_page_downloads = std::make_unique<PageDownloads>(&m_paths, notifier ? notifier : &m_unavailable, &m_clock);
+    options.downloads = m_page_downloads.get();
     m_window = std::make_unique<GtkWebWindow>(std::move(options));
 
     bool visible = m_context->main_window_config().visible;
