@@ -6,8 +6,8 @@
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
@@ -208,20 +208,27 @@ describe("the investigation screens", () => {
     assert.equal((await control("/__control/remediation", { impactReports: [HOSTILE_REPORT] })).status, 200);
     await open("/evidence", "Impact reports");
     await screenshot(session, "evidence");
-    const downloads = join(profile.env.HOME, "Downloads");
-    const saved = (extension) =>
-      existsSync(downloads) ? readdirSync(downloads).find((name) => name.endsWith(`.${extension}`)) : undefined;
+    // The screen names the file the shell wrote and where.
+    const savedPath = async (extension) => {
+      const notice = await waitFor(
+        async () => {
+          const status = await text('[role="status"]');
+          return status && new RegExp(`^Saved norv-evidence-[0-9-]+\\.${extension} to (.+)\\.$`).exec(status);
+        },
+        { what: `the saved ${extension} notice`, timeoutMs: 20000, describe: () => text('[role="status"]') },
+      );
+      return notice[1];
+    };
     assert.ok(await clickByText("button", "CSV"));
-    await waitForText("to your download folder", "the saved notice");
-    const csvName = await waitFor(() => saved("csv"), { what: "the CSV on disk", timeoutMs: 15000 });
-    assert.match(csvName, /^norv-evidence-\d{4}-\d\d-\d\d\.csv$/);
-    const csv = readFileSync(join(downloads, csvName), "utf8").split("\n");
+    const csvPath = await savedPath("csv");
+    assert.ok(csvPath.startsWith(profile.env.HOME), csvPath);
+    assert.match(basename(csvPath), /^norv-evidence-\d{4}-\d\d-\d\d\.csv$/);
+    const csv = readFileSync(csvPath, "utf8").split("\n");
     assert.equal(csv.length, 3);
     assert.ok(csv[1].includes('"Acme, <img src=x onerror=""alert(1)"">"'), csv[1]);
     assert.ok(csv[1].endsWith(`"'=HYPERLINK(""http://evil.example"",""open"")"`), csv[1]);
     assert.ok(await clickByText("button", "HTML"));
-    const htmlName = await waitFor(() => saved("html"), { what: "the HTML on disk", timeoutMs: 15000 });
-    const html = readFileSync(join(downloads, htmlName), "utf8");
+    const html = readFileSync(await savedPath("html"), "utf8");
     assert.ok(html.includes("Acme, &lt;img src=x onerror=&quot;alert(1)&quot;&gt;"));
     assert.ok(!/<img|<script|onerror="/.test(html));
   });

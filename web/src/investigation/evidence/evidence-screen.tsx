@@ -3,11 +3,12 @@
 import { Download, FileText } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import {
-  downloadBlob,
-  downloadCsv,
   getHealingAudit,
   getImpactReports,
+  saveBlob,
+  saveCsv,
   type BridgeEnvelope,
+  type DownloadOutcome,
   type EnvelopeError,
   type HealingAuditRecord,
   type ImpactReport,
@@ -77,6 +78,14 @@ interface AuditRow {
   rule: string;
   actor: string;
   details: string;
+}
+
+function describeSave(name: string, outcome: DownloadOutcome): { text: string; failed: boolean } {
+  if (outcome.status === 'saved')
+    return { text: `Saved ${outcome.fileName} to ${outcome.path}.`, failed: false };
+  if (outcome.status === 'handed-off')
+    return { text: `${name} was handed to the browser's downloads.`, failed: false };
+  return { text: `Could not save ${name}: ${outcome.message}`, failed: true };
 }
 
 const timeOf = (iso: string) => {
@@ -155,7 +164,7 @@ const AUDIT_COLUMNS: DataTableColumn<AuditRow>[] = [
 export function EvidenceScreen() {
   const [state, setState] = useState<EvidenceState>({ kind: 'loading' });
   const [entry, setEntry] = useState(String(DEFAULT_EXPOSURE_PER_INSTALL));
-  const [saved, setSaved] = useState<string | null>(null);
+  const [saved, setSaved] = useState<{ text: string; failed: boolean } | null>(null);
   const run = useRef(0);
 
   const load = useCallback(async () => {
@@ -201,9 +210,12 @@ export function EvidenceScreen() {
   const { reports, audit } = state;
   const exportFile = (kind: 'csv' | 'html') => {
     const name = evidenceFileName(kind);
-    if (kind === 'csv') downloadCsv(evidenceCsv(reports, perInstall), name);
-    else downloadBlob(new Blob([evidenceHtml(reports, perInstall)], { type: 'text/html' }), name);
-    setSaved(`Saved ${name} to your download folder.`);
+    setSaved({ text: `Saving ${name}…`, failed: false });
+    const saving =
+      kind === 'csv'
+        ? saveCsv(evidenceCsv(reports, perInstall), name)
+        : saveBlob(new Blob([evidenceHtml(reports, perInstall)], { type: 'text/html' }), name);
+    void saving.then((outcome) => setSaved(describeSave(name, outcome)));
   };
   const reportRows: ReportRow[] = reports.map((report) => ({
     id: report.id,
@@ -255,8 +267,13 @@ export function EvidenceScreen() {
         }
       />
       {saved && (
-        <p role="status" className="text-desktop-sm text-status-success">
-          {saved}
+        <p
+          role="status"
+          className={
+            saved.failed ? 'text-desktop-sm text-status-error' : 'text-desktop-sm text-status-success'
+          }
+        >
+          {saved.text}
         </p>
       )}
       <KpiStrip

@@ -12,8 +12,8 @@ vi.setConfig({ testTimeout: 20_000 });
 const api = vi.hoisted(() => ({
   getImpactReports: vi.fn(),
   getHealingAudit: vi.fn(),
-  downloadCsv: vi.fn(),
-  downloadBlob: vi.fn(),
+  saveCsv: vi.fn(),
+  saveBlob: vi.fn(),
 }));
 vi.mock('@/client-core', async (importOriginal) => ({
   ...(await importOriginal<typeof ClientCore>()),
@@ -114,16 +114,23 @@ describe('EvidenceScreen', () => {
     await user.clear(screen.getByRole('spinbutton'));
     await user.type(screen.getByRole('spinbutton'), '-100');
     expect(screen.getAllByText('$0').length).toBeGreaterThan(2);
+    api.saveCsv.mockResolvedValue({
+      status: 'saved',
+      fileName: 'norv-evidence-x.csv',
+      path: '/home/ana/Downloads/norv-evidence-x.csv',
+    });
+    api.saveBlob.mockResolvedValue({ status: 'failed', message: 'Disk full' });
     await user.click(screen.getByRole('button', { name: 'CSV' }));
-    expect(api.downloadCsv).toHaveBeenCalledWith(
+    expect(api.saveCsv).toHaveBeenCalledWith(
       expect.stringContaining('NOTE'),
       expect.stringMatching(/^norv-evidence-\d{4}-\d\d-\d\d\.csv$/),
     );
-    expect(screen.getByRole('status')).toHaveTextContent(
-      /Saved norv-evidence-.*\.csv to your download folder\./,
-    );
+    expect(
+      await screen.findByText('Saved norv-evidence-x.csv to /home/ana/Downloads/norv-evidence-x.csv.'),
+    ).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'HTML' }));
-    const [blob, name] = api.downloadBlob.mock.lastCall as [Blob, string];
+    const [blob, name] = api.saveBlob.mock.lastCall as [Blob, string];
+    expect(await screen.findByText(/^Could not save norv-evidence-.*\.html: Disk full$/)).toBeInTheDocument();
     expect(blob.type).toBe('text/html');
     expect(name).toMatch(/\.html$/);
     expect(screen.getByText('—')).toBeInTheDocument();
