@@ -196,8 +196,10 @@ describe("the investigation screens", () => {
       { what: "the reset on the Bridge" },
     );
     await fault("/api/norv/healing/circuit-breakers/", "http-error", { method: "POST" });
+    const alertsBefore = await count('[role="alert"]');
     await session.click('button[aria-label^="Reset"]');
-    await waitFor(async () => (await count('[role="alert"]')) > 0, { what: "the failed reset" });
+    await waitFor(async () => (await count('[role="alert"]')) > alertsBefore, { what: "the failed reset" });
+    await screenshot(session, "circuit-breakers-failed-reset");
     await clearFaults();
     await fault("/api/norv/healing/circuit-breakers", "http-error");
     await open("/circuit-breakers", "Remediation engine unavailable");
