@@ -24,6 +24,8 @@ const ENTER = "\uE007";
 
 async function screenshot(session, name) {
   mkdirSync(SHOTS, { recursive: true });
+  // Let the window finish painting the last change on a busy machine.
+  await new Promise((resolve) => setTimeout(resolve, 800));
   await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], { env: process.env });
   const page = await session.command("GET", "/screenshot");
   writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
@@ -154,6 +156,10 @@ describe("the investigation screens", () => {
     assert.ok(await findText("button", "^MRN 100234$"), "the recent chip");
     assert.equal(await count("svg text:not(:empty)") > 0, true);
     await screenshot(session, "traces");
+    await session.execute(
+      'document.querySelector(\'svg[aria-label="Message flow diagram"]\').scrollIntoView({ block: "end" }); return null;',
+    );
+    await screenshot(session, "traces-timeline-flow");
   });
 
   test("a message opened by its address ends in the load failure, also after a reload", async () => {
