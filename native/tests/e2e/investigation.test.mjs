@@ -201,6 +201,10 @@ describe("the investigation screens", () => {
       },
       { what: "the reset on the Bridge" },
     );
+    // The page shows the reset once its answer is applied and the button is free again.
+    await waitFor(async () => (await count('button[aria-label^="Reset"]:disabled')) === 0, {
+      what: "the reset to finish on screen",
+    });
     await fault("/api/norv/healing/circuit-breakers/", "http-error", { method: "POST" });
     const alertsBefore = await count('[role="alert"]');
     await session.click('button[aria-label^="Reset"]');
