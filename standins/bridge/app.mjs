@@ -8,7 +8,7 @@ import { registerHealthRoutes } from "./routes/health.mjs";
 import { registerMonitoringRoutes } from "./routes/norv-monitoring.mjs";
 import { registerNetworkRoutes } from "./routes/norv-network.mjs";
 import { registerOperationsRoutes, silenceWindows } from "./routes/norv-operations.mjs";
-import { registerRemediationRoutes } from "./routes/norv-remediation.mjs";
+import { registerRemediationControl, registerRemediationRoutes } from "./routes/norv-remediation.mjs";
 
 /**
  * Assembles every area of the stand-in into the two routers the server serves.
@@ -34,6 +34,7 @@ export function assembleApp(services, where) {
   const control = new Router();
   registerControlRoutes(control, () => ({ ...where(), hubConnections: hub.connectionCount }));
   registerAssistantControl(control);
+  registerRemediationControl(control);
 
   return {
     api,

@@ -294,6 +294,17 @@ describe("the page's monitoring API", () => {
     assert.equal(again.status, 404);
   });
 
+  it("replaces the remediation lists through the control endpoint", async () => {
+    const report = { id: "impact-x", vendor: "Acme, <b>Labs</b>", severity: "high", changes: [] };
+    const set = await sendJson(`${bridge.baseUrl}/__control/remediation`, { impactReports: [report] });
+    assert.equal(set.status, 200);
+    const reports = (await fetchJson(`${bridge.baseUrl}/api/norv/intelligence/impact-reports`)).data;
+    assert.deepEqual(reports, [report]);
+    const refused = await sendJson(`${bridge.baseUrl}/__control/remediation`, { reviewQueue: "none" });
+    assert.equal(refused.status, 400);
+    await sendJson(`${bridge.baseUrl}/__control/remediation`, { impactReports: [] });
+  });
+
   it("resets a circuit breaker and answers the breaker after the reset", async () => {
     const response = await sendJson(`${bridge.baseUrl}/api/norv/healing/circuit-breakers/epic-pharmacy/reset`, {});
     const breaker = /** @type {any} */ (await response.json()).data;

@@ -154,7 +154,15 @@ function createRemediation(now) {
       state: "suppressed",
     },
   ];
-  return { queue, audit, breakers, deviations, nextAuditId: audit.length + 1 };
+  return {
+    queue,
+    audit,
+    breakers,
+    deviations,
+    nextAuditId: audit.length + 1,
+    /** @type {Record<string, unknown>[] | null} impact reports set through the control endpoint */
+    impactReports: null,
+  };
 }
 
 /** @param {import("../services.mjs").BridgeServices} services */
@@ -263,7 +271,11 @@ export function registerRemediationRoutes(router) {
   router.get("/api/norv/intelligence/impact-reports", ({ services, url }) => {
     const vendor = url.searchParams.get("vendor")?.toLowerCase() || undefined;
     const severity = url.searchParams.get("severity")?.toLowerCase() || undefined;
-    const reports = impactReports(services.startedAt).filter(
+    const state = remediation(services);
+    const served = /** @type {ReturnType<typeof impactReports>} */ (
+      state.impactReports ?? impactReports(services.startedAt)
+    );
+    const reports = served.filter(
       (r) =>
         (vendor === undefined || r.vendor.toLowerCase() === vendor) &&
         (severity === undefined || r.severity === severity),
@@ -319,5 +331,34 @@ export function registerRemediationRoutes(router) {
       trend,
       trendWindowHours: hours,
     });
+  });
+}
+
+/**
+ * The control route that replaces the remediation engine's lists.
+ * @param {import("../router.mjs").Router} control
+ */
+export function registerRemediationControl(control) {
+  // Tests replace the remediation engine's lists: impact reports with hostile text, an
+  // empty queue or no breakers at all.
+  control.post("/__control/remediation", async ({ services, body }) => {
+    const input = requireObject(await body());
+    const state = remediation(services);
+    /** @param {string} key */
+    const list = (key) => {
+      const value = input[key];
+      if (value === undefined) return undefined;
+      if (!Array.isArray(value) || !value.every((entry) => typeof entry === "object" && entry !== null)) {
+        throw new HttpError(400, "BAD_REQUEST", `${key} must be a list of objects`);
+      }
+      return /** @type {any[]} */ (value);
+    };
+    const reports = list("impactReports");
+    const queue = list("reviewQueue");
+    const breakers = list("circuitBreakers");
+    if (reports) state.impactReports = reports;
+    if (queue) state.queue = queue;
+    if (breakers) state.breakers = breakers;
+    return ok({ impactReports: reports?.length, reviewQueue: queue?.length, circuitBreakers: breakers?.length });
   });
 }

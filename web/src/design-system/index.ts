@@ -39,6 +39,7 @@ export type { DataTableColumn } from './data-table-model';
 export * from './metric-card';
 export * from './kpi-strip';
 export * from './sparkline';
+export * from './donut-chart';
 export * from './status-dot';
 export * from './skeleton-card';
 export * from './object-header';

@@ -1,1 +1,42 @@
-export { InspectDetailRoute } from './inspect-detail-route';
+export {
+  InspectCard,
+  InspectedMessageView,
+  MessageInspectorScreen,
+  MessageInspectorScreen as InspectDetailRoute,
+  findingAnnotation,
+  type InspectedMessage,
+} from './inspect/message-inspector';
+export { TraceExplorerScreen } from './traces/trace-explorer';
+export {
+  DEFAULT_HL7_DELIMITERS,
+  TOKEN_COLORS,
+  declaredDelimiters,
+  describeHL7Input,
+  fieldPath,
+  parseHL7Lines,
+  tokenizeLine,
+  type FieldAnnotation,
+  type HL7Delimiters,
+  type HL7SegmentLine,
+  type HL7Token,
+  type HL7TokenType,
+} from './hl7/hl7-lines';
+export { HL7MessageViewer, type HL7MessageViewerProps, type ReferenceField } from './hl7/hl7-message-viewer';
+export {
+  HL7DiffView,
+  diffHL7,
+  type DiffPair,
+  type DiffStatus,
+  type HL7DiffViewProps,
+} from './hl7/hl7-diff-view';
+export { DeviationsScreen, RemediationHistoryScreen } from './deviations/deviation-screens';
+export { DeviationAnalysisPanel, type DeviationGuidance } from './deviations/deviation-panel';
+export { ReviewQueueScreen } from './remediation/review-queue';
+export { CircuitBreakersScreen } from './remediation/circuit-breakers';
+export { PlaybookEditorScreen, RemediationReviewScreen } from './remediation/playbooks';
+export { EvidenceScreen } from './evidence/evidence-screen';
+export {
+  VendorCommsScreen,
+  VendorCommunicationList,
+  type VendorCommunication,
+} from './evidence/vendor-comms';

@@ -1,0 +1,5 @@
+import { CircuitBreakersScreen } from '@/investigation';
+
+export default function CircuitBreakersPage() {
+  return <CircuitBreakersScreen />;
+}

@@ -1,0 +1,5 @@
+import { DeviationsScreen } from '@/investigation';
+
+export default function DeviationsPage() {
+  return <DeviationsScreen />;
+}

@@ -1,0 +1,5 @@
+import { EvidenceScreen } from '@/investigation';
+
+export default function EvidencePage() {
+  return <EvidenceScreen />;
+}

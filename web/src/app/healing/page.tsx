@@ -1,0 +1,5 @@
+import { RemediationReviewScreen } from '@/investigation';
+
+export default function HealingPage() {
+  return <RemediationReviewScreen />;
+}

@@ -1,0 +1,5 @@
+import { InspectCard } from '@/investigation';
+
+export default function InspectPage() {
+  return <InspectCard />;
+}

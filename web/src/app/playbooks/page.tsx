@@ -1,0 +1,5 @@
+import { PlaybookEditorScreen } from '@/investigation';
+
+export default function PlaybooksPage() {
+  return <PlaybookEditorScreen />;
+}

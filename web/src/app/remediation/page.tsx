@@ -1,0 +1,5 @@
+import { RemediationHistoryScreen } from '@/investigation';
+
+export default function RemediationPage() {
+  return <RemediationHistoryScreen />;
+}

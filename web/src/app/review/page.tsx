@@ -1,0 +1,5 @@
+import { ReviewQueueScreen } from '@/investigation';
+
+export default function ReviewPage() {
+  return <ReviewQueueScreen />;
+}

@@ -1,0 +1,5 @@
+import { TraceExplorerScreen } from '@/investigation';
+
+export default function TracesPage() {
+  return <TraceExplorerScreen />;
+}

@@ -1,0 +1,5 @@
+import { VendorCommsScreen } from '@/investigation';
+
+export default function VendorCommsPage() {
+  return <VendorCommsScreen />;
+}

@@ -1,0 +1,349 @@
+'use client';
+
+import { Download, FileText } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import {
+  getHealingAudit,
+  getImpactReports,
+  saveBlob,
+  saveCsv,
+  type BridgeEnvelope,
+  type DownloadOutcome,
+  type EnvelopeError,
+  type HealingAuditRecord,
+  type ImpactReport,
+} from '@/client-core';
+import {
+  Badge,
+  Button,
+  DataTable,
+  Input,
+  KpiStrip,
+  ModuleHero,
+  type BadgeVariant,
+  type DataTableColumn,
+} from '@/design-system';
+import {
+  DEFAULT_EXPOSURE_PER_INSTALL,
+  evidenceCsv,
+  evidenceFileName,
+  evidenceHtml,
+  exposureAmount,
+  formatCount,
+  formatUsd,
+  reportExposure,
+  totalExposure,
+} from './evidence-export';
+
+type EvidenceState =
+  | { kind: 'loading' }
+  | { kind: 'unreachable' }
+  | {
+      kind: 'loaded';
+      reports: ImpactReport[];
+      reportError: EnvelopeError | null;
+      audit: HealingAuditRecord[];
+      auditUnavailable: boolean;
+    };
+
+const REJECTED: BridgeEnvelope<never> = {
+  success: false,
+  error: { code: 'NETWORK_ERROR', message: "Can't reach the Bridge" },
+};
+
+export function evidenceSeverityVariant(severity: string): BadgeVariant {
+  const lower = severity.toLowerCase();
+  if (lower === 'critical') return 'danger';
+  if (lower === 'high' || lower === 'medium') return 'warning';
+  if (lower === 'low') return 'info';
+  return 'neutral';
+}
+
+interface ReportRow {
+  id: string;
+  vendor: string;
+  version: string;
+  severity: string;
+  installs: number;
+  percent: number;
+  exposure: number;
+  firstObserved: number;
+  action: string;
+}
+
+interface AuditRow {
+  id: string;
+  timestamp: number;
+  action: string;
+  rule: string;
+  actor: string;
+  details: string;
+}
+
+function describeSave(name: string, outcome: DownloadOutcome): { text: string; failed: boolean } {
+  if (outcome.status === 'saved')
+    return { text: `Saved ${outcome.fileName} to ${outcome.path}.`, failed: false };
+  if (outcome.status === 'handed-off')
+    return { text: `${name} was handed to the browser's downloads.`, failed: false };
+  return { text: `Could not save ${name}: ${outcome.message}`, failed: true };
+}
+
+const timeOf = (iso: string) => {
+  const time = Date.parse(iso);
+  return Number.isFinite(time) ? time : 0;
+};
+
+const REPORT_COLUMNS: DataTableColumn<ReportRow>[] = [
+  {
+    key: 'vendor',
+    header: 'Vendor',
+    sortable: true,
+    cell: (_value, row) => (
+      <span>
+        {row.vendor} <span className="text-text-tertiary">{row.version}</span>
+      </span>
+    ),
+  },
+  {
+    key: 'severity',
+    header: 'Severity',
+    sortable: true,
+    cell: (_value, row) => (
+      <Badge size="sm" variant={evidenceSeverityVariant(row.severity)}>
+        {row.severity}
+      </Badge>
+    ),
+  },
+  {
+    key: 'installs',
+    header: 'Installs',
+    sortable: true,
+    numeric: true,
+    align: 'right',
+    cell: (_v, row) => formatCount(row.installs),
+  },
+  {
+    key: 'percent',
+    header: '% network',
+    sortable: true,
+    numeric: true,
+    align: 'right',
+    cell: (_v, row) => `${row.percent.toFixed(1)}%`,
+  },
+  { key: 'exposure', header: 'Est. exposure', align: 'right', cell: (_v, row) => formatUsd(row.exposure) },
+  {
+    key: 'firstObserved',
+    header: 'First observed',
+    sortable: true,
+    cell: (_v, row) => (row.firstObserved === 0 ? '—' : new Date(row.firstObserved).toLocaleDateString()),
+  },
+  { key: 'action', header: 'Recommended action' },
+];
+
+const AUDIT_COLUMNS: DataTableColumn<AuditRow>[] = [
+  {
+    key: 'timestamp',
+    header: 'Timestamp',
+    sortable: true,
+    cell: (_v, row) => (row.timestamp === 0 ? '—' : new Date(row.timestamp).toLocaleString()),
+  },
+  { key: 'action', header: 'Action', sortable: true },
+  { key: 'rule', header: 'Rule', sortable: true },
+  { key: 'actor', header: 'Actor', sortable: true },
+  {
+    key: 'details',
+    header: 'Details',
+    cell: (_v, row) => (
+      <span className="block max-w-80 truncate" title={row.details || undefined}>
+        {row.details || '—'}
+      </span>
+    ),
+  },
+];
+
+export function EvidenceScreen() {
+  const [state, setState] = useState<EvidenceState>({ kind: 'loading' });
+  const [entry, setEntry] = useState(String(DEFAULT_EXPOSURE_PER_INSTALL));
+  const [saved, setSaved] = useState<{ text: string; failed: boolean } | null>(null);
+  const run = useRef(0);
+
+  const load = useCallback(async () => {
+    const id = ++run.current;
+    setState({ kind: 'loading' });
+    const [reports, audit] = await Promise.all([
+      getImpactReports().catch(() => REJECTED),
+      getHealingAudit().catch(() => REJECTED),
+    ]);
+    if (id !== run.current) return;
+    if (!reports.success && reports.error?.code === 'NETWORK_ERROR') {
+      setState({ kind: 'unreachable' });
+      return;
+    }
+    setState({
+      kind: 'loaded',
+      reports: reports.success ? (reports.data ?? []) : [],
+      reportError: reports.success ? null : (reports.error ?? { code: 'UNKNOWN_ERROR', message: '' }),
+      audit: audit.success ? (audit.data ?? []) : [],
+      auditUnavailable: !audit.success,
+    });
+  }, []);
+
+  useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect
+    void load();
+    return () => {
+      run.current += 1;
+    };
+  }, [load]);
+
+  if (state.kind === 'loading')
+    return <p className="p-desktop-md text-desktop-sm text-text-secondary">Loading evidence…</p>;
+  if (state.kind === 'unreachable') {
+    return (
+      <p role="alert" className="p-desktop-md text-desktop-sm text-status-error">
+        Can&apos;t reach Norv. Start the local Bridge to load first-catch evidence.
+      </p>
+    );
+  }
+
+  const perInstall = exposureAmount(entry);
+  const { reports, audit } = state;
+  const exportFile = (kind: 'csv' | 'html') => {
+    const name = evidenceFileName(kind);
+    setSaved({ text: `Saving ${name}…`, failed: false });
+    const saving =
+      kind === 'csv'
+        ? saveCsv(evidenceCsv(reports, perInstall), name)
+        : saveBlob(new Blob([evidenceHtml(reports, perInstall)], { type: 'text/html' }), name);
+    void saving.then((outcome) => setSaved(describeSave(name, outcome)));
+  };
+  const reportRows: ReportRow[] = reports.map((report) => ({
+    id: report.id,
+    vendor: report.vendor,
+    version: report.version,
+    severity: report.severity,
+    installs: report.affectedInstallations,
+    percent: report.affectedPercentage,
+    exposure: reportExposure(report, perInstall),
+    firstObserved: timeOf(report.firstObserved),
+    action: report.recommendedAction,
+  }));
+  const auditRows: AuditRow[] = audit.map((record) => ({
+    id: record.id,
+    timestamp: timeOf(record.timestamp),
+    action: record.action,
+    rule: record.ruleId,
+    actor: record.actor,
+    details: record.details ?? '',
+  }));
+
+  return (
+    <div className="flex h-full flex-col gap-4 overflow-auto p-desktop-md">
+      <ModuleHero
+        eyebrow="Evidence"
+        title="First-Catch Evidence"
+        description="Vendor-upgrade impacts Norv surfaced across the network, with the dollarized framing the pilot review needs. Export a self-contained artifact for offline review."
+        actions={
+          <>
+            <Button
+              size="sm"
+              variant="secondary"
+              leftIcon={<Download aria-hidden size={14} />}
+              disabled={reports.length === 0}
+              onClick={() => exportFile('csv')}
+            >
+              CSV
+            </Button>
+            <Button
+              size="sm"
+              variant="secondary"
+              leftIcon={<FileText aria-hidden size={14} />}
+              disabled={reports.length === 0}
+              onClick={() => exportFile('html')}
+            >
+              HTML
+            </Button>
+          </>
+        }
+      />
+      {saved && (
+        <p
+          role="status"
+          className={
+            saved.failed ? 'text-desktop-sm text-status-error' : 'text-desktop-sm text-status-success'
+          }
+        >
+          {saved.text}
+        </p>
+      )}
+      <KpiStrip
+        columns={3}
+        tiles={[
+          {
+            id: 'exposure',
+            label: 'Estimated exposure',
+            value: formatUsd(totalExposure(reports, perInstall)),
+            hint: `${formatUsd(perInstall)} assumed per affected install`,
+            tone: 'accent',
+            lead: true,
+          },
+          { id: 'reports', label: 'Impact reports', value: reports.length, tone: 'info' },
+          { id: 'audit', label: 'Remediation actions logged', value: audit.length, tone: 'neutral' },
+        ]}
+      />
+      <div className="flex flex-wrap items-end gap-3">
+        <label className="flex flex-col gap-1">
+          <span className="text-desktop-xs text-text-secondary">Exposure per affected install</span>
+          <Input
+            inputSize="sm"
+            type="number"
+            min={0}
+            step={500}
+            value={entry}
+            onChange={(event) => setEntry(event.target.value)}
+            className="w-40"
+          />
+        </label>
+        <span className="text-desktop-xs text-text-tertiary">
+          Derived figure — not an engine-measured cost.
+        </span>
+      </div>
+      {state.reportError ? (
+        <div role="alert" className="rounded-surface border border-status-error/40 p-4">
+          <h2 className="cv-text-title">Impact reports unavailable</h2>
+          <p className="text-desktop-sm text-text-secondary">
+            {state.reportError.message || 'The impact reports could not be loaded.'}
+          </p>
+          <Button className="mt-2" size="sm" variant="secondary" onClick={() => void load()}>
+            Retry
+          </Button>
+        </div>
+      ) : reports.length > 0 ? (
+        <section>
+          <h2 className="cv-text-title mb-2">Impact reports</h2>
+          <DataTable data={reportRows} columns={REPORT_COLUMNS} density="dense" />
+        </section>
+      ) : (
+        <section className="rounded-surface border border-shell-border p-4">
+          <h2 className="cv-text-title">No first-catch evidence yet</h2>
+          <p className="text-desktop-sm text-text-secondary">
+            Norv surfaces a vendor-upgrade impact here once the network detects a meaningful change. Nothing
+            is fabricated — this stays empty until a real catch lands.
+          </p>
+        </section>
+      )}
+      <section>
+        <h2 className="cv-text-title mb-2">Remediation audit trail</h2>
+        {state.auditUnavailable ? (
+          <p className="text-desktop-sm text-text-secondary">
+            Remediation audit trail unavailable right now — the impact reports above are unaffected.
+          </p>
+        ) : auditRows.length === 0 ? (
+          <p className="text-desktop-sm text-text-secondary">No remediation actions recorded yet.</p>
+        ) : (
+          <DataTable data={auditRows} columns={AUDIT_COLUMNS} density="dense" />
+        )}
+      </section>
+    </div>
+  );
+}

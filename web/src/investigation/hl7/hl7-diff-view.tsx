@@ -1,0 +1,170 @@
+'use client';
+
+import { WrapText } from 'lucide-react';
+import { useMemo } from 'react';
+import { cn } from '@/design-system';
+import { parseHL7Lines, tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
+
+export type DiffStatus = 'same' | 'added' | 'removed' | 'changed';
+
+export interface DiffPair {
+  left: HL7SegmentLine | null;
+  right: HL7SegmentLine | null;
+  status: DiffStatus;
+}
+
+function groupByName(lines: HL7SegmentLine[]): Map<string, HL7SegmentLine[]> {
+  const groups = new Map<string, HL7SegmentLine[]>();
+  for (const line of lines) {
+    const group = groups.get(line.segmentName);
+    if (group) group.push(line);
+    else groups.set(line.segmentName, [line]);
+  }
+  return groups;
+}
+
+/** Pairs the n-th line of each segment name on one side with the n-th on the other. */
+export function diffHL7(left: string, right: string): DiffPair[] {
+  const baseline = groupByName(parseHL7Lines(left));
+  const candidate = groupByName(parseHL7Lines(right));
+  const names = [...baseline.keys(), ...[...candidate.keys()].filter((name) => !baseline.has(name))];
+  const pairs: DiffPair[] = [];
+  for (const name of names) {
+    const lefts = baseline.get(name) ?? [];
+    const rights = candidate.get(name) ?? [];
+    for (let index = 0; index < Math.max(lefts.length, rights.length); index += 1) {
+      const l = lefts[index] ?? null;
+      const r = rights[index] ?? null;
+      let status: DiffStatus;
+      if (l && r) status = l.raw === r.raw ? 'same' : 'changed';
+      else status = l ? 'removed' : 'added';
+      pairs.push({ left: l, right: r, status });
+    }
+  }
+  return pairs;
+}
+
+export interface HL7DiffViewProps {
+  left: string;
+  right: string;
+  wordWrap: boolean;
+  setWrap: () => void;
+}
+
+const MARKER: Record<DiffStatus, string> = { removed: '-', added: '+', changed: '~', same: ' ' };
+const MARKER_COLOR: Record<DiffStatus, string> = {
+  removed: '#EF4444',
+  added: '#22C55E',
+  changed: '#EAB308',
+  same: '#666680',
+};
+
+function DiffCell({
+  line,
+  status,
+  side,
+  wordWrap,
+}: {
+  line: HL7SegmentLine | null;
+  status: DiffStatus;
+  side: 'baseline' | 'candidate';
+  wordWrap: boolean;
+}) {
+  const showsMarker =
+    !(side === 'baseline' && status === 'added') && !(side === 'candidate' && status === 'removed');
+  const tint =
+    side === 'baseline'
+      ? status === 'removed'
+        ? 'bg-status-error/8'
+        : status === 'changed' && 'bg-status-warning/8'
+      : status === 'added'
+        ? 'bg-status-success/8'
+        : status === 'changed' && 'bg-status-warning/8';
+  return (
+    <div
+      role="cell"
+      data-side={side}
+      data-status={status}
+      className={cn('flex min-h-6 min-w-0 items-start font-mono', tint)}
+    >
+      <span aria-hidden className="w-4 shrink-0 text-center" style={{ color: MARKER_COLOR[status] }}>
+        {showsMarker ? MARKER[status] : ' '}
+      </span>
+      <span aria-hidden className="w-8 shrink-0 pr-2 text-right text-text-tertiary select-none">
+        {line?.lineNumber ?? ''}
+      </span>
+      {line && (
+        <span
+          className={cn(
+            'min-w-0 flex-1 leading-6',
+            wordWrap ? 'break-all whitespace-pre-wrap' : 'truncate whitespace-pre',
+          )}
+          title={wordWrap ? undefined : line.raw}
+        >
+          {tokenizeLine(line).map((token, index) => (
+            <span key={index} style={{ color: TOKEN_COLORS[token.type] }}>
+              {token.value}
+            </span>
+          ))}
+        </span>
+      )}
+    </div>
+  );
+}
+
+export function HL7DiffView({ left, right, wordWrap, setWrap }: HL7DiffViewProps) {
+  const pairs = useMemo(() => diffHL7(left, right), [left, right]);
+  const counts = { added: 0, removed: 0, changed: 0 };
+  for (const pair of pairs) if (pair.status !== 'same') counts[pair.status] += 1;
+  return (
+    <div data-slot="hl7-diff" className="flex min-h-0 flex-col text-desktop-sm">
+      <div
+        role="toolbar"
+        aria-label="Comparison"
+        className="console-divider-b flex items-center gap-3 px-2 py-1"
+      >
+        {counts.added > 0 && <span className="font-mono text-status-success">+{counts.added}</span>}
+        {counts.removed > 0 && <span className="font-mono text-status-error">-{counts.removed}</span>}
+        {counts.changed > 0 && <span className="font-mono text-status-warning">~{counts.changed}</span>}
+        <button
+          type="button"
+          title={wordWrap ? 'Disable word wrap' : 'Enable word wrap'}
+          aria-pressed={wordWrap}
+          onClick={setWrap}
+          className={cn(
+            'ml-auto inline-flex h-7 items-center gap-1 rounded-data px-2 text-desktop-xs text-text-secondary hover:bg-surface-elevated',
+            wordWrap && 'bg-accent-current/15 text-text-primary',
+          )}
+        >
+          <WrapText aria-hidden size={12} />
+          Wrap
+        </button>
+      </div>
+      <div
+        role="table"
+        aria-label="Baseline and candidate"
+        className="min-h-0 overflow-auto bg-surface-editor"
+      >
+        <div
+          role="row"
+          className="grid grid-cols-2 border-b border-shell-border text-desktop-xs text-text-secondary"
+        >
+          <span role="columnheader" className="px-2 py-1">
+            Baseline
+          </span>
+          <span role="columnheader" className="border-l border-shell-border px-2 py-1">
+            Candidate
+          </span>
+        </div>
+        {pairs.map((pair, index) => (
+          <div key={index} role="row" data-status={pair.status} className="grid grid-cols-2">
+            <DiffCell line={pair.left} status={pair.status} side="baseline" wordWrap={wordWrap} />
+            <div className="min-w-0 border-l border-shell-border">
+              <DiffCell line={pair.right} status={pair.status} side="candidate" wordWrap={wordWrap} />
+            </div>
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,407 @@
+'use client';
+
+import { BookOpen, ChevronsDownUp, ChevronsUpDown, WrapText } from 'lucide-react';
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+  type ReactNode,
+} from 'react';
+import { SegmentSparkleTrigger } from '@/assistant';
+import { cn } from '@/design-system';
+import { HL7DiffView } from './hl7-diff-view';
+import { FieldMenu, RefineSegmentDialog, type FieldMenuItem, type PointerPlace } from './hl7-field-menu';
+import { describeHL7Input, parseHL7Lines, tokenizeLine, type FieldAnnotation } from './hl7-lines';
+import { HL7Row, type SegmentAnnotations } from './hl7-row';
+
+export interface ReferenceField {
+  segment: string;
+  position: number;
+}
+
+export interface HL7MessageViewerProps {
+  message: string;
+  annotations?: readonly FieldAnnotation[];
+  diffMessage?: string;
+  onFieldClick?: (segment: string, fieldIndex: number) => void;
+  showLineNumbers?: boolean;
+  wordWrap?: boolean;
+  collapsedSegments?: readonly string[];
+  readOnly?: boolean;
+  refiningLineIndex?: number | null;
+  onRefineMessage?: (instruction: string) => void;
+  onRefineSegment?: (lineIndex: number, segmentText: string, instruction: string) => void;
+  onSegmentEdit?: (lineIndex: number, lineText: string) => void;
+  pinnedFieldPaths?: readonly string[];
+  highlightPinned?: boolean;
+  showReferenceTool?: boolean;
+  referenceOpen?: boolean;
+  referenceActiveField?: ReferenceField | null;
+  onReferenceToggle?: () => void;
+  onReferenceFieldActivate?: (field: ReferenceField) => void;
+  referencePaneSlot?: ReactNode;
+  getFieldLabel?: (segment: string, fieldIndex: number) => string;
+  className?: string;
+}
+
+const NO_ANNOTATIONS: readonly FieldAnnotation[] = [];
+const NO_PATHS: readonly string[] = [];
+// Rows mounted in the first render; the rest follow in batches so a long message
+// never holds the page for one long task.
+const FIRST_ROWS = 40;
+const ROW_BATCH = 25;
+
+interface TokenTarget {
+  lineIndex: number;
+  tokenIndex: number;
+  element: HTMLElement;
+}
+
+function tokenTarget(target: EventTarget | null): TokenTarget | null {
+  const element = (target as HTMLElement | null)?.closest?.<HTMLElement>('[data-token]');
+  const row = element?.closest<HTMLElement>('[data-line]');
+  if (!element || !row) return null;
+  return { lineIndex: Number(row.dataset.line), tokenIndex: Number(element.dataset.token), element };
+}
+
+function groupAnnotations(annotations: readonly FieldAnnotation[]): Map<string, SegmentAnnotations> {
+  const bySegment = new Map<string, SegmentAnnotations>();
+  for (const annotation of annotations) {
+    let entry = bySegment.get(annotation.segment);
+    if (!entry) {
+      entry = { line: [], fields: new Map() };
+      bySegment.set(annotation.segment, entry);
+    }
+    if (annotation.field === undefined) entry.line.push(annotation);
+    else entry.fields.set(annotation.field, [...(entry.fields.get(annotation.field) ?? []), annotation]);
+  }
+  return bySegment;
+}
+
+function ToolbarToggle({
+  title,
+  pressed,
+  onClick,
+  children,
+}: {
+  title: string;
+  pressed?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      title={title}
+      aria-pressed={pressed}
+      onClick={onClick}
+      className={cn(
+        'inline-flex h-7 items-center gap-1 rounded-data px-2 text-desktop-xs text-text-secondary hover:bg-surface-elevated hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none',
+        pressed && 'bg-accent-current/15 text-text-primary',
+      )}
+    >
+      {children}
+    </button>
+  );
+}
+
+export function HL7MessageViewer(props: HL7MessageViewerProps) {
+  if (props.diffMessage !== undefined) return <DiffHost left={props.message} right={props.diffMessage} />;
+  return <MessageView {...props} />;
+}
+
+function DiffHost({ left, right }: { left: string; right: string }) {
+  const [wrap, setWrap] = useState(false);
+  return <HL7DiffView left={left} right={right} wordWrap={wrap} setWrap={() => setWrap((on) => !on)} />;
+}
+
+function MessageView({
+  message,
+  annotations = NO_ANNOTATIONS,
+  onFieldClick,
+  showLineNumbers = true,
+  wordWrap: initialWrap = false,
+  collapsedSegments,
+  refiningLineIndex = null,
+  onRefineMessage,
+  onRefineSegment,
+  onSegmentEdit,
+  pinnedFieldPaths = NO_PATHS,
+  highlightPinned = true,
+  showReferenceTool = true,
+  referenceOpen = false,
+  referenceActiveField = null,
+  onReferenceToggle,
+  onReferenceFieldActivate,
+  referencePaneSlot,
+  getFieldLabel,
+  className,
+}: HL7MessageViewerProps) {
+  const parsed = useMemo(() => {
+    const lines = parseHL7Lines(message);
+    return {
+      lines,
+      tokens: lines.map((line) => tokenizeLine(line)),
+      notes: describeHL7Input(message, lines),
+    };
+  }, [message]);
+  const { lines, tokens } = parsed;
+  const grouped = useMemo(() => groupAnnotations(annotations), [annotations]);
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set(collapsedSegments ?? []));
+  const [wrap, setWrap] = useState(initialWrap);
+  const [hover, setHover] = useState<{
+    line: number;
+    field: number;
+    text: string;
+    x: number;
+    y: number;
+  } | null>(null);
+  const [menu, setMenu] = useState<{ place: PointerPlace; lineIndex: number; tokenIndex: number } | null>(
+    null,
+  );
+  const [refine, setRefine] = useState<{ place: PointerPlace; lineIndex: number } | null>(null);
+  const [editing, setEditing] = useState<{ lineIndex: number; tokenIndex: number } | null>(null);
+  const [shownRows, setShownRows] = useState(FIRST_ROWS);
+  const rootRef = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    if (shownRows >= lines.length) return undefined;
+    const timer = setTimeout(() => setShownRows((count) => count + ROW_BATCH), 0);
+    return () => clearTimeout(timer);
+  }, [shownRows, lines.length]);
+
+  const pinned = highlightPinned ? pinnedFieldPaths : NO_PATHS;
+  const hasMenu = Boolean(onSegmentEdit || onRefineSegment);
+
+  const toggleSegment = useCallback((name: string) => {
+    setCollapsed((current) => {
+      const next = new Set(current);
+      if (next.has(name)) next.delete(name);
+      else next.add(name);
+      return next;
+    });
+  }, []);
+
+  const commitEdit = useCallback(
+    (lineIndex: number, tokenIndex: number, value: string | null) => {
+      setEditing(null);
+      if (value === null || !onSegmentEdit) return;
+      const lineTokens = tokens[lineIndex];
+      if (!lineTokens) return;
+      const text = lineTokens.map((token, index) => (index === tokenIndex ? value : token.value)).join('');
+      onSegmentEdit(lineIndex, text);
+    },
+    [tokens, onSegmentEdit],
+  );
+
+  const toggleAll = () => {
+    if (collapsed.size > 0) setCollapsed(new Set());
+    else setCollapsed(new Set(lines.map((line) => line.segmentName)));
+  };
+
+  const handleKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (!showReferenceTool || event.key !== '/' || !(event.ctrlKey || event.metaKey)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    onReferenceToggle?.();
+  };
+
+  const handleMouseOver = (event: MouseEvent<HTMLDivElement>) => {
+    const target = tokenTarget(event.target);
+    if (!target) return;
+    const token = tokens[target.lineIndex]?.[target.tokenIndex];
+    if (!token || token.type === 'separator') {
+      setHover(null);
+      return;
+    }
+    const segment = lines[target.lineIndex]?.segmentName ?? '';
+    const root = rootRef.current?.getBoundingClientRect();
+    const rect = target.element.getBoundingClientRect();
+    setHover({
+      line: target.lineIndex,
+      field: token.fieldIndex,
+      text: getFieldLabel?.(segment, token.fieldIndex) ?? `${segment}.${token.fieldIndex}`,
+      x: rect.left - (root?.left ?? 0),
+      y: rect.bottom - (root?.top ?? 0) + 4,
+    });
+  };
+
+  const handleClick = (event: MouseEvent<HTMLDivElement>) => {
+    const target = tokenTarget(event.target);
+    const token = target && tokens[target.lineIndex]?.[target.tokenIndex];
+    if (!target || !token || token.type === 'separator') return;
+    const segment = lines[target.lineIndex]?.segmentName ?? '';
+    onFieldClick?.(segment, token.fieldIndex);
+    if (showReferenceTool) onReferenceFieldActivate?.({ segment, position: token.fieldIndex });
+  };
+
+  const handleContextMenu = (event: MouseEvent<HTMLDivElement>) => {
+    if (!hasMenu) return;
+    const target = tokenTarget(event.target);
+    const token = target && tokens[target.lineIndex]?.[target.tokenIndex];
+    if (!target || !token || token.type !== 'value') return;
+    event.preventDefault();
+    setMenu({
+      place: { x: event.clientX, y: event.clientY },
+      lineIndex: target.lineIndex,
+      tokenIndex: target.tokenIndex,
+    });
+  };
+
+  const menuItems = (): FieldMenuItem[] => {
+    if (!menu) return [];
+    const { lineIndex, tokenIndex, place } = menu;
+    const path = pathAt(lineIndex, tokenIndex);
+    const items: FieldMenuItem[] = [];
+    if (onSegmentEdit)
+      items.push({ label: 'Edit value', onSelect: () => setEditing({ lineIndex, tokenIndex }) });
+    if (onRefineSegment)
+      items.push({ label: 'Refine with AI', onSelect: () => setRefine({ place, lineIndex }) });
+    items.push({
+      label: 'Copy field path',
+      onSelect: () => void navigator.clipboard?.writeText(path).catch(() => {}),
+    });
+    return items;
+  };
+
+  const pathAt = (lineIndex: number, tokenIndex: number) =>
+    `${lines[lineIndex]?.segmentName ?? ''}.${tokens[lineIndex]?.[tokenIndex]?.fieldIndex ?? 0}`;
+
+  const closeMenu = useCallback(() => setMenu(null), []);
+  const closeRefine = useCallback(() => setRefine(null), []);
+
+  return (
+    <div
+      ref={rootRef}
+      data-slot="hl7-viewer"
+      onKeyDown={handleKeyDown}
+      className={cn('relative flex min-h-0 flex-col text-desktop-sm', className)}
+    >
+      <div
+        role="toolbar"
+        aria-label="Message view"
+        className="console-divider-b flex items-center gap-1 px-2 py-1"
+      >
+        <ToolbarToggle
+          title={collapsed.size > 0 ? 'Expand all segments' : 'Collapse all segments'}
+          onClick={toggleAll}
+        >
+          {collapsed.size > 0 ? (
+            <ChevronsUpDown aria-hidden size={12} />
+          ) : (
+            <ChevronsDownUp aria-hidden size={12} />
+          )}
+          {collapsed.size > 0 ? 'Expand all' : 'Collapse all'}
+        </ToolbarToggle>
+        <ToolbarToggle
+          title={wrap ? 'Disable word wrap' : 'Enable word wrap'}
+          pressed={wrap}
+          onClick={() => setWrap((on) => !on)}
+        >
+          <WrapText aria-hidden size={12} />
+          Wrap
+        </ToolbarToggle>
+        {showReferenceTool && (
+          <ToolbarToggle
+            title="Toggle the HL7 reference pane (Ctrl+/)"
+            pressed={referenceOpen}
+            onClick={() => onReferenceToggle?.()}
+          >
+            <BookOpen aria-hidden size={12} />
+            Reference
+          </ToolbarToggle>
+        )}
+        {onRefineMessage && (
+          <SegmentSparkleTrigger
+            className="ml-auto"
+            segmentLabel="message"
+            alwaysVisible
+            onRefine={onRefineMessage}
+          />
+        )}
+      </div>
+      {parsed.notes.length > 0 && (
+        <div
+          role="note"
+          className="console-divider-b bg-status-warning/10 px-3 py-1.5 text-desktop-xs text-status-warning"
+        >
+          {parsed.notes.map((note) => (
+            <p key={note}>{note}</p>
+          ))}
+        </div>
+      )}
+      <div className="flex min-h-0 flex-1">
+        <div
+          className="min-w-0 flex-1 overflow-auto py-1"
+          onMouseOver={handleMouseOver}
+          onMouseLeave={() => setHover(null)}
+          onClick={handleClick}
+          onContextMenu={handleContextMenu}
+        >
+          {lines.length === 0 ? (
+            <p className="px-3 py-2 text-text-tertiary">No HL7 message content</p>
+          ) : (
+            lines
+              .slice(0, shownRows)
+              .map((line, lineIndex) => (
+                <HL7Row
+                  key={lineIndex}
+                  line={line}
+                  tokens={tokens[lineIndex] ?? []}
+                  lineIndex={lineIndex}
+                  collapsed={collapsed.has(line.segmentName)}
+                  showLineNumbers={showLineNumbers}
+                  wordWrap={wrap}
+                  annotations={grouped.get(line.segmentName)}
+                  pinnedPaths={pinned}
+                  referenceField={
+                    referenceActiveField?.segment === line.segmentName ? referenceActiveField.position : -1
+                  }
+                  hoveredField={hover?.line === lineIndex ? hover.field : -1}
+                  editingToken={editing?.lineIndex === lineIndex ? editing.tokenIndex : -1}
+                  refining={refiningLineIndex === lineIndex}
+                  onToggleCollapse={toggleSegment}
+                  onCommitEdit={commitEdit}
+                />
+              ))
+          )}
+        </div>
+        {referenceOpen && referencePaneSlot && (
+          <aside className="w-72 shrink-0 overflow-auto border-l border-shell-border">
+            {referencePaneSlot}
+          </aside>
+        )}
+      </div>
+      {hover && (
+        <div
+          role="tooltip"
+          style={{ left: hover.x, top: hover.y }}
+          className="pointer-events-none absolute z-dropdown rounded-data border border-border-default bg-surface-overlay px-2 py-0.5 font-mono text-desktop-xs text-text-primary shadow-console-sm"
+        >
+          {hover.text}
+        </div>
+      )}
+      {menu && (
+        <FieldMenu
+          place={menu.place}
+          title={pathAt(menu.lineIndex, menu.tokenIndex)}
+          items={menuItems()}
+          onClose={closeMenu}
+        />
+      )}
+      {refine && onRefineSegment && (
+        <RefineSegmentDialog
+          place={refine.place}
+          onClose={closeRefine}
+          onSubmit={(instruction) =>
+            onRefineSegment(refine.lineIndex, lines[refine.lineIndex]?.raw ?? '', instruction)
+          }
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,222 @@
+'use client';
+
+import { ChevronDown, ChevronRight } from 'lucide-react';
+import { memo, useState, type KeyboardEvent } from 'react';
+import { cn } from '@/design-system';
+import { TOKEN_COLORS, type FieldAnnotation, type HL7SegmentLine, type HL7Token } from './hl7-lines';
+
+export interface SegmentAnnotations {
+  line: FieldAnnotation[];
+  fields: Map<number, FieldAnnotation[]>;
+}
+
+const SEVERITY_ORDER: FieldAnnotation['severity'][] = ['error', 'warning', 'info'];
+
+const UNDERLINE: Record<FieldAnnotation['severity'], string> = {
+  error: 'underline decoration-wavy decoration-status-error underline-offset-4',
+  warning: 'underline decoration-solid decoration-status-warning underline-offset-4',
+  info: 'underline decoration-dotted decoration-status-info underline-offset-4',
+};
+
+const EMPTY_MARK: Record<FieldAnnotation['severity'], string> = {
+  error: 'border-status-error',
+  warning: 'border-status-warning',
+  info: 'border-status-info',
+};
+
+const EMPTY_MARK_BASE = 'inline-block h-4 w-2 border-b-2 align-middle';
+
+const TOKEN_STYLES = Object.fromEntries(
+  Object.entries(TOKEN_COLORS).map(([type, color]) => [type, { color }]),
+) as Record<HL7Token['type'], { color: string }>;
+
+const LINE_MARK: Record<FieldAnnotation['severity'], string> = {
+  error: 'bg-status-error/10 shadow-[inset_2px_0_0_rgb(var(--status-error))]',
+  warning: 'bg-status-warning/10 shadow-[inset_2px_0_0_rgb(var(--status-warning))]',
+  info: 'bg-status-info/10 shadow-[inset_2px_0_0_rgb(var(--status-info))]',
+};
+
+export function worstSeverity(annotations: readonly FieldAnnotation[]): FieldAnnotation['severity'] | null {
+  for (const severity of SEVERITY_ORDER) {
+    if (annotations.some((annotation) => annotation.severity === severity)) return severity;
+  }
+  return null;
+}
+
+export function annotationTitle(annotations: readonly FieldAnnotation[]): string {
+  return annotations
+    .map((annotation) => `${annotation.severity.toUpperCase()}: ${annotation.message}`)
+    .join('\n');
+}
+
+export function isPinnedPath(pinned: readonly string[], path: string): boolean {
+  return pinned.some((entry) => entry === path || entry.startsWith(`${path}.`));
+}
+
+export interface HL7RowProps {
+  line: HL7SegmentLine;
+  tokens: HL7Token[];
+  lineIndex: number;
+  collapsed: boolean;
+  showLineNumbers: boolean;
+  wordWrap: boolean;
+  annotations: SegmentAnnotations | undefined;
+  pinnedPaths: readonly string[];
+  referenceField: number;
+  hoveredField: number;
+  editingToken: number;
+  refining: boolean;
+  onToggleCollapse: (segmentName: string) => void;
+  onCommitEdit: (lineIndex: number, tokenIndex: number, value: string | null) => void;
+}
+
+function TokenEditor({ initial, onDone }: { initial: string; onDone: (value: string | null) => void }) {
+  const [value, setValue] = useState(initial);
+  return (
+    <input
+      aria-label="Field value"
+      autoFocus
+      value={value}
+      size={Math.max(2, value.length)}
+      onChange={(event) => setValue(event.target.value)}
+      onBlur={() => onDone(value)}
+      onKeyDown={(event: KeyboardEvent<HTMLInputElement>) => {
+        if (event.key === 'Enter') onDone(value);
+        else if (event.key === 'Escape') {
+          event.stopPropagation();
+          onDone(null);
+        }
+      }}
+      className="rounded-sm border border-accent-current bg-surface-input px-0.5 font-mono text-text-primary outline-none"
+    />
+  );
+}
+
+function HL7RowView({
+  line,
+  tokens,
+  lineIndex,
+  collapsed,
+  showLineNumbers,
+  wordWrap,
+  annotations,
+  pinnedPaths,
+  referenceField,
+  hoveredField,
+  editingToken,
+  refining,
+  onToggleCollapse,
+  onCommitEdit,
+}: HL7RowProps) {
+  const name = line.segmentName;
+  const lineSeverity = annotations ? worstSeverity(annotations.line) : null;
+  const gutter = showLineNumbers && (
+    <span className="w-10 shrink-0 pr-2 text-right text-text-tertiary select-none" aria-hidden>
+      {line.lineNumber}
+    </span>
+  );
+  if (collapsed) {
+    const count = line.fields.length;
+    return (
+      <div data-segment={name} data-line={lineIndex} className="flex min-h-6 items-center font-mono">
+        {gutter}
+        <button
+          type="button"
+          aria-label={`Expand ${name}`}
+          onClick={() => onToggleCollapse(name)}
+          className="flex items-center gap-1 rounded-sm px-1 text-text-secondary hover:bg-surface-elevated"
+        >
+          <ChevronRight aria-hidden size={12} />
+          <span style={{ color: TOKEN_COLORS['segment-name'] }}>{name}</span>
+          <span className="text-text-tertiary">
+            ({count} {count === 1 ? 'field' : 'fields'})
+          </span>
+        </button>
+      </div>
+    );
+  }
+  return (
+    <div
+      data-segment={name}
+      data-line={lineIndex}
+      data-line-severity={lineSeverity ?? undefined}
+      title={annotations && annotations.line.length > 0 ? annotationTitle(annotations.line) : undefined}
+      className={cn(
+        'flex min-h-6 items-start font-mono',
+        lineSeverity && LINE_MARK[lineSeverity],
+        refining && 'animate-pulse bg-accent-current/10',
+      )}
+    >
+      {gutter}
+      <button
+        type="button"
+        aria-label={`Collapse ${name}`}
+        onClick={() => onToggleCollapse(name)}
+        className="mt-1 mr-1 flex size-4 shrink-0 items-center justify-center rounded-sm text-text-tertiary hover:bg-surface-elevated hover:text-text-primary"
+      >
+        <ChevronDown aria-hidden size={12} />
+      </button>
+      <span
+        className={cn(
+          'min-w-0 flex-1 leading-6',
+          wordWrap ? 'break-all whitespace-pre-wrap' : 'whitespace-pre',
+        )}
+      >
+        {tokens.map((token, tokenIndex) => {
+          const key = tokenIndex;
+          if (tokenIndex === editingToken) {
+            return (
+              <TokenEditor
+                key={key}
+                initial={token.value}
+                onDone={(value) => onCommitEdit(lineIndex, tokenIndex, value)}
+              />
+            );
+          }
+          const isSeparator = token.type === 'separator';
+          const marks =
+            token.type === 'value' && token.fieldIndex > 0
+              ? annotations?.fields.get(token.fieldIndex)
+              : undefined;
+          const severity = marks ? worstSeverity(marks) : null;
+          const isPinned =
+            token.type === 'value' &&
+            pinnedPaths.length > 0 &&
+            isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
+          const isReference = token.type === 'value' && referenceField === token.fieldIndex;
+          const isHovered = !isSeparator && hoveredField === token.fieldIndex;
+          const isEmptyMark = severity !== null && token.value === '';
+          // Plain concatenation: a long message has thousands of tokens, too many to merge
+          // class lists one by one.
+          let className = isSeparator ? '' : 'cursor-pointer';
+          if (severity)
+            className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
+          if (isHovered) className += ' rounded-sm bg-accent-current/15';
+          if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
+          if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
+          return (
+            <span
+              key={key}
+              data-token={tokenIndex}
+              data-token-type={token.type}
+              data-field={token.fieldIndex}
+              data-severity={severity ?? undefined}
+              data-pinned={isPinned || undefined}
+              data-reference-active={isReference || undefined}
+              title={marks ? annotationTitle(marks) : undefined}
+              aria-label={
+                isEmptyMark ? `${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}` : undefined
+              }
+              style={TOKEN_STYLES[token.type]}
+              className={className || undefined}
+            >
+              {token.value}
+            </span>
+          );
+        })}
+      </span>
+    </div>
+  );
+}
+
+export const HL7Row = memo(HL7RowView);

@@ -1,0 +1,207 @@
+'use client';
+
+import { Activity, BookOpen, Pause, ShieldCheck } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import {
+  getAuditLog,
+  getPlaybooks,
+  getReviewItems,
+  savePlaybook,
+  useNorvStore,
+  type Playbook,
+} from '@/client-core';
+import { Badge, Checkbox, DonutChart, Input, MetricCard, Select, SelectItem } from '@/design-system';
+
+/** TTL minutes from the hours entry: 60 × the whole number it starts with, never below 60. */
+export function ttlMinutesFromEntry(entry: string): number {
+  const match = /^\s*(\d+)/.exec(entry);
+  const hours = match ? Number(match[1]) : 0;
+  return hours >= 1 ? hours * 60 : 60;
+}
+
+function PlaybookCard({ playbook }: { playbook: Playbook }) {
+  const updatePlaybook = useNorvStore((state) => state.updatePlaybook);
+  const [ttlEntry, setTtlEntry] = useState(String(Math.round(playbook.defaultTtlMinutes / 60)));
+  const [refusal, setRefusal] = useState<string | null>(null);
+
+  const save = async (changed: Playbook) => {
+    setRefusal(null);
+    const envelope = await savePlaybook(changed);
+    if (envelope.success) updatePlaybook(changed);
+    else setRefusal(`Not saved: ${envelope.error?.message || 'the Bridge refused the change.'}`);
+  };
+
+  return (
+    <article
+      aria-label={playbook.interfaceName}
+      className="rounded-surface border border-shell-border bg-surface-panel p-desktop-md text-desktop-sm"
+    >
+      <header className="flex items-center gap-2">
+        <h3 className="cv-text-title">{playbook.interfaceName}</h3>
+        <Badge variant={playbook.selfHealEnabled ? 'info' : 'warning'}>
+          {playbook.selfHealEnabled ? 'Active' : 'Paused'}
+        </Badge>
+      </header>
+      <div className="mt-3 grid gap-3 md:grid-cols-2">
+        <Checkbox
+          label="Remediation"
+          checked={playbook.selfHealEnabled}
+          onCheckedChange={() => void save({ ...playbook, selfHealEnabled: !playbook.selfHealEnabled })}
+        />
+        <label className="flex flex-col gap-1">
+          <span className="text-desktop-xs text-text-secondary">Approval Mode</span>
+          <Select
+            ariaLabel="Approval Mode"
+            size="sm"
+            value={playbook.approvalMode}
+            onValueChange={(value) =>
+              void save({ ...playbook, approvalMode: value as Playbook['approvalMode'] })
+            }
+          >
+            <SelectItem value="one_click">1-Click Approval</SelectItem>
+            <SelectItem value="manual">Manual Only</SelectItem>
+          </Select>
+        </label>
+        <label className="flex flex-col gap-1">
+          <span className="text-desktop-xs text-text-secondary">Default TTL (hours)</span>
+          <Input
+            inputSize="sm"
+            type="number"
+            min={1}
+            aria-label="Default TTL (hours)"
+            value={ttlEntry}
+            onChange={(event) => {
+              setTtlEntry(event.target.value);
+              void save({ ...playbook, defaultTtlMinutes: ttlMinutesFromEntry(event.target.value) });
+            }}
+          />
+        </label>
+        <div className="flex flex-col gap-1">
+          <span className="text-desktop-xs text-text-secondary">Max Concurrent Rules</span>
+          <span>{playbook.maxConcurrentRules}</span>
+        </div>
+      </div>
+      {playbook.escalationChain.length > 0 && (
+        <div className="mt-3">
+          <span className="text-desktop-xs text-text-secondary">Escalation Chain</span>
+          <div className="mt-1 flex flex-wrap gap-1">
+            {playbook.escalationChain.map((entry) => (
+              <Badge key={entry} size="sm" variant="neutral">
+                {entry}
+              </Badge>
+            ))}
+          </div>
+        </div>
+      )}
+      {refusal && (
+        <p role="alert" className="mt-2 text-desktop-xs text-status-warning">
+          {refusal}
+        </p>
+      )}
+    </article>
+  );
+}
+
+export function PlaybookEditorScreen() {
+  const playbooks = useNorvStore((state) => state.playbooks);
+  return (
+    <div className="flex h-full flex-col gap-4 overflow-auto p-desktop-md">
+      <h1 className="cv-text-title flex items-center gap-2">
+        <BookOpen aria-hidden size={18} className="text-accent-current" />
+        Playbook Editor
+      </h1>
+      {playbooks.length === 0 ? (
+        <p className="text-desktop-sm text-text-secondary">No playbooks configured.</p>
+      ) : (
+        playbooks.map((playbook) => <PlaybookCard key={playbook.id} playbook={playbook} />)
+      )}
+    </div>
+  );
+}
+
+const groupDigits = new Intl.NumberFormat('en-US');
+
+export function RemediationReviewScreen() {
+  const playbooks = useNorvStore((state) => state.playbooks);
+  const auditLog = useNorvStore((state) => state.auditLog);
+  const [pendingCount, setPendingCount] = useState(0);
+
+  useEffect(() => {
+    let live = true;
+    void getAuditLog().then((envelope) => {
+      if (live && envelope.success && envelope.data) useNorvStore.getState().setAuditLog(envelope.data);
+    });
+    void getPlaybooks().then((envelope) => {
+      if (live && envelope.success && envelope.data) useNorvStore.getState().setPlaybooks(envelope.data);
+    });
+    void getReviewItems().then((envelope) => {
+      if (live && envelope.success && envelope.data) setPendingCount(envelope.data.length);
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const approved = auditLog.filter((entry) => entry.action === 'Approved').length;
+  const rejected = auditLog.filter((entry) => entry.action === 'Rejected').length;
+  const remediated = auditLog.reduce((sum, entry) => sum + entry.messagesAffected, 0);
+  return (
+    <div className="flex h-full flex-col gap-4 overflow-auto p-desktop-md">
+      <h1 className="cv-text-title flex items-center gap-2">
+        <ShieldCheck aria-hidden size={18} className="text-accent-current" />
+        Remediation Review
+      </h1>
+      <div className="grid gap-3 md:grid-cols-4">
+        <MetricCard
+          label="Active Playbooks"
+          value={playbooks.filter((entry) => entry.selfHealEnabled).length}
+        />
+        <MetricCard label="Pending Reviews" value={pendingCount} />
+        <MetricCard label="Rules Applied" value={approved} />
+        <MetricCard label="Messages Remediated" value={groupDigits.format(remediated)} />
+      </div>
+      <div className="grid gap-4 lg:grid-cols-2">
+        <section className="rounded-surface border border-shell-border bg-surface-panel p-desktop-md">
+          <h2 className="cv-text-title">Review Outcomes</h2>
+          <DonutChart
+            ariaLabel="Review outcomes"
+            slices={[
+              // An empty ring would draw nothing, so no approvals still draws a sliver; the
+              // tooltip and legend report the real count.
+              {
+                name: 'Approved',
+                value: approved === 0 ? 1 : approved,
+                label: String(approved),
+                color: '#10b981',
+              },
+              { name: 'Pending', value: pendingCount, color: '#f59e0b' },
+              { name: 'Rejected', value: rejected, color: '#ef4444' },
+            ]}
+          />
+        </section>
+        <section className="rounded-surface border border-shell-border bg-surface-panel p-desktop-md">
+          <h2 className="cv-text-title">Per-Interface Status</h2>
+          {playbooks.length === 0 ? (
+            <p className="text-desktop-sm text-text-secondary">No playbooks configured.</p>
+          ) : (
+            <ul className="mt-2 flex flex-col gap-2">
+              {playbooks.map((playbook) => (
+                <li key={playbook.id} className="flex items-center gap-2 text-desktop-sm">
+                  {playbook.selfHealEnabled ? (
+                    <Activity aria-hidden size={14} className="text-status-success" />
+                  ) : (
+                    <Pause aria-hidden size={14} className="text-status-warning" />
+                  )}
+                  <span>{playbook.interfaceName}</span>
+                  <Badge size="sm" variant={playbook.selfHealEnabled ? 'info' : 'warning'}>
+                    {playbook.selfHealEnabled ? 'Active' : 'Paused'}
+                  </Badge>
+                </li>
+              ))}
+            </ul>
+          )}
+        </section>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,288 @@
+'use client';
+
+import { Check, X } from 'lucide-react';
+import { useState } from 'react';
+import {
+  approveReviewItem,
+  getReviewItems,
+  readSessionStatus,
+  rejectReviewItem,
+  useBridgeCall,
+  useSession,
+  type ReviewItem,
+  type SessionStatus,
+} from '@/client-core';
+import { JOURNEY_PERSIST_KEY, JourneyController, buildJourneySteps, useNorvOnboarding } from '@/frame';
+import {
+  Badge,
+  Button,
+  Modal,
+  ModalFooter,
+  ModuleHero,
+  Skeleton,
+  Textarea,
+  ToolEmptyState,
+  type BadgeVariant,
+} from '@/design-system';
+
+export const LOCAL_OPERATOR = 'local-operator';
+const JOURNEY = 'deviations-remediation';
+
+export type Decision = 'approved' | 'rejected';
+
+export function approverOf(status: SessionStatus): string {
+  return status.status === 'signed-in' ? status.session.user.email : LOCAL_OPERATOR;
+}
+
+export function reviewSeverityVariant(severity: string): BadgeVariant {
+  const lower = severity.toLowerCase();
+  if (lower === 'critical' || lower === 'high') return 'danger';
+  if (lower === 'medium') return 'warning';
+  if (lower === 'low') return 'info';
+  return 'neutral';
+}
+
+const DECISION_BADGE: Record<Decision | 'pending', BadgeVariant> = {
+  approved: 'info',
+  rejected: 'danger',
+  pending: 'warning',
+};
+
+function proposedAt(iso: string): string {
+  const time = Date.parse(iso);
+  return Number.isFinite(time) ? new Date(time).toLocaleString() : '—';
+}
+
+function ReviewRow({
+  item,
+  decision,
+  busy,
+  onApprove,
+  onReject,
+}: {
+  item: ReviewItem;
+  decision: Decision | undefined;
+  busy: boolean;
+  onApprove: () => void;
+  onReject: () => void;
+}) {
+  const status = decision ?? 'pending';
+  return (
+    <li
+      data-testid={`review-item-${item.ruleId}`}
+      className="rounded-surface border border-shell-border bg-surface-panel p-3 text-desktop-sm"
+    >
+      <div className="flex flex-wrap items-center gap-2">
+        <Badge size="sm" variant={reviewSeverityVariant(item.severity)}>
+          {item.severity}
+        </Badge>
+        <Badge size="sm" variant={DECISION_BADGE[status]}>
+          {status}
+        </Badge>
+        <span className="text-text-secondary">Interface {item.interfaceId}</span>
+        {!decision && (
+          <div className="ml-auto flex gap-2">
+            <Button
+              size="sm"
+              data-testid={`approve-${item.ruleId}`}
+              leftIcon={<Check aria-hidden size={14} />}
+              loading={busy}
+              disabled={busy}
+              onClick={onApprove}
+            >
+              Approve
+            </Button>
+            <Button
+              size="sm"
+              variant="secondary"
+              data-testid={`reject-${item.ruleId}`}
+              leftIcon={<X aria-hidden size={14} />}
+              loading={busy}
+              disabled={busy}
+              onClick={onReject}
+            >
+              Reject
+            </Button>
+          </div>
+        )}
+      </div>
+      <p className="mt-1">{item.deviationDescription}</p>
+      {item.beforePreview && (
+        <pre
+          data-testid="review-before"
+          className="mt-1 font-mono text-desktop-xs whitespace-pre-wrap text-status-error"
+        >
+          - {item.beforePreview}
+        </pre>
+      )}
+      {item.afterPreview && (
+        <pre className="font-mono text-desktop-xs whitespace-pre-wrap text-status-success">
+          + {item.afterPreview}
+        </pre>
+      )}
+      <p className="mt-1 text-desktop-xs text-text-tertiary">
+        Rule {item.ruleId} · proposed {proposedAt(item.proposedAt)}
+      </p>
+    </li>
+  );
+}
+
+function RejectDialog({
+  ruleId,
+  busy,
+  onCancel,
+  onConfirm,
+}: {
+  ruleId: string | null;
+  busy: boolean;
+  onCancel: () => void;
+  onConfirm: (reason: string) => void;
+}) {
+  const [reason, setReason] = useState('');
+  const close = () => {
+    setReason('');
+    onCancel();
+  };
+  return (
+    <Modal
+      open={ruleId !== null}
+      onOpenChange={(open) => !open && close()}
+      size="sm"
+      title="Reject this rule"
+      description="Every rejection is recorded against you. Give the next reviewer context for why this rule shouldn't apply."
+    >
+      <label htmlFor="reject-reason" className="text-desktop-sm font-medium">
+        Reason <span className="text-text-tertiary">(required)</span>
+      </label>
+      <Textarea
+        id="reject-reason"
+        rows={3}
+        value={reason}
+        placeholder="e.g. This fix would drop a valid identifier format used by our lab vendor."
+        onChange={(event) => setReason(event.target.value)}
+      />
+      <ModalFooter>
+        <Button variant="secondary" onClick={close}>
+          Cancel
+        </Button>
+        <Button
+          variant="danger"
+          loading={busy}
+          disabled={busy || reason.trim().length < 3}
+          onClick={() => onConfirm(reason.trim())}
+        >
+          Reject
+        </Button>
+      </ModalFooter>
+    </Modal>
+  );
+}
+
+export function ReviewQueueScreen() {
+  const { data, loading, error, refetch } = useBridgeCall(getReviewItems);
+  const session = useSession();
+  const onboarding = useNorvOnboarding();
+  const [decisions, setDecisions] = useState<Record<string, Decision>>({});
+  const [busyRule, setBusyRule] = useState<string | null>(null);
+  const [actionError, setActionError] = useState<string | null>(null);
+  const [rejecting, setRejecting] = useState<string | null>(null);
+
+  // A decision waits for the session instead of going out as the local operator while it loads.
+  const approver = async () => approverOf(session.status === 'loading' ? await readSessionStatus() : session);
+
+  const approve = async (ruleId: string) => {
+    setBusyRule(ruleId);
+    setActionError(null);
+    const envelope = await approveReviewItem(ruleId, await approver());
+    if (envelope.success) setDecisions((current) => ({ ...current, [ruleId]: 'approved' }));
+    else setActionError(envelope.error?.message || 'Approve failed.');
+    setBusyRule(null);
+  };
+
+  const reject = async (ruleId: string, reason: string) => {
+    setBusyRule(ruleId);
+    const envelope = await rejectReviewItem(ruleId, await approver(), reason);
+    if (envelope.success) {
+      setDecisions((current) => ({ ...current, [ruleId]: 'rejected' }));
+      setRejecting(null);
+    } else setActionError(envelope.error?.message || 'Reject failed.');
+    setBusyRule(null);
+  };
+
+  const items = data ?? [];
+  const pending = items.filter((item) => !decisions[item.ruleId]);
+  const resolved = items.filter((item) => decisions[item.ruleId]);
+  const row = (item: ReviewItem) => (
+    <ReviewRow
+      key={item.ruleId}
+      item={item}
+      decision={decisions[item.ruleId]}
+      busy={busyRule === item.ruleId}
+      onApprove={() => void approve(item.ruleId)}
+      onReject={() => {
+        setActionError(null);
+        setRejecting(item.ruleId);
+      }}
+    />
+  );
+  return (
+    <div className="flex h-full flex-col gap-4 overflow-auto p-desktop-md">
+      <ModuleHero
+        eyebrow="Norv Console"
+        title="Review Queue"
+        description="Proposed remediation rules awaiting an operator decision. Approving applies the rule going forward; rejecting discards it. Every action is recorded against you — nothing remediates on its own."
+      />
+      {actionError && (
+        <p role="alert" className="text-desktop-sm text-status-error">
+          {actionError}
+        </p>
+      )}
+      {loading && !data ? (
+        <div className="flex flex-col gap-3" aria-label="Loading review queue">
+          {[0, 1, 2].map((index) => (
+            <Skeleton key={index} className="h-20 animate-pulse" />
+          ))}
+        </div>
+      ) : error && !data ? (
+        <div role="alert" className="rounded-surface border border-status-error/40 p-4">
+          <h2 className="cv-text-title">Review queue unavailable</h2>
+          <p className="text-desktop-sm text-text-secondary">{error.message}</p>
+          <Button className="mt-2" size="sm" variant="secondary" onClick={() => void refetch()}>
+            Retry
+          </Button>
+        </div>
+      ) : items.length === 0 ? (
+        <ToolEmptyState
+          title="No rules awaiting review"
+          description="The remediation engine has not proposed any rules. When a deviation produces a candidate fix, it lands here for your approval."
+        />
+      ) : (
+        <>
+          <h2 className="cv-text-title">Pending Review ({pending.length})</h2>
+          <ul className="flex flex-col gap-2">{pending.map(row)}</ul>
+          {resolved.length > 0 && (
+            <>
+              <h2 className="cv-text-title">Recently Resolved ({resolved.length})</h2>
+              <ul className="flex flex-col gap-2 opacity-60">{resolved.map(row)}</ul>
+            </>
+          )}
+        </>
+      )}
+      <RejectDialog
+        key={rejecting ?? 'closed'}
+        ruleId={rejecting}
+        busy={rejecting !== null && busyRule === rejecting}
+        onCancel={() => setRejecting(null)}
+        onConfirm={(reason) => rejecting && void reject(rejecting, reason)}
+      />
+      <JourneyController
+        persistKey={JOURNEY_PERSIST_KEY[JOURNEY]}
+        steps={buildJourneySteps(JOURNEY)}
+        run={!onboarding.onboardingActive && onboarding.activeJourneyId === JOURNEY}
+        forceResume={onboarding.forceResumeId === JOURNEY}
+        onComplete={() => onboarding.completeJourney(JOURNEY)}
+        onSkip={() => onboarding.skipJourney(JOURNEY)}
+      />
+    </div>
+  );
+}
