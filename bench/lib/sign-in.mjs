@@ -5,6 +5,13 @@ import { runNorv, waitFor } from "../../native/tests/e2e/lib/norv-driver.mjs";
 // by a second launch, and waits for the first overview. Presses "Start Bridge" if the
 // page kept a stale sidecar address and shows the offline screen instead.
 export async function signIn(session, profile, account) {
+  // The page hears of a sign-in only once it listens for it, which it does before it
+  // shows its first screen.
+  await waitFor(
+    async () =>
+      (await session.execute('return document.body.dataset.ready === "true"')) === true,
+    { what: "the first screen", timeoutMs: 60000 },
+  );
   const start = await fetch(
     `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
     { redirect: "manual" },

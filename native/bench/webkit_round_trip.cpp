@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,21 +19,25 @@ constexpr int WARM_UP_CALLS = 100;
 
 int g_exit_code = 1;
 
+constexpr std::string_view RESULT_PREFIX = "result:";
+
 gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        const std::string_view message(text);
+        if (message.starts_with(RESULT_PREFIX)) {
+            std::printf("round trip: %s ms\n", std::string(message.substr(RESULT_PREFIX.size())).c_str());
+            std::fflush(stdout);
+            g_exit_code = 0;
+            gtk_main_quit();
+        }
+        g_free(text);
+    }
     // The same envelope a command answer travels in.
     JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), "{\"ok\":true,\"value\":\"Gray\"}");
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
     return TRUE;
-}
-
-void on_result(WebKitUserContentManager*, JSCValue* value, gpointer) {
-    char* text = jsc_value_to_string(value);
-    std::printf("round trip: %s ms\n", text);
-    std::fflush(stdout);
-    g_free(text);
-    g_exit_code = 0;
-    gtk_main_quit();
 }
 
 std::string page(int calls) {
@@ -52,7 +57,7 @@ std::string page(int calls) {
            "  const perCall = (performance.now() - started) / " +
            std::to_string(calls) +
            ";"
-           "  window.webkit.messageHandlers.result.postMessage(perCall.toFixed(3));"
+           "  window.webkit.messageHandlers.call.postMessage('result:' + perCall.toFixed(3));"
            "});"
            "</script></body></html>";
 }
@@ -66,8 +71,6 @@ int main(int argc, char** argv) {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
     g_signal_connect(manager, "script-message-with-reply-received::call", G_CALLBACK(on_call), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, "call", nullptr);
-    g_signal_connect(manager, "script-message-received::result", G_CALLBACK(on_result), nullptr);
-    webkit_user_content_manager_register_script_message_handler(manager, "result");
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
     g_object_unref(manager);
