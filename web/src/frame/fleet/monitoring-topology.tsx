@@ -30,6 +30,7 @@ import {
   withUsualHandles,
   type TopologyNode,
 } from './topology-model';
+import { useDashMotion } from './use-dash-motion';
 import { useIsInView, useIsPageVisible, usePrefersReducedMotion } from './use-page-visibility';
 
 function borderColour(status: string): string {
@@ -254,6 +255,7 @@ export function MonitoringTopology({ interfaces }: { interfaces: readonly Monito
   const isPageVisible = useIsPageVisible();
   const prefersReducedMotion = usePrefersReducedMotion();
   const isMoving = isInView && isPageVisible && !prefersReducedMotion;
+  useDashMotion(panelRef, isMoving);
 
   return (
     <section
