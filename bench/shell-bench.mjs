@@ -96,6 +96,8 @@ async function signInScreenRun() {
     what: "the first answers",
   });
   const coldStartMs = performance.now() - started;
+  // The round trip of the screen at rest, once the page has finished starting.
+  await sleep(3000);
   const rtt = await session.evaluate(ROUND_TRIP);
   await session.close();
   return { coldStartMs, rttMs: rtt.value };
