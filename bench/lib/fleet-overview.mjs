@@ -26,17 +26,22 @@ export function expandFleet(interfaces, size) {
 // three drawn edges (the graph draws only what is in view). Rejects after the time-out.
 export function watchFleetOverview(size, timeoutMs) {
   const ROW = 245;
+  let reason = "nothing checked yet";
+  const not = (why) => {
+    reason = why;
+    return false;
+  };
   const isRendered = () => {
     const grid = document.querySelector('[data-testid="interface-card-grid"]');
-    if (!grid || Number(grid.dataset.total) !== size) return false;
+    if (!grid || Number(grid.dataset.total) !== size) return not(`card grid of ${grid?.dataset.total}`);
     const cards = grid.querySelectorAll('[data-testid="interface-card"]');
-    if (cards.length === 0) return false;
-    for (const card of cards) if (card.getClientRects().length === 0) return false;
+    if (cards.length === 0) return not("no cards");
+    for (const card of cards) if (card.getClientRects().length === 0) return not("a card not laid out");
     const viewport = document.querySelector(".react-flow__viewport");
     const pane = document.querySelector(".react-flow");
-    if (!viewport || !pane) return false;
+    if (!viewport || !pane) return not("no graph");
     const matrix = new DOMMatrixReadOnly(getComputedStyle(viewport).transform);
-    if (matrix.isIdentity) return false;
+    if (matrix.isIdentity) return not("graph not fitted");
     const zoom = matrix.a;
     const top = -matrix.f / zoom;
     const bottom = (pane.clientHeight - matrix.f) / zoom;
@@ -46,16 +51,17 @@ export function watchFleetOverview(size, timeoutMs) {
       if (ROW * row - 8 >= top && ROW * row + 125 + 74 <= bottom) wholeRows += 1;
     }
     const nodes = document.querySelectorAll(".react-flow__node");
-    if (nodes.length < wholeRows * 4 || nodes.length === 0) return false;
+    if (nodes.length < wholeRows * 4 || nodes.length === 0)
+      return not(`${nodes.length} nodes for ${wholeRows} rows in view`);
     for (const node of nodes) {
-      if (getComputedStyle(node).visibility !== "visible") return false;
-      if (node.offsetWidth === 0 || node.offsetHeight === 0) return false;
+      if (getComputedStyle(node).visibility !== "visible") return not("a hidden node");
+      if (node.offsetWidth === 0 || node.offsetHeight === 0) return not("a node of no size");
     }
     const edges = document.querySelectorAll(".react-flow__edge");
-    if (edges.length < wholeRows * 3) return false;
+    if (edges.length < wholeRows * 3) return not(`${edges.length} edges for ${wholeRows} rows in view`);
     for (const edge of edges) {
       if (!edge.querySelector("path.react-flow__edge-path")?.getAttribute("d"))
-        return false;
+        return not("an edge without a path");
     }
     return true;
   };
@@ -64,7 +70,7 @@ export function watchFleetOverview(size, timeoutMs) {
     const check = () => {
       if (isRendered()) resolve(performance.now());
       else if (performance.now() > deadline)
-        reject(new Error(`the overview of ${size} interfaces did not render`));
+        reject(new Error(`the overview of ${size} interfaces did not render: ${reason}`));
       else requestAnimationFrame(check);
     };
     requestAnimationFrame(check);
