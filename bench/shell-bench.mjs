@@ -72,15 +72,22 @@ const ms = (value, digits = 0) => `${value.toFixed(digits)} ms`;
 // Norv's own processes (the shell and WebKit's) and the stand-in Bridge, apart.
 function norvProcesses(norvPid) {
   const tree = processTree(norvPid);
-  const bridge = tree.filter((pid) => pid !== norvPid && !commandName(pid).startsWith("WebKit"));
+  const bridge = tree.filter(
+    (pid) => pid !== norvPid && !commandName(pid).startsWith("WebKit"),
+  );
   const bridgeTrees = new Set(bridge.flatMap((pid) => processTree(pid)));
-  return { own: tree.filter((pid) => !bridgeTrees.has(pid)), bridge: [...bridgeTrees] };
+  return {
+    own: tree.filter((pid) => !bridgeTrees.has(pid)),
+    bridge: [...bridgeTrees],
+  };
 }
 
 async function killBridge(session) {
   try {
     const connection = await session.invoke("get_bridge_connection");
-    const state = await (await fetch(`${connection.value.apiBase}/__control/state`)).json();
+    const state = await (
+      await fetch(`${connection.value.apiBase}/__control/state`)
+    ).json();
     process.kill((state.data ?? state).pid, "SIGTERM");
   } catch {
     // No Bridge of ours running.
@@ -91,10 +98,16 @@ async function signInScreenRun() {
   const profile = makeProfile();
   const started = performance.now();
   const session = await NorvSession.start(profile);
-  await waitFor(async () => (await session.execute('return document.body.dataset.ready === "true"')) === true, {
-    intervalMs: 5,
-    what: "the first answers",
-  });
+  await waitFor(
+    async () =>
+      (await session.execute(
+        'return document.body.dataset.ready === "true"',
+      )) === true,
+    {
+      intervalMs: 5,
+      what: "the first answers",
+    },
+  );
   const coldStartMs = performance.now() - started;
   // The round trip of the screen at rest, once the page has finished starting.
   await sleep(3000);
@@ -104,9 +117,13 @@ async function signInScreenRun() {
 }
 
 function harnessRun() {
-  const run = spawnSync(HARNESS, [String(CALLS)], { encoding: "utf8", timeout: 60000 });
+  const run = spawnSync(HARNESS, [String(CALLS)], {
+    encoding: "utf8",
+    timeout: 60000,
+  });
   const match = /round trip: ([\d.]+) ms/.exec(run.stdout ?? "");
-  if (!match) throw new Error(`the WebKit harness printed no figure: ${run.stderr}`);
+  if (!match)
+    throw new Error(`the WebKit harness printed no figure: ${run.stderr}`);
   return Number(match[1]);
 }
 
@@ -122,21 +139,28 @@ function fleetEnv(profile, account) {
 }
 
 const overviewShown = (session) =>
-  waitFor(async () => (await session.count('[data-testid="interface-card"]')) === FLEET_SIZE, {
-    what: "the fleet overview of 12 interfaces",
-    timeoutMs: 60000,
-    intervalMs: 250,
-  });
+  waitFor(
+    async () =>
+      (await session.count('[data-testid="interface-card"]')) === FLEET_SIZE,
+    {
+      what: "the fleet overview of 12 interfaces",
+      timeoutMs: 60000,
+      intervalMs: 250,
+    },
+  );
 
 async function idleShares(pids, windows = 3) {
   const shares = [];
-  for (let i = 0; i < windows; i++) shares.push(await cpuShare(pids, IDLE_WINDOW_MS));
+  for (let i = 0; i < windows; i++)
+    shares.push(await cpuShare(pids, IDLE_WINDOW_MS));
   return median(shares);
 }
 
 // Signs in, then measures the window idling on the overview, shown and hidden.
 async function signedInFigures(profile, account) {
-  const session = await NorvSession.start(profile, { extraEnv: fleetEnv(profile, account) });
+  const session = await NorvSession.start(profile, {
+    extraEnv: fleetEnv(profile, account),
+  });
   try {
     await signIn(session, profile, account);
     await overviewShown(session);
@@ -148,13 +172,19 @@ async function signedInFigures(profile, account) {
     const overviewRtt = (await session.evaluate(ROUND_TRIP)).value;
 
     // The title bar's close button hides the window; a second launch shows it again.
-    await session.execute('document.querySelector(\'button[aria-label="Close"]\').click(); return null;');
+    await session.execute(
+      "document.querySelector('button[aria-label=\"Close\"]').click(); return null;",
+    );
     await sleep(3000);
-    const hiddenState = await session.execute("return document.visibilityState;");
+    const hiddenState = await session.execute(
+      "return document.visibilityState;",
+    );
     const hidden = await idleShares(own);
     const launch = await runNorv(profile, []);
     await sleep(2000);
-    const shownAgainState = await session.execute("return document.visibilityState;");
+    const shownAgainState = await session.execute(
+      "return document.visibilityState;",
+    );
     const motion = await session.execute(
       "return document.querySelector('[data-testid=\"monitoring-topology\"]')?.dataset.motion ?? null;",
     );
@@ -177,7 +207,9 @@ async function signedInFigures(profile, account) {
 // Starts again with the stored sign-in and reads the memory 10 s after the start.
 async function signedInMemory(profile, account) {
   const started = performance.now();
-  const session = await NorvSession.start(profile, { extraEnv: fleetEnv(profile, account) });
+  const session = await NorvSession.start(profile, {
+    extraEnv: fleetEnv(profile, account),
+  });
   try {
     await overviewShown(session);
     await sleep(Math.max(0, MEMORY_AT_MS - (performance.now() - started)));
@@ -210,7 +242,12 @@ function shellStandIn(apiBase) {
   const session = {
     access_token: "bench",
     expires_at: Math.floor(Date.now() / 1000) + 3600,
-    user: { id: "bench", email: "bench@example.test", email_verified: true, created_at: "2025-01-01T00:00:00Z" },
+    user: {
+      id: "bench",
+      email: "bench@example.test",
+      email_verified: true,
+      created_at: "2025-01-01T00:00:00Z",
+    },
   };
   return `<script>(() => {
     const answers = ${JSON.stringify({ get_session: session, get_bridge_connection: { mode: "sidecar", apiBase } })};
@@ -222,17 +259,28 @@ function shellStandIn(apiBase) {
 
 function serveExport(headScript) {
   const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^\/+/, "");
-    const file = [join(WEB_OUT, path), join(WEB_OUT, `${path}.html`), join(WEB_OUT, path, "index.html")].find(
+    const path = normalize(
+      decodeURIComponent(new URL(request.url, "http://x").pathname),
+    ).replace(/^\/+/, "");
+    const file = [
+      join(WEB_OUT, path),
+      join(WEB_OUT, `${path}.html`),
+      join(WEB_OUT, path, "index.html"),
+    ].find(
       (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
     );
     if (!file) return response.writeHead(404).end();
     let body = readFileSync(file);
-    if (headScript && extname(file) === ".html") body = body.toString().replace("<head>", `<head>${headScript}`);
-    response.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
+    if (headScript && extname(file) === ".html")
+      body = body.toString().replace("<head>", `<head>${headScript}`);
+    response.writeHead(200, {
+      "content-type": TYPES[extname(file)] ?? "application/octet-stream",
+    });
     response.end(body);
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+  return new Promise((resolve) =>
+    server.listen(0, "127.0.0.1", () => resolve(server)),
+  );
 }
 
 async function startStandInBridge() {
@@ -240,7 +288,12 @@ async function startStandInBridge() {
   const fleetFile = join(profile.root, "fleet-size");
   writeFileSync(fleetFile, String(FLEET_SIZE));
   const child = spawn(process.execPath, [SIDECAR], {
-    env: { ...process.env, ...SIDECAR_ENV, CORVANE_BRIDGE_PORT: "0", NORV_BENCH_FLEET_FILE: fleetFile },
+    env: {
+      ...process.env,
+      ...SIDECAR_ENV,
+      CORVANE_BRIDGE_PORT: "0",
+      NORV_BENCH_FLEET_FILE: fleetFile,
+    },
     stdio: ["ignore", "pipe", "inherit"],
   });
   const base = await new Promise((resolve, reject) => {
@@ -250,7 +303,9 @@ async function startStandInBridge() {
       const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
       if (match) resolve(match[1]);
     });
-    child.once("exit", () => reject(new Error(`the stand-in Bridge ended:\n${output}`)));
+    child.once("exit", () =>
+      reject(new Error(`the stand-in Bridge ended:\n${output}`)),
+    );
   });
   child.stdout.resume();
   return { base, child };
@@ -258,10 +313,19 @@ async function startStandInBridge() {
 
 // Opens `url` in MiniBrowser under WebKitWebDriver; answers the cold start to the first
 // screen and, when asked, the memory of MiniBrowser and its WebKit processes 10 s after.
-async function miniBrowserRun(url, { measureMemory = false, ready = 'document.body.dataset.ready === "true"' } = {}) {
+async function miniBrowserRun(
+  url,
+  {
+    measureMemory = false,
+    ready = 'document.body.dataset.ready === "true"',
+  } = {},
+) {
   const profile = makeProfile();
   const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: profile.env, stdio: "ignore" });
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: profile.env,
+    stdio: "ignore",
+  });
   const base = `http://127.0.0.1:${port}`;
   try {
     await waitFor(async () => (await fetch(`${base}/status`)).ok);
@@ -273,7 +337,10 @@ async function miniBrowserRun(url, { measureMemory = false, ready = 'document.bo
           capabilities: {
             alwaysMatch: {
               browserName: "MiniBrowser",
-              "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+              "webkitgtk:browserOptions": {
+                binary: MINIBROWSER,
+                args: ["--automation"],
+              },
             },
           },
         }),
@@ -281,10 +348,21 @@ async function miniBrowserRun(url, { measureMemory = false, ready = 'document.bo
     ).json();
     const id = created.value.sessionId;
     const call = async (method, path, body) =>
-      (await fetch(`${base}/session/${id}${path}`, { method, body: body && JSON.stringify(body) })).json();
+      (
+        await fetch(`${base}/session/${id}${path}`, {
+          method,
+          body: body && JSON.stringify(body),
+        })
+      ).json();
     await call("POST", "/url", { url });
     await waitFor(
-      async () => (await call("POST", "/execute/sync", { script: `return ${ready};`, args: [] })).value === true,
+      async () =>
+        (
+          await call("POST", "/execute/sync", {
+            script: `return ${ready};`,
+            args: [],
+          })
+        ).value === true,
       { intervalMs: 5, timeoutMs: 60000, what: "MiniBrowser's page" },
     );
     const coldStartMs = performance.now() - started;
@@ -292,7 +370,11 @@ async function miniBrowserRun(url, { measureMemory = false, ready = 'document.bo
     if (measureMemory) {
       await sleep(Math.max(0, MEMORY_AT_MS - (performance.now() - started)));
       const pids = processTree(driver.pid).filter((pid) => pid !== driver.pid);
-      memory = { rss: residentKiB(pids), distinct: distinctKiB(pids), processes: pids.map(commandName).join(", ") };
+      memory = {
+        rss: residentKiB(pids),
+        distinct: distinctKiB(pids),
+        processes: pids.map(commandName).join(", "),
+      };
     }
     await fetch(`${base}/session/${id}`, { method: "DELETE" });
     return { coldStartMs, memory };
@@ -301,7 +383,10 @@ async function miniBrowserRun(url, { measureMemory = false, ready = 'document.bo
   }
 }
 
-if (!existsSync(HARNESS)) throw new Error(`build the WebKit harness first: ninja -C build webkit_round_trip`);
+if (!existsSync(HARNESS))
+  throw new Error(
+    `build the WebKit harness first: ninja -C build webkit_round_trip`,
+  );
 
 // 1. Signed out: the sign-in screen, before any sign-in is stored in this desktop's keyring.
 const signInRuns = [];
@@ -313,7 +398,10 @@ for (let i = 0; i < RUNS; i++) harness.push(harnessRun());
 const plainSite = await serveExport(null);
 const miniStarts = [];
 for (let i = 0; i < RUNS; i++)
-  miniStarts.push((await miniBrowserRun(`http://127.0.0.1:${plainSite.address().port}/`)).coldStartMs);
+  miniStarts.push(
+    (await miniBrowserRun(`http://127.0.0.1:${plainSite.address().port}/`))
+      .coldStartMs,
+  );
 plainSite.close();
 
 // 3. Signed in: idle on the overview, shown and hidden; then a signed-in start's memory.
@@ -323,7 +411,8 @@ let idle;
 const memory = [];
 try {
   idle = await signedInFigures(profile, account);
-  for (let i = 0; i < Math.max(1, Math.floor(RUNS / 2)); i++) memory.push(await signedInMemory(profile, account));
+  for (let i = 0; i < Math.max(1, Math.floor(RUNS / 2)); i++)
+    memory.push(await signedInMemory(profile, account));
 } finally {
   await account.close();
 }
@@ -334,10 +423,13 @@ const site = await serveExport(shellStandIn(bridge.base));
 const miniMemory = [];
 try {
   for (let i = 0; i < Math.max(1, Math.floor(RUNS / 2)); i++) {
-    const run = await miniBrowserRun(`http://127.0.0.1:${site.address().port}/`, {
-      measureMemory: true,
-      ready: `document.querySelectorAll('[data-testid="interface-card"]').length === ${FLEET_SIZE}`,
-    });
+    const run = await miniBrowserRun(
+      `http://127.0.0.1:${site.address().port}/`,
+      {
+        measureMemory: true,
+        ready: `document.querySelectorAll('[data-testid="interface-card"]').length === ${FLEET_SIZE}`,
+      },
+    );
     miniMemory.push(run.memory);
   }
 } finally {
@@ -354,28 +446,54 @@ const norvDistinct = memoryMedian(memory, "distinct");
 const miniDistinct = memoryMedian(miniMemory, "distinct");
 const verdict = (isMet) => (isMet ? "met" : "NOT MET");
 
-console.log(`runs: ${RUNS} (medians); load average at the end: ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
+console.log(
+  `runs: ${RUNS} (medians); load average at the end: ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`,
+);
 console.log("");
 console.log("Start");
-console.log(`  cold start to first answered command:  Norv ${ms(norvStart)}, MiniBrowser ${ms(miniStart)} (same export)`);
-console.log(`  ratio ${(norvStart / miniStart).toFixed(2)} (target at most 1.30: ${verdict(norvStart / miniStart <= 1.3)})`);
+console.log(
+  `  cold start to first answered command:  Norv ${ms(norvStart)}, MiniBrowser ${ms(miniStart)} (same export)`,
+);
+console.log(
+  `  ratio ${(norvStart / miniStart).toFixed(2)} (target at most 1.30: ${verdict(norvStart / miniStart <= 1.3)})`,
+);
 console.log("");
 console.log("Round trip of a command from the page (get_health_state)");
 console.log(`  sign-in screen:          ${ms(signInRtt, 3)}`);
 console.log(`  bare WebKit harness:     ${ms(harnessRtt, 3)}`);
-console.log(`  ratio to the harness:    ${(signInRtt / harnessRtt).toFixed(2)} (target at most 1.2: ${verdict(signInRtt / harnessRtt <= 1.2)})`);
+console.log(
+  `  ratio to the harness:    ${(signInRtt / harnessRtt).toFixed(2)} (target at most 1.2: ${verdict(signInRtt / harnessRtt <= 1.2)})`,
+);
 console.log(`  overview of 12 open:     ${ms(idle.overviewRtt, 3)}`);
-console.log(`  ratio to sign-in screen: ${(idle.overviewRtt / signInRtt).toFixed(2)} (target at most 1.5: ${verdict(idle.overviewRtt / signInRtt <= 1.5)})`);
+console.log(
+  `  ratio to sign-in screen: ${(idle.overviewRtt / signInRtt).toFixed(2)} (target at most 1.5: ${verdict(idle.overviewRtt / signInRtt <= 1.5)})`,
+);
 console.log("");
-console.log(`Idle, signed in, overview of ${FLEET_SIZE} interfaces (median of three ${IDLE_WINDOW_MS / 1000} s windows, shell + WebKit processes)`);
-console.log(`  window shown:   ${pct(idle.shown)} of a core (target under 10 %: ${verdict(idle.shown < 0.1)}); graph motion ${idle.motion ?? "?"}`);
-console.log(`  window hidden:  ${pct(idle.hidden)} of a core (target under 1 %: ${verdict(idle.hidden < 0.01)}); the page saw "${idle.hiddenState}", after a second launch "${idle.shownAgainState}"`);
-console.log(`  stand-in Bridge meanwhile: ${pct(idle.bridgeShare)} of a core (not counted)`);
+console.log(
+  `Idle, signed in, overview of ${FLEET_SIZE} interfaces (median of three ${IDLE_WINDOW_MS / 1000} s windows, shell + WebKit processes)`,
+);
+console.log(
+  `  window shown:   ${pct(idle.shown)} of a core (target under 10 %: ${verdict(idle.shown < 0.1)}); graph motion ${idle.motion ?? "?"}`,
+);
+console.log(
+  `  window hidden:  ${pct(idle.hidden)} of a core (target under 1 %: ${verdict(idle.hidden < 0.01)}); the page saw "${idle.hiddenState}", after a second launch "${idle.shownAgainState}"`,
+);
+console.log(
+  `  stand-in Bridge meanwhile: ${pct(idle.bridgeShare)} of a core (not counted)`,
+);
 console.log("");
-console.log(`Memory 10 s after a signed-in start (median of ${memory.length}), showing the overview of ${FLEET_SIZE}`);
-console.log(`  Norv:        distinct pages ${mib(norvDistinct)}, sum of resident sets ${mib(memoryMedian(memory, "rss"))} (${memory[0]?.processes})`);
-console.log(`  MiniBrowser: distinct pages ${mib(miniDistinct)}, sum of resident sets ${mib(memoryMedian(miniMemory, "rss"))} (${miniMemory[0]?.processes})`);
+console.log(
+  `Memory 10 s after a signed-in start (median of ${memory.length}), showing the overview of ${FLEET_SIZE}`,
+);
+console.log(
+  `  Norv:        distinct pages ${mib(norvDistinct)}, sum of resident sets ${mib(memoryMedian(memory, "rss"))} (${memory[0]?.processes})`,
+);
+console.log(
+  `  MiniBrowser: distinct pages ${mib(miniDistinct)}, sum of resident sets ${mib(memoryMedian(miniMemory, "rss"))} (${miniMemory[0]?.processes})`,
+);
 console.log(
   `  Norv less MiniBrowser: ${mib(norvDistinct - miniDistinct)} distinct (target at most 40 MiB: ${verdict(norvDistinct - miniDistinct <= 40 * 1024)})`,
 );
-console.log(`  stand-in Bridge (not counted): ${mib(memoryMedian(memory, "bridgeRss"))} resident`);
+console.log(
+  `  stand-in Bridge (not counted): ${mib(memoryMedian(memory, "bridgeRss"))} resident`,
+);

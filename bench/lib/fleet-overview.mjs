@@ -33,10 +33,12 @@ export function watchFleetOverview(size, timeoutMs) {
   };
   const isRendered = () => {
     const grid = document.querySelector('[data-testid="interface-card-grid"]');
-    if (!grid || Number(grid.dataset.total) !== size) return not(`card grid of ${grid?.dataset.total}`);
+    if (!grid || Number(grid.dataset.total) !== size)
+      return not(`card grid of ${grid?.dataset.total}`);
     const cards = grid.querySelectorAll('[data-testid="interface-card"]');
     if (cards.length === 0) return not("no cards");
-    for (const card of cards) if (card.getClientRects().length === 0) return not("a card not laid out");
+    for (const card of cards)
+      if (card.getClientRects().length === 0) return not("a card not laid out");
     const viewport = document.querySelector(".react-flow__viewport");
     const pane = document.querySelector(".react-flow");
     if (!viewport || !pane) return not("no graph");
@@ -48,17 +50,21 @@ export function watchFleetOverview(size, timeoutMs) {
     // Rows span from the channel node (8 units above the row) to the observer's bottom.
     let wholeRows = 0;
     for (let row = 0; row < size; row += 1) {
-      if (ROW * row - 8 >= top && ROW * row + 125 + 74 <= bottom) wholeRows += 1;
+      if (ROW * row - 8 >= top && ROW * row + 125 + 74 <= bottom)
+        wholeRows += 1;
     }
     const nodes = document.querySelectorAll(".react-flow__node");
     if (nodes.length < wholeRows * 4 || nodes.length === 0)
       return not(`${nodes.length} nodes for ${wholeRows} rows in view`);
     for (const node of nodes) {
-      if (getComputedStyle(node).visibility !== "visible") return not("a hidden node");
-      if (node.offsetWidth === 0 || node.offsetHeight === 0) return not("a node of no size");
+      if (getComputedStyle(node).visibility !== "visible")
+        return not("a hidden node");
+      if (node.offsetWidth === 0 || node.offsetHeight === 0)
+        return not("a node of no size");
     }
     const edges = document.querySelectorAll(".react-flow__edge");
-    if (edges.length < wholeRows * 3) return not(`${edges.length} edges for ${wholeRows} rows in view`);
+    if (edges.length < wholeRows * 3)
+      return not(`${edges.length} edges for ${wholeRows} rows in view`);
     for (const edge of edges) {
       if (!edge.querySelector("path.react-flow__edge-path")?.getAttribute("d"))
         return not("an edge without a path");
@@ -70,7 +76,11 @@ export function watchFleetOverview(size, timeoutMs) {
     const check = () => {
       if (isRendered()) resolve(performance.now());
       else if (performance.now() > deadline)
-        reject(new Error(`the overview of ${size} interfaces did not render: ${reason}`));
+        reject(
+          new Error(
+            `the overview of ${size} interfaces did not render: ${reason}`,
+          ),
+        );
       else requestAnimationFrame(check);
     };
     requestAnimationFrame(check);

@@ -1,6 +1,12 @@
 // Reads what a group of processes costs from /proc: processor time, resident memory and
 // distinct physical pages.
-import { closeSync, openSync, readFileSync, readSync, readdirSync } from "node:fs";
+import {
+  closeSync,
+  openSync,
+  readFileSync,
+  readSync,
+  readdirSync,
+} from "node:fs";
 
 const CLOCK_TICKS_PER_SECOND = 100;
 const PAGE_KIB = 4;
@@ -45,7 +51,8 @@ export function findProcess(binary, home) {
     try {
       const cmd = readFileSync(`/proc/${entry}/cmdline`, "utf8");
       const environ = readFileSync(`/proc/${entry}/environ`, "utf8");
-      if (cmd.startsWith(binary) && environ.includes(`HOME=${home}\0`)) return Number(entry);
+      if (cmd.startsWith(binary) && environ.includes(`HOME=${home}\0`))
+        return Number(entry);
     } catch {
       // Not ours to read, or gone.
     }
@@ -70,7 +77,9 @@ export async function cpuShare(pids, ms) {
   const started = performance.now();
   await new Promise((resolve) => setTimeout(resolve, ms));
   const seconds = (performance.now() - started) / 1000;
-  const ticks = pids.map(cpuTicks).reduce((sum, after, i) => sum + Math.max(0, after - before[i]), 0);
+  const ticks = pids
+    .map(cpuTicks)
+    .reduce((sum, after, i) => sum + Math.max(0, after - before[i]), 0);
   return ticks / CLOCK_TICKS_PER_SECOND / seconds;
 }
 
@@ -118,13 +127,18 @@ export function distinctKiB(pids) {
         }
         const rss = /^Rss:\s+(\d+) kB/.exec(line);
         if (!rss || !range || Number(rss[1]) === 0) continue;
-        for (let page = range[0] / 4096; page < range[1] / 4096; page += chunkPages) {
+        for (
+          let page = range[0] / 4096;
+          page < range[1] / 4096;
+          page += chunkPages
+        ) {
           const count = Math.min(chunkPages, range[1] / 4096 - page);
           const read = readSync(fd, buffer, 0, count * 8, page * 8);
           for (let offset = 0; offset + 8 <= read; offset += 8) {
             const high = buffer.readUInt32LE(offset + 4);
             if ((high & 0x80000000) === 0) continue; // not present
-            const frame = (high & 0x7fffff) * 2 ** 32 + buffer.readUInt32LE(offset);
+            const frame =
+              (high & 0x7fffff) * 2 ** 32 + buffer.readUInt32LE(offset);
             if (frame !== 0) sawFrame = true;
             frames.add(frame);
           }
@@ -138,6 +152,8 @@ export function distinctKiB(pids) {
   return sawFrame ? frames.size * PAGE_KIB : undefined;
 }
 
-export const mib = (kib) => (kib === undefined ? "n/a" : `${(kib / 1024).toFixed(0)} MiB`);
+export const mib = (kib) =>
+  kib === undefined ? "n/a" : `${(kib / 1024).toFixed(0)} MiB`;
 
-export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+export const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -9,7 +9,9 @@ export async function signIn(session, profile, account) {
   // shows its first screen.
   await waitFor(
     async () =>
-      (await session.execute('return document.body.dataset.ready === "true"')) === true,
+      (await session.execute(
+        'return document.body.dataset.ready === "true"',
+      )) === true,
     { what: "the first screen", timeoutMs: 60000 },
   );
   const start = await fetch(
@@ -35,4 +37,3 @@ export async function signIn(session, profile, account) {
     { what: "the signed-in fleet overview", timeoutMs: 90000, intervalMs: 250 },
   );
 }
-
