@@ -21,9 +21,9 @@ int g_exit_code = 1;
 
 constexpr std::string_view RESULT_PREFIX = "result:";
 
-gboolean on_call(WebKitUserContentManager *, JSCValue *value, WebKitScriptMessageReply *reply, gpointer) {
+gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
     if (jsc_value_is_string(value)) {
-        char *text = jsc_value_to_string(value);
+        char* text = jsc_value_to_string(value);
         const std::string_view message(text);
         if (message.starts_with(RESULT_PREFIX)) {
             std::printf("round trip: %s ms\n", std::string(message.substr(RESULT_PREFIX.size())).c_str());
@@ -34,7 +34,7 @@ gboolean on_call(WebKitUserContentManager *, JSCValue *value, WebKitScriptMessag
         g_free(text);
     }
     // The same envelope a command answer travels in.
-    JSCValue *answer = jsc_value_new_string(jsc_value_get_context(value), "{\"ok\":true,\"value\":\"Gray\"}");
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), "{\"ok\":true,\"value\":\"Gray\"}");
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
     return TRUE;
@@ -64,18 +64,17 @@ std::string page(int calls) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
     const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
 
-    WebKitUserContentManager *manager = webkit_user_content_manager_new();
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
     g_signal_connect(manager, "script-message-with-reply-received::call", G_CALLBACK(on_call), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, "call", nullptr);
 
-    GtkWidget *view =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
     g_object_unref(manager);
-    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

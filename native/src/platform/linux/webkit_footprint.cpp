@@ -24,12 +24,12 @@ constexpr double POLL_INTERVAL_SECONDS = 5;
 } // namespace
 
 bool has_hardware_rendering() {
-    DIR *folder = opendir(std::string(DRI_FOLDER).c_str());
+    DIR* folder = opendir(std::string(DRI_FOLDER).c_str());
     if (!folder) {
         return false;
     }
     bool found = false;
-    while (dirent *entry = readdir(folder)) {
+    while (dirent* entry = readdir(folder)) {
         if (!std::string_view(entry->d_name).starts_with(RENDER_NODE_PREFIX)) {
             continue;
         }
@@ -45,15 +45,15 @@ bool has_hardware_rendering() {
     return found;
 }
 
-WebKitWebContext *new_lean_web_context() {
-    WebKitMemoryPressureSettings *pressure = webkit_memory_pressure_settings_new();
+WebKitWebContext* new_lean_web_context() {
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(pressure, MEMORY_LIMIT_MIB);
     webkit_memory_pressure_settings_set_conservative_threshold(pressure, CONSERVATIVE_THRESHOLD);
     webkit_memory_pressure_settings_set_strict_threshold(pressure, STRICT_THRESHOLD);
     webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
     webkit_memory_pressure_settings_set_poll_interval(pressure, POLL_INTERVAL_SECONDS);
-    auto *context = WEBKIT_WEB_CONTEXT(
-        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+    auto* context =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
     webkit_memory_pressure_settings_free(pressure);
     // One page that is never navigated away from needs no back-forward cache and only a
     // small memory cache.
@@ -61,7 +61,7 @@ WebKitWebContext *new_lean_web_context() {
     return context;
 }
 
-void apply_footprint_settings(WebKitSettings *settings) {
+void apply_footprint_settings(WebKitSettings* settings) {
     if (!has_hardware_rendering()) {
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }

@@ -10,11 +10,11 @@ bool has_hardware_rendering();
 
 // A web context whose web processes release memory they do not need while Norv sits
 // open for a shift; the caller owns the returned reference.
-WebKitWebContext *new_lean_web_context();
+WebKitWebContext* new_lean_web_context();
 
 // Settings that keep Norv's window cheap on the machine it runs on: where only software
 // rendering exists, WebKit paints without accelerated compositing, which there costs
 // memory and processor time and gains nothing.
-void apply_footprint_settings(WebKitSettings *settings);
+void apply_footprint_settings(WebKitSettings* settings);
 
 } // namespace norv
