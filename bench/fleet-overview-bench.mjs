@@ -173,7 +173,9 @@ async function chromiumFigures() {
           `window.__fleetOverviewRendered = (${watchFleetOverview})(${size}, 60000);`,
         );
         await page.goto(origin + "/", { waitUntil: "commit" });
-        const elapsed = await page.evaluate(() => window.__fleetOverviewRendered);
+        const elapsed = await page.evaluate(
+          () => window.__fleetOverviewRendered,
+        );
         if (run > 0) times.push(elapsed); // the first run warms the caches
         await context.close();
       }

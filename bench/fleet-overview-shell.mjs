@@ -10,7 +10,6 @@ import { fileURLToPath } from "node:url";
 import {
   NorvSession,
   makeProfile,
-  runNorv,
   waitFor,
 } from "../native/tests/e2e/lib/norv-driver.mjs";
 import { startAccountService } from "../standins/account/server.mjs";
@@ -20,40 +19,13 @@ import {
   spread,
   watchFleetOverview,
 } from "./lib/fleet-overview.mjs";
+import { signIn } from "./lib/sign-in.mjs";
 
 const SIDECAR = fileURLToPath(
   new URL("./lib/fleet-sidecar.mjs", import.meta.url),
 );
 // Below the driver's default script time-out of 30 seconds.
 const WATCH_TIMEOUT_MS = 25000;
-
-// Signs in through the account service's relay link, handed to the running instance
-// by a second launch, and waits for the first overview. Presses "Start Bridge" if the
-// page kept a stale sidecar address and shows the offline screen instead.
-async function signIn(session, profile, account) {
-  const start = await fetch(
-    `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
-    { redirect: "manual" },
-  );
-  const link = start.headers.get("location");
-  const launch = await runNorv(profile, [link]);
-  if (launch.code !== 0)
-    throw new Error(`the sign-in link launch ended with ${launch.code}`);
-  await waitFor(
-    async () => {
-      if ((await session.count('[data-testid="interface-card"]')) > 0)
-        return true;
-      if ((await session.count('[data-testid="bridge-offline"]')) === 1) {
-        await session.evaluate(
-          `[...document.querySelectorAll('[data-testid="bridge-offline"] button')]
-             .find((b) => b.textContent.includes("Start Bridge"))?.click();`,
-        );
-      }
-      return false;
-    },
-    { what: "the signed-in fleet overview", timeoutMs: 90000, intervalMs: 250 },
-  );
-}
 
 // Reloads the page and answers the milliseconds from the start of that navigation to
 // the first frame with the whole overview on screen.

@@ -1,167 +1,499 @@
 #!/usr/bin/env node
-// Prints, as medians over several runs: cold start to the page's first answered command,
-// the round trip of get_health_state called from the page, and the summed resident memory
-// of Norv and its WebKit processes ten seconds after start. For comparison it opens the
-// same packed page in WebKit's MiniBrowser on this machine in the same run.
+// Prints Norv's footprint in the real window, each figure beside its target and beside
+// WebKit's own from the same run:
+// - cold start to the page's first answered command, beside MiniBrowser opening the same
+//   export;
+// - a command's round trip from the page on the sign-in screen, beside a bare WebKit
+//   script-message-with-reply harness (build/webkit_round_trip), and with the fleet
+//   overview open;
+// - the processor share of the signed-in window idling on the overview of 12 interfaces,
+//   shown and hidden;
+// - memory 10 s after a signed-in start: the sum of resident sets and the distinct pages
+//   (shared libraries counted once), beside MiniBrowser showing the same export.
+// Norv's processes are the shell and its WebKit processes; the stand-in Bridge it starts
+// as its sidecar is reported apart.
 //
-// usage (inside scripts/with-desktop.sh): NORV_BIN=build/norv node bench/shell-bench.mjs [runs]
-import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync, existsSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
+// usage (as root for the distinct pages, inside a private network namespace):
+//   unshare -n bash -c 'ip link set lo up && exec scripts/with-desktop.sh \
+//     env NORV_BIN=build/norv node bench/shell-bench.mjs [runs]'
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { extname, join, normalize } from "node:path";
+import { fileURLToPath } from "node:url";
+import { setTimeout as sleep } from "node:timers/promises";
 
-import { NorvSession, makeProfile, waitFor } from '../native/tests/e2e/lib/norv-driver.mjs';
+import {
+  NorvSession,
+  freePort,
+  makeProfile,
+  runNorv,
+  waitFor,
+} from "../native/tests/e2e/lib/norv-driver.mjs";
+import { startAccountService } from "../standins/account/server.mjs";
+import {
+  commandName,
+  cpuShare,
+  distinctKiB,
+  findProcess,
+  median,
+  mib,
+  processTree,
+  residentKiB,
+} from "./lib/processes.mjs";
+import { signIn } from "./lib/sign-in.mjs";
 
 const RUNS = Number(process.argv[2] ?? 5);
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const WEB_OUT = new URL('../web/out/', import.meta.url).pathname;
+const ROOT = fileURLToPath(new URL("..", import.meta.url));
+const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+const HARNESS = join(ROOT, "build/bench/webkit_round_trip");
+const WEB_OUT = join(ROOT, "web/out");
+const SIDECAR = join(ROOT, "bench/lib/fleet-sidecar.mjs");
+const FLEET_SIZE = 12;
+const IDLE_WINDOW_MS = 10000;
+const MEMORY_AT_MS = 10000;
+const CALLS = 2000;
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
+const SIDECAR_ENV = {
+  NORV_STANDIN_SEED: "7",
+  NORV_STANDIN_ALERTS_PER_HOUR: "0",
 };
 
-function residentKiB(rootPid) {
-  // The root process and every descendant (the WebKit web, network and GPU processes).
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      /* the process ended meanwhile */
-    }
-  }
-  let total = 0;
-  const queue = [rootPid];
-  while (queue.length) {
-    const pid = queue.pop();
-    try {
-      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-      total += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
-    } catch {
-      /* gone */
-    }
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return total;
+// The round trip of get_health_state from the page, per call, after a warm-up.
+const ROUND_TRIP = `
+  for (let i = 0; i < 100; i++) await window.__NORV__.core.invoke('get_health_state');
+  const t0 = performance.now();
+  for (let i = 0; i < ${CALLS}; i++) await window.__NORV__.core.invoke('get_health_state');
+  return (performance.now() - t0) / ${CALLS};`;
+
+const pct = (share) => `${(share * 100).toFixed(1)} %`;
+const ms = (value, digits = 0) => `${value.toFixed(digits)} ms`;
+
+// Norv's own processes (the shell and WebKit's) and the stand-in Bridge, apart.
+function norvProcesses(norvPid) {
+  const tree = processTree(norvPid);
+  const bridge = tree.filter(
+    (pid) => pid !== norvPid && !commandName(pid).startsWith("WebKit"),
+  );
+  const bridgeTrees = new Set(bridge.flatMap((pid) => processTree(pid)));
+  return {
+    own: tree.filter((pid) => !bridgeTrees.has(pid)),
+    bridge: [...bridgeTrees],
+  };
 }
 
-function findNorvPid(profile) {
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const environ = readFileSync(`/proc/${entry}/environ`, 'utf8');
-      const cmd = readFileSync(`/proc/${entry}/cmdline`, 'utf8');
-      if (cmd.startsWith(process.env.NORV_BIN) && environ.includes(`HOME=${profile.env.HOME}\0`)) {
-        return Number(entry);
-      }
-    } catch {
-      /* not ours */
-    }
+async function killBridge(session) {
+  try {
+    const connection = await session.invoke("get_bridge_connection");
+    const state = await (
+      await fetch(`${connection.value.apiBase}/__control/state`)
+    ).json();
+    process.kill((state.data ?? state).pid, "SIGTERM");
+  } catch {
+    // No Bridge of ours running.
   }
-  return undefined;
 }
 
-async function norvRun(measureMemory) {
+async function signInScreenRun() {
   const profile = makeProfile();
   const started = performance.now();
   const session = await NorvSession.start(profile);
-  await waitFor(async () => (await session.execute('return document.body.dataset.ready === "true"')) === true, {
-    intervalMs: 5,
-    what: 'the first answers',
-  });
-  const coldStartMs = performance.now() - started;
-  const rtt = await session.evaluate(`
-    const n = 2000;
-    for (let i = 0; i < 100; i++) await window.__NORV__.core.invoke('get_health_state');
-    const t0 = performance.now();
-    for (let i = 0; i < n; i++) await window.__NORV__.core.invoke('get_health_state');
-    return (performance.now() - t0) / n;`);
-  let memoryKiB;
-  if (measureMemory) {
-    await sleep(Math.max(0, 10000 - (performance.now() - started)));
-    const pid = findNorvPid(profile);
-    memoryKiB = pid ? residentKiB(pid) : undefined;
-  }
-  await session.close();
-  return { coldStartMs, rttMs: rtt.value, memoryKiB };
-}
-
-function serveOut() {
-  return new Promise((resolve) => {
-    const server = createServer((request, response) => {
-      let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-      if (path === '/') path = '/index.html';
-      let file = join(WEB_OUT, path);
-      if (!existsSync(file) && existsSync(`${file}.html`)) file = `${file}.html`;
-      if (!existsSync(file)) {
-        response.writeHead(404).end();
-        return;
-      }
-      const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
-      response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
-      response.end(readFileSync(file));
-    });
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
-
-async function miniBrowserRun(url) {
-  const profile = makeProfile();
-  const { freePort } = await import('../native/tests/e2e/lib/norv-driver.mjs');
-  const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: profile.env, stdio: 'ignore' });
-  const base = `http://127.0.0.1:${port}`;
-  await waitFor(async () => (await fetch(`${base}/status`)).ok);
-  const started = performance.now();
-  const created = await (
-    await fetch(`${base}/session`, {
-      method: 'POST',
-      body: JSON.stringify({
-        capabilities: {
-          alwaysMatch: {
-            browserName: 'MiniBrowser',
-            'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
-          },
-        },
-      }),
-    })
-  ).json();
-  const id = created.value.sessionId;
-  const call = async (method, path, body) =>
-    (
-      await fetch(`${base}/session/${id}${path}`, { method, body: body && JSON.stringify(body) })
-    ).json();
-  await call('POST', '/url', { url });
   await waitFor(
     async () =>
-      (await call('POST', '/execute/sync', { script: 'return document.body.dataset.ready === "true"', args: [] }))
-        .value === true,
-    { intervalMs: 5 },
+      (await session.execute(
+        'return document.body.dataset.ready === "true"',
+      )) === true,
+    {
+      intervalMs: 5,
+      what: "the first answers",
+    },
   );
   const coldStartMs = performance.now() - started;
-  await fetch(`${base}/session/${id}`, { method: 'DELETE' });
-  driver.kill('SIGTERM');
-  return coldStartMs;
+  // The round trip of the screen at rest, once the page has finished starting.
+  await sleep(3000);
+  const rtt = await session.evaluate(ROUND_TRIP);
+  await session.close();
+  return { coldStartMs, rttMs: rtt.value };
 }
 
-const norv = [];
-for (let i = 0; i < RUNS; i++) norv.push(await norvRun(i === 0));
-const server = await serveOut();
-const mini = [];
-for (let i = 0; i < RUNS; i++) mini.push(await miniBrowserRun(`http://127.0.0.1:${server.address().port}/`));
-server.close();
+function harnessRun() {
+  const run = spawnSync(HARNESS, [String(CALLS)], {
+    encoding: "utf8",
+    timeout: 60000,
+  });
+  const match = /round trip: ([\d.]+) ms/.exec(run.stdout ?? "");
+  if (!match)
+    throw new Error(`the WebKit harness printed no figure: ${run.stderr}`);
+  return Number(match[1]);
+}
 
-const norvStart = median(norv.map((r) => r.coldStartMs));
-const miniStart = median(mini);
-console.log(`runs: ${RUNS}`);
-console.log(`cold start to first answered command (median): ${norvStart.toFixed(0)} ms`);
-console.log(`MiniBrowser opening the same page (median):    ${miniStart.toFixed(0)} ms`);
-console.log(`ratio: ${(norvStart / miniStart).toFixed(2)} (target at most 1.30)`);
-console.log(`get_health_state round trip from the page (median): ${median(norv.map((r) => r.rttMs)).toFixed(3)} ms (target at most 0.3 ms)`);
-console.log(`resident memory of Norv and its WebKit processes 10 s after start: ${((norv[0].memoryKiB ?? 0) / 1024).toFixed(1)} MiB`);
+function fleetEnv(profile, account) {
+  const fleetFile = join(profile.root, "fleet-size");
+  writeFileSync(fleetFile, String(FLEET_SIZE));
+  return {
+    ...SIDECAR_ENV,
+    CORVANE_BRIDGE_BIN: SIDECAR,
+    CORVANE_ACCOUNT_URL: account.url,
+    NORV_BENCH_FLEET_FILE: fleetFile,
+  };
+}
+
+const overviewShown = (session) =>
+  waitFor(
+    async () =>
+      (await session.count('[data-testid="interface-card"]')) === FLEET_SIZE,
+    {
+      what: "the fleet overview of 12 interfaces",
+      timeoutMs: 60000,
+      intervalMs: 250,
+    },
+  );
+
+async function idleShares(pids, windows = 3) {
+  const shares = [];
+  for (let i = 0; i < windows; i++)
+    shares.push(await cpuShare(pids, IDLE_WINDOW_MS));
+  return median(shares);
+}
+
+// Signs in, then measures the window idling on the overview, shown and hidden.
+async function signedInFigures(profile, account) {
+  const session = await NorvSession.start(profile, {
+    extraEnv: fleetEnv(profile, account),
+  });
+  try {
+    await signIn(session, profile, account);
+    await overviewShown(session);
+    await sleep(5000);
+    const norvPid = findProcess(process.env.NORV_BIN, profile.env.HOME);
+    const { own, bridge } = norvProcesses(norvPid);
+    const shown = await idleShares(own);
+    const bridgeShare = await cpuShare(bridge, IDLE_WINDOW_MS);
+    const overviewRtt = (await session.evaluate(ROUND_TRIP)).value;
+
+    // The title bar's close button hides the window; a second launch shows it again.
+    await session.execute(
+      "document.querySelector('button[aria-label=\"Close\"]').click(); return null;",
+    );
+    await sleep(3000);
+    const hiddenState = await session.execute(
+      "return document.visibilityState;",
+    );
+    const hidden = await idleShares(own);
+    const launch = await runNorv(profile, []);
+    await sleep(2000);
+    const shownAgainState = await session.execute(
+      "return document.visibilityState;",
+    );
+    const motion = await session.execute(
+      "return document.querySelector('[data-testid=\"monitoring-topology\"]')?.dataset.motion ?? null;",
+    );
+    return {
+      shown,
+      hidden,
+      bridgeShare,
+      overviewRtt,
+      hiddenState,
+      shownAgainState,
+      motion,
+      secondLaunch: launch.code,
+    };
+  } finally {
+    await killBridge(session);
+    await session.close();
+  }
+}
+
+// Starts again with the stored sign-in and reads the memory 10 s after the start.
+async function signedInMemory(profile, account) {
+  const started = performance.now();
+  const session = await NorvSession.start(profile, {
+    extraEnv: fleetEnv(profile, account),
+  });
+  try {
+    await overviewShown(session);
+    await sleep(Math.max(0, MEMORY_AT_MS - (performance.now() - started)));
+    const norvPid = findProcess(process.env.NORV_BIN, profile.env.HOME);
+    const { own, bridge } = norvProcesses(norvPid);
+    return {
+      rss: residentKiB(own),
+      distinct: distinctKiB(own),
+      processes: own.map(commandName).join(", "),
+      bridgeRss: residentKiB(bridge),
+    };
+  } finally {
+    await killBridge(session);
+    await session.close();
+  }
+}
+
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".txt": "text/plain",
+  ".png": "image/png",
+  ".woff2": "font/woff2",
+};
+
+// Stands in for the shell's page objects in MiniBrowser: a signed-in session and the
+// Bridge's address, so the export shows the same signed-in overview as Norv's window.
+function shellStandIn(apiBase) {
+  const session = {
+    access_token: "bench",
+    expires_at: Math.floor(Date.now() / 1000) + 3600,
+    user: {
+      id: "bench",
+      email: "bench@example.test",
+      email_verified: true,
+      created_at: "2025-01-01T00:00:00Z",
+    },
+  };
+  return `<script>(() => {
+    const answers = ${JSON.stringify({ get_session: session, get_bridge_connection: { mode: "sidecar", apiBase } })};
+    const invoke = (cmd) => cmd in answers ? Promise.resolve(answers[cmd]) : Promise.reject('Command ' + cmd + ' not found');
+    window.__NORV_INTERNALS__ = { invoke };
+    window.__NORV__ = { core: { invoke }, event: { listen: async () => () => undefined } };
+  })();</script>`;
+}
+
+function serveExport(headScript) {
+  const server = createServer((request, response) => {
+    const path = normalize(
+      decodeURIComponent(new URL(request.url, "http://x").pathname),
+    ).replace(/^\/+/, "");
+    const file = [
+      join(WEB_OUT, path),
+      join(WEB_OUT, `${path}.html`),
+      join(WEB_OUT, path, "index.html"),
+    ].find(
+      (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
+    );
+    if (!file) return response.writeHead(404).end();
+    let body = readFileSync(file);
+    if (headScript && extname(file) === ".html")
+      body = body.toString().replace("<head>", `<head>${headScript}`);
+    response.writeHead(200, {
+      "content-type": TYPES[extname(file)] ?? "application/octet-stream",
+    });
+    response.end(body);
+  });
+  return new Promise((resolve) =>
+    server.listen(0, "127.0.0.1", () => resolve(server)),
+  );
+}
+
+async function startStandInBridge() {
+  const profile = makeProfile();
+  const fleetFile = join(profile.root, "fleet-size");
+  writeFileSync(fleetFile, String(FLEET_SIZE));
+  const child = spawn(process.execPath, [SIDECAR], {
+    env: {
+      ...process.env,
+      ...SIDECAR_ENV,
+      CORVANE_BRIDGE_PORT: "0",
+      NORV_BENCH_FLEET_FILE: fleetFile,
+    },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const base = await new Promise((resolve, reject) => {
+    let output = "";
+    child.stdout.on("data", (chunk) => {
+      output += chunk;
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
+      if (match) resolve(match[1]);
+    });
+    child.once("exit", () =>
+      reject(new Error(`the stand-in Bridge ended:\n${output}`)),
+    );
+  });
+  child.stdout.resume();
+  return { base, child };
+}
+
+// Opens `url` in MiniBrowser under WebKitWebDriver; answers the cold start to the first
+// screen and, when asked, the memory of MiniBrowser and its WebKit processes 10 s after.
+async function miniBrowserRun(
+  url,
+  {
+    measureMemory = false,
+    ready = 'document.body.dataset.ready === "true"',
+  } = {},
+) {
+  const profile = makeProfile();
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: profile.env,
+    stdio: "ignore",
+  });
+  const base = `http://127.0.0.1:${port}`;
+  try {
+    await waitFor(async () => (await fetch(`${base}/status`)).ok);
+    const started = performance.now();
+    const created = await (
+      await fetch(`${base}/session`, {
+        method: "POST",
+        body: JSON.stringify({
+          capabilities: {
+            alwaysMatch: {
+              browserName: "MiniBrowser",
+              "webkitgtk:browserOptions": {
+                binary: MINIBROWSER,
+                args: ["--automation"],
+              },
+            },
+          },
+        }),
+      })
+    ).json();
+    const id = created.value.sessionId;
+    const call = async (method, path, body) =>
+      (
+        await fetch(`${base}/session/${id}${path}`, {
+          method,
+          body: body && JSON.stringify(body),
+        })
+      ).json();
+    await call("POST", "/url", { url });
+    await waitFor(
+      async () =>
+        (
+          await call("POST", "/execute/sync", {
+            script: `return ${ready};`,
+            args: [],
+          })
+        ).value === true,
+      { intervalMs: 5, timeoutMs: 60000, what: "MiniBrowser's page" },
+    );
+    const coldStartMs = performance.now() - started;
+    let memory;
+    if (measureMemory) {
+      await sleep(Math.max(0, MEMORY_AT_MS - (performance.now() - started)));
+      const pids = processTree(driver.pid).filter((pid) => pid !== driver.pid);
+      memory = {
+        rss: residentKiB(pids),
+        distinct: distinctKiB(pids),
+        processes: pids.map(commandName).join(", "),
+      };
+    }
+    await fetch(`${base}/session/${id}`, { method: "DELETE" });
+    return { coldStartMs, memory };
+  } finally {
+    driver.kill("SIGTERM");
+  }
+}
+
+if (!existsSync(HARNESS))
+  throw new Error(
+    `build the WebKit harness first: ninja -C build webkit_round_trip`,
+  );
+
+// 1. Signed out: the sign-in screen, before any sign-in is stored in this desktop's keyring.
+const signInRuns = [];
+for (let i = 0; i < RUNS; i++) signInRuns.push(await signInScreenRun());
+const harness = [];
+for (let i = 0; i < RUNS; i++) harness.push(harnessRun());
+
+// 2. MiniBrowser opening the same export (signed out) for the cold start.
+const plainSite = await serveExport(null);
+const miniStarts = [];
+for (let i = 0; i < RUNS; i++)
+  miniStarts.push(
+    (await miniBrowserRun(`http://127.0.0.1:${plainSite.address().port}/`))
+      .coldStartMs,
+  );
+plainSite.close();
+
+// 3. Signed in: idle on the overview, shown and hidden; then a signed-in start's memory.
+const account = await startAccountService();
+const profile = makeProfile();
+let idle;
+const memory = [];
+try {
+  idle = await signedInFigures(profile, account);
+  for (let i = 0; i < Math.max(1, Math.floor(RUNS / 2)); i++)
+    memory.push(await signedInMemory(profile, account));
+} finally {
+  await account.close();
+}
+
+// 4. MiniBrowser showing the same signed-in overview, fed by the same stand-in Bridge.
+const bridge = await startStandInBridge();
+const site = await serveExport(shellStandIn(bridge.base));
+const miniMemory = [];
+try {
+  for (let i = 0; i < Math.max(1, Math.floor(RUNS / 2)); i++) {
+    const run = await miniBrowserRun(
+      `http://127.0.0.1:${site.address().port}/`,
+      {
+        measureMemory: true,
+        ready: `document.querySelectorAll('[data-testid="interface-card"]').length === ${FLEET_SIZE}`,
+      },
+    );
+    miniMemory.push(run.memory);
+  }
+} finally {
+  site.close();
+  bridge.child.kill("SIGTERM");
+}
+
+const norvStart = median(signInRuns.map((r) => r.coldStartMs));
+const miniStart = median(miniStarts);
+const signInRtt = median(signInRuns.map((r) => r.rttMs));
+const harnessRtt = median(harness);
+const memoryMedian = (runs, key) => median(runs.map((run) => run[key] ?? 0));
+const norvDistinct = memoryMedian(memory, "distinct");
+const miniDistinct = memoryMedian(miniMemory, "distinct");
+const verdict = (isMet) => (isMet ? "met" : "NOT MET");
+
+console.log(
+  `runs: ${RUNS} (medians); load average at the end: ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`,
+);
+console.log("");
+console.log("Start");
+console.log(
+  `  cold start to first answered command:  Norv ${ms(norvStart)}, MiniBrowser ${ms(miniStart)} (same export)`,
+);
+console.log(
+  `  ratio ${(norvStart / miniStart).toFixed(2)} (target at most 1.30: ${verdict(norvStart / miniStart <= 1.3)})`,
+);
+console.log("");
+console.log("Round trip of a command from the page (get_health_state)");
+console.log(`  sign-in screen:          ${ms(signInRtt, 3)}`);
+console.log(`  bare WebKit harness:     ${ms(harnessRtt, 3)}`);
+console.log(
+  `  ratio to the harness:    ${(signInRtt / harnessRtt).toFixed(2)} (target at most 1.2: ${verdict(signInRtt / harnessRtt <= 1.2)})`,
+);
+console.log(`  overview of 12 open:     ${ms(idle.overviewRtt, 3)}`);
+console.log(
+  `  ratio to sign-in screen: ${(idle.overviewRtt / signInRtt).toFixed(2)} (target at most 1.5: ${verdict(idle.overviewRtt / signInRtt <= 1.5)})`,
+);
+console.log("");
+console.log(
+  `Idle, signed in, overview of ${FLEET_SIZE} interfaces (median of three ${IDLE_WINDOW_MS / 1000} s windows, shell + WebKit processes)`,
+);
+console.log(
+  `  window shown:   ${pct(idle.shown)} of a core (target under 10 %: ${verdict(idle.shown < 0.1)}); graph motion ${idle.motion ?? "?"}`,
+);
+console.log(
+  `  window hidden:  ${pct(idle.hidden)} of a core (target under 1 %: ${verdict(idle.hidden < 0.01)}); the page saw "${idle.hiddenState}", after a second launch "${idle.shownAgainState}"`,
+);
+console.log(
+  `  stand-in Bridge meanwhile: ${pct(idle.bridgeShare)} of a core (not counted)`,
+);
+console.log("");
+console.log(
+  `Memory 10 s after a signed-in start (median of ${memory.length}), showing the overview of ${FLEET_SIZE}`,
+);
+console.log(
+  `  Norv:        distinct pages ${mib(norvDistinct)}, sum of resident sets ${mib(memoryMedian(memory, "rss"))} (${memory[0]?.processes})`,
+);
+console.log(
+  `  MiniBrowser: distinct pages ${mib(miniDistinct)}, sum of resident sets ${mib(memoryMedian(miniMemory, "rss"))} (${miniMemory[0]?.processes})`,
+);
+console.log(
+  `  Norv less MiniBrowser: ${mib(norvDistinct - miniDistinct)} distinct (target at most 40 MiB: ${verdict(norvDistinct - miniDistinct <= 40 * 1024)})`,
+);
+console.log(
+  `  stand-in Bridge (not counted): ${mib(memoryMedian(memory, "bridgeRss"))} resident`,
+);

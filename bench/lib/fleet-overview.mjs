@@ -19,38 +19,68 @@ export function expandFleet(interfaces, size) {
 }
 
 // Runs in the page. Resolves with performance.now() (milliseconds since the navigation
-// started) at the first animation frame in which the overview is fully on screen: one laid
-// out card per interface, four graph nodes per interface that the graph no longer hides
-// (it hides a node until it knows the node's size), three drawn edges per interface, and
-// the graph moved off its initial viewport by fitting itself into view. Rejects after the
-// time-out.
+// started) at the first animation frame in which the overview is on screen as the user
+// sees it: the card grid holding the whole fleet with its drawn cards laid out (a large
+// fleet's grid draws only the cards near the viewport), and the graph fitted into view
+// with every interface that lies wholly inside the view drawn as four shown nodes and
+// three drawn edges (the graph draws only what is in view). Rejects after the time-out.
 export function watchFleetOverview(size, timeoutMs) {
+  const ROW = 245;
+  let reason = "nothing checked yet";
+  const not = (why) => {
+    reason = why;
+    return false;
+  };
   const isRendered = () => {
-    const cards = document.querySelectorAll('[data-testid="interface-card"]');
-    if (cards.length !== size) return false;
-    for (const card of cards) if (card.getClientRects().length === 0) return false;
+    const grid = document.querySelector('[data-testid="interface-card-grid"]');
+    if (!grid || Number(grid.dataset.total) !== size)
+      return not(`card grid of ${grid?.dataset.total}`);
+    const cards = grid.querySelectorAll('[data-testid="interface-card"]');
+    if (cards.length === 0) return not("no cards");
+    for (const card of cards)
+      if (card.getClientRects().length === 0) return not("a card not laid out");
+    const viewport = document.querySelector(".react-flow__viewport");
+    const pane = document.querySelector(".react-flow");
+    if (!viewport || !pane) return not("no graph");
+    const matrix = new DOMMatrixReadOnly(getComputedStyle(viewport).transform);
+    if (matrix.isIdentity) return not("graph not fitted");
+    const zoom = matrix.a;
+    const top = -matrix.f / zoom;
+    const bottom = (pane.clientHeight - matrix.f) / zoom;
+    // Rows span from the channel node (8 units above the row) to the observer's bottom.
+    let wholeRows = 0;
+    for (let row = 0; row < size; row += 1) {
+      if (ROW * row - 8 >= top && ROW * row + 125 + 74 <= bottom)
+        wholeRows += 1;
+    }
     const nodes = document.querySelectorAll(".react-flow__node");
-    if (nodes.length !== size * 4) return false;
+    if (nodes.length < wholeRows * 4 || nodes.length === 0)
+      return not(`${nodes.length} nodes for ${wholeRows} rows in view`);
     for (const node of nodes) {
-      if (getComputedStyle(node).visibility !== "visible") return false;
-      if (node.offsetWidth === 0 || node.offsetHeight === 0) return false;
+      if (getComputedStyle(node).visibility !== "visible")
+        return not("a hidden node");
+      if (node.offsetWidth === 0 || node.offsetHeight === 0)
+        return not("a node of no size");
     }
     const edges = document.querySelectorAll(".react-flow__edge");
-    if (edges.length !== size * 3) return false;
+    if (edges.length < wholeRows * 3)
+      return not(`${edges.length} edges for ${wholeRows} rows in view`);
     for (const edge of edges) {
       if (!edge.querySelector("path.react-flow__edge-path")?.getAttribute("d"))
-        return false;
+        return not("an edge without a path");
     }
-    const viewport = document.querySelector(".react-flow__viewport");
-    const transform = viewport ? getComputedStyle(viewport).transform : "none";
-    return transform !== "none" && transform !== "matrix(1, 0, 0, 1, 0, 0)";
+    return true;
   };
   return new Promise((resolve, reject) => {
     const deadline = performance.now() + timeoutMs;
     const check = () => {
       if (isRendered()) resolve(performance.now());
       else if (performance.now() > deadline)
-        reject(new Error(`the overview of ${size} interfaces did not render`));
+        reject(
+          new Error(
+            `the overview of ${size} interfaces did not render: ${reason}`,
+          ),
+        );
       else requestAnimationFrame(check);
     };
     requestAnimationFrame(check);

@@ -1,7 +1,6 @@
 // Times the data table on 10,000 rows in a simulated DOM: mounting with its first
-// page, the background render that builds the other rows, sorting a column (on a
-// settled table, and right after mounting) and filtering by text. It prints figures
-// and asserts nothing.
+// page, any work React left for after mounting, sorting a column (on a settled table,
+// and right after mounting) and filtering by text. It prints figures and asserts nothing.
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -98,17 +97,16 @@ for (let i = 0; i < RUNS; i++) {
 }
 summarise('render first page', renderTimes, `${lastRowCount} rows in the DOM`);
 
-// After showing its first page the table builds the rows of all the data in a background
-// render. It blocks the page while it runs but not the first paint.
+// Whatever React leaves for after the first commit (nothing, unless the table defers work).
 const backgroundTimes = [];
 for (let i = 0; i < RUNS; i++) {
   const fresh = scenario.mount(rows, PAGE_SIZE);
   backgroundTimes.push(await timeAsync(settle));
   scenario.unmount(fresh);
 }
-summarise('build all rows (background)', backgroundTimes, 'not an interaction', false);
+summarise('work left after mounting', backgroundTimes, 'not an interaction', false);
 
-// A click that lands before the background render has run builds the rows itself.
+// A click that lands right after mounting, before any work left for later has run.
 const earlySortTimes = [];
 for (let i = 0; i < RUNS; i++) {
   const fresh = scenario.mount(rows, PAGE_SIZE);

@@ -1,10 +1,17 @@
-import { sortingFns, type Row, type SortingFn } from '@tanstack/react-table';
+import {
+  createTable,
+  getCoreRowModel,
+  getFilteredRowModel,
+  getSortedRowModel,
+  type SortingState,
+} from '@tanstack/react-table';
 import { describe, expect, it } from 'vitest';
-import { compareNaturalKeys, naturalKey, naturalSortingFn, textSortingFn } from './data-table-sorting';
+import { compareNaturalKeys, naturalKey } from './data-table-sorting';
+import { isSearchableValue, searchRecords, sortRecords, type ViewColumn } from './data-table-view';
 
-// The comparators read a row's value, its place in the data, its depth and its children.
-function rowOf(value: unknown, index: number): Row<unknown> {
-  return { getValue: () => value, index, depth: 0, subRows: [] } as unknown as Row<unknown>;
+interface Sample {
+  value: unknown;
+  other: unknown;
 }
 
 // The rows of the data table benchmark, so that its columns are compared here too.
@@ -105,31 +112,35 @@ function variedValues(count: number): unknown[] {
   return values;
 }
 
-const sign = (n: number) => Math.sign(n) || 0;
+const COLUMN_IDS = ['value', 'other'] as const;
 
-function expectSameSigns(
-  expected: SortingFn<unknown>,
-  actual: SortingFn<unknown>,
-  values: readonly unknown[],
-) {
-  const rows = values.map((value, index) => rowOf(value, index));
-  const mismatches: string[] = [];
-  for (const a of rows) {
-    for (const b of rows) {
-      if (sign(expected(a, b, 'value')) !== sign(actual(a, b, 'value'))) {
-        mismatches.push(`${String(a.getValue('value'))} / ${String(b.getValue('value'))}`);
-      }
-    }
-  }
-  expect(mismatches).toEqual([]);
+// The order and rows TanStack's own sorted and filtered row models give.
+function tanstackOrder(data: Sample[], sorting: SortingState, search = ''): number[] {
+  const table = createTable<Sample>({
+    data,
+    columns: COLUMN_IDS.map((id) => ({ id, accessorFn: (record: Sample) => record[id] })),
+    state: { sorting, globalFilter: search, columnPinning: {}, columnVisibility: {}, columnOrder: [] },
+    onStateChange: () => {},
+    renderFallbackValue: null,
+    getCoreRowModel: getCoreRowModel(),
+    getFilteredRowModel: getFilteredRowModel(),
+    getSortedRowModel: getSortedRowModel(),
+  });
+  return table.getSortedRowModel().rows.map((row) => row.index);
 }
 
-function sortedBy(sortingFn: SortingFn<unknown>, values: readonly unknown[]): unknown[] {
-  const rows = values.map((value, index) => ({ row: rowOf(value, index), index, value }));
-  rows.sort((a, b) => sortingFn(a.row, b.row, 'value') || a.index - b.index);
-  return rows.map(({ value }) => value);
+function viewOrder(data: Sample[], sorting: SortingState, search = ''): readonly number[] {
+  const columns: ViewColumn<Sample>[] = COLUMN_IDS.map((id) => ({
+    id,
+    value: (record) => record[id],
+    canSort: true,
+    canSearch: data[0] !== undefined && isSearchableValue(data[0][id]),
+  }));
+  return sortRecords(data, searchRecords(data, columns, search), columns, sorting);
 }
 
+const samples = (values: readonly unknown[], others: readonly unknown[] = []): Sample[] =>
+  values.map((value, i) => ({ value, other: others[i % Math.max(1, others.length)] ?? i % 3 }));
 describe('prepared sorting keys', () => {
   it('cut lower-cased text into text runs and digit runs read as numbers', () => {
     expect(naturalKey('Feed 007b')).toEqual(['feed ', 7, 'b']);
@@ -146,30 +157,54 @@ describe('prepared sorting keys', () => {
   });
 });
 
-describe('prepared comparators agree with TanStack', () => {
+describe('the table view agrees with TanStack', () => {
   const varied = variedValues(420);
+  const texts = benchValues(300);
+  const words = [
+    'beta',
+    'Alpha',
+    'alpha',
+    'Beta',
+    'gamma',
+    'ALPHA',
+    'delta',
+    'Écho',
+    'echo',
+    'zulu',
+    'Delta',
+    'x',
+  ];
+  const numbers = [3, 1, undefined, 7, 1, -2, null, 10, 0, 3, 5, 8, undefined, 2];
+  const dates = Array.from({ length: 14 }, (_, i) => new Date(Date.UTC(2025, 0, 1 + ((i * 5) % 11))));
 
-  it('natural order: every pair of a varied sample', () => {
-    expectSameSigns(sortingFns.alphanumeric, naturalSortingFn('value', varied.length), varied);
+  it.each([
+    ['varied values with digits (natural order), ascending', samples(varied), [{ id: 'value', desc: false }]],
+    ['varied values with digits (natural order), descending', samples(varied), [{ id: 'value', desc: true }]],
+    ['the benchmark rows', samples(texts), [{ id: 'value', desc: false }]],
+    ['text without digits (lower-cased order)', samples(words), [{ id: 'value', desc: false }]],
+    ['numbers with absent values, descending', samples(numbers), [{ id: 'value', desc: true }]],
+    ['dates', samples(dates), [{ id: 'value', desc: false }]],
+    [
+      'two columns, the second breaking ties',
+      samples(numbers, ['b', 'a', 'c']),
+      [
+        { id: 'value', desc: false },
+        { id: 'other', desc: true },
+      ],
+    ],
+  ])('sorts in the same order: %s', (_case, data, sorting) => {
+    expect(viewOrder(data, sorting)).toEqual(tanstackOrder(data, sorting));
   });
 
-  it('text order: every pair of a varied sample', () => {
-    expectSameSigns(sortingFns.text, textSortingFn('value', varied.length), varied);
-  });
-
-  it('natural and text order: rows outside the numbered top level, such as children, compare by value', () => {
-    // With no room for numbered rows every row takes the path that children take.
-    expectSameSigns(sortingFns.alphanumeric, naturalSortingFn('value', 0), varied);
-    expectSameSigns(sortingFns.text, textSortingFn('value', 0), varied);
-  });
-
-  it('natural and text order: the benchmark rows sort into the same order', () => {
-    const values = benchValues(2_500);
-    expect(sortedBy(naturalSortingFn('value', values.length), values)).toEqual(
-      sortedBy(sortingFns.alphanumeric, values),
-    );
-    expect(sortedBy(textSortingFn('value', values.length), values)).toEqual(
-      sortedBy(sortingFns.text, values),
+  it.each([
+    ['text', samples(texts), 'north'],
+    ['case and digits', samples(texts), 'ORU^R01'],
+    ['numbers in a second column', samples(words, [10, 21, 3]), '1'],
+    ['nothing found', samples(words), 'omega'],
+  ])('searches the same rows: %s', (_case, data, search) => {
+    expect(viewOrder(data, [], search)).toEqual(tanstackOrder(data, [], search));
+    expect(viewOrder(data, [{ id: 'value', desc: true }], search)).toEqual(
+      tanstackOrder(data, [{ id: 'value', desc: true }], search),
     );
   });
 });

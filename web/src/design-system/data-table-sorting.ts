@@ -1,4 +1,4 @@
-import { sortingFns, type Row, type RowData, type SortingFn, type TableFeature } from '@tanstack/react-table';
+import type { TableFeature } from '@tanstack/react-table';
 
 /**
  * A text value prepared once for natural comparison: its lower-cased text cut into runs
@@ -49,77 +49,29 @@ export function compareNaturalKeys(a: NaturalKey, b: NaturalKey): number {
   return a.length - b.length;
 }
 
-function lowerCaseText(value: unknown): string {
-  return comparableText(value).toLowerCase();
+/** What the table tells its sorting feature about the records it shows. */
+export interface ViewMeta {
+  /** The value of a column in the first record shown before sorting. */
+  firstValue: (columnId: string) => unknown;
 }
 
-function compareBasic(a: string, b: string): number {
-  return a === b ? 0 : a > b ? 1 : -1;
-}
-
-/**
- * A comparator that prepares each distinct cell value once instead of on every
- * comparison. A new one is made for every sorting pass, so its caches live only as long
- * as that pass and never hold on to values of data that has gone.
- */
-function keyedSortingFn<TData extends RowData, Key>(
-  prepare: (value: unknown) => Key,
-  compare: (a: Key, b: Key) => number,
-  sortedColumnId: string,
-  rowCount: number,
-): SortingFn<TData> {
-  const byValue = new Map<unknown, Key>();
-  const keyOfValue = (value: unknown): Key => {
-    let key = byValue.get(value);
-    if (key === undefined) {
-      key = prepare(value);
-      byValue.set(value, key);
-    }
-    return key;
-  };
-  // Top-level rows without children are numbered by their place in the data, so their
-  // keys can sit in an array, which is cheaper to read than the map on every comparison.
-  const byIndex = new Array<Key | undefined>(rowCount).fill(undefined);
-  const keyOfRow = (row: Row<TData>, columnId: string): Key => {
-    if (columnId !== sortedColumnId || row.depth !== 0 || row.subRows.length > 0 || row.index >= rowCount) {
-      return keyOfValue(row.getValue(columnId));
-    }
-    let key = byIndex[row.index];
-    if (key === undefined) {
-      key = keyOfValue(row.getValue(columnId));
-      byIndex[row.index] = key;
-    }
-    return key;
-  };
-  return (rowA: Row<TData>, rowB: Row<TData>, columnId: string) =>
-    compare(keyOfRow(rowA, columnId), keyOfRow(rowB, columnId));
-}
-
-/** The same order as TanStack's `alphanumeric` sorting function. */
-export function naturalSortingFn<TData extends RowData>(columnId: string, rowCount = 0): SortingFn<TData> {
-  return keyedSortingFn<TData, NaturalKey>(naturalKey, compareNaturalKeys, columnId, rowCount);
-}
-
-/** The same order as TanStack's `text` sorting function. */
-export function textSortingFn<TData extends RowData>(columnId: string, rowCount = 0): SortingFn<TData> {
-  return keyedSortingFn<TData, string>(lowerCaseText, compareBasic, columnId, rowCount);
+function isViewMeta(meta: unknown): meta is ViewMeta {
+  return typeof meta === 'object' && meta !== null && typeof (meta as ViewMeta).firstValue === 'function';
 }
 
 /**
- * Leaves the choice of comparator to TanStack (which looks at the column's values) and
- * swaps its two text comparators for ones that give the same order from keys prepared
- * once per value. TanStack's own versions split and lower-case both values on every
- * comparison, which made sorting a large table slow.
+ * TanStack picks a column's first sorting direction from the first row it was given:
+ * ascending for text, else descending. The table hands TanStack only the page it shows,
+ * so this reads the first record of all the searched records instead, as TanStack would
+ * have had it.
  */
-export const preparedSortingFeature: TableFeature = {
+export const firstSortDirectionFeature: TableFeature = {
   createColumn: (column, table) => {
-    const chooseSortingFn = column.getSortingFn;
-    column.getSortingFn = () => {
-      const chosen = chooseSortingFn();
-      const rowCount = table.getCoreRowModel().rows.length;
-      if (chosen === sortingFns.alphanumeric) return naturalSortingFn(column.id, rowCount);
-      if (chosen === sortingFns.text) return textSortingFn(column.id, rowCount);
-      return chosen;
+    const ownChoice = column.getAutoSortDir;
+    column.getAutoSortDir = () => {
+      const meta = table.options.meta;
+      if (!isViewMeta(meta)) return ownChoice();
+      return typeof meta.firstValue(column.id) === 'string' ? 'asc' : 'desc';
     };
   },
 };

@@ -361,8 +361,8 @@ describe('DataTable interactive rows', () => {
   });
 });
 
-describe('DataTable before its background render', () => {
-  // Rendering outside act leaves the background render pending while the test runs, as a
+describe('DataTable right after mounting', () => {
+  // Rendering outside act leaves any work React put off pending while the test runs, as a
   // quick first click in the browser would find it.
   function mountWithoutAct(element: React.ReactElement) {
     const actEnvironment = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };

@@ -2,9 +2,6 @@
 
 import {
   getCoreRowModel,
-  getFilteredRowModel,
-  getPaginationRowModel,
-  getSortedRowModel,
   useReactTable,
   type ColumnDef,
   type Header,
@@ -12,7 +9,7 @@ import {
   type SortingState,
 } from '@tanstack/react-table';
 import { Search } from 'lucide-react';
-import { useDeferredValue, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Button } from './button';
 import { DataTableBody } from './data-table-body';
 import { DataTableHeader } from './data-table-header';
@@ -23,17 +20,15 @@ import {
   truncationRanks,
   type DataTableColumn,
 } from './data-table-model';
-import { preparedSortingFeature } from './data-table-sorting';
+import { firstSortDirectionFeature, type ViewMeta } from './data-table-sorting';
+import { isSearchableValue, searchRecords, sortRecords, type ViewColumn } from './data-table-view';
 import { Input } from './input';
 import { cn } from './lib/cn';
 import type { Density } from './use-density';
 
 export const ROW_NUMBER_COLUMN = '__row_number';
 
-const TABLE_FEATURES = [preparedSortingFeature];
-
-// Stands for data that no render has shown yet, so the first render counts as a change.
-const NOT_SHOWN: readonly never[] = [];
+const TABLE_FEATURES = [firstSortDirectionFeature];
 
 export interface DataTableProps<Row> {
   data: readonly Row[];
@@ -119,58 +114,73 @@ export function DataTable<Row>({
     );
   }, [pageSize]);
 
-  // TanStack builds a row object for every record, which for thousands of records costs
-  // far more than drawing one page. When new data arrives on the first page, unsorted and
-  // unsearched, the table shows that page from its own records at once and builds the rest
-  // in a background render right after; sorting, searching or paging in the meantime
-  // builds them straight away. The page count still comes from all of the data.
-  const settledData = useDeferredValue<readonly Row[]>(data, NOT_SHOWN);
-  const isFirstPageOnly =
-    !manualDataMode &&
-    settledData !== data &&
-    sorting.length === 0 &&
-    !globalFilter &&
-    pagination.pageIndex === 0;
-  // At least one record, so that TanStack still finds the first record when it picks the
-  // first sorting direction of a column.
-  const firstPageSize = Math.max(1, pagination.pageSize);
-  const tableData = useMemo(
-    () => (isFirstPageOnly ? data.slice(0, firstPageSize) : data),
-    [data, isFirstPageOnly, firstPageSize],
-  );
-
   const columnDefs = useMemo(() => buildColumns(columns, rowNumbers), [columns, rowNumbers]);
   const keys = useMemo(() => columns.map((column) => column.key), [columns]);
   const truncation = useMemo(() => truncationRanks(keys, truncationOrder), [keys, truncationOrder]);
   const byKey = useMemo(() => new Map(columns.map((column) => [column.key as string, column])), [columns]);
 
+  // TanStack builds a row object with dozens of methods for every record it is given,
+  // which for thousands of records costs far more than drawing a page. So the table
+  // searches, sorts and pages the records itself, in TanStack's own order, and hands
+  // TanStack only the records of the page it shows.
+  const viewColumns = useMemo(() => {
+    const first = data[0];
+    return columns.map((column): ViewColumn<Row> => ({
+      id: column.key,
+      value: (record) => record[column.key],
+      canSort: Boolean(column.sortable),
+      canSearch: first !== undefined && first !== null && isSearchableValue(first[column.key]),
+    }));
+  }, [columns, data]);
+  const searched = useMemo(
+    () => (manualDataMode ? [] : searchRecords(data, viewColumns, globalFilter)),
+    [manualDataMode, data, viewColumns, globalFilter],
+  );
+  const ordered = useMemo(
+    () => (manualDataMode ? searched : sortRecords(data, searched, viewColumns, sorting)),
+    [manualDataMode, data, searched, viewColumns, sorting],
+  );
+  const pageStart = pagination.pageIndex * pagination.pageSize;
+  const pagePlaces = useMemo(
+    () => (manualDataMode ? [] : ordered.slice(pageStart, pageStart + pagination.pageSize)),
+    [manualDataMode, ordered, pageStart, pagination.pageSize],
+  );
+  const pageRecords = useMemo(
+    () => (manualDataMode ? (data as Row[]) : pagePlaces.map((place) => data[place]!)),
+    [manualDataMode, data, pagePlaces],
+  );
+  // TanStack's first sorting direction of a column follows the first record shown before
+  // sorting: ascending for text, else descending.
+  const firstSearched = manualDataMode ? data[0] : data[searched[0] ?? -1];
+  const meta: ViewMeta = {
+    firstValue: (columnId) => (firstSearched as Record<string, unknown> | undefined)?.[columnId],
+  };
+
   // TanStack Table keeps its own mutable instance, which the compiler leaves alone.
   // eslint-disable-next-line react-hooks/incompatible-library
   const table = useReactTable<Row>({
     _features: TABLE_FEATURES,
-    data: tableData as Row[],
-    rowCount: isFirstPageOnly ? data.length : undefined,
+    data: pageRecords,
+    rowCount: manualDataMode ? undefined : ordered.length,
     columns: columnDefs,
     state: { sorting, globalFilter, pagination },
     onSortingChange: setSorting,
     onGlobalFilterChange: setGlobalFilter,
     onPaginationChange: setPagination,
-    getRowId: (row, index) => resolveRowId(row, index, getRowId),
+    // Row ids fall back to the record's place in all of the data, not on the page.
+    getRowId: (row, index) => resolveRowId(row, manualDataMode ? index : pagePlaces[index]!, getRowId),
     getCoreRowModel: getCoreRowModel(),
-    ...(manualDataMode
-      ? { manualSorting: true, manualFiltering: true, manualPagination: true }
-      : {
-          getSortedRowModel: getSortedRowModel(),
-          getFilteredRowModel: getFilteredRowModel(),
-          getPaginationRowModel: getPaginationRowModel(),
-        }),
+    manualSorting: true,
+    manualFiltering: true,
+    manualPagination: true,
+    meta,
     // A refresh of the data keeps the page; a new search starts from the first page.
     autoResetPageIndex: false,
     enableColumnResizing: resizable,
     columnResizeMode: 'onChange',
   });
 
-  const filteredCount = manualDataMode ? data.length : table.getRowCount();
+  const filteredCount = manualDataMode ? data.length : ordered.length;
   const pageCount = Math.max(1, Math.ceil(filteredCount / pagination.pageSize));
   const hasFooter = !manualDataMode && filteredCount > pagination.pageSize;
 

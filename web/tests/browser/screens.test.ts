@@ -347,6 +347,32 @@ describe('the fleet overview', () => {
     await page.getByTestId('interface-card').first().press('Enter');
     await page.waitForURL(/\/alerts$/);
   });
+
+  it('moves the flowing edges only while the graph can be seen and motion is welcome', async () => {
+    const page = await open('/', signedIn(bridge.base));
+    const topology = page.getByTestId('monitoring-topology');
+    await page.locator('.react-flow__edge.animated').first().waitFor();
+    await poll(() => topology.getAttribute('data-motion')).toBe('on');
+    const offsets = () =>
+      page
+        .locator('.react-flow__edge.animated path')
+        .evaluateAll((paths) => paths.map((path) => (path as SVGPathElement).style.strokeDashoffset));
+    const first = await offsets();
+    await poll(async () => (await offsets()).join()).not.toBe(first.join());
+
+    // Scrolled out of view, the graph stands still; scrolled back, it moves again.
+    await page.getByTestId('interface-card').last().scrollIntoViewIfNeeded();
+    await page.locator('#main-content').evaluate((main) => main.scrollTo(0, main.scrollHeight));
+    await poll(() => topology.getAttribute('data-motion')).toBe('off');
+    const still = (await offsets()).join();
+    await new Promise((resolve) => setTimeout(resolve, 800));
+    expect((await offsets()).join()).toBe(still);
+    await page.locator('#main-content').evaluate((main) => main.scrollTo(0, 0));
+    await poll(() => topology.getAttribute('data-motion')).toBe('on');
+
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await poll(() => topology.getAttribute('data-motion')).toBe('off');
+  });
 });
 
 describe('the frame', () => {

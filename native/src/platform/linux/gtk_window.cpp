@@ -1,5 +1,7 @@
 #include "platform/linux/gtk_window.hpp"
 
+#include "platform/linux/webkit_footprint.hpp"
+
 #include "main/asset_server.hpp"
 #include "main/window_placement.hpp"
 
@@ -81,7 +83,7 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
     m_label = config.label;
     m_page_origin = build::DEVELOPMENT ? origin_of(context.config.dev_url.c_str()) : ORIGIN;
 
-    m_web_context = webkit_web_context_new();
+    m_web_context = new_lean_web_context();
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
@@ -102,6 +104,7 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    apply_footprint_settings(settings);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(m_view, "button-press-event",

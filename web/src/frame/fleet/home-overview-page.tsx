@@ -28,7 +28,10 @@ import {
   type StatusFilter,
 } from './fleet-model';
 import { InterfaceHealthCard } from './interface-health-card';
+import { takePrefetchedInterfaces } from './interface-prefetch';
 import { MonitoringTopology } from './monitoring-topology';
+import { useStoreWhileVisible } from './use-page-visibility';
+import { WindowedCardGrid } from './windowed-card-grid';
 import { WorkflowDebtCard } from './workflow-debt-card';
 
 export const OVERVIEW_REFRESH_MS = 30000;
@@ -36,6 +39,8 @@ export const OVERVIEW_PANE_KEY = '/norv/overview';
 const REGISTRY_UNREACHABLE = 'Could not reach the Norv interface registry.';
 const ERROR_RATE_HELP =
   "Validation errors as a share of the messages Norv processed — structural findings on messages it could read, weighted by each interface's volume. Transport and delivery failures are not counted here; a source Norv cannot read at all shows on the Sources page as consecutive failures.";
+
+const selectInterfaces = (state: ReturnType<typeof useNorvStore.getState>) => state.interfaces;
 
 function countDelta(count: number): KpiTile['delta'] {
   return { direction: count > 0 ? 'up' : 'flat', value: formatCount(count), goodDirection: 'down' };
@@ -98,7 +103,7 @@ function buildTiles(summary: FleetSummary, toggle: (filter: StatusFilter) => voi
 /** The home page: the health of every monitored interface at a glance. */
 export function HomeOverviewPage() {
   const router = useRouter();
-  const interfaces = useNorvStore((state) => state.interfaces);
+  const interfaces = useStoreWhileVisible(useNorvStore, selectInterfaces);
   const setInterfaces = useNorvStore((state) => state.setInterfaces);
   const searchQuery = useNorvStore((state) => state.searchQuery);
   const setSearchQuery = useNorvStore((state) => state.setSearchQuery);
@@ -108,28 +113,31 @@ export function HomeOverviewPage() {
   const [loadError, setLoadError] = useState<string | null>(null);
   const [filter, setFilter] = useState<StatusFilter>('all');
 
-  const load = useCallback(async () => {
-    const answer = await getInterfaces();
-    if (answer.success && answer.data) {
-      setInterfaces(answer.data);
-      setLoadError(null);
-    } else {
-      setLoadError(answer.error?.message || REGISTRY_UNREACHABLE);
-    }
-    setIsLoading(false);
-  }, [setInterfaces]);
+  const load = useCallback(
+    async (isFirst = false) => {
+      const answer = await ((isFirst && takePrefetchedInterfaces()) || getInterfaces());
+      if (answer.success && answer.data) {
+        setInterfaces(answer.data);
+        setLoadError(null);
+      } else {
+        setLoadError(answer.error?.message || REGISTRY_UNREACHABLE);
+      }
+      setIsLoading(false);
+    },
+    [setInterfaces],
+  );
 
   useEffect(() => {
     let isMounted = true;
-    const run = () => {
-      void load().catch((error: unknown) => {
+    const run = (isFirst = false) => {
+      void load(isFirst).catch((error: unknown) => {
         if (!isMounted) return;
         setLoadError(error instanceof Error && error.message ? error.message : REGISTRY_UNREACHABLE);
         setIsLoading(false);
       });
     };
-    run();
-    const timer = setInterval(run, OVERVIEW_REFRESH_MS);
+    run(true);
+    const timer = setInterval(() => run(), OVERVIEW_REFRESH_MS);
     return () => {
       isMounted = false;
       clearInterval(timer);
@@ -170,11 +178,12 @@ export function HomeOverviewPage() {
   let body;
   if (filtered.length > 0) {
     body = (
-      <div className="grid grid-cols-1 gap-3 xl:grid-cols-2 2xl:grid-cols-3">
-        {filtered.map((item) => (
+      <WindowedCardGrid
+        items={filtered}
+        renderItem={(item) => (
           <InterfaceHealthCard key={item.id} item={item} onClick={() => router.push('/alerts')} />
-        ))}
-      </div>
+        )}
+      />
     );
   } else if (interfaces.length === 0 && loadError) {
     body = (

@@ -11,3 +11,5 @@ export {
   type FleetSummary,
   type StatusFilter,
 } from './fleet-model';
+export { prefetchInterfaces } from './interface-prefetch';
+export { useStoreWhileVisible } from './use-page-visibility';

@@ -1,7 +1,8 @@
 'use client';
 
 import '@xyflow/react/dist/style.css';
-import { memo, useState, type CSSProperties } from 'react';
+import './monitoring-topology.css';
+import { memo, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import {
   Background,
   BackgroundVariant,
@@ -20,7 +21,17 @@ import {
 import { Activity, Building2, Cable, Database, FlaskConical, GitBranch, Server } from 'lucide-react';
 import type { MonitoredInterface } from '@/client-core';
 import { Badge } from '@/design-system';
-import { buildTopology, reuseUnchanged, withUsualHandles, type TopologyNode } from './topology-model';
+import {
+  MAX_ZOOM,
+  MIN_ZOOM,
+  buildTopology,
+  fittedViewport,
+  reuseUnchanged,
+  withUsualHandles,
+  type TopologyNode,
+} from './topology-model';
+import { useDashMotion } from './use-dash-motion';
+import { useIsInView, useIsPageVisible, usePrefersReducedMotion } from './use-page-visibility';
 
 function borderColour(status: string): string {
   if (status === 'critical') return 'rgb(var(--status-error))';
@@ -185,9 +196,45 @@ function LabelledEdge({
 }
 
 const EDGE_TYPES: EdgeTypes = { labelled: memo(LabelledEdge) };
-// A long fleet is far taller than the panel, so the graph may zoom out well below the default.
-const FIT_VIEW_OPTIONS = { padding: 0.16, minZoom: 0.02 };
 const PRO_OPTIONS = { hideAttribution: true };
+
+/**
+ * The graph itself, once the size of its canvas is known: it opens on the fitted view and
+ * draws only the nodes and edges inside it.
+ */
+function TopologyCanvas({ nodes, edges }: ReturnType<typeof buildTopology>) {
+  const canvasRef = useRef<HTMLDivElement>(null);
+  const [initialViewport, setInitialViewport] = useState<ReturnType<typeof fittedViewport> | null>(null);
+  useLayoutEffect(() => {
+    const canvas = canvasRef.current;
+    if (!canvas || initialViewport) return;
+    setInitialViewport(fittedViewport(nodes as TopologyNode[], canvas.clientWidth, canvas.clientHeight));
+  }, [initialViewport, nodes]);
+  return (
+    <div ref={canvasRef} className="min-h-[410px] flex-1">
+      {initialViewport && (
+        <ReactFlow
+          nodes={nodes}
+          edges={edges}
+          nodeTypes={NODE_TYPES}
+          edgeTypes={EDGE_TYPES}
+          defaultViewport={initialViewport}
+          onlyRenderVisibleElements
+          minZoom={MIN_ZOOM}
+          maxZoom={MAX_ZOOM}
+          nodesDraggable={false}
+          nodesConnectable={false}
+          elementsSelectable={false}
+          proOptions={PRO_OPTIONS}
+          colorMode="dark"
+        >
+          <Background variant={BackgroundVariant.Dots} color="rgba(66, 88, 101, 0.44)" gap={24} />
+          <Controls showInteractive={false} />
+        </ReactFlow>
+      )}
+    </div>
+  );
+}
 
 /** Each interface as sending system → channel → receiving system, with Norv watching the channel. */
 export function MonitoringTopology({ interfaces }: { interfaces: readonly MonitoredInterface[] }) {
@@ -201,10 +248,20 @@ export function MonitoringTopology({ interfaces }: { interfaces: readonly Monito
   }
   const { nodes, edges } = graph;
   const isDemo = interfaces.length > 0 && interfaces.every((item) => item.stateBasis === 'demo');
+  // The flowing edges move only while someone can see them: the window shown, the graph
+  // scrolled into view, and no preference for reduced motion.
+  const panelRef = useRef<HTMLElement>(null);
+  const isInView = useIsInView(panelRef);
+  const isPageVisible = useIsPageVisible();
+  const prefersReducedMotion = usePrefersReducedMotion();
+  const isMoving = isInView && isPageVisible && !prefersReducedMotion;
+  useDashMotion(panelRef, isMoving);
 
   return (
     <section
+      ref={panelRef}
       data-testid="monitoring-topology"
+      data-motion={isMoving ? 'on' : 'off'}
       aria-label="Monitoring topology"
       className="flex min-h-[470px] flex-col rounded-surface border border-border-subtle bg-surface-panel"
     >
@@ -226,25 +283,7 @@ export function MonitoringTopology({ interfaces }: { interfaces: readonly Monito
           </p>
         </div>
       ) : (
-        <div className="min-h-[410px] flex-1">
-          <ReactFlow
-            nodes={nodes}
-            edges={edges}
-            nodeTypes={NODE_TYPES}
-            edgeTypes={EDGE_TYPES}
-            fitView
-            fitViewOptions={FIT_VIEW_OPTIONS}
-            minZoom={0.02}
-            nodesDraggable={false}
-            nodesConnectable={false}
-            elementsSelectable={false}
-            proOptions={PRO_OPTIONS}
-            colorMode="dark"
-          >
-            <Background variant={BackgroundVariant.Dots} color="rgba(66, 88, 101, 0.44)" gap={24} />
-            <Controls showInteractive={false} />
-          </ReactFlow>
-        </div>
+        <TopologyCanvas nodes={nodes} edges={edges} />
       )}
     </section>
   );

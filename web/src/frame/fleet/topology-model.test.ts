@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { MonitoredInterface } from '@/client-core';
 import { formatCount, summarizeFleet } from './fleet-model';
-import { buildTopology, reuseUnchanged } from './topology-model';
+import { MIN_ZOOM, buildTopology, fittedViewport, reuseUnchanged } from './topology-model';
 
 function anInterface(id: string, overrides: Partial<MonitoredInterface> = {}): MonitoredInterface {
   return {
@@ -111,5 +111,31 @@ describe('fleet figures', () => {
     ]);
     expect(summary.avgErrorRate).toBeCloseTo(5.0);
     expect(summary.processed).toBe(true);
+  });
+});
+
+describe('fittedViewport', () => {
+  const fleet = (size: number) =>
+    buildTopology(Array.from({ length: size }, (_, i) => anInterface(`i${i}`))).nodes;
+
+  it('fits every node of a short fleet inside the panel with 16 % padding each side', () => {
+    const nodes = fleet(3);
+    const { x, y, zoom } = fittedViewport(nodes, 1000, 410);
+    for (const node of nodes) {
+      const left = x + node.position.x * zoom;
+      const top = y + node.position.y * zoom;
+      expect(left).toBeGreaterThanOrEqual(0);
+      expect(top).toBeGreaterThanOrEqual(0);
+      expect(left + (node.initialWidth ?? 0) * zoom).toBeLessThanOrEqual(1000);
+      expect(top + (node.initialHeight ?? 0) * zoom).toBeLessThanOrEqual(410);
+    }
+    // The graph's height (from the channel at -8 to the last observer's bottom) fills the
+    // panel less the library's padding of 16 %, 28 pixels above and below.
+    const graphHeight = 245 * 2 + 125 + 74 + 8;
+    expect(graphHeight * zoom).toBeCloseTo(410 - 2 * 28, 5);
+  });
+
+  it('stops at the least zoom for a fleet too long to fit', () => {
+    expect(fittedViewport(fleet(200), 1000, 410).zoom).toBe(MIN_ZOOM);
   });
 });

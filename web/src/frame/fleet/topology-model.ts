@@ -1,4 +1,4 @@
-import { Position, type Edge, type Node } from '@xyflow/react';
+import { Position, getViewportForBounds, type Edge, type Node, type Viewport } from '@xyflow/react';
 import type { InterfaceStatus, MonitoredInterface } from '@/client-core';
 import { routeLabel } from './fleet-model';
 
@@ -209,4 +209,37 @@ export function withUsualHandles(
   topology: ReturnType<typeof buildTopology>,
 ): ReturnType<typeof buildTopology> {
   return { ...topology, nodes: topology.nodes.map((node) => ({ ...node, handles: usualHandles(node) })) };
+}
+
+export const FIT_PADDING = 0.16;
+// A long fleet is far taller than the panel, so the graph may zoom out well below the default.
+export const MIN_ZOOM = 0.02;
+export const MAX_ZOOM = 2;
+
+/**
+ * The view that fits every node into a panel of the given size with the usual padding,
+ * from the nodes' known positions and usual sizes. Computed up front, the graph's first
+ * drawing is already the fitted one, instead of a drawing that is measured and then
+ * moved, which for a large fleet cost a second pass over every node.
+ */
+export function fittedViewport(nodes: readonly TopologyNode[], width: number, height: number): Viewport {
+  if (nodes.length === 0) return { x: 0, y: 0, zoom: 1 };
+  let left = Infinity;
+  let top = Infinity;
+  let right = -Infinity;
+  let bottom = -Infinity;
+  for (const node of nodes) {
+    left = Math.min(left, node.position.x);
+    top = Math.min(top, node.position.y);
+    right = Math.max(right, node.position.x + (node.initialWidth ?? 0));
+    bottom = Math.max(bottom, node.position.y + (node.initialHeight ?? 0));
+  }
+  return getViewportForBounds(
+    { x: left, y: top, width: right - left, height: bottom - top },
+    width,
+    height,
+    MIN_ZOOM,
+    MAX_ZOOM,
+    FIT_PADDING,
+  );
 }

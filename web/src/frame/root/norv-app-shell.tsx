@@ -11,6 +11,7 @@ import {
   useKvHydrated,
   useNorvStore,
 } from '@/client-core';
+import { prefetchInterfaces } from '../fleet';
 import { SessionBridgeGate, useReloadableSession } from '../gate';
 import { OnboardingProvider } from '../onboarding/onboarding-provider';
 import { useCopilotUiStore } from '@/assistant';
@@ -82,6 +83,10 @@ export function NorvAppShell({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     void kvStore.hydrate();
+    // The fleet overview is the start page; its list is asked for alongside the start-up checks.
+    if (pathname === '/' && isInShell()) prefetchInterfaces();
+    // Only the route the page started on counts.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   useRealtimeFeed(session.status === 'signed-in');
   useAssistantPanePersistence(isHydrated);
