@@ -18,4 +18,3 @@ export * from './stores/selection-store';
 export * from './value-ledger';
 export * from './shell-window';
 export * from './routing/detail-route-id';
-export * from './routing/use-detail-route-id';

@@ -45,3 +45,4 @@ export {
 } from './onboarding/onboarding-sequence';
 export { JourneyController, type JourneyControllerProps } from './onboarding/journey-controller';
 export { CoachMark, type CoachMarkProps } from './onboarding/coach-mark';
+export { useDetailRouteId } from './routing/use-detail-route-id';

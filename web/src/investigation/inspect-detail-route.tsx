@@ -1,6 +1,6 @@
 'use client';
 
-import { useDetailRouteId } from '@/client-core';
+import { useDetailRouteId } from '@/frame';
 
 // Placeholder until the detail screen is built: it shows which id the address names.
 export function InspectDetailRoute() {

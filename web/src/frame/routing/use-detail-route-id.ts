@@ -2,7 +2,7 @@
 
 import { usePathname } from 'next/navigation';
 
-import { detailRouteId } from './detail-route-id';
+import { detailRouteId } from '@/client-core';
 
 // The id of the detail route the page is showing, read from the address.
 export function useDetailRouteId(prefix: string): string | null {
