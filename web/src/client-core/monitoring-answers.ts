@@ -111,7 +111,9 @@ export type MetricProvenance = z.output<typeof provenanceEntrySchema>;
 const provenanceSchema = z
   .union([provenanceEntrySchema, list(provenanceEntrySchema)])
   .nullish()
-  .transform((value) => (value === null || value === undefined ? [] : Array.isArray(value) ? value : [value]));
+  .transform((value) =>
+    value === null || value === undefined ? [] : Array.isArray(value) ? value : [value],
+  );
 
 export const interfaceGroupListSchema = z.object({
   isSingleTenant: flag,

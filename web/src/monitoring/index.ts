@@ -1,1 +1,2 @@
 export { PartnerDetailRoute } from './partner-detail-route';
+export { SourcesPage } from './sources/sources-page';

@@ -129,8 +129,10 @@ export const getThroughput = (query: NetworkQuery = {}) =>
   networkGet('throughput', query, throughputReportSchema);
 export const getDiurnalProfile = (query: NetworkQuery = {}) =>
   networkGet('diurnal', query, diurnalProfileReportSchema);
-export const getAlertHistory = (query: NetworkQuery = {}) => networkGet('alerts', query, alertHistoryReportSchema);
-export const getMessageMix = (query: NetworkQuery = {}) => networkGet('message-mix', query, messageMixReportSchema);
+export const getAlertHistory = (query: NetworkQuery = {}) =>
+  networkGet('alerts', query, alertHistoryReportSchema);
+export const getMessageMix = (query: NetworkQuery = {}) =>
+  networkGet('message-mix', query, messageMixReportSchema);
 
 export async function getInterfaceGroups() {
   return withPayloadSchema(await get(`${API_PREFIX}network/groups`), interfaceGroupListSchema);
