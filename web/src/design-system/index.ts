@@ -50,3 +50,6 @@ export * from './tool-screen';
 export * from './editor-surface';
 export * from './module-hero';
 export * from './ribbon';
+export * from './charts/metrics-chart';
+export * from './charts/dual-axis-chart';
+export { downsample, type ChartPoint } from './charts/downsample';

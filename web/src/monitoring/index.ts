@@ -1,2 +1,12 @@
 export { PartnerDetailRoute } from './partner-detail-route';
 export { SourcesPage } from './sources/sources-page';
+export { MetricsPage } from './metrics/metrics-page';
+export { DashboardSelector } from './dashboards/dashboard-selector';
+export { DashboardTemplate, type DashboardTemplateProps } from './dashboards/dashboard-template';
+export {
+  ADTMonitorDashboard,
+  ErrorAnalysisDashboard,
+  FleetOverviewDashboard,
+  LabMonitorDashboard,
+  PharmacyMonitorDashboard,
+} from './dashboards/template-dashboard';
