@@ -10,3 +10,5 @@ export {
   LabMonitorDashboard,
   PharmacyMonitorDashboard,
 } from './dashboards/template-dashboard';
+export { QueryBuilder } from './query/query-builder';
+export { ReportScheduler } from './reports/report-scheduler';
