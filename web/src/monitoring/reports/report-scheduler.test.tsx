@@ -7,7 +7,7 @@ import { parseRecipients } from './report-model';
 import { ReportScheduler } from './report-scheduler';
 
 vi.mock('@/client-core', async (original) => ({
-  ...(await original<typeof import('@/client-core')>()),
+  ...(await original<typeof core>()),
   getReportSchedules: vi.fn(),
 }));
 
