@@ -52,4 +52,4 @@ export * from './module-hero';
 export * from './ribbon';
 export * from './charts/metrics-chart';
 export * from './charts/dual-axis-chart';
-export { downsample, type ChartPoint } from './charts/downsample';
+export { CHART_CATEGORICAL, downsample, type ChartPoint } from './charts/downsample';

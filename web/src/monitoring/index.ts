@@ -12,3 +12,5 @@ export {
 } from './dashboards/template-dashboard';
 export { QueryBuilder } from './query/query-builder';
 export { ReportScheduler } from './reports/report-scheduler';
+export { NetworkPage } from './network/network-page';
+export { PartnerList } from './partners/partner-list';

@@ -58,3 +58,6 @@ function keepColumn(points: readonly ChartPoint[], start: number, end: number, k
   const indexes = new Set([firstReal, lowest, highest, gap, lastReal].filter((index) => index >= 0));
   kept.push(...[...indexes].sort((a, b) => a - b));
 }
+
+/** The categorical series colours, first to last. */
+export const CHART_CATEGORICAL = ['#3b82f6', '#E8A838', '#10b7c4', '#e75a47', '#8b5cf6', '#22c55e'] as const;
