@@ -14,3 +14,4 @@ export { QueryBuilder } from './query/query-builder';
 export { ReportScheduler } from './reports/report-scheduler';
 export { NetworkPage } from './network/network-page';
 export { PartnerList } from './partners/partner-list';
+export { DriftPage } from './drift/drift-page';
