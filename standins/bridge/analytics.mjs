@@ -110,7 +110,9 @@ export function timeSeries(fleet, query) {
     throw new HttpError(400, "BAD_REQUEST", `metric must be one of ${Object.keys(METRICS).join(", ")}`);
   }
   if (query.until <= query.since) throw new HttpError(400, "BAD_REQUEST", "until must be after since");
-  const points = Math.ceil((query.until - query.since) / bucketMs);
+  // Whole buckets only: the few milliseconds between the page computing "since" and the
+  // Bridge reading its clock do not make a seven-day window one minute longer.
+  const points = Math.floor((query.until - query.since) / bucketMs);
   if (points > MAX_POINTS) {
     throw new HttpError(
       400,

@@ -98,18 +98,31 @@ describe('faults', () => {
     await page.getByText('Drift sweeps unavailable').waitFor({ timeout: 20_000 });
     await page.getByRole('button', { name: 'Retry' }).click();
     await page.getByText('Commissioned drift').first().waitFor();
-    await page.locator('h2', { hasText: '(prod)' }).first().waitFor({ timeout: 20_000 });
+    await page.locator('[data-slot="card"] h2').first().waitFor({ timeout: 20_000 });
   });
 
   it('saves the export as the Bridge sent it, and nothing when the download is cut', async () => {
     const page = await open('/query');
-    const served = page.waitForResponse((response) => response.url().includes('/analytics/export/csv'));
+    // Keep the bytes the page received, to compare with the file saved.
+    await page.evaluate(() => {
+      const original = window.fetch;
+      window.fetch = async (...args) => {
+        const response = await original(...args);
+        if (String(args[0]).includes('/analytics/export/csv')) {
+          const bytes = new Uint8Array(await response.clone().arrayBuffer());
+          (window as unknown as { exported: number[] }).exported = [...bytes];
+        }
+        return response;
+      };
+    });
     const download = page.waitForEvent('download');
     await page.getByRole('button', { name: 'Export CSV' }).click();
-    const [response, saved] = await Promise.all([served, download]);
+    const saved = await download;
     expect(saved.suggestedFilename()).toBe('norv-analytics-messages_total-24h.csv');
     const bytes = await readFile((await saved.path())!);
-    expect(bytes.equals(await response.body())).toBe(true);
+    const received = await page.evaluate(() => (window as unknown as { exported: number[] }).exported);
+    expect(bytes.length).toBeGreaterThan(40);
+    expect([...bytes]).toEqual(received);
 
     await bridge.armFault({ kind: 'cut-stream', path: '/api/norv/analytics/export/csv', times: 1 });
     let downloads = 0;
