@@ -109,8 +109,15 @@ describe('faults', () => {
       window.fetch = async (...args) => {
         const response = await original(...args);
         if (String(args[0]).includes('/analytics/export/csv')) {
-          const bytes = new Uint8Array(await response.clone().arrayBuffer());
-          (window as unknown as { exported: number[] }).exported = [...bytes];
+          // A cut body fails here too; the page's own read must see that, not this copy.
+          response
+            .clone()
+            .arrayBuffer()
+            .then(
+              (buffer) =>
+                ((window as unknown as { exported: number[] }).exported = [...new Uint8Array(buffer)]),
+              () => undefined,
+            );
         }
         return response;
       };
@@ -120,6 +127,7 @@ describe('faults', () => {
     const saved = await download;
     expect(saved.suggestedFilename()).toBe('norv-analytics-messages_total-24h.csv');
     const bytes = await readFile((await saved.path())!);
+    await page.waitForFunction(() => (window as unknown as { exported?: number[] }).exported !== undefined);
     const received = await page.evaluate(() => (window as unknown as { exported: number[] }).exported);
     expect(bytes.length).toBeGreaterThan(40);
     expect([...bytes]).toEqual(received);
