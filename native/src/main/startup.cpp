@@ -2,6 +2,7 @@
 
 #include "commands/dispatch.hpp"
 #include "main/setup.hpp"
+#include "tray/tray.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -78,6 +79,7 @@ int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_ic
     handlers.on_second_instance = [app](const std::vector<std::string>& args, const std::string& cwd) {
         on_second_instance(*app, args, cwd);
     };
+    handlers.on_quit_request = [app] { quit_norv(*app); };
     shell.set_handlers(std::move(handlers));
 
     ConfigJob job{&assets, load_default_icon, std::nullopt};

@@ -33,6 +33,9 @@ struct ShellHandlers {
     std::function<void()> on_setup;
     std::function<void(Window&, WindowEvent&)> on_window_event;
     std::function<void(const std::vector<std::string>& args, const std::string& cwd)> on_second_instance;
+    // The system asks the program to end (log-out, a task manager, Ctrl+C). Runs on the
+    // event loop's thread; without a handler the event loop simply ends.
+    std::function<void()> on_quit_request;
 };
 
 // The desktop web-view shell: builds the application from components, handlers and a

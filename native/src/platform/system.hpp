@@ -29,6 +29,8 @@ public:
     // The shell's per-user configuration and data folders for this application.
     virtual std::string app_config_dir() const = 0;
     virtual std::string app_data_dir() const = 0;
+    // The user's folder for downloaded files, where the page's exports are saved.
+    virtual std::string download_dir() const = 0;
 };
 
 class Clock {

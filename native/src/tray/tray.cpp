@@ -172,12 +172,16 @@ void on_tray_menu_event(App& app, const std::string& item_id) {
         });
         update_tray(app, paused ? HealthState::Gray : health.health.get());
     } else if (item_id == "quit") {
-        stop_bridge(app);
-        if (auto* ui = app.platform().ui) {
-            ui->exit(0);
-        } else {
-            std::exit(0);
-        }
+        quit_norv(app);
+    }
+}
+
+void quit_norv(App& app) {
+    stop_bridge(app);
+    if (auto* ui = app.platform().ui) {
+        ui->exit(0);
+    } else {
+        std::exit(0);
     }
 }
 

@@ -39,4 +39,9 @@ void update_tray(App& app, HealthState state);
 // The menu handler. Runs on the event loop's thread.
 void on_tray_menu_event(App& app, const std::string& item_id);
 
+// "Quit Norv": stops the child Bridge (never an adopted service Bridge), then ends the event
+// loop, which writes the window state, and the process with code 0. Also the answer to a
+// request to end from the system (SIGTERM, SIGINT, SIGHUP). Runs on the event loop's thread.
+void quit_norv(App& app);
+
 } // namespace norv

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -113,6 +114,33 @@ TEST_F(PosixProcess, GivesTheEnvironmentWholeAndNoBlockedSignals) {
     });
     spawning.join();
     EXPECT_EQ(read_file(log), "EMPTY=\nONLY_THIS=value with spaces\nSigBlk:\t0000000000000000\n");
+}
+
+TEST_F(PosixProcess, AChildOutlivesTheThreadThatAskedForItButNotTheSpawner) {
+    // The parent-death signal follows the thread that forked; callers' threads come and go.
+    std::unique_ptr<ChildProcess> child;
+    std::thread caller([&] { child = run_shell("exec sleep 30"); });
+    caller.join();
+    ASSERT_TRUE(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(child->try_wait()) << "the child died with the calling thread";
+    (void)child->kill();
+    (void)child->wait();
+
+    // A spawner that goes away takes its children along, as the process's death would.
+    std::unique_ptr<ChildProcess> orphan;
+    {
+        PosixProcessSpawner short_lived;
+        SpawnOptions options;
+        options.program = "/bin/sleep";
+        options.args = {"30"};
+        auto spawned = short_lived.spawn(options);
+        ASSERT_TRUE(spawned) << spawned.error();
+        orphan = std::move(*spawned);
+    }
+    auto status = orphan->wait();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->describe(), "signal: 9");
 }
 
 TEST_F(PosixProcess, SpawnFailuresCarryTheSystemsText) {

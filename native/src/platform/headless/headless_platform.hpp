@@ -101,6 +101,7 @@ public:
     std::string executable_dir() const override { return resources; }
     std::string app_config_dir() const override { return (root / "config").string(); }
     std::string app_data_dir() const override { return (root / "data").string(); }
+    std::string download_dir() const override { return (root / "downloads").string(); }
 
     std::filesystem::path root;
     std::optional<std::string> profile;

@@ -161,6 +161,8 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     };
     options.on_state_changed = [this] { schedule_window_state_save(); };
     options.on_automation_closed = [this] { exit(0); };
+    m_page_downloads = std::make_unique<PageDownloads>(&m_paths, notifier ? notifier : &m_unavailable, &m_clock);
+    options.downloads = m_page_downloads.get();
     m_window = std::make_unique<GtkWebWindow>(std::move(options));
 
     bool visible = m_context->main_window_config().visible;
@@ -190,8 +192,15 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
         g_unix_signal_add(
             signal_number,
             [](gpointer self) -> gboolean {
-                static_cast<LinuxShell*>(self)->exit(0);
-                return G_SOURCE_REMOVE;
+                // Ending from the system quits as the tray's "Quit Norv" does, so the child
+                // Bridge is stopped and the window state written.
+                auto* shell = static_cast<LinuxShell*>(self);
+                if (shell->m_handlers.on_quit_request) {
+                    shell->m_handlers.on_quit_request();
+                } else {
+                    shell->exit(0);
+                }
+                return G_SOURCE_CONTINUE;
             },
             this);
     }

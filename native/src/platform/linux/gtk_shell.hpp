@@ -69,6 +69,7 @@ private:
     GioOpener m_opener;
     UnavailableServices m_unavailable;
     std::unique_ptr<StoreComponent> m_store;
+    std::unique_ptr<PageDownloads> m_page_downloads;
     std::unique_ptr<Components> m_component_host;
     std::unique_ptr<SingleInstance> m_single_instance;
     std::unique_ptr<GtkWebWindow> m_window;

@@ -112,6 +112,12 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
                      }),
                      this);
 
+    if (m_options.downloads) {
+        m_downloads = std::make_unique<WebKitDownloads>(
+            m_web_context, m_view, m_page_origin, m_options.downloads,
+            [this](const std::string& event, const OrderedJson& payload) { dispatch_event(event, payload); });
+    }
+
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(m_window), config.width, config.height);
@@ -141,6 +147,7 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
 }
 
 GtkWebWindow::~GtkWebWindow() {
+    m_downloads.reset();
     if (m_window) {
         gtk_widget_destroy(m_window);
     }
@@ -204,7 +211,13 @@ void GtkWebWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer s
         return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
-    AssetResponse asset = serve_asset(*window->m_options.context, path ? path : "/");
+    // The query travels along: the page's router marks its data requests there.
+    std::string target = path ? path : "/";
+    const std::string_view full(uri);
+    if (const auto query = full.find('?'); query != std::string_view::npos) {
+        target += full.substr(query, full.find('#', query) - query);
+    }
+    AssetResponse asset = serve_asset(*window->m_options.context, target);
     GBytes* bytes = g_bytes_new(asset.body.data(), asset.body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(asset.body.size()));
@@ -265,6 +278,11 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
+        // The page's own files (its blob: and data: addresses) are saved, never shown.
+        if (window->m_downloads && window->m_downloads->is_page_download_uri(uri)) {
+            webkit_policy_decision_download(decision);
+            return TRUE;
+        }
         // The window stays on the application's own origin; blank documents are harmless.
         if (!window->is_app_uri(uri) && !g_str_has_prefix(uri, "about:")) {
             webkit_policy_decision_ignore(decision);

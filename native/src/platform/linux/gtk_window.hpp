@@ -4,12 +4,14 @@
 #include "commands/command_call.hpp"
 #include "main/window_events.hpp"
 #include "main/window_state_file.hpp"
+#include "platform/linux/webkit_downloads.hpp"
 #include "platform/window.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace norv {
@@ -30,6 +32,8 @@ struct GtkWebWindowOptions {
     std::function<void(Window&, WindowEvent&)> on_window_event;
     std::function<void()> on_state_changed;
     std::function<void()> on_automation_closed;
+    // Where the page's downloads go and how the user hears of them; none refuses them.
+    const PageDownloads* downloads = nullptr;
 };
 
 // The one application window: a GTK window without decorations holding a WebKit view that
@@ -86,6 +90,7 @@ private:
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitWebContext* m_web_context = nullptr;
+    std::unique_ptr<WebKitDownloads> m_downloads;
     bool m_maximized = false;
     bool m_fullscreen = false;
     // The last size and position while neither maximized nor full screen.

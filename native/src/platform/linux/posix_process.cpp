@@ -4,7 +4,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
+#include <optional>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,62 +27,82 @@ std::string errno_text(int error) {
     return std::strerror(error);
 }
 
-// posix_spawn's attributes and file actions, released on every path.
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        m_attr_ok = ::posix_spawnattr_init(&m_attr) == 0;
-        m_actions_ok = ::posix_spawn_file_actions_init(&m_actions) == 0;
-    }
-    ~SpawnSetup() {
-        if (m_attr_ok) {
-            ::posix_spawnattr_destroy(&m_attr);
-        }
-        if (m_actions_ok) {
-            ::posix_spawn_file_actions_destroy(&m_actions);
-        }
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    // The runtime's threads block every signal, and a child inherits the mask; it starts
-    // with none blocked and with SIGPIPE at its default instead.
-    int reset_signals() {
-        if (!m_attr_ok || !m_actions_ok) {
-            return ENOMEM;
-        }
-        sigset_t none;
-        sigset_t defaults;
-        sigemptyset(&none);
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        int rc = ::posix_spawnattr_setsigmask(&m_attr, &none);
-        if (rc == 0) {
-            rc = ::posix_spawnattr_setsigdefault(&m_attr, &defaults);
-        }
-        if (rc == 0) {
-            rc = ::posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        }
-        return rc;
-    }
-
-    int redirect_output(int fd) {
-        int rc = ::posix_spawn_file_actions_adddup2(&m_actions, fd, STDOUT_FILENO);
-        if (rc == 0) {
-            rc = ::posix_spawn_file_actions_adddup2(&m_actions, fd, STDERR_FILENO);
-        }
-        return rc;
-    }
-
-    posix_spawnattr_t* attr() { return &m_attr; }
-    posix_spawn_file_actions_t* actions() { return &m_actions; }
-
-private:
-    posix_spawnattr_t m_attr{};
-    posix_spawn_file_actions_t m_actions{};
-    bool m_attr_ok = false;
-    bool m_actions_ok = false;
+// What the child runs, prepared before the fork: after it, the child makes only
+// async-signal-safe calls.
+struct ForkPlan {
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    int log_fd;
 };
+
+// Runs in the forked child: it dies with the spawner's process, starts with no signal blocked
+// and SIGPIPE at its default (the runtime's threads block every signal and the web view
+// ignores SIGPIPE, and a child inherits both), writes its output to the log, then becomes the
+// program. A failure is reported as its errno through `error_fd`.
+[[noreturn]] void exec_child(const ForkPlan& plan, pid_t parent, int error_fd) {
+    int error = 0;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        error = errno;
+    } else if (::getppid() != parent) {
+        // The parent died before the signal was armed; nobody is left to supervise this child.
+        ::_exit(127);
+    }
+    if (error == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &dfl, nullptr);
+        if (plan.log_fd >= 0 &&
+            (::dup2(plan.log_fd, STDOUT_FILENO) < 0 || ::dup2(plan.log_fd, STDERR_FILENO) < 0)) {
+            error = errno;
+        }
+    }
+    if (error == 0) {
+        ::execve(plan.program, plan.argv, plan.envp);
+        error = errno;
+    }
+    ssize_t written;
+    do {
+        written = ::write(error_fd, &error, sizeof error);
+    } while (written < 0 && errno == EINTR);
+    ::_exit(127);
+}
+
+Result<pid_t> fork_and_exec(const ForkPlan& plan) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        return make_error(errno_text(errno));
+    }
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        exec_child(plan, parent, pipe_fds[1]);
+    }
+    const int fork_error = errno;
+    ::close(pipe_fds[1]);
+    if (pid < 0) {
+        ::close(pipe_fds[0]);
+        return make_error(errno_text(fork_error));
+    }
+    // The pipe closes on a successful exec; otherwise it carries the child's errno.
+    int child_error = 0;
+    ssize_t n;
+    do {
+        n = ::read(pipe_fds[0], &child_error, sizeof child_error);
+    } while (n < 0 && errno == EINTR);
+    ::close(pipe_fds[0]);
+    if (n == sizeof child_error) {
+        int raw = 0;
+        while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+        }
+        return make_error(errno_text(child_error));
+    }
+    return pid;
+}
 
 } // namespace
 
@@ -135,6 +156,36 @@ std::optional<ExitStatus> PosixChildProcess::try_wait() {
     return m_status;
 }
 
+PosixProcessSpawner::PosixProcessSpawner() : m_thread([this] { run(); }) {}
+
+PosixProcessSpawner::~PosixProcessSpawner() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void PosixProcessSpawner::run() {
+    // Signals meant for the process are handled elsewhere, never on this thread.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        if (m_jobs.empty()) {
+            return;
+        }
+        auto job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+    }
+}
+
 Result<std::unique_ptr<ChildProcess>> PosixProcessSpawner::spawn(const SpawnOptions& options) {
     std::vector<std::string> args;
     args.push_back(options.program);
@@ -155,32 +206,35 @@ Result<std::unique_ptr<ChildProcess>> PosixProcessSpawner::spawn(const SpawnOpti
     }
     envp.push_back(nullptr);
 
-    SpawnSetup setup;
-    if (int rc = setup.reset_signals(); rc != 0) {
-        return make_error(errno_text(rc));
-    }
     int log_fd = -1;
     if (!options.output_path.empty()) {
         log_fd = ::open(options.output_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (log_fd < 0) {
             return make_error("cannot open " + options.output_path + ": " + errno_text(errno));
         }
-        if (int rc = setup.redirect_output(log_fd); rc != 0) {
-            ::close(log_fd);
-            return make_error(errno_text(rc));
-        }
     }
 
-    pid_t pid = 0;
-    int rc =
-        ::posix_spawn(&pid, options.program.c_str(), setup.actions(), setup.attr(), argv.data(), envp.data());
+    const ForkPlan plan{options.program.c_str(), argv.data(), envp.data(), log_fd};
+    std::optional<Result<pid_t>> outcome;
+    std::condition_variable done;
+    {
+        std::unique_lock lock(m_mutex);
+        m_jobs.push_back([&] {
+            auto forked = fork_and_exec(plan);
+            std::lock_guard job_lock(m_mutex);
+            outcome.emplace(std::move(forked));
+            done.notify_all();
+        });
+        m_changed.notify_all();
+        done.wait(lock, [&] { return outcome.has_value(); });
+    }
     if (log_fd >= 0) {
         ::close(log_fd);
     }
-    if (rc != 0) {
-        return make_error(errno_text(rc));
+    if (!*outcome) {
+        return make_error(outcome->error());
     }
-    return std::unique_ptr<ChildProcess>(std::make_unique<PosixChildProcess>(pid));
+    return std::unique_ptr<ChildProcess>(std::make_unique<PosixChildProcess>(outcome->value()));
 }
 
 } // namespace norv

@@ -71,4 +71,11 @@ std::string XdgPaths::app_data_dir() const {
     return (std::filesystem::path(g_get_user_data_dir()) / APP_IDENTIFIER).string();
 }
 
+std::string XdgPaths::download_dir() const {
+    if (const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) {
+        return dir;
+    }
+    return (std::filesystem::path(profile_dir().value_or(".")) / "Downloads").string();
+}
+
 } // namespace norv

@@ -19,6 +19,8 @@ public:
     std::string executable_dir() const override;
     std::string app_config_dir() const override;
     std::string app_data_dir() const override;
+    // The XDG download folder (user-dirs.dirs), else "Downloads" in the profile folder.
+    std::string download_dir() const override;
 };
 
 class SystemClock : public Clock {

@@ -14,7 +14,7 @@
 namespace norv {
 namespace {
 
-const std::string CONFORMANCE_FILE = std::string(NORV_SHARED_DIR) + "/testdata/whatwg-url/urltestdata.json";
+const std::string CONFORMANCE_FILE = std::string(NORV_FIXTURES_DIR) + "/whatwg-url/urltestdata.json";
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9')

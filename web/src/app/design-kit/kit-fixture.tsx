@@ -20,7 +20,6 @@ import {
   EmptyState,
   ErrorState,
   EvidenceViewerShell,
-  ExportButton,
   GlowAnimationWrapper,
   HelpTip,
   HighContrastToggle,
@@ -63,6 +62,7 @@ import {
   type DataTableColumn,
   type Density,
 } from '@/design-system';
+import { KitExport } from './kit-export';
 
 interface Feed {
   id: string;
@@ -143,7 +143,7 @@ function Controls() {
           </PopoverContent>
         </Popover>
         <DensityMenu value={density} onValueChange={setDensity} />
-        <ExportButton onExportCsv={() => {}} />
+        <KitExport />
         <Kbd shortcut="mod+k" />
         <Badge>Info</Badge>
         <Badge variant="danger" size="sm">

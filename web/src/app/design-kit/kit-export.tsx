@@ -1,0 +1,36 @@
+'use client';
+
+import { useState } from 'react';
+import { saveCsv, type DownloadOutcome } from '@/client-core';
+import { ExportButton } from '@/design-system';
+
+// A fixed export the real-window checks save and read back byte for byte: non-ASCII text,
+// a quoted comma and both kinds of line end.
+export const KIT_EXPORT_FILE_NAME = 'norv-design-kit.csv';
+export const KIT_EXPORT_CSV = 'feed,facility,errors\r\n"Feed 01, ADT",Nørd – Süd,3\n';
+
+function describeOutcome(outcome: DownloadOutcome): string {
+  if (outcome.status === 'saved') return `Saved ${outcome.fileName}`;
+  if (outcome.status === 'failed') return `Failed: ${outcome.message}`;
+  return 'Handed to the browser';
+}
+
+/** The kit's export button, wired to a real download that reports its outcome. */
+export function KitExport() {
+  const [status, setStatus] = useState('');
+  return (
+    <>
+      <ExportButton
+        onExportCsv={() => {
+          setStatus('Saving');
+          void saveCsv(KIT_EXPORT_CSV, KIT_EXPORT_FILE_NAME).then((outcome) =>
+            setStatus(describeOutcome(outcome)),
+          );
+        }}
+      />
+      <span data-testid="kit-export-status" aria-live="polite">
+        {status}
+      </span>
+    </>
+  );
+}
