@@ -25,8 +25,12 @@ export async function probeChart(switches) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
   };
-  const until = async (check) => {
-    for (let i = 0; i < 2000 && !check(); i += 1) await frame();
+  const until = async (check, what) => {
+    for (let i = 0; i < 600; i += 1) {
+      if (check()) return;
+      await frame();
+    }
+    throw new Error(`the chart never showed ${what}`);
   };
   const shown = (days) => () =>
     document.querySelector("main")?.dataset.points === String(days * 1440) &&
@@ -34,7 +38,7 @@ export async function probeChart(switches) {
   const show = async (days) => {
     const start = now();
     kit.show(days);
-    await until(shown(days));
+    await until(shown(days), `${days} days`);
     await painted();
     return now() - start;
   };
@@ -49,7 +53,9 @@ export async function probeChart(switches) {
     const from = handle.x + handle.width / 2;
     const to = brush.x + brush.width * share;
     const y = handle.y + handle.height / 2;
-    const before = document.querySelector(".recharts-brush-texts")?.textContent;
+    const position = () =>
+      traveller()[0].querySelector("rect")?.getAttribute("x");
+    const before = position();
     const start = now();
     const at = (x) => ({ bubbles: true, clientX: x, clientY: y, view: window });
     traveller()[0].dispatchEvent(new MouseEvent("mousedown", at(from)));

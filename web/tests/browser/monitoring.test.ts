@@ -73,7 +73,7 @@ describe('charts', () => {
     expect(await page.locator('[data-slot="metrics-chart"] .recharts-line-curve').count()).toBe(2);
   });
 
-  it('draws the builder largest query, about four points a pixel column at most', async () => {
+  it('draws the builder largest query, about two points a pixel at most', async () => {
     const page = await open('/query');
     await page.getByRole('group', { name: 'Time Range' }).getByRole('button', { name: '7d' }).click();
     await page.getByRole('group', { name: 'Granularity' }).getByRole('button', { name: '1m' }).click();
@@ -81,8 +81,8 @@ describe('charts', () => {
     await page.getByText(/^10,08[01] data points$/).waitFor({ timeout: 30_000 });
     const width = await page.locator('[data-slot="metrics-chart"]').evaluate((el) => el.clientWidth);
     const vertices = await lineVertices(page, '[data-slot="metrics-chart"]');
-    expect(vertices).toBeGreaterThan(width / 2);
-    expect(vertices).toBeLessThanOrEqual(width * 4);
+    expect(vertices).toBeGreaterThan(width / 4);
+    expect(vertices).toBeLessThanOrEqual(width * 2);
   });
 });
 

@@ -59,5 +59,11 @@ function keepColumn(points: readonly ChartPoint[], start: number, end: number, k
   kept.push(...[...indexes].sort((a, b) => a - b));
 }
 
+/**
+ * Pixels per thinning column: keeping up to four points per two pixels draws about two
+ * points per pixel, which keeps spikes and tooltips true at a bounded drawing cost.
+ */
+export const PIXELS_PER_COLUMN = 2;
+
 /** The categorical series colours, first to last. */
 export const CHART_CATEGORICAL = ['#3b82f6', '#E8A838', '#10b7c4', '#e75a47', '#8b5cf6', '#22c55e'] as const;

@@ -2,7 +2,7 @@
 
 import { useMemo } from 'react';
 import { Brush, CartesianGrid, Legend, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
-import { downsampleIndexes } from './downsample';
+import { downsampleIndexes, PIXELS_PER_COLUMN } from './downsample';
 import { chartTime, formatChartClock, formatChartValue } from './metrics-chart';
 import { useElementWidth } from './use-element-width';
 
@@ -38,7 +38,7 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
     const points = data
       .map((point) => ({ time: chartTime(point.timestamp), left: point.left, right: point.right }))
       .filter((point) => Number.isFinite(point.time));
-    const columns = Math.max(1, width - AXES_WIDTH);
+    const columns = Math.max(1, (width - AXES_WIDTH) / PIXELS_PER_COLUMN);
     const keep = new Set([
       ...downsampleIndexes(
         points.map((p) => ({ time: p.time, value: p.left })),

@@ -2,7 +2,7 @@
 
 import { useMemo } from 'react';
 import { CartesianGrid, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
-import { downsample } from './downsample';
+import { downsample, PIXELS_PER_COLUMN } from './downsample';
 import { useElementWidth } from './use-element-width';
 
 export interface MetricsChartPoint {
@@ -32,14 +32,14 @@ export function formatChartValue(value: unknown): string {
   return typeof value === 'number' && Number.isFinite(value) ? value.toLocaleString() : '—';
 }
 
-/** A single-series line chart over time, thinned to about four points per pixel column. */
+/** A single-series line chart over time, thinned to about two points per pixel. */
 export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: MetricsChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
   const plotted = useMemo(() => {
     const points = data
       .map((point) => ({ time: chartTime(point.timestamp), value: point.value }))
       .filter((point) => Number.isFinite(point.time));
-    return downsample(points, Math.max(1, width - Y_AXIS_WIDTH));
+    return downsample(points, Math.max(1, (width - Y_AXIS_WIDTH) / PIXELS_PER_COLUMN));
   }, [data, width]);
 
   return (
