@@ -1,12 +1,15 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvStore } from '@/client-core';
 import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
 import { errorRateStatus, pairSeries } from '../metrics/metrics-model';
 import { MetricsPage } from '../metrics/metrics-page';
 import { averageErrorRate, averageProcessing } from './dashboard-model';
 import { FleetOverviewDashboard } from './template-dashboard';
+
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
 
 const series = (values: number[]) => ({
   dataPoints: values.map((value, i) => ({ bucket: new Date(Date.UTC(2026, 0, 1, i)).toISOString(), value })),

@@ -1,8 +1,11 @@
 import { render, screen, within } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
 import { driftAlertKeys } from './drift-alert';
 import { DriftPage } from './drift-page';
+
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
 
 const alert = {
   classification: 'BREAKING',

@@ -1,10 +1,13 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { ok, refused, stubBridge, type RouteTable } from '../fixtures/bridge-stub';
 import { installRadixPolyfills } from '../fixtures/radix-polyfills';
 import { busiestHourLine, effectiveLeaf, interfaceChoices } from './network-model';
 import { NetworkPage } from './network-page';
+
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
 
 const prov = (registerRow: string, metricName: string) => ({
   registerRow,

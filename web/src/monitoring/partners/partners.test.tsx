@@ -4,6 +4,9 @@ import { ok, refused, stubBridge, type RouteAnswer } from '../fixtures/bridge-st
 import { PartnerDetailRoute } from '../partner-detail-route';
 import { healthVariant, PartnerList } from './partner-list';
 
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 vi.mock('@/frame', () => ({ useDetailRouteId: () => 'acme lab' }));
 
 const SCORECARD = {

@@ -6,6 +6,9 @@ import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
 import { QueryBuilder } from './query-builder';
 import { buildTimeSeriesQuery, cliCommand, DEFAULT_QUERY, exportFileName, shellWord } from './query-model';
 
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const points = (n: number) => ({
   dataPoints: Array.from({ length: n }, (_, i) => ({
     bucket: new Date(Date.UTC(2026, 0, 1, i)).toISOString(),

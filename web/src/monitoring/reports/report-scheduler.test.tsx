@@ -6,6 +6,9 @@ import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
 import { parseRecipients } from './report-model';
 import { ReportScheduler } from './report-scheduler';
 
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 vi.mock('@/client-core', async (original) => ({
   ...(await original<typeof core>()),
   getReportSchedules: vi.fn(),

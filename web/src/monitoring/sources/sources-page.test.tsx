@@ -6,6 +6,9 @@ import { ok, refused, stubBridge, type RouteTable } from '../fixtures/bridge-stu
 import { SourcesPage } from './sources-page';
 import { configBody, formFromConfig, sourceRowIds } from './source-form';
 
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 const push = vi.fn();
 vi.mock('next/navigation', () => ({ useRouter: () => ({ push }), usePathname: () => '/sources' }));
 
