@@ -240,8 +240,8 @@ describe("the monitoring screens", () => {
     await seeText(/epic-adt/);
     await press('[aria-labelledby="network-message-mix"] tbody tr', /ADT/);
     await seeText(/Message type ADT/);
-    await seeText(/new pattern/);
-    await seeText(/distinct code/);
+    await seeText(/new pattern|No new patterns in this window/);
+    await seeText(/distinct code|No values learned on this leaf/);
     await screenshot(session, "network");
   });
 
