@@ -37,29 +37,63 @@ describe("the monitoring screens", () => {
 
   const count = (selector) => session.count(selector);
   const text = (selector) => session.text(selector);
-  const bodyText = () => session.execute("return document.body.innerText;");
+  const bodyText = () => session.execute("return document.body.innerText || document.body.textContent;");
   const bridge = async (path, init) => (await fetch(`${apiBase}${path}`, init)).json();
 
-  // The first element matching the selector whose text matches, found through WebDriver so
-  // clicks and typing are real pointer and key events (Radix menus open on pointer down).
+  // The first element matching the selector whose text matches, marked in the page and
+  // then found through WebDriver, so clicks and typing are real pointer and key events
+  // (Radix menus open on pointer down). The frame re-renders as live data arrives, so a
+  // step whose element went stale is tried again.
+  let marks = 0;
   async function find(selector, textPattern) {
-    const found = await waitFor(
+    return waitFor(
       async () => {
-        const elements = await session.command("POST", "/elements", { using: "css selector", value: selector });
-        for (const element of elements) {
-          const id = element[ELEMENT];
-          if (!textPattern) return id;
-          const shown = await session.command("GET", `/element/${id}/text`);
-          if (textPattern.test(shown)) return id;
-        }
-        return null;
+        marks += 1;
+        const marked = await session.execute(
+          `const [selector, source, flags, mark] = arguments;
+           const pattern = source === null ? null : new RegExp(source, flags);
+           const element = [...document.querySelectorAll(selector)]
+             .find((candidate) => !pattern || pattern.test(candidate.textContent.trim()));
+           if (!element) return false;
+           element.setAttribute('data-e2e-mark', mark);
+           element.scrollIntoView({ block: 'center' });
+           return true;`,
+          [selector, textPattern?.source ?? null, textPattern?.flags ?? "", String(marks)],
+        );
+        if (!marked) return null;
+        const element = await session.command("POST", "/element", {
+          using: "css selector",
+          value: `[data-e2e-mark="${marks}"]`,
+        });
+        return element[ELEMENT];
       },
       { what: `${selector} ${textPattern ?? ""}`, timeoutMs: 30000, describe: bodyText },
     );
-    return found;
   }
-  const press = async (selector, textPattern) =>
-    session.command("POST", `/element/${await find(selector, textPattern)}/click`, {});
+  const press = (selector, textPattern) =>
+    waitFor(
+      async () => {
+        await session.command("POST", `/element/${await find(selector, textPattern)}/click`, {});
+        return true;
+      },
+      { what: `a click on ${selector} ${textPattern ?? ""}`, timeoutMs: 30000 },
+    );
+  // A click the page's own handler takes, for controls inside a scrolled table that the
+  // driver reports as not interactable.
+  const clickInPage = (selector, textPattern) =>
+    waitFor(
+      () =>
+        session.execute(
+          `const [selector, source] = arguments;
+           const element = [...document.querySelectorAll(selector)]
+             .find((candidate) => new RegExp(source).test(candidate.textContent.trim()));
+           if (!element) return false;
+           element.click();
+           return true;`,
+          [selector, textPattern.source],
+        ),
+      { what: `a click on ${selector} ${textPattern}`, timeoutMs: 30000, describe: bodyText },
+    );
   const type = async (selector, value) => {
     const id = await find(selector);
     await session.command("POST", `/element/${id}/clear`, {});
@@ -120,15 +154,11 @@ describe("the monitoring screens", () => {
     await nav("Sources");
     await seeText(/Monitoring configuration/);
     const before = (await bridge("/api/norv/sources/config")).data[0];
-    await press("button", /^Configure$/);
+    await clickInPage("button", /^Configure$/);
     await seeText(new RegExp(`Monitoring — ${before.name}`));
     await type('input[placeholder="127.0.0.1:2100"]', "");
     // The third switch is identity verification; turn it on with no endpoint.
-    const switches = await session.command("POST", "/elements", {
-      using: "css selector",
-      value: '[role="dialog"] [role="switch"]',
-    });
-    await session.command("POST", `/element/${switches[2][ELEMENT]}/click`, {});
+    await press('[role="dialog"] [role="switch"][id$="-verifyIdentity"]');
     await press('[role="dialog"] button', /^Save and apply$/);
     await waitFor(async () => /MPI endpoint/.test((await text('[role="dialog"] [role="alert"]')) ?? ""), {
       what: "the refusal",
@@ -149,7 +179,7 @@ describe("the monitoring screens", () => {
     await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the drawer to close" });
 
     const source = (await bridge("/api/norv/sources")).data.find((s) => s.interfaceId && !s.interfaceIdIsPrefix);
-    await press("tbody tr", new RegExp(source.interfaceId));
+    await clickInPage("tbody tr", new RegExp(source.interfaceId));
     await waitFor(async () => (await path()) === `/alerts?interfaceId=${encodeURIComponent(source.interfaceId)}`, {
       what: "the scoped alert queue",
     });
@@ -238,7 +268,7 @@ describe("the monitoring screens", () => {
     await press('button[role="combobox"][aria-label="Interface"]');
     await press('[role="option"]', /^epic-adt$/);
     await seeText(/epic-adt/);
-    await press('[aria-labelledby="network-message-mix"] tbody tr', /ADT/);
+    await clickInPage('[aria-labelledby="network-message-mix"] tbody tr', /ADT/);
     await seeText(/Message type ADT/);
     await seeText(/new pattern|No new patterns in this window/);
     await seeText(/distinct code|No values learned on this leaf/);
