@@ -98,7 +98,16 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
             isAnimationActive={false}
             connectNulls={false}
           />
-          {brush && <Brush dataKey="time" height={30} tickFormatter={formatChartClock} />}
+          {brush && (
+            <Brush
+              dataKey="time"
+              height={30}
+              tickFormatter={formatChartClock}
+              fill="rgba(148, 163, 184, 0.08)"
+              stroke="#64748b"
+              travellerWidth={8}
+            />
+          )}
         </LineChart>
       )}
     </div>
