@@ -33,8 +33,11 @@ const TEMPLATE_FAMILIES = {
 
 export const DASHBOARD_TEMPLATES = Object.keys(TEMPLATE_FAMILIES);
 
-/** Time series longer than this are refused rather than computed. */
-const MAX_POINTS = 5000;
+/**
+ * Time series longer than this are refused rather than computed; the largest query the
+ * page's builder can send, seven days at one minute, fits exactly.
+ */
+export const MAX_POINTS = 10_080;
 
 /**
  * Picks a bucket size that gives a readable number of points for a window.
@@ -107,8 +110,15 @@ export function timeSeries(fleet, query) {
     throw new HttpError(400, "BAD_REQUEST", `metric must be one of ${Object.keys(METRICS).join(", ")}`);
   }
   if (query.until <= query.since) throw new HttpError(400, "BAD_REQUEST", "until must be after since");
-  if ((query.until - query.since) / bucketMs > MAX_POINTS) {
-    throw new HttpError(400, "BAD_REQUEST", `The query would return more than ${MAX_POINTS} points`);
+  // Whole buckets only: the few milliseconds between the page computing "since" and the
+  // Bridge reading its clock do not make a seven-day window one minute longer.
+  const points = Math.floor((query.until - query.since) / bucketMs);
+  if (points > MAX_POINTS) {
+    throw new HttpError(
+      400,
+      "BAD_REQUEST",
+      `The query would return ${points} points; the limit is ${MAX_POINTS}. Narrow the range or choose a coarser granularity.`,
+    );
   }
   const buckets = combinedBuckets(selectInterfaces(fleet, query.interfaceId), query.since, query.until, bucketMs);
   return {
@@ -128,8 +138,19 @@ export function timeSeries(fleet, query) {
 export function timeSeriesCsv(result) {
   const scope = result.interfaceId ?? "all";
   const lines = ["bucket,interfaceId,metric,value"];
-  for (const point of result.dataPoints) lines.push(`${point.bucket},${scope},${result.metric},${point.value}`);
-  return `${lines.join("\n")}\n`;
+  for (const point of result.dataPoints) {
+    lines.push([point.bucket, scope, result.metric, String(point.value)].map(csvField).join(","));
+  }
+  return `${lines.join("\r\n")}\r\n`;
+}
+
+/**
+ * One CSV field as RFC 4180 writes it: quoted, with quotes doubled, when it holds a
+ * comma, a quote or a line break.
+ * @param {string} value
+ */
+export function csvField(value) {
+  return /[",\r\n]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value;
 }
 
 /**

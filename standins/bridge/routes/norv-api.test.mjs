@@ -381,7 +381,7 @@ describe("the page's monitoring API", () => {
     const query = "interfaceId=epic-adt&granularity=1h&metric=messages_total";
     const response = await fetch(`${bridge.baseUrl}/api/norv/analytics/export/csv?${query}`);
     assert.match(response.headers.get("content-type") ?? "", /^text\/csv/);
-    const lines = (await response.text()).trimEnd().split("\n");
+    const lines = (await response.text()).trimEnd().split("\r\n");
     const series = (await fetchJson(`${bridge.baseUrl}/api/norv/analytics/timeseries?${query}`)).data;
     assert.equal(lines[0], "bucket,interfaceId,metric,value");
     assert.equal(lines.length, series.dataPoints.length + 1);

@@ -33,6 +33,9 @@ function analyticsQuery(ctx, now) {
   };
 }
 
+// One address: a local part, an "@" and a dotted domain, with no blanks.
+const EMAIL = /^[^\s@,;<>"]+@[^\s@,;<>"]+\.[^\s@,;<>"]+$/;
+
 /**
  * @typedef {object} ReportSchedule
  * @property {string} id
@@ -105,6 +108,10 @@ export function registerMonitoringRoutes(router) {
     }
     if (!Array.isArray(input.recipients) || !input.recipients.every((r) => typeof r === "string")) {
       problems.push("recipients must be a list of addresses");
+    } else {
+      for (const recipient of input.recipients) {
+        if (!EMAIL.test(recipient)) problems.push(`recipient ${JSON.stringify(recipient)} is not an email address`);
+      }
     }
     if (problems.length > 0) throw new HttpError(400, "BAD_REQUEST", problems.join("; "));
     /** @type {ReportSchedule} */

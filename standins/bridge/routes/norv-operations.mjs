@@ -103,6 +103,7 @@ function sourceConfigs(services) {
 const DURATION = /^\d+(ms|s|m|h|d)$/;
 const QUIET_HOURS = /^([01]\d|2[0-3]):[0-5]\d-([01]\d|2[0-3]):[0-5]\d$/;
 const HOST_PORT = /^[A-Za-z0-9.-]+:\d{1,5}$/;
+const DURATION_FORM = "a duration like 15m (a number with ms, s, m, h or d)";
 
 /**
  * Checks a monitoring configuration the way the Bridge's configuration loader would.
@@ -113,12 +114,12 @@ const HOST_PORT = /^[A-Za-z0-9.-]+:\d{1,5}$/;
 function validatedConfig(input, current) {
   /** @type {string[]} */
   const problems = [];
-  /** @param {string} key @param {RegExp} [pattern] @returns {string | null} */
-  const text = (key, pattern) => {
+  /** @param {string} key @param {RegExp} [pattern] @param {string} [form] @returns {string | null} */
+  const text = (key, pattern, form = "text") => {
     const value = input[key];
     if (value === undefined || value === null) return null;
     if (typeof value !== "string" || (pattern && !pattern.test(value))) {
-      problems.push(`${key} has an invalid value`);
+      problems.push(`${key} must be ${form} or null, not ${JSON.stringify(value)}`);
       return null;
     }
     return value;
@@ -139,13 +140,13 @@ function validatedConfig(input, current) {
     validationMode,
     profile: text("profile"),
     alertOnWarnings: flag("alertOnWarnings"),
-    silenceThreshold: text("silenceThreshold", DURATION),
-    expectFirstMessageWithin: text("expectFirstMessageWithin", DURATION),
-    quietHours: text("quietHours", QUIET_HOURS),
+    silenceThreshold: text("silenceThreshold", DURATION, DURATION_FORM),
+    expectFirstMessageWithin: text("expectFirstMessageWithin", DURATION, DURATION_FORM),
+    quietHours: text("quietHours", QUIET_HOURS, "a UTC window like 22:00-06:00"),
     trackOrderLinkage: flag("trackOrderLinkage"),
     verifyIdentity: flag("verifyIdentity"),
-    mpiEndpoint: text("mpiEndpoint", HOST_PORT),
-    mpiTimeout: text("mpiTimeout", DURATION),
+    mpiEndpoint: text("mpiEndpoint", HOST_PORT, "host:port like 127.0.0.1:2100"),
+    mpiTimeout: text("mpiTimeout", DURATION, DURATION_FORM),
   };
   if (config.verifyIdentity && config.mpiEndpoint === null) {
     problems.push("Identity verification is on but no MPI endpoint is set; give mpiEndpoint as host:port");

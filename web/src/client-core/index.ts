@@ -10,6 +10,8 @@ export * from './bridge-request';
 export * from './use-bridge-call';
 export * from './realtime-hub';
 export * from './records';
+export * from './monitoring-answers';
+export { getDownload, DOWNLOAD_CUT_MESSAGE } from './bridge-download';
 export { mapSeverity } from './mappers';
 export * from './api';
 export * from './storage';

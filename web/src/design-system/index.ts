@@ -52,3 +52,7 @@ export * from './tool-screen';
 export * from './editor-surface';
 export * from './module-hero';
 export * from './ribbon';
+export * from './charts/metrics-chart';
+export * from './charts/dual-axis-chart';
+export { CHART_CATEGORICAL, downsample, type ChartPoint } from './charts/downsample';
+export { ChartKit } from './charts/chart-kit';

@@ -1,14 +1,122 @@
 'use client';
 
+import Link from 'next/link';
 import { useDetailRouteId } from '@/frame';
+import type { PartnerScorecard } from '@/client-core';
+import { Badge, DataTable, EmptyState, ErrorState, MetricCard, type DataTableColumn } from '@/design-system';
+import { formatCount, formatFixed } from './shared/format';
+import { PulsingCards } from './shared/placeholders';
+import { usePartnerScorecard } from './partners/use-partner-scorecard';
 
-// Placeholder until the detail screen is built: it shows which id the address names.
+type InterfaceRow = PartnerScorecard['interfaces'][number] & { rowId: string; sla: string };
+
+const COLUMNS: DataTableColumn<InterfaceRow>[] = [
+  { key: 'interfaceName', header: 'Interface', sortable: true },
+  {
+    key: 'messagesTotal',
+    header: 'Messages',
+    sortable: true,
+    numeric: true,
+    cell: (v) => formatCount(v as number),
+  },
+  {
+    key: 'messagesFailed',
+    header: 'Failed',
+    sortable: true,
+    numeric: true,
+    cell: (v) => formatCount(v as number),
+  },
+  {
+    key: 'errorRate',
+    header: 'Error rate',
+    sortable: true,
+    numeric: true,
+    cell: (v) => formatFixed(v as number, 2, '%'),
+  },
+  {
+    key: 'sla',
+    header: 'SLA',
+    sortable: true,
+    cell: (v) =>
+      v === 'compliant' ? (
+        <Badge variant="success">Compliant</Badge>
+      ) : v === 'breached' ? (
+        <Badge variant="danger">Breached</Badge>
+      ) : (
+        '—'
+      ),
+  },
+];
+
+/** One partner's scorecard, for the partner the address names. */
 export function PartnerDetailRoute() {
   const id = useDetailRouteId('partners');
+  const { metrics, scorecard, error, isLoading, load } = usePartnerScorecard(id);
+  const interfaces = scorecard?.interfaces ?? [];
+  const hasTraffic = (metrics?.totalMessages ?? 0) > 0 || interfaces.length > 0;
+
+  let body;
+  if (!id) body = <p className="text-desktop-sm text-text-secondary">No partner is named in the address.</p>;
+  else if (isLoading) body = <PulsingCards count={4} />;
+  else if (error !== null) {
+    body = (
+      <ErrorState
+        title="Partner metrics unavailable"
+        description={error}
+        retryLabel="Retry"
+        onRetry={() => void load()}
+      />
+    );
+  } else if (!hasTraffic) {
+    body = (
+      <EmptyState
+        title="No traffic yet"
+        description="This partner has not sent any messages in the reporting window, so there are no metrics to score. Metrics appear here once traffic flows."
+      />
+    );
+  } else {
+    body = (
+      <div className="flex flex-col gap-6">
+        {metrics && (
+          <div className="grid grid-cols-2 gap-4 lg:grid-cols-4">
+            <MetricCard label="Total messages" value={formatCount(metrics.totalMessages)} />
+            <MetricCard label="Errors" value={formatCount(metrics.totalErrors)} />
+            <MetricCard label="Successes" value={formatCount(metrics.totalSuccesses)} />
+            <MetricCard label="Error rate" value={formatFixed(metrics.errorRate, 2, '%')} />
+          </div>
+        )}
+        {interfaces.length > 0 && (
+          <section className="flex flex-col gap-2" aria-labelledby="partner-interfaces">
+            <h2 id="partner-interfaces" className="text-desktop-lg font-semibold">
+              Interfaces ({formatCount(scorecard?.aggregate.interfaceCount)})
+            </h2>
+            <DataTable
+              data={interfaces.map((row, index) => ({
+                ...row,
+                rowId: `${row.interfaceName}#${index}`,
+                sla: row.slaCompliant === null ? '' : row.slaCompliant ? 'compliant' : 'breached',
+              }))}
+              columns={COLUMNS}
+              stickyFirstColumn
+              getRowId={(row) => row.rowId}
+            />
+          </section>
+        )}
+      </div>
+    );
+  }
+
   return (
-    <main className="p-6" data-detail-route="partners">
-      <h1 className="text-lg font-semibold">Partner</h1>
-      <p data-detail-id>{id ?? 'No id in the address.'}</p>
-    </main>
+    <div className="flex flex-col gap-6 p-6" data-detail-route="partners">
+      <header className="flex flex-col gap-1">
+        <Link href="/partners" className="text-desktop-sm text-accent-current hover:underline">
+          Partners
+        </Link>
+        <h1 className="text-desktop-xl font-semibold text-text-primary">
+          {scorecard?.partnerName || id || 'Partner'}
+        </h1>
+      </header>
+      {body}
+    </div>
   );
 }

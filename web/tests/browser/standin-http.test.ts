@@ -305,12 +305,8 @@ describe('streams and downloads', () => {
     const download = () =>
       page.evaluate(async () => {
         const core = (window as unknown as CoreWindow).__clientCore;
-        try {
-          const blob = await core.exportAnalyticsCsv({ metric: 'messages_total' });
-          return { text: await blob.text() };
-        } catch {
-          return { failed: true };
-        }
+        const answer = await core.exportAnalyticsCsv({ metric: 'messages_total' });
+        return answer.data ? { text: await answer.data.text() } : { failed: true };
       });
     const whole = await download();
     expect(whole.text?.split('\n')[0]).toMatch(/,/);

@@ -1,5 +1,7 @@
-import { getBlob, get, post } from '../bridge-client';
-import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
+import { get, post } from '../bridge-client';
+import { getDownload } from '../bridge-download';
+import { engineGap, withPayloadSchema, type BridgeEnvelope } from '../bridge-envelope';
+import { dashboardDataSchema, metricSeriesSchema, type ReportSchedule } from '../monitoring-answers';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 
 export interface TimeSeriesQuery {
@@ -20,21 +22,27 @@ function timeSeriesQuery(query: TimeSeriesQuery): string {
   ]);
 }
 
-export function queryTimeSeries(query: TimeSeriesQuery): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`);
+export async function queryTimeSeries(query: TimeSeriesQuery) {
+  return withPayloadSchema(
+    await get(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`),
+    metricSeriesSchema,
+  );
 }
 
-/** The CSV export as a blob; rejects when the request fails. */
-export function exportAnalyticsCsv(query: TimeSeriesQuery): Promise<Blob> {
-  return getBlob(`${API_PREFIX}analytics/export/csv${timeSeriesQuery(query)}`);
+/** The CSV export's bytes, or why there is no file to save. */
+export function exportAnalyticsCsv(query: TimeSeriesQuery): Promise<BridgeEnvelope<Blob>> {
+  return getDownload(`${API_PREFIX}analytics/export/csv${timeSeriesQuery(query)}`);
 }
 
-export function getDashboardData(template: string, range: TimeRange): Promise<BridgeEnvelope<unknown>> {
+export async function getDashboardData(template: string, range: TimeRange) {
   const query = buildQuery([['since', rangeSince(range)]]);
-  return get(`${API_PREFIX}analytics/dashboards/${pathSegment(template)}${query}`);
+  return withPayloadSchema(
+    await get(`${API_PREFIX}analytics/dashboards/${pathSegment(template)}${query}`),
+    dashboardDataSchema,
+  );
 }
 
-export function getReportSchedules(): Promise<BridgeEnvelope<never>> {
+export function getReportSchedules(): Promise<BridgeEnvelope<ReportSchedule[]>> {
   return engineGap('Report schedule listing');
 }
 

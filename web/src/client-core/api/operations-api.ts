@@ -1,6 +1,23 @@
-import { z } from 'zod';
+import { z, type ZodTypeAny } from 'zod';
 import { del, get, post, put } from '../bridge-client';
-import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
+import { engineGap, withPayloadSchema, type BridgeEnvelope } from '../bridge-envelope';
+import {
+  allowlistedLeavesSchema,
+  alertHistoryReportSchema,
+  codeDistributionReportSchema,
+  commissionDriftListSchema,
+  diurnalProfileReportSchema,
+  driftTimelineReportSchema,
+  interfaceGroupListSchema,
+  messageMixReportSchema,
+  messageSourcesSchema,
+  partnerMetricsSchema,
+  partnerScorecardSchema,
+  partnerSummariesSchema,
+  reloadAnswerSchema,
+  sourceConfigsSchema,
+  throughputReportSchema,
+} from '../monitoring-answers';
 import {
   silenceSchema,
   traceResultSchema,
@@ -38,16 +55,16 @@ export function getTraces(query: TraceQuery): Promise<BridgeEnvelope<TraceResult
   return get(`${API_PREFIX}traces${search}`, traceResultSchema);
 }
 
-export function getSources(): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}sources`);
+export async function getSources() {
+  return withPayloadSchema(await get(`${API_PREFIX}sources`), messageSourcesSchema);
 }
 
-export function reloadSources(): Promise<BridgeEnvelope<unknown>> {
-  return post(`${API_PREFIX}sources/reload`, {});
+export async function reloadSources() {
+  return withPayloadSchema(await post(`${API_PREFIX}sources/reload`, {}), reloadAnswerSchema);
 }
 
-export function getSourceConfigs(): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}sources/config`);
+export async function getSourceConfigs() {
+  return withPayloadSchema(await get(`${API_PREFIX}sources/config`), sourceConfigsSchema);
 }
 
 export function updateSourceConfig(
@@ -70,21 +87,27 @@ export function updateSourceConfig(
   return put(`${API_PREFIX}sources/${pathSegment(name)}/config`, body);
 }
 
-export function getCommissionDrift(): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}commissions/drift`);
+export async function getCommissionDrift() {
+  return withPayloadSchema(await get(`${API_PREFIX}commissions/drift`), commissionDriftListSchema);
 }
 
-export function getPartners(): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}partners`);
+export async function getPartners() {
+  return withPayloadSchema(await get(`${API_PREFIX}partners`), partnerSummariesSchema);
 }
 
-export function getPartnerMetrics(partnerId: string, sinceHours?: number): Promise<BridgeEnvelope<unknown>> {
+export async function getPartnerMetrics(partnerId: string, sinceHours?: number) {
   const query = sinceHours !== undefined && sinceHours > 0 ? buildQuery([['sinceHours', sinceHours]]) : '';
-  return get(`${API_PREFIX}partners/${pathSegment(partnerId)}/metrics${query}`);
+  return withPayloadSchema(
+    await get(`${API_PREFIX}partners/${pathSegment(partnerId)}/metrics${query}`),
+    partnerMetricsSchema,
+  );
 }
 
-export function getPartnerScorecard(partnerId: string): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}partners/${pathSegment(partnerId)}/scorecard`);
+export async function getPartnerScorecard(partnerId: string) {
+  return withPayloadSchema(
+    await get(`${API_PREFIX}partners/${pathSegment(partnerId)}/scorecard`),
+    partnerScorecardSchema,
+  );
 }
 
 export interface NetworkQuery {
@@ -93,26 +116,30 @@ export interface NetworkQuery {
   since?: string;
 }
 
-function networkGet(endpoint: string, query: NetworkQuery): Promise<BridgeEnvelope<unknown>> {
+async function networkGet<S extends ZodTypeAny>(endpoint: string, query: NetworkQuery, schema: S) {
   const search = buildQuery([
     ['interfaceId', query.interfaceId],
     ['group', query.group],
     ['since', query.since],
   ]);
-  return get(`${API_PREFIX}network/${endpoint}${search}`);
+  return withPayloadSchema(await get(`${API_PREFIX}network/${endpoint}${search}`), schema);
 }
 
-export const getThroughput = (query: NetworkQuery = {}) => networkGet('throughput', query);
-export const getDiurnalProfile = (query: NetworkQuery = {}) => networkGet('diurnal', query);
-export const getAlertHistory = (query: NetworkQuery = {}) => networkGet('alerts', query);
-export const getMessageMix = (query: NetworkQuery = {}) => networkGet('message-mix', query);
+export const getThroughput = (query: NetworkQuery = {}) =>
+  networkGet('throughput', query, throughputReportSchema);
+export const getDiurnalProfile = (query: NetworkQuery = {}) =>
+  networkGet('diurnal', query, diurnalProfileReportSchema);
+export const getAlertHistory = (query: NetworkQuery = {}) =>
+  networkGet('alerts', query, alertHistoryReportSchema);
+export const getMessageMix = (query: NetworkQuery = {}) =>
+  networkGet('message-mix', query, messageMixReportSchema);
 
-export function getInterfaceGroups(): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}network/groups`);
+export async function getInterfaceGroups() {
+  return withPayloadSchema(await get(`${API_PREFIX}network/groups`), interfaceGroupListSchema);
 }
 
-export function getAllowlistedLeaves(): Promise<BridgeEnvelope<unknown>> {
-  return get(`${API_PREFIX}network/allowlisted-leaves`);
+export async function getAllowlistedLeaves() {
+  return withPayloadSchema(await get(`${API_PREFIX}network/allowlisted-leaves`), allowlistedLeavesSchema);
 }
 
 export interface DriftTimelineQuery {
@@ -133,7 +160,7 @@ function joinQuery(required: string[], optional: string): string {
   return `?${parts.join('&')}`;
 }
 
-export function getDriftTimeline(query: DriftTimelineQuery): Promise<BridgeEnvelope<unknown>> {
+export async function getDriftTimeline(query: DriftTimelineQuery) {
   const search = joinQuery(
     [requiredParam('interfaceId', query.interfaceId), requiredParam('messageType', query.messageType)],
     buildQuery([
@@ -142,7 +169,7 @@ export function getDriftTimeline(query: DriftTimelineQuery): Promise<BridgeEnvel
       ['limit', query.limit],
     ]),
   );
-  return get(`${API_PREFIX}network/drift${search}`);
+  return withPayloadSchema(await get(`${API_PREFIX}network/drift${search}`), driftTimelineReportSchema);
 }
 
 export interface CodeDistributionQuery {
@@ -152,7 +179,7 @@ export interface CodeDistributionQuery {
   topN?: number;
 }
 
-export function getCodeDistribution(query: CodeDistributionQuery): Promise<BridgeEnvelope<unknown>> {
+export async function getCodeDistribution(query: CodeDistributionQuery) {
   const search = joinQuery(
     [
       requiredParam('interfaceId', query.interfaceId),
@@ -161,7 +188,10 @@ export function getCodeDistribution(query: CodeDistributionQuery): Promise<Bridg
     ],
     buildQuery([['topN', query.topN]]),
   );
-  return get(`${API_PREFIX}network/code-distribution${search}`);
+  return withPayloadSchema(
+    await get(`${API_PREFIX}network/code-distribution${search}`),
+    codeDistributionReportSchema,
+  );
 }
 
 export function getSettings(): Promise<BridgeEnvelope<never>> {

@@ -105,12 +105,19 @@ function hydrate(): Promise<void> {
   return hydration;
 }
 
+const changeListeners = new Set<(key: string) => void>();
+
+function notifyChange(key: string): void {
+  for (const listener of [...changeListeners]) listener(key);
+}
+
 function set(key: string, value: unknown): void {
   const text = asText(value);
   values.set(key, text);
   writeLocal(key, text);
   if (isHydrated) writeFile(key, text);
   else writesBeforeHydration.add(key);
+  notifyChange(key);
 }
 
 function remove(key: string): void {
@@ -118,6 +125,7 @@ function remove(key: string): void {
   writeLocal(key, null);
   if (isHydrated) writeFile(key, null);
   else writesBeforeHydration.add(key);
+  notifyChange(key);
 }
 
 function getString(key: string): string | null {
@@ -141,6 +149,11 @@ export const kvStore = {
   set,
   remove,
   isHydrated: () => isHydrated,
+  /** Calls the listener with the key of every value set or removed from now on. */
+  onChange(listener: (key: string) => void): () => void {
+    changeListeners.add(listener);
+    return () => changeListeners.delete(listener);
+  },
   /** Calls the listener once the stored values are loaded (at once if they already are). */
   onHydrated(listener: () => void): () => void {
     if (isHydrated) {

@@ -21,7 +21,7 @@ export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
 
 // The component and frame galleries the browser checks drive; they render on their own,
 // without the frame, the gate or any Bridge traffic.
-const BARE_ROUTES = ['/design-kit', '/frame-kit'];
+const BARE_ROUTES = ['/design-kit', '/frame-kit', '/chart-kit'];
 
 /** Runs the realtime hub while the user is signed in inside the shell. */
 export function useRealtimeFeed(isSignedIn: boolean): void {

@@ -1,0 +1,298 @@
+// The monitoring and analytics screens in the real shell, one signed-in session: a source's
+// monitoring configuration refused and then applied, the scoped alert-queue link, the
+// metrics range across navigation, the fleet dashboard, a query with its command and its
+// CSV on disk, a report schedule, the network page down to drift and code distribution, a
+// partner's scorecard, and commissioned drift. Screenshots go to build/test-output/screens/.
+// Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
+
+import { startAccountService } from "../../../standins/account/server.mjs";
+import { NorvSession, makeProfile, runNorv, waitFor } from "./lib/norv-driver.mjs";
+
+const run = promisify(execFile);
+const REPO = fileURLToPath(new URL("../../../", import.meta.url));
+const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
+const SHOTS = join(REPO, "build/test-output/screens");
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+async function screenshot(session, name) {
+  mkdirSync(SHOTS, { recursive: true });
+  await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], { env: process.env });
+  const page = await session.command("GET", "/screenshot");
+  writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
+}
+
+describe("the monitoring screens", () => {
+  const profile = makeProfile();
+  let account;
+  let session;
+  let apiBase;
+  let bridgePid;
+
+  const count = (selector) => session.count(selector);
+  const text = (selector) => session.text(selector);
+  const bodyText = () => session.execute("return document.body.innerText || document.body.textContent;");
+  const bridge = async (path, init) => (await fetch(`${apiBase}${path}`, init)).json();
+
+  // The first element matching the selector whose text matches, marked in the page and
+  // then found through WebDriver, so clicks and typing are real pointer and key events
+  // (Radix menus open on pointer down). The frame re-renders as live data arrives, so a
+  // step whose element went stale is tried again.
+  let marks = 0;
+  async function find(selector, textPattern) {
+    return waitFor(
+      async () => {
+        marks += 1;
+        const marked = await session.execute(
+          `const [selector, source, flags, mark] = arguments;
+           const pattern = source === null ? null : new RegExp(source, flags);
+           const element = [...document.querySelectorAll(selector)]
+             .find((candidate) => !pattern || pattern.test(candidate.textContent.trim()));
+           if (!element) return false;
+           element.setAttribute('data-e2e-mark', mark);
+           element.scrollIntoView({ block: 'center' });
+           return true;`,
+          [selector, textPattern?.source ?? null, textPattern?.flags ?? "", String(marks)],
+        );
+        if (!marked) return null;
+        const element = await session.command("POST", "/element", {
+          using: "css selector",
+          value: `[data-e2e-mark="${marks}"]`,
+        });
+        return element[ELEMENT];
+      },
+      { what: `${selector} ${textPattern ?? ""}`, timeoutMs: 30000, describe: bodyText },
+    );
+  }
+  const press = (selector, textPattern) =>
+    waitFor(
+      async () => {
+        await session.command("POST", `/element/${await find(selector, textPattern)}/click`, {});
+        return true;
+      },
+      { what: `a click on ${selector} ${textPattern ?? ""}`, timeoutMs: 30000 },
+    );
+  // A click the page's own handler takes, for controls inside a scrolled table that the
+  // driver reports as not interactable.
+  const clickInPage = (selector, textPattern) =>
+    waitFor(
+      () =>
+        session.execute(
+          `const [selector, source] = arguments;
+           const element = [...document.querySelectorAll(selector)]
+             .find((candidate) => new RegExp(source).test(candidate.textContent.trim()));
+           if (!element) return false;
+           element.click();
+           return true;`,
+          [selector, textPattern.source],
+        ),
+      { what: `a click on ${selector} ${textPattern}`, timeoutMs: 30000, describe: bodyText },
+    );
+  const type = async (selector, value) => {
+    const id = await find(selector);
+    await session.command("POST", `/element/${id}/clear`, {});
+    if (value !== "") await session.command("POST", `/element/${id}/value`, { text: value });
+  };
+  const seeText = (pattern, what = String(pattern), timeoutMs = 30000) =>
+    waitFor(async () => pattern.test(await bodyText()), { what, timeoutMs, describe: bodyText });
+  const nav = (label) => press(`nav button[aria-label="${label}"]`);
+  const path = () => session.execute("return location.pathname + location.search;");
+
+  before(async () => {
+    assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
+    assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
+    account = await startAccountService();
+    session = await NorvSession.start(profile, {
+      extraEnv: {
+        CORVANE_BRIDGE_BIN: BRIDGE_BIN,
+        CORVANE_ACCOUNT_URL: account.url,
+        NORV_STANDIN_ALERTS_PER_HOUR: "0",
+      },
+    });
+    assert.deepEqual(await session.invoke("sign_out"), { ok: true, value: null });
+    await session.execute("localStorage.setItem('corvane:norv:first-visit-seen', '1'); return null;");
+    const start = await fetch(
+      `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
+      { redirect: "manual" },
+    );
+    assert.deepEqual(await runNorv(profile, [start.headers.get("location")]), { code: 0, signal: null });
+    const connection = await session.invoke("get_bridge_connection");
+    apiBase = connection.value.apiBase;
+    const state = await bridge("/__control/state");
+    bridgePid = (state.data ?? state).pid;
+    await waitFor(async () => (await count('[data-testid="fleet-overview"]')) === 1, {
+      what: "the fleet overview",
+      timeoutMs: 40000,
+    });
+    // A first start may still show the welcome over the frame.
+    await session.execute(
+      `const skip = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === "Skip for now");
+       if (skip) skip.click();
+       return null;`,
+    );
+  });
+
+  after(async () => {
+    await session?.close();
+    await account?.close();
+    if (bridgePid) {
+      try {
+        process.kill(bridgePid, "SIGTERM");
+      } catch {
+        /* already gone */
+      }
+    }
+  });
+
+  test("a refused source save changes nothing, an applied one is stored, and a row opens the scoped queue", async () => {
+    await nav("Sources");
+    await seeText(/Monitoring configuration/);
+    const before = (await bridge("/api/norv/sources/config")).data[0];
+    await clickInPage("button", /^Configure$/);
+    await seeText(new RegExp(`Monitoring — ${before.name}`));
+    await type('input[placeholder="127.0.0.1:2100"]', "");
+    // The third switch is identity verification; turn it on with no endpoint.
+    await press('[role="dialog"] [role="switch"][id$="-verifyIdentity"]');
+    await press('[role="dialog"] button', /^Save and apply$/);
+    await waitFor(async () => /MPI endpoint/.test((await text('[role="dialog"] [role="alert"]')) ?? ""), {
+      what: "the refusal",
+    });
+    assert.deepEqual((await bridge("/api/norv/sources/config")).data[0], before);
+    await screenshot(session, "sources-refused");
+
+    await type('input[placeholder="127.0.0.1:2100"]', "127.0.0.1:2100");
+    await press('[role="dialog"] button', /^Save and apply$/);
+    await waitFor(async () => (await text('[role="dialog"] [role="status"]')) === "Saved and applied.", {
+      what: "the applied save",
+    });
+    const stored = (await bridge("/api/norv/sources/config")).data[0];
+    assert.equal(stored.verifyIdentity, true);
+    assert.equal(stored.mpiEndpoint, "127.0.0.1:2100");
+    await screenshot(session, "sources-applied");
+    await press('[role="dialog"] button', /^Cancel$/);
+    await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the drawer to close" });
+
+    const source = (await bridge("/api/norv/sources")).data.find((s) => s.interfaceId && !s.interfaceIdIsPrefix);
+    await clickInPage("tbody tr", new RegExp(source.interfaceId));
+    await waitFor(async () => (await path()) === `/alerts?interfaceId=${encodeURIComponent(source.interfaceId)}`, {
+      what: "the scoped alert queue",
+    });
+  });
+
+  test("the metrics range lasts across navigation", async () => {
+    await nav("Metrics");
+    await press("header button", /^7d$/);
+    await waitFor(async () => (await count('[data-slot="dual-axis-chart"] .recharts-line-curve')) === 2, {
+      what: "the metrics chart",
+      timeoutMs: 30000,
+    });
+    await screenshot(session, "metrics");
+    await nav("Sources");
+    await seeText(/Monitoring configuration/);
+    await nav("Metrics");
+    await waitFor(
+      async () =>
+        (await session.execute(
+          `return [...document.querySelectorAll('header button')].find((b) => b.textContent === '7d')?.getAttribute('aria-pressed');`,
+        )) === "true",
+      { what: "7d still chosen" },
+    );
+  });
+
+  test("the fleet dashboard shows its tiles, charts and ranking", async () => {
+    await nav("Analytics");
+    await press("a", /Fleet Overview/);
+    await seeText(/Top Failing Interfaces/);
+    await waitFor(async () => (await count('[data-slot="metrics-chart"] .recharts-line-curve')) === 2, {
+      what: "the two charts",
+    });
+    await screenshot(session, "fleet-dashboard");
+  });
+
+  test("a query draws, names its command, and its CSV lands on disk as the Bridge sent it", async () => {
+    await nav("Query");
+    await press("button", /^Run Query$/);
+    await seeText(/\d+ data points/);
+    await waitFor(async () => (await count('[data-slot="metrics-chart"] .recharts-line-curve')) === 1, {
+      what: "the query chart",
+    });
+    await press("button", /^CLI Equivalent$/);
+    await waitFor(
+      async () =>
+        (await text('[role="dialog"] code')) === "corvane norv query --metric messages_total --range 24h --granularity 1h",
+      { what: "the command" },
+    );
+    await screenshot(session, "query-cli");
+    await press('[role="dialog"] button[aria-label="Close"]');
+    await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the dialog to close" });
+
+    // Keep what the page received, to compare with what was saved.
+    await session.execute(`
+      const original = window.fetch;
+      window.fetch = async (...args) => {
+        const response = await original(...args);
+        if (String(args[0]).includes('/analytics/export/csv')) window.__exportText = await response.clone().text();
+        return response;
+      };
+      return null;`);
+    await press("button", /^Export CSV$/);
+    await waitFor(async () => (await session.execute("return typeof window.__exportText;")) === "string", {
+      what: "the export answer",
+    });
+    const received = await session.execute("return window.__exportText;");
+    assert.match(received, /^bucket,interfaceId,metric,value\r\n/);
+    const saved = join(profile.env.HOME, "Downloads", "norv-analytics-messages_total-24h.csv");
+    await waitFor(() => existsSync(saved), { what: `${saved} on disk`, timeoutMs: 15000 });
+    assert.equal(readFileSync(saved, "utf8"), received);
+  });
+
+  test("a report schedule is created", async () => {
+    await nav("Reports");
+    await press("button", /^New Schedule$/);
+    await type('input[placeholder="Weekly Overview Report"]', "Night shift summary");
+    await type('input[placeholder^="interfaces-oncall"]', "oncall@example.org, lab-team@example.org");
+    await press("button", /^Create Schedule$/);
+    await seeText(/Schedule “Night shift summary” was created\./);
+    await screenshot(session, "report-schedule");
+  });
+
+  test("the network page narrows to one interface and message type, down to drift and codes", async () => {
+    await nav("Network intelligence");
+    await seeText(/Throughput per interface|Messages processed/);
+    await press('button[role="combobox"][aria-label="Interface"]');
+    await press('[role="option"]', /^epic-adt$/);
+    await seeText(/epic-adt/);
+    await clickInPage('[aria-labelledby="network-message-mix"] tbody tr', /ADT/);
+    await seeText(/Message type ADT/);
+    await seeText(/new pattern|No new patterns in this window/);
+    await seeText(/distinct code|No values learned on this leaf/);
+    await screenshot(session, "network");
+  });
+
+  test("a partner's scorecard opens from the list and survives a reload", async () => {
+    await nav("Partners");
+    const partner = (await bridge("/api/norv/partners")).data[0];
+    await press("table a", new RegExp(partner.name));
+    await waitFor(async () => (await path()) === `/partners/${encodeURIComponent(partner.id)}`, {
+      what: "the scorecard address",
+    });
+    await seeText(/Total messages/);
+    await session.execute("location.reload(); return null;");
+    await session.waitForPage();
+    await seeText(/Total messages/);
+    await screenshot(session, "partner-scorecard");
+  });
+
+  test("commissioned drift shows each endpoint's last sweep", async () => {
+    await nav("Commissioned drift");
+    await seeText(/Commissioned drift/);
+    await waitFor(async () => (await count('[data-slot="card"] h2')) > 0, { what: "the endpoint cards" });
+    await screenshot(session, "drift");
+  });
+});

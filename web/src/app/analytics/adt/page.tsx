@@ -1,0 +1,5 @@
+import { ADTMonitorDashboard } from '@/monitoring';
+
+export default function AdtDashboardRoutePage() {
+  return <ADTMonitorDashboard />;
+}

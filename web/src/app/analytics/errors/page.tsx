@@ -1,0 +1,5 @@
+import { ErrorAnalysisDashboard } from '@/monitoring';
+
+export default function ErrorsDashboardRoutePage() {
+  return <ErrorAnalysisDashboard />;
+}

@@ -1,0 +1,5 @@
+import { FleetOverviewDashboard } from '@/monitoring';
+
+export default function FleetDashboardRoutePage() {
+  return <FleetOverviewDashboard />;
+}

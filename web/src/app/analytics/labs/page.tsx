@@ -1,0 +1,5 @@
+import { LabMonitorDashboard } from '@/monitoring';
+
+export default function LabsDashboardRoutePage() {
+  return <LabMonitorDashboard />;
+}

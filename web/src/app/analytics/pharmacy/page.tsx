@@ -1,0 +1,5 @@
+import { PharmacyMonitorDashboard } from '@/monitoring';
+
+export default function PharmacyDashboardRoutePage() {
+  return <PharmacyMonitorDashboard />;
+}

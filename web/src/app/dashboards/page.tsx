@@ -1,0 +1,5 @@
+import { DashboardSelector } from '@/monitoring';
+
+export default function DashboardsRoutePage() {
+  return <DashboardSelector />;
+}

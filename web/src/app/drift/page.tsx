@@ -1,0 +1,5 @@
+import { DriftPage } from '@/monitoring';
+
+export default function DriftRoutePage() {
+  return <DriftPage />;
+}

@@ -1,0 +1,5 @@
+import { MetricsPage } from '@/monitoring';
+
+export default function MetricsRoutePage() {
+  return <MetricsPage />;
+}

@@ -1,0 +1,5 @@
+import { NetworkPage } from '@/monitoring';
+
+export default function NetworkRoutePage() {
+  return <NetworkPage />;
+}

@@ -1,0 +1,5 @@
+import { PartnerList } from '@/monitoring';
+
+export default function PartnersRoutePage() {
+  return <PartnerList />;
+}

@@ -1,0 +1,5 @@
+import { QueryBuilder } from '@/monitoring';
+
+export default function QueryRoutePage() {
+  return <QueryBuilder />;
+}

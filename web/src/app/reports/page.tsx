@@ -1,0 +1,5 @@
+import { ReportScheduler } from '@/monitoring';
+
+export default function ReportsRoutePage() {
+  return <ReportScheduler />;
+}

@@ -1,0 +1,5 @@
+import { SourcesPage } from '@/monitoring';
+
+export default function SourcesRoutePage() {
+  return <SourcesPage />;
+}

@@ -1,0 +1,69 @@
+/** One plotted point: its time in milliseconds and its value, null for a gap. */
+export interface ChartPoint {
+  time: number;
+  value: number | null;
+}
+
+/**
+ * Thins a time-ordered series to what a chart of the given width can show, keeping
+ * for each pixel column its first, lowest, highest and last real point, in time
+ * order. Spikes survive, and every point drawn is one the series holds. A column
+ * holding a gap keeps one gap, so the line still breaks there.
+ */
+export function downsample<P extends ChartPoint>(points: readonly P[], columns: number): P[] {
+  return downsampleIndexes(points, columns).map((index) => points[index]!);
+}
+
+/** The indexes `downsample` keeps, in ascending order. */
+export function downsampleIndexes(points: readonly ChartPoint[], columns: number): number[] {
+  const width = Math.max(1, Math.floor(columns));
+  const all = () => points.map((_, index) => index);
+  if (points.length <= width * 4) return all();
+  const first = points[0]!.time;
+  const span = points[points.length - 1]!.time - first;
+  if (!(span > 0)) return all();
+  const kept: number[] = [];
+  let start = 0;
+  while (start < points.length) {
+    const column = Math.min(width - 1, Math.floor(((points[start]!.time - first) / span) * width));
+    let end = start;
+    while (end + 1 < points.length) {
+      const next = Math.min(width - 1, Math.floor(((points[end + 1]!.time - first) / span) * width));
+      if (next !== column) break;
+      end += 1;
+    }
+    keepColumn(points, start, end, kept);
+    start = end + 1;
+  }
+  return kept;
+}
+
+function keepColumn(points: readonly ChartPoint[], start: number, end: number, kept: number[]): void {
+  let firstReal = -1;
+  let lastReal = -1;
+  let lowest = -1;
+  let highest = -1;
+  let gap = -1;
+  for (let i = start; i <= end; i += 1) {
+    const value = points[i]!.value;
+    if (value === null) {
+      if (gap < 0) gap = i;
+      continue;
+    }
+    if (firstReal < 0) firstReal = i;
+    lastReal = i;
+    if (lowest < 0 || value < points[lowest]!.value!) lowest = i;
+    if (highest < 0 || value > points[highest]!.value!) highest = i;
+  }
+  const indexes = new Set([firstReal, lowest, highest, gap, lastReal].filter((index) => index >= 0));
+  kept.push(...[...indexes].sort((a, b) => a - b));
+}
+
+/**
+ * Pixels per thinning column: keeping up to four points per two pixels draws about two
+ * points per pixel, which keeps spikes and tooltips true at a bounded drawing cost.
+ */
+export const PIXELS_PER_COLUMN = 2;
+
+/** The categorical series colours, first to last. */
+export const CHART_CATEGORICAL = ['#3b82f6', '#E8A838', '#10b7c4', '#e75a47', '#8b5cf6', '#22c55e'] as const;

@@ -1,0 +1,92 @@
+'use client';
+
+import { useMemo } from 'react';
+import { CartesianGrid, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
+import { downsample, PIXELS_PER_COLUMN } from './downsample';
+import { useElementWidth } from './use-element-width';
+
+export interface MetricsChartPoint {
+  timestamp: string | number;
+  value: number | null;
+}
+
+export interface MetricsChartProps {
+  data: readonly MetricsChartPoint[];
+  label?: string;
+  color?: string;
+  height?: number;
+}
+
+const Y_AXIS_WIDTH = 40;
+
+/** The local time of day as two-digit hours and minutes. */
+export function formatChartClock(time: number): string {
+  return new Date(time).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit', hour12: false });
+}
+
+export function chartTime(timestamp: string | number): number {
+  return typeof timestamp === 'number' ? timestamp : Date.parse(timestamp);
+}
+
+export function formatChartValue(value: unknown): string {
+  return typeof value === 'number' && Number.isFinite(value) ? value.toLocaleString() : '—';
+}
+
+/** A single-series line chart over time, thinned to about two points per pixel. */
+export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: MetricsChartProps) {
+  const { ref, width } = useElementWidth<HTMLDivElement>();
+  const plotted = useMemo(() => {
+    const points = data
+      .map((point) => ({ time: chartTime(point.timestamp), value: point.value }))
+      .filter((point) => Number.isFinite(point.time));
+    return downsample(points, Math.max(1, (width - Y_AXIS_WIDTH) / PIXELS_PER_COLUMN));
+  }, [data, width]);
+
+  return (
+    <figure data-slot="metrics-chart" className="flex min-w-0 flex-col gap-2">
+      {label && <figcaption className="text-desktop-sm font-medium text-text-secondary">{label}</figcaption>}
+      <div ref={ref} style={{ height }} className="w-full min-w-0">
+        {width > 0 && (
+          <LineChart
+            width={width}
+            height={height}
+            data={plotted}
+            margin={{ top: 4, right: 8, bottom: 0, left: 0 }}
+          >
+            <CartesianGrid
+              strokeDasharray="3 3"
+              vertical={false}
+              stroke="var(--color-border-subtle, #3334)"
+            />
+            <XAxis
+              dataKey="time"
+              type="number"
+              scale="time"
+              domain={['dataMin', 'dataMax']}
+              tickFormatter={formatChartClock}
+              interval="preserveStartEnd"
+              tickLine={false}
+              axisLine={false}
+              tick={{ fontSize: 11 }}
+            />
+            <YAxis width={Y_AXIS_WIDTH} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} />
+            <Tooltip
+              labelFormatter={(time) => formatChartClock(Number(time))}
+              formatter={(value) => [formatChartValue(value), label ?? 'Value']}
+            />
+            <Line
+              type="monotone"
+              dataKey="value"
+              stroke={color}
+              strokeWidth={2}
+              dot={false}
+              activeDot={{ r: 4, fill: color, stroke: '#fff', strokeWidth: 2 }}
+              isAnimationActive={false}
+              connectNulls={false}
+            />
+          </LineChart>
+        )}
+      </div>
+    </figure>
+  );
+}

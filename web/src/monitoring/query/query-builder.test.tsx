@@ -1,0 +1,185 @@
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useNorvStore } from '@/client-core';
+import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
+import { QueryBuilder } from './query-builder';
+import { buildTimeSeriesQuery, cliCommand, DEFAULT_QUERY, exportFileName, shellWord } from './query-model';
+
+// Typing and opening menus through Testing Library is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
+const points = (n: number) => ({
+  dataPoints: Array.from({ length: n }, (_, i) => ({
+    bucket: new Date(Date.UTC(2026, 0, 1, i)).toISOString(),
+    value: i,
+  })),
+});
+
+beforeEach(() => useNorvStore.getState().reset());
+afterEach(() => vi.useRealTimers());
+
+describe('the query model', () => {
+  it.each([
+    ['', 'corvane norv query --metric messages_total --range 24h --granularity 1h'],
+    [
+      'epic-adt',
+      'corvane norv query --metric messages_total --range 24h --granularity 1h --interface epic-adt',
+    ],
+    [
+      'lab feed',
+      "corvane norv query --metric messages_total --range 24h --granularity 1h --interface 'lab feed'",
+    ],
+  ])('prints the command for interface %j', (interfaceId, command) => {
+    expect(cliCommand({ ...DEFAULT_QUERY, interfaceId })).toBe(command);
+  });
+
+  it.each([
+    ['a;rm -rf ~', `'a;rm -rf ~'`],
+    ["it's", `'it'\\''s'`],
+    ['$(id)', `'$(id)'`],
+    ['fhir/patient.sync', 'fhir/patient.sync'],
+  ])('quotes %j for a shell as %s', (word, quoted) => {
+    expect(shellWord(word)).toBe(quoted);
+  });
+
+  it('sends interfaceId only when chosen and never until', () => {
+    const now = Date.UTC(2026, 0, 2);
+    expect(buildTimeSeriesQuery({ ...DEFAULT_QUERY, range: '7d' }, now)).toEqual({
+      since: new Date(now - 604_800_000).toISOString(),
+      granularity: '1h',
+      metric: 'messages_total',
+    });
+    expect(buildTimeSeriesQuery({ ...DEFAULT_QUERY, interfaceId: 'x' }, now).interfaceId).toBe('x');
+    expect(exportFileName({ ...DEFAULT_QUERY, range: '6h' })).toBe('norv-analytics-messages_total-6h.csv');
+  });
+});
+
+describe('the query builder', () => {
+  it('runs a query, shows its count, and on a failure shows the message instead of the old result', async () => {
+    let fail = false;
+    stubBridge({
+      'GET /api/norv/analytics/timeseries': () =>
+        fail ? refused('The query would return more than 5000 points') : ok(points(24)),
+    });
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    expect(
+      screen.getByText('Configure your query above and click "Run Query" to see results.'),
+    ).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Run Query' }));
+    expect(await screen.findByText('24 data points')).toBeInTheDocument();
+    fail = true;
+    await user.click(screen.getByRole('button', { name: 'Run Query' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('more than 5000 points');
+    expect(screen.queryByText('24 data points')).toBeNull();
+  });
+
+  it('reads "Running..." while a query runs', async () => {
+    let release: () => void = () => undefined;
+    stubBridge({
+      'GET /api/norv/analytics/timeseries': () =>
+        new Promise((resolve) => (release = () => resolve(ok(points(2))))),
+    });
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    await user.click(screen.getByRole('button', { name: 'Run Query' }));
+    expect(screen.getByRole('button', { name: 'Running...' })).toBeDisabled();
+    await act(async () => release());
+    expect(await screen.findByText('2 data points')).toBeInTheDocument();
+  });
+
+  it.each([
+    [
+      'an error status',
+      () =>
+        new Response(
+          '{"success":false,"error":{"code":"BAD_REQUEST","message":"granularity must be one of 1m"}}',
+          { status: 400 },
+        ),
+      'granularity must be one of 1m',
+    ],
+    [
+      'a web page',
+      () => new Response('<!DOCTYPE html><html><body>proxy</body></html>', { status: 200 }),
+      'web page',
+    ],
+    [
+      'a success envelope',
+      () => new Response('{"success":true,"data":[]}', { status: 200 }),
+      'unexpected response',
+    ],
+  ])('saves nothing for %s and says why', async (_, answer, message) => {
+    stubBridge({ 'GET /api/norv/analytics/export/csv': answer });
+    const create = vi.fn(() => 'blob:x');
+    URL.createObjectURL = create;
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    await user.click(screen.getByRole('button', { name: 'Export CSV' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(message);
+    expect(create).not.toHaveBeenCalled();
+  });
+
+  it('saves a CSV answer unchanged under the range in its name', async () => {
+    const csv = 'bucket,interfaceId,metric,value\n2026-01-01T00:00:00.000Z,all,messages_total,4\n';
+    const stub = stubBridge({
+      'GET /api/norv/analytics/export/csv': () => new Response(csv, { status: 200 }),
+    });
+    let saved: Blob | null = null;
+    URL.createObjectURL = vi.fn((blob: Blob) => {
+      saved = blob;
+      return 'blob:x';
+    });
+    URL.revokeObjectURL = vi.fn();
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (
+      this: HTMLAnchorElement,
+    ) {
+      expect(this.download).toBe('norv-analytics-messages_total-1h.csv');
+    });
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    await user.click(
+      within(screen.getByRole('group', { name: 'Time Range' })).getByRole('button', { name: '1h' }),
+    );
+    await user.click(screen.getByRole('button', { name: 'Export CSV' }));
+    await waitFor(() => expect(click).toHaveBeenCalled());
+    expect(await saved!.text()).toBe(csv);
+    const since = new URL(stub.requests[0]!.url).searchParams.get('since')!;
+    expect(Math.round((Date.now() - Date.parse(since)) / 60_000)).toBe(60);
+  });
+
+  it('shows the command in a dialog whose check mark lasts 2,000 ms and closes on Escape', async () => {
+    stubBridge({});
+    vi.stubGlobal(
+      'ResizeObserver',
+      class {
+        observe() {}
+        unobserve() {}
+        disconnect() {}
+      },
+    );
+    Object.defineProperty(navigator, 'clipboard', {
+      value: { writeText: vi.fn(async () => undefined) },
+      configurable: true,
+    });
+    render(<QueryBuilder />);
+    fireEvent.click(screen.getByRole('button', { name: 'CLI Equivalent' }));
+    const dialog = await screen.findByRole('dialog', { name: 'CLI Equivalent' });
+    expect(within(dialog).getByText(/corvane norv query --metric messages_total/)).toBeInTheDocument();
+    vi.useFakeTimers();
+    await act(async () => {
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Copy to clipboard' }));
+    });
+    expect(navigator.clipboard.writeText).toHaveBeenCalledWith(
+      'corvane norv query --metric messages_total --range 24h --granularity 1h',
+    );
+    expect(dialog.querySelector('.lucide-check')).not.toBeNull();
+    act(() => vi.advanceTimersByTime(1_999));
+    expect(dialog.querySelector('.lucide-check')).not.toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    expect(dialog.querySelector('.lucide-check')).toBeNull();
+    vi.useRealTimers();
+    fireEvent.keyDown(dialog, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  });
+});
