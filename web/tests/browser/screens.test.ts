@@ -405,7 +405,7 @@ describe('the frame', () => {
     await page.keyboard.press('Enter');
     await page.waitForURL(/\/remediation$/);
     // The frame stays; only the page area changes.
-    await page.getByRole('heading', { name: 'Page not found' }).waitFor();
+    await page.getByRole('heading', { name: 'Remediation History' }).waitFor();
     expect(await page.getByTestId('status-bar').count()).toBe(1);
   });
 
