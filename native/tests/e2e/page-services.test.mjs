@@ -171,7 +171,7 @@ describe("the shell's services to the page", () => {
         async () =>
           (await session.execute(
             `const main = document.querySelector('[data-detail-route="${route}"]');
-             return main && main.querySelector('[data-detail-id]').textContent;`,
+             return main && main.getAttribute('data-detail-id');`,
           )) === id,
         { what, timeoutMs: 30000, describe: () => session.text("body") },
       );

@@ -20,6 +20,15 @@ const CARD_TONES: Record<string, string> = {
 /** The "/alerts/<id>" route: one alert of the client's feed, with assisted triage. */
 export function AlertDetailRoute() {
   const id = useDetailRouteId('alerts');
+  // The route's root names the id it was opened for, whichever state it shows.
+  return (
+    <div className="contents" data-detail-route="alerts" data-detail-id={id ?? undefined}>
+      <AlertDetailForId id={id} />
+    </div>
+  );
+}
+
+function AlertDetailForId({ id }: { id: string | null }) {
   const alerts = useNorvStore((state) => state.alerts);
   const alert = id === null ? undefined : alerts.find((candidate) => candidate.id === id);
   // A reload or a copied link meets an empty store: read the feed once before giving up.

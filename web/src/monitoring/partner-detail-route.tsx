@@ -107,7 +107,7 @@ export function PartnerDetailRoute() {
   }
 
   return (
-    <div className="flex flex-col gap-6 p-6" data-detail-route="partners">
+    <div className="flex flex-col gap-6 p-6" data-detail-route="partners" data-detail-id={id ?? undefined}>
       <header className="flex flex-col gap-1">
         <Link href="/partners" className="text-desktop-sm text-accent-current hover:underline">
           Partners

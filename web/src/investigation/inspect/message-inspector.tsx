@@ -270,7 +270,11 @@ export function MessageInspectorScreen() {
   }, [id]);
 
   return (
-    <ToolScreen data-inspect-id={id ?? undefined}>
+    <ToolScreen
+      data-inspect-id={id ?? undefined}
+      data-detail-route="inspect"
+      data-detail-id={id ?? undefined}
+    >
       {state.kind === 'loaded' && id !== null ? (
         <InspectedMessageView messageId={id} message={state.message} />
       ) : (
