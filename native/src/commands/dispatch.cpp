@@ -56,17 +56,17 @@ const std::vector<CommandSpec>& command_table() {
     return table;
 }
 
-std::string invalid_args_text(const CommandSpec& spec, const char* key, const std::string& reason) {
-    return std::string("invalid args `") + key + "` for command `" + spec.name + "`: " + reason;
+std::string invalid_args_text(const CommandSpec& command, const char* key, const std::string& reason) {
+    return std::string("invalid args `") + key + "` for command `" + command.name + "`: " + reason;
 }
 
 // Takes each argument of the table from the call by its exact key.
-Result<CommandArgs> decode_args(const CommandSpec& spec, const Json& raw) {
+Result<CommandArgs> decode_args(const CommandSpec& command, const Json& raw) {
     if (!raw.is_object()) {
-        return make_error(non_object_args_text(spec.name, raw));
+        return make_error(non_object_args_text(command.name, raw));
     }
     CommandArgs args;
-    for (const auto& arg : spec.args) {
+    for (const auto& arg : command.args) {
         const Json* value = nullptr;
         if (raw.is_object()) {
             auto found = raw.find(arg.key);
@@ -76,13 +76,13 @@ Result<CommandArgs> decode_args(const CommandSpec& spec, const Json& raw) {
         }
         if (!value || value->is_null()) {
             if (arg.required) {
-                return make_error(invalid_args_text(spec, arg.key, "missing required key " + std::string(arg.key)));
+                return make_error(invalid_args_text(command, arg.key, "missing required key " + std::string(arg.key)));
             }
             args[arg.key] = std::nullopt;
             continue;
         }
         if (!value->is_string()) {
-            return make_error(invalid_args_text(spec, arg.key,
+            return make_error(invalid_args_text(command, arg.key,
                                                 "invalid type: " + describe_json_type(*value) + ", expected a string"));
         }
         args[arg.key] = value->get<std::string>();
@@ -90,20 +90,20 @@ Result<CommandArgs> decode_args(const CommandSpec& spec, const Json& raw) {
     return args;
 }
 
-void run_unguarded(const AppHandle& app, const CommandSpec& spec, const CommandCall& call) {
-    auto args = decode_args(spec, call.args);
+void run_unguarded(const AppHandle& app, const CommandSpec& command, const CommandCall& call) {
+    auto args = decode_args(command, call.args);
     if (!args) {
         call.reply->reject(args.error());
         return;
     }
-    if (spec.rate_limited) {
-        auto allowed = check_rate_limit(app->state<RateLimitState>(), spec.name, app->platform().clock);
+    if (command.rate_limited) {
+        auto allowed = check_rate_limit(app->state<RateLimitState>(), command.name, app->platform().clock);
         if (!allowed) {
             call.reply->reject(allowed.error());
             return;
         }
     }
-    auto answer = spec.body(app, *args);
+    auto answer = command.body(app, *args);
     if (answer) {
         call.reply->resolve(*answer);
     } else {
@@ -111,9 +111,9 @@ void run_unguarded(const AppHandle& app, const CommandSpec& spec, const CommandC
     }
 }
 
-void run(const AppHandle& app, const CommandSpec& spec, const CommandCall& call) {
-    if (auto thrown = run_guarded([&] { run_unguarded(app, spec, call); })) {
-        call.reply->reject(command_failed_text(spec.name, *thrown));
+void run(const AppHandle& app, const CommandSpec& command, const CommandCall& call) {
+    if (auto thrown = run_guarded([&] { run_unguarded(app, command, call); })) {
+        call.reply->reject(command_failed_text(command.name, *thrown));
     }
 }
 
@@ -131,18 +131,18 @@ std::string command_failed_text(const std::string& command, const std::string& c
 std::string command_not_found_text(const std::string& name) { return "command " + name + " not found"; }
 
 DispatchResult dispatch_command(const AppHandle& app, CommandCall call) {
-    for (const auto& spec : command_table()) {
-        if (call.name != spec.name) {
+    for (const auto& command : command_table()) {
+        if (call.name != command.name) {
             continue;
         }
-        if (spec.runs == Runs::Sync) {
-            run(app, spec, call);
-        } else if (spec.runs == Runs::Async) {
-            app->spawn([app, &spec, call = std::move(call)] { run(app, spec, call); });
+        if (command.runs == Runs::Sync) {
+            run(app, command, call);
+        } else if (command.runs == Runs::Async) {
+            app->spawn([app, &command, call = std::move(call)] { run(app, command, call); });
         } else {
             // A file write does not belong on the event loop's thread.
             app->spawn_ordered(OrderedQueue::DiagnosticsLog,
-                               [app, &spec, call = std::move(call)] { run(app, spec, call); });
+                               [app, &command, call = std::move(call)] { run(app, command, call); });
         }
         return DispatchResult::Taken;
     }

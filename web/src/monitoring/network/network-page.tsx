@@ -26,7 +26,7 @@ import {
   MESSAGE_MIX,
   PICK_PAIR,
   THROUGHPUT,
-} from './section-specs';
+} from './section-definitions';
 import { AlertHistoryBody, DiurnalBody, ThroughputBody } from './traffic-bodies';
 
 function Control({ label, children }: { label: string; children: ReactNode }) {
