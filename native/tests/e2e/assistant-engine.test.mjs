@@ -82,11 +82,7 @@ describe("the assistant engine in the shell", () => {
     }
   });
 
-  // Skipped for now: the page can pick up the stored run before it has loaded the stored
-  // threads, and then drops the record as belonging to no thread, so the run stays paused.
-  test("a stored paused run resumes when the pane mounts and lands with the pane closed", {
-    skip: "the stored run can be read before the stored threads are loaded",
-  }, async () => {
+  test("a stored paused run resumes when the pane mounts and lands with the pane closed", async () => {
     const started = await (
       await fetch(`${apiBase}/api/ai/agent-runs`, {
         method: "POST",
@@ -115,6 +111,12 @@ describe("the assistant engine in the shell", () => {
     });
     assert.equal((await runRecord()).state, "Paused");
 
+    // The page stores its threads once more when it applies the Bridge's history policy;
+    // what is written here must come after that, or the page writes over it.
+    await waitFor(
+      async () => (await storageItem(`${NAMESPACE}-history-policy`)) !== null,
+      { what: "the page to apply the history policy" },
+    );
     // What an earlier page left behind: the thread, the run's placeholder and its record.
     const at = new Date().toISOString();
     const thread = {

@@ -74,7 +74,10 @@ async function reload(page: Page): Promise<void> {
   await page.addScriptTag({ content: bundle });
 }
 
-/** The Bridge's request log from now on, as "METHOD path" lines. */
+/**
+ * The page's requests to the Bridge from now on, as "METHOD path" lines. The test's own
+ * control requests are left out: their log lines can reach the output after they answered.
+ */
 function requestLog() {
   const from = bridge.output().length;
   return () =>
@@ -83,7 +86,7 @@ function requestLog() {
       .slice(from)
       .split('\n')
       .map((line) => /\b(GET|POST|PUT|DELETE) (\/\S+) \d{3}\b/.exec(line))
-      .flatMap((match) => (match ? [`${match[1]} ${match[2]}`] : []));
+      .flatMap((match) => (match && !match[2]!.startsWith('/__control/') ? [`${match[1]} ${match[2]}`] : []));
 }
 
 const messages = (page: Page) =>
