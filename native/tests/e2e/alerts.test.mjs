@@ -4,25 +4,15 @@
 // a screenshot of each screen goes to build/test-output/screens/.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 
 import { startAccountService } from "../../../standins/account/server.mjs";
-import {
-  NorvSession,
-  makeProfile,
-  runNorv,
-  waitFor,
-} from "./lib/norv-driver.mjs";
+import { NorvSession, makeProfile, pressKeys, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
 
-const run = promisify(execFile);
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
-const SHOTS = join(REPO, "build/test-output/screens");
 
 // WebDriver's codes for the keys the queue answers.
 const KEY = {
@@ -36,31 +26,9 @@ const KEY = {
   tab: "\uE004",
 };
 
-async function screenshot(session, name) {
-  mkdirSync(SHOTS, { recursive: true });
-  await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], {
-    env: process.env,
-  });
-  const page = await session.command("GET", "/screenshot");
-  writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
-}
 
-// Presses keys as the user would: each chord's modifiers held while its key goes down and up.
-async function press(session, ...chords) {
-  const actions = [];
-  for (const chord of chords) {
-    const keys = Array.isArray(chord) ? chord : [chord];
-    for (const key of keys) actions.push({ type: "keyDown", value: key });
-    for (const key of [...keys].reverse())
-      actions.push({ type: "keyUp", value: key });
-  }
-  await session.command("POST", "/actions", {
-    actions: [{ type: "key", id: "keyboard", actions }],
-  });
-  await session.command("DELETE", "/actions");
-}
 
-const typeText = (session, text) => press(session, ...[...text]);
+const typeText = (session, text) => pressKeys(session, ...[...text]);
 
 describe("the alert pages", () => {
   const profile = makeProfile();
@@ -109,14 +77,7 @@ describe("the alert pages", () => {
     await session.execute(
       "localStorage.setItem('corvane:norv:first-visit-seen', '1'); return null;",
     );
-    const start = await fetch(
-      `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
-      { redirect: "manual" },
-    );
-    assert.deepEqual(await runNorv(profile, [start.headers.get("location")]), {
-      code: 0,
-      signal: null,
-    });
+    await signInThroughRelay(profile, account);
     const connection = await session.invoke("get_bridge_connection");
     apiBase = connection.value.apiBase;
     const state = await (await fetch(`${apiBase}/__control/state`)).json();
@@ -142,25 +103,25 @@ describe("the alert pages", () => {
       timeoutMs: 40000,
       describe: () => text("body"),
     });
-    await screenshot(session, "alert-queue");
+    await saveScreenshot(session, "alert-queue");
 
-    await press(session, [KEY.control, "f"]);
+    await pressKeys(session, [KEY.control, "f"]);
     assert.equal(
       await session.execute("return document.activeElement?.id"),
       "alert-queue-search",
     );
     await typeText(session, "potassium");
-    await press(session, KEY.enter);
+    await pressKeys(session, KEY.enter);
     await waitFor(async () => (await count("[data-cv-row-id]")) === 2, {
       what: "the search to apply",
     });
 
-    await press(session, KEY.down);
+    await pressKeys(session, KEY.down);
     const rows = await session.execute(
       "return [...document.querySelectorAll('[data-cv-row-id]')].map((r) => r.dataset.cvRowId)",
     );
     assert.equal(await activeRow(), rows[0]);
-    await press(session, " ");
+    await pressKeys(session, " ");
     await waitFor(
       async () => (await count('[data-slot="inline-peek"]')) === 1,
       { what: "the peek" },
@@ -168,8 +129,8 @@ describe("the alert pages", () => {
     await waitFor(async () => (await count("[data-excerpt-line]")) > 1, {
       what: "the raw excerpt",
     });
-    await screenshot(session, "alert-queue-peek");
-    await press(session, [KEY.shift, KEY.down]);
+    await saveScreenshot(session, "alert-queue-peek");
+    await pressKeys(session, [KEY.shift, KEY.down]);
     await waitFor(async () => (await activeRow()) === rows[1], {
       what: "the next row",
     });
@@ -181,13 +142,13 @@ describe("the alert pages", () => {
         what: "the peek to follow",
       },
     );
-    await press(session, KEY.escape);
+    await pressKeys(session, KEY.escape);
     await waitFor(
       async () => (await count('[data-slot="inline-peek"]')) === 0,
       { what: "the peek to close" },
     );
 
-    await press(session, KEY.enter);
+    await pressKeys(session, KEY.enter);
     await waitFor(
       async () => (await count('[data-testid="alert-workspace"]')) === 1,
       {
@@ -198,9 +159,9 @@ describe("the alert pages", () => {
     await waitFor(async () => (await count("[data-evidence-line]")) === 1, {
       what: "the marked line",
     });
-    await screenshot(session, "alert-workspace");
+    await saveScreenshot(session, "alert-workspace");
 
-    await press(session, KEY.backspace);
+    await pressKeys(session, KEY.backspace);
     await waitFor(async () => (await count("[data-cv-row-id]")) === 2, {
       what: "the queue to come back",
       timeoutMs: 20000,
@@ -223,7 +184,7 @@ describe("the alert pages", () => {
     );
     const seen = [];
     for (let step = 0; step < 12; step += 1) {
-      await press(session, KEY.tab);
+      await pressKeys(session, KEY.tab);
       seen.push(
         await session.execute(`const el = document.activeElement;
           return { name: el.getAttribute('aria-label') || el.textContent.trim().slice(0, 30),
@@ -259,7 +220,7 @@ describe("the alert pages", () => {
       async () => !(await text('[data-testid="hl7-raw"]')).includes("***"),
       { what: "the revealed text" },
     );
-    await screenshot(session, "alert-workspace-revealed");
+    await saveScreenshot(session, "alert-workspace-revealed");
 
     await fetch(`${apiBase}/__control/faults`, {
       method: "POST",
@@ -274,7 +235,7 @@ describe("the alert pages", () => {
       async () => (await hasText("changed since it was read")) === true,
       { what: "the refusal" },
     );
-    await screenshot(session, "alert-workspace-conflict");
+    await saveScreenshot(session, "alert-workspace-conflict");
     await clickButton("Acknowledge");
     await waitFor(
       async () => (await hasText("changed since it was read")) === false,
@@ -306,7 +267,7 @@ describe("the alert pages", () => {
     await waitFor(async () => (await hasText("LIS patch")) === true, {
       what: "the new window",
     });
-    await screenshot(session, "silences");
+    await saveScreenshot(session, "silences");
     await session.execute(
       "document.querySelector('button[aria-label=\"Remove Night upgrade\"]').click(); return null;",
     );
@@ -335,6 +296,6 @@ describe("the alert pages", () => {
     await waitFor(async () => (await hasText("Root cause")) === true, {
       what: "the triage result",
     });
-    await screenshot(session, "alert-detail");
+    await saveScreenshot(session, "alert-detail");
   });
 });

@@ -4,19 +4,15 @@
 // download reaches the download folder. A screenshot goes to build/test-output/screens/.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 
-import { NorvSession, makeProfile, waitFor } from "./lib/norv-driver.mjs";
+import { NorvSession, makeProfile, saveScreenshot, waitFor } from "./lib/norv-driver.mjs";
 
-const run = promisify(execFile);
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
-const SHOTS = join(REPO, "build/test-output/screens");
 const NAMESPACE = "corvane-norv-ai";
 // The design kit's JSON export (web/src/app/design-kit/kit-json-export.tsx).
 const KIT_JSON_FILE_NAME = "norv-design-kit.json";
@@ -26,14 +22,6 @@ const KIT_JSON_VALUE = {
   threads: [{ title: "Nørd – Süd ADT" }],
 };
 
-async function screenshot(session, name) {
-  mkdirSync(SHOTS, { recursive: true });
-  await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], {
-    env: process.env,
-  });
-  const page = await session.command("GET", "/screenshot");
-  writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
-}
 
 describe("the assistant engine in the shell", () => {
   const profile = makeProfile();
@@ -178,7 +166,7 @@ describe("the assistant engine in the shell", () => {
       await session.count('button[aria-label="Show right panel"]'),
       1,
     );
-    await screenshot(session, "assistant-engine-resumed");
+    await saveScreenshot(session, "assistant-engine-resumed");
   });
 
   test("a JSON artifact reaches the download folder", async () => {

@@ -5,31 +5,19 @@
 // A screenshot of each screen goes to build/test-output/screens/.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 
 import { startAccountService } from "../../../standins/account/server.mjs";
-import { NorvSession, makeProfile, runNorv, waitFor } from "./lib/norv-driver.mjs";
+import { NorvSession, makeProfile, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
 
-const run = promisify(execFile);
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
-const SHOTS = join(REPO, "build/test-output/screens");
 const EMAIL = "ana@clinic.example";
 const ENTER = "\uE007";
 
-async function screenshot(session, name) {
-  mkdirSync(SHOTS, { recursive: true });
-  // Let the window finish painting the last change on a busy machine.
-  await new Promise((resolve) => setTimeout(resolve, 800));
-  await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], { env: process.env });
-  const page = await session.command("GET", "/screenshot");
-  writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
-}
 
 // A report whose texts would break out of a CSV cell or an HTML document if written raw.
 const HOSTILE_REPORT = {
@@ -115,11 +103,7 @@ describe("the investigation screens", () => {
     });
     // Skip the first-start welcome, then sign in through the relay link.
     await waitFor(async () => clickByText('[role="dialog"] button', "Skip for now"), { what: "the welcome" });
-    const start = await fetch(
-      `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
-      { redirect: "manual" },
-    );
-    assert.deepEqual(await runNorv(profile, [start.headers.get("location")]), { code: 0, signal: null });
+    await signInThroughRelay(profile, account);
     const connection = await session.invoke("get_bridge_connection");
     apiBase = connection.value.apiBase;
     const state = await (await fetch(`${apiBase}/__control/state`)).json();
@@ -145,7 +129,7 @@ describe("the investigation screens", () => {
 
   test("a trace search sends the trimmed MRN, shows the path and keeps it as a recent search", async () => {
     await open("/traces", "Search for a patient");
-    await screenshot(session, "traces-empty");
+    await saveScreenshot(session, "traces-empty", { settleMs: 800 });
     await type('input[placeholder="MRN, e.g. 123456"]', `  100234  ${ENTER}`);
     await waitForText("Patient: 100234", "the trace result");
     await waitFor(async () => (await count('svg[aria-label="Patient trace timeline"] circle')) > 0, {
@@ -155,11 +139,11 @@ describe("the investigation screens", () => {
     assert.deepEqual(JSON.parse(recent), [{ field: "patientId", value: "100234" }]);
     assert.ok(await findText("button", "^MRN 100234$"), "the recent chip");
     assert.equal(await count("svg text:not(:empty)") > 0, true);
-    await screenshot(session, "traces");
+    await saveScreenshot(session, "traces", { settleMs: 800 });
     await session.execute(
       'document.querySelector(\'svg[aria-label="Message flow diagram"]\').scrollIntoView({ block: "end" }); return null;',
     );
-    await screenshot(session, "traces-timeline-flow");
+    await saveScreenshot(session, "traces-timeline-flow", { settleMs: 800 });
   });
 
   test("a message opened by its address ends in the load failure, also after a reload", async () => {
@@ -168,18 +152,18 @@ describe("the investigation screens", () => {
     await session.execute("location.reload(); return null;");
     await waitForText("Load failure", "the inspector after a reload");
     assert.equal(await session.execute("return location.pathname"), "/inspect/msg-20260220-001");
-    await screenshot(session, "inspect");
+    await saveScreenshot(session, "inspect", { settleMs: 800 });
   });
 
   test("approve and reject carry the signed-in e-mail and the trimmed reason", async () => {
     await open("/review", "Pending Review");
-    await screenshot(session, "review");
+    await saveScreenshot(session, "review", { settleMs: 800 });
     await session.click('[data-testid="approve-rule-201"]');
     await waitForText("Recently Resolved \\(1\\)", "the approved rule");
     await session.click('[data-testid="reject-rule-202"]');
     await waitFor(async () => (await count('[role="dialog"] textarea')) === 1, { what: "the reject dialog" });
     await type('[role="dialog"] textarea', "  vendor confirmed the format  ");
-    await screenshot(session, "review-reject");
+    await saveScreenshot(session, "review-reject", { settleMs: 800 });
     assert.ok(await clickByText('[role="dialog"] button', "Reject"));
     await waitForText("Recently Resolved \\(2\\)", "the rejected rule");
     const audit = (await (await fetch(`${apiBase}/api/norv/healing/audit`)).json()).data;
@@ -187,12 +171,12 @@ describe("the investigation screens", () => {
     assert.equal(byRule["rule-201"].actor, EMAIL);
     assert.equal(byRule["rule-202"].actor, EMAIL);
     assert.equal(byRule["rule-202"].details, "vendor confirmed the format");
-    await screenshot(session, "review-decided");
+    await saveScreenshot(session, "review-decided", { settleMs: 800 });
   });
 
   test("a breaker reset re-arms the interface; a refused reset says so", async () => {
     await open("/circuit-breakers", "Failures");
-    await screenshot(session, "circuit-breakers");
+    await saveScreenshot(session, "circuit-breakers", { settleMs: 800 });
     await session.click('button[aria-label^="Reset"][aria-label*="Pharmacy"]');
     await waitFor(
       async () => {
@@ -209,7 +193,7 @@ describe("the investigation screens", () => {
     const alertsBefore = await count('[role="alert"]');
     await session.click('button[aria-label^="Reset"]');
     await waitFor(async () => (await count('[role="alert"]')) > alertsBefore, { what: "the failed reset" });
-    await screenshot(session, "circuit-breakers-failed-reset");
+    await saveScreenshot(session, "circuit-breakers-failed-reset", { settleMs: 800 });
     await clearFaults();
     await fault("/api/norv/healing/circuit-breakers", "http-error");
     await open("/circuit-breakers", "Remediation engine unavailable");
@@ -219,7 +203,7 @@ describe("the investigation screens", () => {
   test("both evidence exports reach the download folder with hostile text made safe", async () => {
     assert.equal((await control("/__control/remediation", { impactReports: [HOSTILE_REPORT] })).status, 200);
     await open("/evidence", "Impact reports");
-    await screenshot(session, "evidence");
+    await saveScreenshot(session, "evidence", { settleMs: 800 });
     // The screen names the file the shell wrote and where.
     const savedPath = async (extension) => {
       const notice = await waitFor(
@@ -251,7 +235,7 @@ describe("the investigation screens", () => {
     await clearFaults();
     await fault("/api/norv/intelligence/impact-reports", "refuse");
     await open("/evidence", "Can't reach Norv\\. Start the local Bridge");
-    await screenshot(session, "evidence-unreachable");
+    await saveScreenshot(session, "evidence-unreachable", { settleMs: 800 });
     await clearFaults();
   });
 
@@ -270,7 +254,7 @@ describe("the investigation screens", () => {
     ];
     for (const [path, pattern] of screens) {
       await open(path, pattern);
-      await screenshot(session, `empty${path.replaceAll("/", "-")}`);
+      await saveScreenshot(session, `empty${path.replaceAll("/", "-")}`, { settleMs: 800 });
     }
   });
 });

@@ -5,28 +5,18 @@
 // partner's scorecard, and commissioned drift. Screenshots go to build/test-output/screens/.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 
 import { startAccountService } from "../../../standins/account/server.mjs";
-import { NorvSession, makeProfile, runNorv, waitFor } from "./lib/norv-driver.mjs";
+import { NorvSession, makeProfile, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
 
-const run = promisify(execFile);
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
-const SHOTS = join(REPO, "build/test-output/screens");
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
-async function screenshot(session, name) {
-  mkdirSync(SHOTS, { recursive: true });
-  await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], { env: process.env });
-  const page = await session.command("GET", "/screenshot");
-  writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
-}
 
 describe("the monitoring screens", () => {
   const profile = makeProfile();
@@ -117,11 +107,7 @@ describe("the monitoring screens", () => {
     });
     assert.deepEqual(await session.invoke("sign_out"), { ok: true, value: null });
     await session.execute("localStorage.setItem('corvane:norv:first-visit-seen', '1'); return null;");
-    const start = await fetch(
-      `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
-      { redirect: "manual" },
-    );
-    assert.deepEqual(await runNorv(profile, [start.headers.get("location")]), { code: 0, signal: null });
+    await signInThroughRelay(profile, account);
     const connection = await session.invoke("get_bridge_connection");
     apiBase = connection.value.apiBase;
     const state = await bridge("/__control/state");
@@ -164,7 +150,7 @@ describe("the monitoring screens", () => {
       what: "the refusal",
     });
     assert.deepEqual((await bridge("/api/norv/sources/config")).data[0], before);
-    await screenshot(session, "sources-refused");
+    await saveScreenshot(session, "sources-refused");
 
     await type('input[placeholder="127.0.0.1:2100"]', "127.0.0.1:2100");
     await press('[role="dialog"] button', /^Save and apply$/);
@@ -174,7 +160,7 @@ describe("the monitoring screens", () => {
     const stored = (await bridge("/api/norv/sources/config")).data[0];
     assert.equal(stored.verifyIdentity, true);
     assert.equal(stored.mpiEndpoint, "127.0.0.1:2100");
-    await screenshot(session, "sources-applied");
+    await saveScreenshot(session, "sources-applied");
     await press('[role="dialog"] button', /^Cancel$/);
     await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the drawer to close" });
 
@@ -192,7 +178,7 @@ describe("the monitoring screens", () => {
       what: "the metrics chart",
       timeoutMs: 30000,
     });
-    await screenshot(session, "metrics");
+    await saveScreenshot(session, "metrics");
     await nav("Sources");
     await seeText(/Monitoring configuration/);
     await nav("Metrics");
@@ -212,7 +198,7 @@ describe("the monitoring screens", () => {
     await waitFor(async () => (await count('[data-slot="metrics-chart"] .recharts-line-curve')) === 2, {
       what: "the two charts",
     });
-    await screenshot(session, "fleet-dashboard");
+    await saveScreenshot(session, "fleet-dashboard");
   });
 
   test("a query draws, names its command, and its CSV lands on disk as the Bridge sent it", async () => {
@@ -228,7 +214,7 @@ describe("the monitoring screens", () => {
         (await text('[role="dialog"] code')) === "corvane norv query --metric messages_total --range 24h --granularity 1h",
       { what: "the command" },
     );
-    await screenshot(session, "query-cli");
+    await saveScreenshot(session, "query-cli");
     await press('[role="dialog"] button[aria-label="Close"]');
     await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the dialog to close" });
 
@@ -259,7 +245,7 @@ describe("the monitoring screens", () => {
     await type('input[placeholder^="interfaces-oncall"]', "oncall@example.org, lab-team@example.org");
     await press("button", /^Create Schedule$/);
     await seeText(/Schedule “Night shift summary” was created\./);
-    await screenshot(session, "report-schedule");
+    await saveScreenshot(session, "report-schedule");
   });
 
   test("the network page narrows to one interface and message type, down to drift and codes", async () => {
@@ -272,7 +258,7 @@ describe("the monitoring screens", () => {
     await seeText(/Message type ADT/);
     await seeText(/new pattern|No new patterns in this window/);
     await seeText(/distinct code|No values learned on this leaf/);
-    await screenshot(session, "network");
+    await saveScreenshot(session, "network");
   });
 
   test("a partner's scorecard opens from the list and survives a reload", async () => {
@@ -286,13 +272,13 @@ describe("the monitoring screens", () => {
     await session.execute("location.reload(); return null;");
     await session.waitForPage();
     await seeText(/Total messages/);
-    await screenshot(session, "partner-scorecard");
+    await saveScreenshot(session, "partner-scorecard");
   });
 
   test("commissioned drift shows each endpoint's last sweep", async () => {
     await nav("Commissioned drift");
     await seeText(/Commissioned drift/);
     await waitFor(async () => (await count('[data-slot="card"] h2')) > 0, { what: "the endpoint cards" });
-    await screenshot(session, "drift");
+    await saveScreenshot(session, "drift");
   });
 });

@@ -16,12 +16,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { startAccountService } from "../../../standins/account/server.mjs";
-import {
-  NorvSession,
-  makeProfile,
-  runNorv,
-  waitFor,
-} from "./lib/norv-driver.mjs";
+import { NorvSession, makeProfile, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
 
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
@@ -152,14 +147,7 @@ describe("the shell's services to the page", () => {
       ok: true,
       value: null,
     });
-    const start = await fetch(
-      `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
-      { redirect: "manual" },
-    );
-    assert.deepEqual(await runNorv(profile, [start.headers.get("location")]), {
-      code: 0,
-      signal: null,
-    });
+    await signInThroughRelay(profile, account);
     await waitFor(
       async () => (await session.invoke("get_session")).value !== null,
       { what: "the sign-in" },

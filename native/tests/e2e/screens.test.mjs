@@ -3,35 +3,17 @@
 // the bottom dock. A screenshot of each screen goes to build/test-output/screens/.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 
 import { startAccountService } from "../../../standins/account/server.mjs";
-import {
-  NorvSession,
-  makeProfile,
-  runNorv,
-  waitFor,
-} from "./lib/norv-driver.mjs";
+import { NorvSession, makeProfile, runNorv, saveScreenshot, waitFor } from "./lib/norv-driver.mjs";
 
-const run = promisify(execFile);
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
-const SHOTS = join(REPO, "build/test-output/screens");
 
 // The whole X screen as a person would see it, and the page as the web view painted it.
-async function screenshot(session, name) {
-  mkdirSync(SHOTS, { recursive: true });
-  await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], {
-    env: process.env,
-  });
-  const page = await session.command("GET", "/screenshot");
-  writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
-}
 
 describe("the console screens", () => {
   const profile = makeProfile();
@@ -95,7 +77,7 @@ describe("the console screens", () => {
         )) === true,
       { what: "the welcome dialog" },
     );
-    await screenshot(session, "welcome");
+    await saveScreenshot(session, "welcome");
     await session.execute(
       `[...document.querySelectorAll('[role="dialog"] button')]
            .find((button) => button.textContent === "Skip for now").click();
@@ -120,7 +102,7 @@ describe("the console screens", () => {
       /Sign in with your Corvane account to monitor live healthcare interface traffic\./,
     );
     assert.equal(await text('[data-testid="fleet-overview"]'), null);
-    await screenshot(session, "sign-in");
+    await saveScreenshot(session, "sign-in");
   });
 
   test("the relay link signs the user in and the fleet overview lists the Bridge interfaces", async () => {
@@ -160,7 +142,7 @@ describe("the console screens", () => {
     assert.equal(await count(".react-flow__node"), names.length * 4);
     // Let the graph fit itself into view before the picture.
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    await screenshot(session, "fleet-overview");
+    await saveScreenshot(session, "fleet-overview");
   });
 
   test("an alert raised on the Bridge arrives through the hub in the live alert tail", async () => {
@@ -198,6 +180,6 @@ describe("the console screens", () => {
     const row = await text('[data-testid="live-alert-row"]');
     assert.match(row, /^CRITICAL/);
     assert.ok(row.includes(summary), row);
-    await screenshot(session, "live-alert-tail");
+    await saveScreenshot(session, "live-alert-tail");
   });
 });

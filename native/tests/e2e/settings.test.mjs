@@ -1,42 +1,29 @@
 // The assistant panel and the settings page in the real shell: the pane opened by its
 // chord and an Ask answer, a plan edited and run, a background run stopped from the
 // settings with its notice, the threads view, every settings tab by its address, a key
-// that never reaches the page's storage, the store file or the logs, the history and
-// support-bundle exports, and history cleared once the runs are stopped.
-// Screenshots go to build/test-output/screens/. Run under scripts/with-desktop.sh.
+// that never reaches the page's storage, the store file, the logs or the support bundle,
+// the history, support-bundle and value-history exports read back from the download
+// folder, history cleared once the runs are stopped, and a suggestion muted on the fleet
+// overview, listed in the settings and re-enabled there.
+// Screenshots of the screen go to build/test-output/screens/. Run under scripts/with-desktop.sh.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import {
-  existsSync,
-  mkdirSync,
-  readFileSync,
-  readdirSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
+import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { promisify } from "node:util";
 
-import { NorvSession, makeProfile, waitFor } from "./lib/norv-driver.mjs";
+import { startAccountService } from "../../../standins/account/server.mjs";
 
-const run = promisify(execFile);
+import { NorvSession, makeProfile, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
+
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
-const SHOTS = join(REPO, "build/test-output/screens");
 const KEY = "sk-e2e-4f9c1d2b7a6e8f0c3b5d";
 const QUESTION = "Which interface had the most errors in the last hour?";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-
-async function screenshot(session, name) {
-  mkdirSync(SHOTS, { recursive: true });
-  await run("import", ["-window", "root", join(SHOTS, `${name}.png`)], {
-    env: process.env,
-  });
-  const page = await session.command("GET", "/screenshot");
-  writeFileSync(join(SHOTS, `${name}.page.png`), Buffer.from(page, "base64"));
-}
+const HISTORY_FILE = "corvane-norv-brisa-history.json";
+const BUNDLE_FILE = "corvane-brisa-support.json";
+const VALUE_HISTORY_FILE = "norv-value-history.json";
 
 /** Every file under a folder, for searching a profile for a secret. */
 function filesUnder(folder) {
@@ -51,6 +38,8 @@ function filesUnder(folder) {
 
 describe("the assistant panel and the settings page", () => {
   const profile = makeProfile();
+  const downloads = join(profile.env.HOME, "Downloads");
+  let account;
   let session;
   let apiBase;
   let origin;
@@ -65,10 +54,16 @@ describe("the assistant panel and the settings page", () => {
         value: selector,
       })
     )[ELEMENT];
-  const type = async (selector, value) =>
-    session.command("POST", `/element/${await find(selector)}/value`, {
-      text: value,
-    });
+  // Types into a field once it takes input: the composer stays disabled until a run has
+  // wound down, a moment after its result shows.
+  const type = (selector, value) =>
+    waitFor(
+      async () => {
+        await session.command("POST", `/element/${await find(selector)}/value`, { text: value });
+        return true;
+      },
+      { what: `typing into ${selector}` },
+    );
   const clickButton = (label) =>
     session.execute(
       `const button = [...document.querySelectorAll('button, a')].find((b) => (b.getAttribute('aria-label') ?? b.textContent.trim()) === arguments[0] && !b.disabled);
@@ -106,21 +101,40 @@ describe("the assistant panel and the settings page", () => {
       timeoutMs,
       describe: bodyText,
     });
-  // Downloads are captured as the page hands them to the browser, so their content can be read back.
-  const captureDownloads = () =>
-    session.execute(`window.__saved = [];
-      const original = URL.createObjectURL.bind(URL);
-      URL.createObjectURL = (blob) => { blob.text().then((t) => window.__saved.push(t)); return original(blob); };
-      const click = HTMLAnchorElement.prototype.click;
-      HTMLAnchorElement.prototype.click = function () { if (this.download) { window.__names = [...(window.__names ?? []), this.download]; return; } return click.call(this); };
-      return null;`);
+  // WebKit's own capture of the page never returns once this window has focused a text
+  // field while painting without accelerated compositing (as it does without a GPU), so
+  // only the screen is captured here.
+  const screenshot = (name) => saveScreenshot(session, name, { page: false });
+  // A file the shell saved into the download folder, once it is there whole.
+  const savedFile = (name) =>
+    waitFor(
+      () => {
+        const path = join(downloads, name);
+        if (!existsSync(path)) return null;
+        const text = readFileSync(path, "utf8");
+        try {
+          JSON.parse(text);
+          return text;
+        } catch {
+          return null;
+        }
+      },
+      {
+        what: `${name} in the download folder`,
+        describe: () => (existsSync(downloads) ? readdirSync(downloads).join(", ") : "no download folder"),
+      },
+    );
 
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
+    account = await startAccountService();
     session = await NorvSession.start(profile, {
       extraEnv: {
         CORVANE_BRIDGE_BIN: BRIDGE_BIN,
+        CORVANE_ACCOUNT_URL: account.url,
         NORV_STANDIN_ALERTS_PER_HOUR: "0",
+        // A day of open cases, with their feed alerts, so there is an alert to triage.
+        NORV_STANDIN_ALERT_CASES: "6",
         NORV_STANDIN_STREAM_STEP_MS: "400",
       },
     });
@@ -131,6 +145,9 @@ describe("the assistant panel and the settings page", () => {
       what: "the Bridge",
       timeoutMs: 40000,
     });
+    // The fleet overview, where suggestions show, is for a signed-in user.
+    await signInThroughRelay(profile, account);
+    await waitFor(async () => (await session.invoke("get_session")).value !== null, { what: "the sign-in" });
   });
 
   after(async () => {
@@ -141,6 +158,7 @@ describe("the assistant panel and the settings page", () => {
       /* already gone */
     }
     await session?.close();
+    await account?.close();
   });
 
   test("each settings tab opens from its address", async () => {
@@ -154,7 +172,7 @@ describe("the assistant panel and the settings page", () => {
     ]) {
       await open(`/settings?tab=${tab}`);
       await waitForText(heading, `the ${tab} tab`);
-      await screenshot(session, `settings-${tab}`);
+      await screenshot(`settings-${tab}`);
     }
   });
 
@@ -196,7 +214,7 @@ describe("the assistant panel and the settings page", () => {
       timeoutMs: 40000,
       describe: bodyText,
     });
-    await screenshot(session, "assistant-ask");
+    await screenshot("assistant-ask");
   });
 
   test("a plan is edited and run, then a background run is followed", async () => {
@@ -213,10 +231,10 @@ describe("the assistant panel and the settings page", () => {
       { what: "the plan", timeoutMs: 40000, describe: bodyText },
     );
     await type('textarea[aria-label="Plan step 1"]', " (edited)");
-    await screenshot(session, "assistant-plan");
+    await screenshot("assistant-plan");
     await clickButton("Run plan");
     await waitForText("Run complete", "the attached run", 60000);
-    await screenshot(session, "assistant-run");
+    await screenshot("assistant-run");
 
     await type(
       'textarea[aria-label="Message Brisa"]',
@@ -231,7 +249,7 @@ describe("the assistant panel and the settings page", () => {
       async () => (await count('[data-testid="running-in-background"]')) === 1,
       { what: "the background run" },
     );
-    await screenshot(session, "assistant-background");
+    await screenshot("assistant-background");
   });
 
   test("stopping all runs ends the followed run with its notice, then history clears", async () => {
@@ -245,47 +263,31 @@ describe("the assistant panel and the settings page", () => {
       "the run notice",
     );
     assert.equal(await count('[data-testid="running-in-background"]'), 0);
-    await screenshot(session, "assistant-notice");
+    await screenshot("assistant-notice");
     await clickButton("Show threads");
     await waitFor(
       async () => (await count('[data-testid="threads-view"]')) === 1,
       { what: "the threads view" },
     );
-    await screenshot(session, "assistant-threads");
+    await screenshot("assistant-threads");
     await clickButton("Back");
 
-    await captureDownloads();
     await clickButton("Export Norv history");
     await clickButton("Export with PHI");
+    const historyText = await savedFile(HISTORY_FILE);
+    const history = JSON.parse(historyText);
+    assert.equal(history.product, "Norv");
+    assert.ok(historyText.includes(QUESTION), "the history export holds the conversation");
+
     await clickButton("Export redacted support bundle");
     await waitForText("Redacted support bundle prepared.");
-    const saved = await waitFor(
-      async () => {
-        const value = await session.execute(
-          "return window.__saved.length === 2 ? window.__saved : null",
-        );
-        return value;
-      },
-      { what: "both exports" },
-    );
-    const names = await session.execute("return window.__names");
-    assert.deepEqual(names, [
-      "corvane-norv-brisa-history.json",
-      "corvane-brisa-support.json",
-    ]);
-    const history = JSON.parse(saved[0]);
-    assert.equal(history.product, "Norv");
-    assert.ok(
-      saved[0].includes(QUESTION),
-      "the history export holds the conversation",
-    );
-    const bundle = JSON.parse(saved[1]);
+    const bundleText = await savedFile(BUNDLE_FILE);
+    const bundle = JSON.parse(bundleText);
     assert.equal(bundle.bundleFormat, "corvane-brisa-support/1");
-    assert.ok(!saved[1].includes(QUESTION), "the bundle holds no question");
-    assert.ok(
-      !saved[1].includes("llm.clinic.internal:8443/v1"),
-      "the bundle holds no private endpoint",
-    );
+    assert.ok(!bundleText.includes(QUESTION), "the bundle holds no question");
+    assert.ok(!bundleText.includes("llm.clinic.internal:8443/v1"), "the bundle holds no private endpoint");
+    const sent = await (await fetch(`${apiBase}/api/ai/settings/support-bundle`, { method: "POST" })).json();
+    assert.deepEqual(Object.keys(bundle).sort(), Object.keys(sent.data).sort(), "the bundle is saved as the Bridge sent it");
 
     await clickButton("Clear Norv history");
     await clickButton("Clear local history");
@@ -308,7 +310,7 @@ describe("the assistant panel and the settings page", () => {
         what: "the key field to clear",
       },
     );
-    await screenshot(session, "settings-ai-configured");
+    await screenshot("settings-ai-configured");
     const page = await session.execute(
       "return [document.documentElement.outerHTML, JSON.stringify({...localStorage}), JSON.stringify({...sessionStorage}), location.href, JSON.stringify(history.state)].join('\\n')",
     );
@@ -323,5 +325,72 @@ describe("the assistant panel and the settings page", () => {
     for (const file of files) {
       assert.ok(!readFileSync(file).includes(KEY), `the key is in ${file}`);
     }
+    // Nor does a support bundle exported with the key configured.
+    await clickButton("Export redacted support bundle");
+    const bundleText = await savedFile("corvane-brisa-support (1).json");
+    assert.equal(JSON.parse(bundleText).bundleFormat, "corvane-brisa-support/1");
+    assert.ok(!bundleText.includes(KEY), "the key is in the support bundle");
+  });
+
+  test("an alert triaged on its detail screen shows in the value history, which is exported", async () => {
+    const feed = await (await fetch(`${apiBase}/api/norv/alerts`)).json();
+    const alert = feed.data.find((entry) => entry.structuredDetails);
+    assert.ok(alert, "the stand-in's feed holds an alert with its message and findings");
+    await open(`/alerts/${encodeURIComponent(alert.id)}`);
+    await waitFor(async () => (await count('[data-testid="alert-detail"]')) === 1, {
+      what: "the alert detail",
+      describe: bodyText,
+    });
+    await clickButton("Triage this alert");
+    await waitForText("Root cause", "the triage result");
+    await clickButton("15–59 min");
+    await waitForText("Time saved recorded in your local value history.");
+
+    await open("/settings?tab=value");
+    await waitForText("Your value history");
+    await screenshot("settings-value-recorded");
+    await clickButton("Export JSON");
+    const exported = JSON.parse(await savedFile(VALUE_HISTORY_FILE));
+    assert.equal(exported.schemaVersion, 1);
+    assert.equal(exported.source, "norv");
+    assert.deepEqual(exported.receipts.map((receipt) => receipt.event).sort(), [
+      "norv/paid_actionable_catch_recorded",
+      "norv/paid_investigation_time_reduction_recorded",
+    ]);
+  });
+
+  test("a suggestion muted on the fleet overview is listed in the settings and re-enabled there", async () => {
+    const card = '[data-testid="workflow-debt-card"]';
+    await open("/");
+    await waitFor(async () => (await count('[data-testid="interface-card"]')) > 0, {
+      what: "the fleet overview",
+      timeoutMs: 40000,
+      describe: bodyText,
+    });
+    // Coming back to the window is a moment the assistant may speak up.
+    await session.execute("window.dispatchEvent(new Event('focus')); return null;");
+    await waitFor(async () => (await count(card)) === 1, { what: "the workflow debt card", describe: bodyText });
+    const suggestion = await text(card);
+    assert.match(suggestion, /proposed rule has waited over a day for review/);
+    await screenshot("suggestion-on-overview");
+    await clickButton("Don't suggest this");
+    await waitFor(async () => (await count(card)) === 0, { what: "the card to go" });
+
+    await open("/settings?tab=suggestions");
+    await waitForText("Muted suggestions");
+    const reEnable = await session.execute(
+      `return [...document.querySelectorAll('[aria-label="Muted suggestions"] button')].map((b) => b.getAttribute('aria-label'));`,
+    );
+    assert.equal(reEnable.length, 1, `one muted rule, not ${JSON.stringify(reEnable)}`);
+    assert.match(await bodyText(), /you muted this/);
+    await screenshot("suggestions-muted");
+    await clickButton(reEnable[0]);
+    await waitForText("No suggestions muted.");
+
+    // The rule speaks again at the next moment it may.
+    await open("/");
+    await waitFor(async () => (await count('[data-testid="interface-card"]')) > 0, { what: "the fleet overview" });
+    await session.execute("window.dispatchEvent(new Event('focus')); return null;");
+    await waitFor(async () => (await count(card)) === 1, { what: "the card again", describe: bodyText });
   });
 });

@@ -1,12 +1,18 @@
 // Drives the real Norv executable through WebKitWebDriver (W3C WebDriver over HTTP).
-import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, chmodSync } from 'node:fs';
+import { execFile, spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, chmodSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 export const NORV_BIN = process.env.NORV_BIN;
+export const REPO_ROOT = fileURLToPath(new URL('../../../../', import.meta.url));
+export const SCREENS_DIR = join(REPO_ROOT, 'build/test-output/screens');
+
+const run = promisify(execFile);
 
 export function freePort() {
   return new Promise((resolve, reject) => {
@@ -181,4 +187,43 @@ export function runNorv(profile, args = [], { timeoutMs = 20000 } = {}) {
       resolve({ code, signal });
     });
   });
+}
+
+// Saves what the user sees (the whole X screen, `<name>.png`) and, unless `page` is false,
+// the page as WebKit renders it (`<name>.page.png`) into build/test-output/screens/.
+export async function saveScreenshot(session, name, { page = true, settleMs = 0 } = {}) {
+  mkdirSync(SCREENS_DIR, { recursive: true });
+  // On a busy machine the window may still be painting the last change.
+  if (settleMs > 0) await sleep(settleMs);
+  await run('import', ['-window', 'root', join(SCREENS_DIR, `${name}.png`)], { env: process.env });
+  if (!page) return;
+  const shot = await session.command('GET', '/screenshot');
+  writeFileSync(join(SCREENS_DIR, `${name}.page.png`), Buffer.from(shot, 'base64'));
+}
+
+// Presses keys as the user would: each chord's modifiers held while its key goes down and up.
+// A chord is one key or an array of keys (WebDriver key values, e.g. '\uE009' for Control).
+export async function pressKeys(session, ...chords) {
+  const actions = [];
+  for (const chord of chords) {
+    const keys = Array.isArray(chord) ? chord : [chord];
+    for (const key of keys) actions.push({ type: 'keyDown', value: key });
+    for (const key of [...keys].reverse()) actions.push({ type: 'keyUp', value: key });
+  }
+  await session.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  await session.command('DELETE', '/actions');
+}
+
+// Signs the running instance in as a user does: the account service's relay link, opened by a
+// second launch that hands it to the running instance and ends. Resolves with the link.
+export async function signInThroughRelay(profile, account) {
+  const start = await fetch(
+    `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent('corvane-norv://auth/callback')}`,
+    { redirect: 'manual' },
+  );
+  const link = start.headers.get('location');
+  if (!link) throw new Error(`the account service gave no relay link (HTTP ${start.status})`);
+  const launch = await runNorv(profile, [link]);
+  if (launch.code !== 0) throw new Error(`the launch with the relay link ended with ${JSON.stringify(launch)}`);
+  return link;
 }
