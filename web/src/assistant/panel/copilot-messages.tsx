@@ -1,6 +1,6 @@
 'use client';
 
-import { memo, useEffect, useMemo, useRef } from 'react';
+import { memo, startTransition, useEffect, useMemo, useRef, useState } from 'react';
 import { projectAgentTranscript, type ProjectedTranscript } from '../agent-transcript';
 import type { AssistantMessage } from '../ai-threads';
 import { CopilotResultCards, CopilotStepTimeline, type RunOutcome } from './copilot-results';
@@ -100,17 +100,27 @@ export interface CopilotMessagesProps {
   streaming: boolean;
 }
 
+/** How many of the newest messages a long thread shows in its first paint. */
+const FIRST_PAINT_MESSAGES = 40;
+
 export function CopilotMessages({ messages, streaming }: CopilotMessagesProps) {
   const endRef = useRef<HTMLDivElement>(null);
+  // A long thread paints its newest messages first and mounts the older ones in an
+  // interruptible render right after, so opening the pane never blocks the page for long.
+  const [isWhole, setIsWhole] = useState(messages.length <= FIRST_PAINT_MESSAGES);
+  useEffect(() => {
+    if (!isWhole) startTransition(() => setIsWhole(true));
+  }, [isWhole]);
+  const shown = isWhole ? messages : messages.slice(-FIRST_PAINT_MESSAGES);
   const count = messages.length;
   useEffect(() => {
     endRef.current?.scrollIntoView?.({ behavior: 'smooth', block: 'end' });
-  }, [count, streaming]);
+  }, [count, streaming, isWhole]);
   const last = messages[messages.length - 1];
   return (
     <div className="flex flex-col gap-3">
       <ol aria-label="Conversation" className="flex flex-col gap-3">
-        {messages.map((message) => (
+        {shown.map((message) => (
           <MessageItem key={message.id} message={message} />
         ))}
       </ol>
