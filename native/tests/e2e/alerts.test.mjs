@@ -4,15 +4,9 @@
 // a screenshot of each screen goes to build/test-output/screens/.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
-import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startAccountService } from "../../../standins/account/server.mjs";
-import { NorvSession, makeProfile, pressKeys, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
-
-const REPO = fileURLToPath(new URL("../../../", import.meta.url));
-const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
+import { makeProfile, pressKeys, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
 
 // WebDriver's codes for the keys the queue answers.
 const KEY = {
@@ -26,15 +20,12 @@ const KEY = {
   tab: "\uE004",
 };
 
-
-
 const typeText = (session, text) => pressKeys(session, ...[...text]);
 
 describe("the alert pages", () => {
   const profile = makeProfile();
-  let account;
+  let shell;
   let session;
-  let bridgePid;
   let apiBase;
 
   const count = (selector) => session.count(selector);
@@ -65,36 +56,13 @@ describe("the alert pages", () => {
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
     assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
-    account = await startAccountService();
-    session = await NorvSession.start(profile, {
-      extraEnv: {
-        CORVANE_BRIDGE_BIN: BRIDGE_BIN,
-        CORVANE_ACCOUNT_URL: account.url,
-        NORV_STANDIN_ALERTS_PER_HOUR: "0",
-        NORV_STANDIN_ALERT_CASES: "18",
-      },
+    shell = await startSignedInShell(profile, {
+      standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0", NORV_STANDIN_ALERT_CASES: "18" },
     });
-    await session.execute(
-      "localStorage.setItem('corvane:norv:first-visit-seen', '1'); return null;",
-    );
-    await signInThroughRelay(profile, account);
-    const connection = await session.invoke("get_bridge_connection");
-    apiBase = connection.value.apiBase;
-    const state = await (await fetch(`${apiBase}/__control/state`)).json();
-    bridgePid = (state.data ?? state).pid;
+    ({ session, apiBase } = shell);
   });
 
-  after(async () => {
-    await session?.close();
-    await account?.close();
-    if (bridgePid) {
-      try {
-        process.kill(bridgePid, "SIGTERM");
-      } catch {
-        /* already gone */
-      }
-    }
-  });
+  after(() => shell?.close());
 
   test("the queue is worked by keyboard: search, rows, peek, case and back to the same row", async () => {
     await go("/alerts");
@@ -103,7 +71,7 @@ describe("the alert pages", () => {
       timeoutMs: 40000,
       describe: () => text("body"),
     });
-    await saveScreenshot(session, "alert-queue");
+    await saveScreenshot("alert-queue");
 
     await pressKeys(session, [KEY.control, "f"]);
     assert.equal(
@@ -129,7 +97,7 @@ describe("the alert pages", () => {
     await waitFor(async () => (await count("[data-excerpt-line]")) > 1, {
       what: "the raw excerpt",
     });
-    await saveScreenshot(session, "alert-queue-peek");
+    await saveScreenshot("alert-queue-peek");
     await pressKeys(session, [KEY.shift, KEY.down]);
     await waitFor(async () => (await activeRow()) === rows[1], {
       what: "the next row",
@@ -159,7 +127,7 @@ describe("the alert pages", () => {
     await waitFor(async () => (await count("[data-evidence-line]")) === 1, {
       what: "the marked line",
     });
-    await saveScreenshot(session, "alert-workspace");
+    await saveScreenshot("alert-workspace");
 
     await pressKeys(session, KEY.backspace);
     await waitFor(async () => (await count("[data-cv-row-id]")) === 2, {
@@ -220,7 +188,7 @@ describe("the alert pages", () => {
       async () => !(await text('[data-testid="hl7-raw"]')).includes("***"),
       { what: "the revealed text" },
     );
-    await saveScreenshot(session, "alert-workspace-revealed");
+    await saveScreenshot("alert-workspace-revealed");
 
     await fetch(`${apiBase}/__control/faults`, {
       method: "POST",
@@ -235,7 +203,7 @@ describe("the alert pages", () => {
       async () => (await hasText("changed since it was read")) === true,
       { what: "the refusal" },
     );
-    await saveScreenshot(session, "alert-workspace-conflict");
+    await saveScreenshot("alert-workspace-conflict");
     await clickButton("Acknowledge");
     await waitFor(
       async () => (await hasText("changed since it was read")) === false,
@@ -267,7 +235,7 @@ describe("the alert pages", () => {
     await waitFor(async () => (await hasText("LIS patch")) === true, {
       what: "the new window",
     });
-    await saveScreenshot(session, "silences");
+    await saveScreenshot("silences");
     await session.execute(
       "document.querySelector('button[aria-label=\"Remove Night upgrade\"]').click(); return null;",
     );
@@ -296,6 +264,6 @@ describe("the alert pages", () => {
     await waitFor(async () => (await hasText("Root cause")) === true, {
       what: "the triage result",
     });
-    await saveScreenshot(session, "alert-detail");
+    await saveScreenshot("alert-detail");
   });
 });

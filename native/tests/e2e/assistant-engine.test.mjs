@@ -166,7 +166,7 @@ describe("the assistant engine in the shell", () => {
       await session.count('button[aria-label="Show right panel"]'),
       1,
     );
-    await saveScreenshot(session, "assistant-engine-resumed");
+    await saveScreenshot("assistant-engine-resumed");
   });
 
   test("a JSON artifact reaches the download folder", async () => {

@@ -5,19 +5,17 @@
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { NorvSession, makeProfile, waitFor } from "./lib/norv-driver.mjs";
+import { NorvSession, makeProfile, saveScreenshot, waitFor } from "./lib/norv-driver.mjs";
 
 const run = promisify(execFile);
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
-const SHOTS = join(REPO, "build/test-output/screens");
 const TITLE = "Norv by Corvane Health";
 
 const xdotool = async (...args) =>
@@ -112,12 +110,7 @@ describe("the window frame", () => {
     await waitFor(async () => (await count(palette)) === 1, {
       what: "the command palette",
     });
-    mkdirSync(SHOTS, { recursive: true });
-    const shot = await session.command("GET", "/screenshot");
-    writeFileSync(
-      join(SHOTS, "command-palette.page.png"),
-      Buffer.from(shot, "base64"),
-    );
+    await saveScreenshot("command-palette");
 
     await xdotool("key", "--clearmodifiers", "ctrl+k");
     await waitFor(async () => (await count(palette)) === 0, {

@@ -6,15 +6,11 @@
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { basename, join } from "node:path";
+import { basename } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startAccountService } from "../../../standins/account/server.mjs";
-import { NorvSession, makeProfile, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
+import { makeProfile, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
 
-const REPO = fileURLToPath(new URL("../../../", import.meta.url));
-const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
 const EMAIL = "ana@clinic.example";
 const ENTER = "\uE007";
 
@@ -35,10 +31,9 @@ const HOSTILE_REPORT = {
 
 describe("the investigation screens", () => {
   const profile = makeProfile();
-  let account;
+  let shell;
   let session;
   let apiBase;
-  let bridgePid;
 
   const text = (selector) => session.text(selector);
   const count = (selector) => session.count(selector);
@@ -89,47 +84,15 @@ describe("the investigation screens", () => {
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
     assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
-    account = await startAccountService({ user: { id: "u-ana", email: EMAIL } });
-    session = await NorvSession.start(profile, {
-      extraEnv: {
-        CORVANE_BRIDGE_BIN: BRIDGE_BIN,
-        CORVANE_ACCOUNT_URL: account.url,
-        NORV_STANDIN_ALERTS_PER_HOUR: "0",
-      },
-    });
-    await session.invoke("sign_out");
-    await waitFor(async () => (await session.execute('return document.body.dataset.ready === "true"')) === true, {
-      what: "the first screen",
-    });
-    // Skip the first-start welcome, then sign in through the relay link.
-    await waitFor(async () => clickByText('[role="dialog"] button', "Skip for now"), { what: "the welcome" });
-    await signInThroughRelay(profile, account);
-    const connection = await session.invoke("get_bridge_connection");
-    apiBase = connection.value.apiBase;
-    const state = await (await fetch(`${apiBase}/__control/state`)).json();
-    bridgePid = (state.data ?? state).processId;
-    await waitFor(async () => (await count('[data-testid="fleet-overview"]')) === 1, {
-      what: "the signed-in console",
-      timeoutMs: 40000,
-      describe: bodyText,
-    });
+    shell = await startSignedInShell(profile, { standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0" }, user: { id: "u-ana", email: EMAIL } });
+    ({ session, apiBase } = shell);
   });
 
-  after(async () => {
-    await session?.close();
-    await account?.close();
-    if (bridgePid) {
-      try {
-        process.kill(bridgePid, "SIGTERM");
-      } catch {
-        /* already gone */
-      }
-    }
-  });
+  after(() => shell?.close());
 
   test("a trace search sends the trimmed MRN, shows the path and keeps it as a recent search", async () => {
     await open("/traces", "Search for a patient");
-    await saveScreenshot(session, "traces-empty", { settleMs: 800 });
+    await saveScreenshot("traces-empty", { settleMs: 800 });
     await type('input[placeholder="MRN, e.g. 123456"]', `  100234  ${ENTER}`);
     await waitForText("Patient: 100234", "the trace result");
     await waitFor(async () => (await count('svg[aria-label="Patient trace timeline"] circle')) > 0, {
@@ -139,11 +102,11 @@ describe("the investigation screens", () => {
     assert.deepEqual(JSON.parse(recent), [{ field: "patientId", value: "100234" }]);
     assert.ok(await findText("button", "^MRN 100234$"), "the recent chip");
     assert.equal(await count("svg text:not(:empty)") > 0, true);
-    await saveScreenshot(session, "traces", { settleMs: 800 });
+    await saveScreenshot("traces", { settleMs: 800 });
     await session.execute(
       'document.querySelector(\'svg[aria-label="Message flow diagram"]\').scrollIntoView({ block: "end" }); return null;',
     );
-    await saveScreenshot(session, "traces-timeline-flow", { settleMs: 800 });
+    await saveScreenshot("traces-timeline-flow", { settleMs: 800 });
   });
 
   test("a message opened by its address ends in the load failure, also after a reload", async () => {
@@ -152,18 +115,18 @@ describe("the investigation screens", () => {
     await session.execute("location.reload(); return null;");
     await waitForText("Load failure", "the inspector after a reload");
     assert.equal(await session.execute("return location.pathname"), "/inspect/msg-20260220-001");
-    await saveScreenshot(session, "inspect", { settleMs: 800 });
+    await saveScreenshot("inspect", { settleMs: 800 });
   });
 
   test("approve and reject carry the signed-in e-mail and the trimmed reason", async () => {
     await open("/review", "Pending Review");
-    await saveScreenshot(session, "review", { settleMs: 800 });
+    await saveScreenshot("review", { settleMs: 800 });
     await session.click('[data-testid="approve-rule-201"]');
     await waitForText("Recently Resolved \\(1\\)", "the approved rule");
     await session.click('[data-testid="reject-rule-202"]');
     await waitFor(async () => (await count('[role="dialog"] textarea')) === 1, { what: "the reject dialog" });
     await type('[role="dialog"] textarea', "  vendor confirmed the format  ");
-    await saveScreenshot(session, "review-reject", { settleMs: 800 });
+    await saveScreenshot("review-reject", { settleMs: 800 });
     assert.ok(await clickByText('[role="dialog"] button', "Reject"));
     await waitForText("Recently Resolved \\(2\\)", "the rejected rule");
     const audit = (await (await fetch(`${apiBase}/api/norv/healing/audit`)).json()).data;
@@ -171,12 +134,12 @@ describe("the investigation screens", () => {
     assert.equal(byRule["rule-201"].actor, EMAIL);
     assert.equal(byRule["rule-202"].actor, EMAIL);
     assert.equal(byRule["rule-202"].details, "vendor confirmed the format");
-    await saveScreenshot(session, "review-decided", { settleMs: 800 });
+    await saveScreenshot("review-decided", { settleMs: 800 });
   });
 
   test("a breaker reset re-arms the interface; a refused reset says so", async () => {
     await open("/circuit-breakers", "Failures");
-    await saveScreenshot(session, "circuit-breakers", { settleMs: 800 });
+    await saveScreenshot("circuit-breakers", { settleMs: 800 });
     await session.click('button[aria-label^="Reset"][aria-label*="Pharmacy"]');
     await waitFor(
       async () => {
@@ -193,7 +156,7 @@ describe("the investigation screens", () => {
     const alertsBefore = await count('[role="alert"]');
     await session.click('button[aria-label^="Reset"]');
     await waitFor(async () => (await count('[role="alert"]')) > alertsBefore, { what: "the failed reset" });
-    await saveScreenshot(session, "circuit-breakers-failed-reset", { settleMs: 800 });
+    await saveScreenshot("circuit-breakers-failed-reset", { settleMs: 800 });
     await clearFaults();
     await fault("/api/norv/healing/circuit-breakers", "http-error");
     await open("/circuit-breakers", "Remediation engine unavailable");
@@ -203,7 +166,7 @@ describe("the investigation screens", () => {
   test("both evidence exports reach the download folder with hostile text made safe", async () => {
     assert.equal((await control("/__control/remediation", { impactReports: [HOSTILE_REPORT] })).status, 200);
     await open("/evidence", "Impact reports");
-    await saveScreenshot(session, "evidence", { settleMs: 800 });
+    await saveScreenshot("evidence", { settleMs: 800 });
     // The screen names the file the shell wrote and where.
     const savedPath = async (extension) => {
       const notice = await waitFor(
@@ -235,7 +198,7 @@ describe("the investigation screens", () => {
     await clearFaults();
     await fault("/api/norv/intelligence/impact-reports", "refuse");
     await open("/evidence", "Can't reach Norv\\. Start the local Bridge");
-    await saveScreenshot(session, "evidence-unreachable", { settleMs: 800 });
+    await saveScreenshot("evidence-unreachable", { settleMs: 800 });
     await clearFaults();
   });
 
@@ -254,7 +217,7 @@ describe("the investigation screens", () => {
     ];
     for (const [path, pattern] of screens) {
       await open(path, pattern);
-      await saveScreenshot(session, `empty${path.replaceAll("/", "-")}`, { settleMs: 800 });
+      await saveScreenshot(`empty${path.replaceAll("/", "-")}`, { settleMs: 800 });
     }
   });
 });

@@ -8,22 +8,17 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startAccountService } from "../../../standins/account/server.mjs";
-import { NorvSession, makeProfile, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
+import { makeProfile, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
 
-const REPO = fileURLToPath(new URL("../../../", import.meta.url));
-const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 
 describe("the monitoring screens", () => {
   const profile = makeProfile();
-  let account;
+  let shell;
   let session;
   let apiBase;
-  let bridgePid;
 
   const count = (selector) => session.count(selector);
   const text = (selector) => session.text(selector);
@@ -97,44 +92,11 @@ describe("the monitoring screens", () => {
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
     assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
-    account = await startAccountService();
-    session = await NorvSession.start(profile, {
-      extraEnv: {
-        CORVANE_BRIDGE_BIN: BRIDGE_BIN,
-        CORVANE_ACCOUNT_URL: account.url,
-        NORV_STANDIN_ALERTS_PER_HOUR: "0",
-      },
-    });
-    assert.deepEqual(await session.invoke("sign_out"), { ok: true, value: null });
-    await session.execute("localStorage.setItem('corvane:norv:first-visit-seen', '1'); return null;");
-    await signInThroughRelay(profile, account);
-    const connection = await session.invoke("get_bridge_connection");
-    apiBase = connection.value.apiBase;
-    const state = await bridge("/__control/state");
-    bridgePid = (state.data ?? state).pid;
-    await waitFor(async () => (await count('[data-testid="fleet-overview"]')) === 1, {
-      what: "the fleet overview",
-      timeoutMs: 40000,
-    });
-    // A first start may still show the welcome over the frame.
-    await session.execute(
-      `const skip = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === "Skip for now");
-       if (skip) skip.click();
-       return null;`,
-    );
+    shell = await startSignedInShell(profile, { standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0" } });
+    ({ session, apiBase } = shell);
   });
 
-  after(async () => {
-    await session?.close();
-    await account?.close();
-    if (bridgePid) {
-      try {
-        process.kill(bridgePid, "SIGTERM");
-      } catch {
-        /* already gone */
-      }
-    }
-  });
+  after(() => shell?.close());
 
   test("a refused source save changes nothing, an applied one is stored, and a row opens the scoped queue", async () => {
     await nav("Sources");
@@ -150,7 +112,7 @@ describe("the monitoring screens", () => {
       what: "the refusal",
     });
     assert.deepEqual((await bridge("/api/norv/sources/config")).data[0], before);
-    await saveScreenshot(session, "sources-refused");
+    await saveScreenshot("sources-refused");
 
     await type('input[placeholder="127.0.0.1:2100"]', "127.0.0.1:2100");
     await press('[role="dialog"] button', /^Save and apply$/);
@@ -160,7 +122,7 @@ describe("the monitoring screens", () => {
     const stored = (await bridge("/api/norv/sources/config")).data[0];
     assert.equal(stored.verifyIdentity, true);
     assert.equal(stored.mpiEndpoint, "127.0.0.1:2100");
-    await saveScreenshot(session, "sources-applied");
+    await saveScreenshot("sources-applied");
     await press('[role="dialog"] button', /^Cancel$/);
     await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the drawer to close" });
 
@@ -178,7 +140,7 @@ describe("the monitoring screens", () => {
       what: "the metrics chart",
       timeoutMs: 30000,
     });
-    await saveScreenshot(session, "metrics");
+    await saveScreenshot("metrics");
     await nav("Sources");
     await seeText(/Monitoring configuration/);
     await nav("Metrics");
@@ -198,7 +160,7 @@ describe("the monitoring screens", () => {
     await waitFor(async () => (await count('[data-slot="metrics-chart"] .recharts-line-curve')) === 2, {
       what: "the two charts",
     });
-    await saveScreenshot(session, "fleet-dashboard");
+    await saveScreenshot("fleet-dashboard");
   });
 
   test("a query draws, names its command, and its CSV lands on disk as the Bridge sent it", async () => {
@@ -214,7 +176,7 @@ describe("the monitoring screens", () => {
         (await text('[role="dialog"] code')) === "corvane norv query --metric messages_total --range 24h --granularity 1h",
       { what: "the command" },
     );
-    await saveScreenshot(session, "query-cli");
+    await saveScreenshot("query-cli");
     await press('[role="dialog"] button[aria-label="Close"]');
     await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the dialog to close" });
 
@@ -245,7 +207,7 @@ describe("the monitoring screens", () => {
     await type('input[placeholder^="interfaces-oncall"]', "oncall@example.org, lab-team@example.org");
     await press("button", /^Create Schedule$/);
     await seeText(/Schedule “Night shift summary” was created\./);
-    await saveScreenshot(session, "report-schedule");
+    await saveScreenshot("report-schedule");
   });
 
   test("the network page narrows to one interface and message type, down to drift and codes", async () => {
@@ -258,7 +220,7 @@ describe("the monitoring screens", () => {
     await seeText(/Message type ADT/);
     await seeText(/new pattern|No new patterns in this window/);
     await seeText(/distinct code|No values learned on this leaf/);
-    await saveScreenshot(session, "network");
+    await saveScreenshot("network");
   });
 
   test("a partner's scorecard opens from the list and survives a reload", async () => {
@@ -272,13 +234,13 @@ describe("the monitoring screens", () => {
     await session.execute("location.reload(); return null;");
     await session.waitForPage();
     await seeText(/Total messages/);
-    await saveScreenshot(session, "partner-scorecard");
+    await saveScreenshot("partner-scorecard");
   });
 
   test("commissioned drift shows each endpoint's last sweep", async () => {
     await nav("Commissioned drift");
     await seeText(/Commissioned drift/);
     await waitFor(async () => (await count('[data-slot="card"] h2')) > 0, { what: "the endpoint cards" });
-    await saveScreenshot(session, "drift");
+    await saveScreenshot("drift");
   });
 });

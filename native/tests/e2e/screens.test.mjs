@@ -77,7 +77,7 @@ describe("the console screens", () => {
         )) === true,
       { what: "the welcome dialog" },
     );
-    await saveScreenshot(session, "welcome");
+    await saveScreenshot("welcome");
     await session.execute(
       `[...document.querySelectorAll('[role="dialog"] button')]
            .find((button) => button.textContent === "Skip for now").click();
@@ -102,7 +102,7 @@ describe("the console screens", () => {
       /Sign in with your Corvane account to monitor live healthcare interface traffic\./,
     );
     assert.equal(await text('[data-testid="fleet-overview"]'), null);
-    await saveScreenshot(session, "sign-in");
+    await saveScreenshot("sign-in");
   });
 
   test("the relay link signs the user in and the fleet overview lists the Bridge interfaces", async () => {
@@ -142,7 +142,7 @@ describe("the console screens", () => {
     assert.equal(await count(".react-flow__node"), names.length * 4);
     // Let the graph fit itself into view before the picture.
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    await saveScreenshot(session, "fleet-overview");
+    await saveScreenshot("fleet-overview");
   });
 
   test("an alert raised on the Bridge arrives through the hub in the live alert tail", async () => {
@@ -180,6 +180,6 @@ describe("the console screens", () => {
     const row = await text('[data-testid="live-alert-row"]');
     assert.match(row, /^CRITICAL/);
     assert.ok(row.includes(summary), row);
-    await saveScreenshot(session, "live-alert-tail");
+    await saveScreenshot("live-alert-tail");
   });
 });

@@ -10,14 +10,9 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startAccountService } from "../../../standins/account/server.mjs";
+import { makeProfile, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
 
-import { NorvSession, makeProfile, saveScreenshot, signInThroughRelay, waitFor } from "./lib/norv-driver.mjs";
-
-const REPO = fileURLToPath(new URL("../../../", import.meta.url));
-const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
 const KEY = "sk-e2e-4f9c1d2b7a6e8f0c3b5d";
 const QUESTION = "Which interface had the most errors in the last hour?";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -39,7 +34,7 @@ function filesUnder(folder) {
 describe("the assistant panel and the settings page", () => {
   const profile = makeProfile();
   const downloads = join(profile.env.HOME, "Downloads");
-  let account;
+  let shell;
   let session;
   let apiBase;
   let origin;
@@ -101,10 +96,6 @@ describe("the assistant panel and the settings page", () => {
       timeoutMs,
       describe: bodyText,
     });
-  // WebKit's own capture of the page never returns once this window has focused a text
-  // field while painting without accelerated compositing (as it does without a GPU), so
-  // only the screen is captured here.
-  const screenshot = (name) => saveScreenshot(session, name, { page: false });
   // A file the shell saved into the download folder, once it is there whole.
   const savedFile = (name) =>
     waitFor(
@@ -127,39 +118,20 @@ describe("the assistant panel and the settings page", () => {
 
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
-    account = await startAccountService();
-    session = await NorvSession.start(profile, {
-      extraEnv: {
-        CORVANE_BRIDGE_BIN: BRIDGE_BIN,
-        CORVANE_ACCOUNT_URL: account.url,
+    // Signed in, so the fleet overview, where suggestions show, is there too.
+    shell = await startSignedInShell(profile, {
+      standinEnv: {
         NORV_STANDIN_ALERTS_PER_HOUR: "0",
         // A day of open cases, with their feed alerts, so there is an alert to triage.
         NORV_STANDIN_ALERT_CASES: "6",
         NORV_STANDIN_STREAM_STEP_MS: "400",
       },
     });
-    const connection = await session.invoke("get_bridge_connection");
-    apiBase = connection.value.apiBase;
+    ({ session, apiBase } = shell);
     origin = await session.execute("return location.origin");
-    await waitFor(async () => (await fetch(`${apiBase}/api/health`)).ok, {
-      what: "the Bridge",
-      timeoutMs: 40000,
-    });
-    // The fleet overview, where suggestions show, is for a signed-in user.
-    await signInThroughRelay(profile, account);
-    await waitFor(async () => (await session.invoke("get_session")).value !== null, { what: "the sign-in" });
   });
 
-  after(async () => {
-    try {
-      const state = await (await fetch(`${apiBase}/__control/state`)).json();
-      process.kill((state.data ?? state).processId, "SIGTERM");
-    } catch {
-      /* already gone */
-    }
-    await session?.close();
-    await account?.close();
-  });
+  after(() => shell?.close());
 
   test("each settings tab opens from its address", async () => {
     for (const [tab, heading] of [
@@ -172,7 +144,7 @@ describe("the assistant panel and the settings page", () => {
     ]) {
       await open(`/settings?tab=${tab}`);
       await waitForText(heading, `the ${tab} tab`);
-      await screenshot(`settings-${tab}`);
+      await saveScreenshot(`settings-${tab}`);
     }
   });
 
@@ -214,7 +186,7 @@ describe("the assistant panel and the settings page", () => {
       timeoutMs: 40000,
       describe: bodyText,
     });
-    await screenshot("assistant-ask");
+    await saveScreenshot("assistant-ask");
   });
 
   test("a plan is edited and run, then a background run is followed", async () => {
@@ -231,10 +203,10 @@ describe("the assistant panel and the settings page", () => {
       { what: "the plan", timeoutMs: 40000, describe: bodyText },
     );
     await type('textarea[aria-label="Plan step 1"]', " (edited)");
-    await screenshot("assistant-plan");
+    await saveScreenshot("assistant-plan");
     await clickButton("Run plan");
     await waitForText("Run complete", "the attached run", 60000);
-    await screenshot("assistant-run");
+    await saveScreenshot("assistant-run");
 
     await type(
       'textarea[aria-label="Message Brisa"]',
@@ -249,7 +221,7 @@ describe("the assistant panel and the settings page", () => {
       async () => (await count('[data-testid="running-in-background"]')) === 1,
       { what: "the background run" },
     );
-    await screenshot("assistant-background");
+    await saveScreenshot("assistant-background");
   });
 
   test("stopping all runs ends the followed run with its notice, then history clears", async () => {
@@ -263,13 +235,13 @@ describe("the assistant panel and the settings page", () => {
       "the run notice",
     );
     assert.equal(await count('[data-testid="running-in-background"]'), 0);
-    await screenshot("assistant-notice");
+    await saveScreenshot("assistant-notice");
     await clickButton("Show threads");
     await waitFor(
       async () => (await count('[data-testid="threads-view"]')) === 1,
       { what: "the threads view" },
     );
-    await screenshot("assistant-threads");
+    await saveScreenshot("assistant-threads");
     await clickButton("Back");
 
     await clickButton("Export Norv history");
@@ -310,7 +282,7 @@ describe("the assistant panel and the settings page", () => {
         what: "the key field to clear",
       },
     );
-    await screenshot("settings-ai-configured");
+    await saveScreenshot("settings-ai-configured");
     const page = await session.execute(
       "return [document.documentElement.outerHTML, JSON.stringify({...localStorage}), JSON.stringify({...sessionStorage}), location.href, JSON.stringify(history.state)].join('\\n')",
     );
@@ -348,7 +320,7 @@ describe("the assistant panel and the settings page", () => {
 
     await open("/settings?tab=value");
     await waitForText("Your value history");
-    await screenshot("settings-value-recorded");
+    await saveScreenshot("settings-value-recorded");
     await clickButton("Export JSON");
     const exported = JSON.parse(await savedFile(VALUE_HISTORY_FILE));
     assert.equal(exported.schemaVersion, 1);
@@ -372,7 +344,7 @@ describe("the assistant panel and the settings page", () => {
     await waitFor(async () => (await count(card)) === 1, { what: "the workflow debt card", describe: bodyText });
     const suggestion = await text(card);
     assert.match(suggestion, /proposed rule has waited over a day for review/);
-    await screenshot("suggestion-on-overview");
+    await saveScreenshot("suggestion-on-overview");
     await clickButton("Don't suggest this");
     await waitFor(async () => (await count(card)) === 0, { what: "the card to go" });
 
@@ -383,7 +355,7 @@ describe("the assistant panel and the settings page", () => {
     );
     assert.equal(reEnable.length, 1, `one muted rule, not ${JSON.stringify(reEnable)}`);
     assert.match(await bodyText(), /you muted this/);
-    await screenshot("suggestions-muted");
+    await saveScreenshot("suggestions-muted");
     await clickButton(reEnable[0]);
     await waitForText("No suggestions muted.");
 

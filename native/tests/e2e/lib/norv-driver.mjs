@@ -1,6 +1,6 @@
 // Drives the real Norv executable through WebKitWebDriver (W3C WebDriver over HTTP).
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, chmodSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, chmodSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -8,9 +8,12 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
+import { startAccountService } from '../../../../standins/account/server.mjs';
+
 export const NORV_BIN = process.env.NORV_BIN;
 export const REPO_ROOT = fileURLToPath(new URL('../../../../', import.meta.url));
 export const SCREENS_DIR = join(REPO_ROOT, 'build/test-output/screens');
+export const STANDIN_BRIDGE_BIN = join(REPO_ROOT, 'standins/bridge/bridge.mjs');
 
 const run = promisify(execFile);
 
@@ -189,16 +192,14 @@ export function runNorv(profile, args = [], { timeoutMs = 20000 } = {}) {
   });
 }
 
-// Saves what the user sees (the whole X screen, `<name>.png`) and, unless `page` is false,
-// the page as WebKit renders it (`<name>.page.png`) into build/test-output/screens/.
-export async function saveScreenshot(session, name, { page = true, settleMs = 0 } = {}) {
+// Saves what the user sees, the whole X screen, as build/test-output/screens/<name>.png.
+// WebKit's own page capture (WebDriver's screenshot) is not used: once the window paints
+// without accelerated compositing, as it does without a GPU, that capture can wait forever.
+export async function saveScreenshot(name, { settleMs = 0 } = {}) {
   mkdirSync(SCREENS_DIR, { recursive: true });
   // On a busy machine the window may still be painting the last change.
   if (settleMs > 0) await sleep(settleMs);
   await run('import', ['-window', 'root', join(SCREENS_DIR, `${name}.png`)], { env: process.env });
-  if (!page) return;
-  const shot = await session.command('GET', '/screenshot');
-  writeFileSync(join(SCREENS_DIR, `${name}.page.png`), Buffer.from(shot, 'base64'));
 }
 
 // Presses keys as the user would: each chord's modifiers held while its key goes down and up.
@@ -226,4 +227,54 @@ export async function signInThroughRelay(profile, account) {
   const launch = await runNorv(profile, [link]);
   if (launch.code !== 0) throw new Error(`the launch with the relay link ended with ${JSON.stringify(launch)}`);
   return link;
+}
+
+// Starts Norv with the stand-in Bridge as its sidecar (`standinEnv` tunes it) and the stand-in
+// account service (`user` signs in), and signs in as a user does once the first screen is up:
+// a session left in the desktop's keyring by an earlier test is dropped first, the first-start
+// welcome is skipped, and the signed-in fleet overview is waited for. `close()` ends the
+// session, the account service and the sidecar, which outlives the shell unless quit from the tray.
+export async function startSignedInShell(profile, { standinEnv = {}, user } = {}) {
+  const account = await startAccountService(user ? { user } : {});
+  let session;
+  try {
+    session = await NorvSession.start(profile, {
+      extraEnv: { CORVANE_BRIDGE_BIN: STANDIN_BRIDGE_BIN, CORVANE_ACCOUNT_URL: account.url, ...standinEnv },
+    });
+    await session.invoke('sign_out');
+    await session.execute("localStorage.setItem('corvane:norv:first-visit-seen', '1'); return null;");
+    // The page hears of a sign-in only once it listens for it, which it does before its first screen.
+    await waitFor(async () => (await session.execute('return document.body.dataset.ready === "true"')) === true, {
+      what: 'the first screen',
+      timeoutMs: 40000,
+    });
+    await signInThroughRelay(profile, account);
+    await waitFor(async () => (await session.count('[data-testid="fleet-overview"]')) === 1, {
+      what: 'the signed-in fleet overview',
+      timeoutMs: 40000,
+      describe: () => session.execute('return document.body.innerText'),
+    });
+    await session.execute(
+      `const skip = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === "Skip for now");
+       skip?.click(); return null;`,
+    );
+  } catch (error) {
+    await session?.close();
+    await account.close();
+    throw error;
+  }
+  const connection = await session.invoke('get_bridge_connection');
+  const apiBase = connection.value.apiBase;
+  const state = await (await fetch(`${apiBase}/__control/state`)).json();
+  const bridgePid = state.data.processId;
+  const close = async () => {
+    await session.close();
+    await account.close();
+    try {
+      process.kill(bridgePid, 'SIGTERM');
+    } catch {
+      // Already gone.
+    }
+  };
+  return { session, account, apiBase, bridgePid, close };
 }
