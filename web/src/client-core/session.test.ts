@@ -2,7 +2,7 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeShell, removeFakeShell } from './fixtures/shell';
 import { SHELL_UNAVAILABLE_MESSAGE } from './shell-bridge';
-import { useSession } from './session';
+import { followSessionStatus, readSessionStatus, useSession, type SessionStatus } from './session';
 
 afterEach(removeFakeShell);
 
@@ -50,5 +50,48 @@ describe('useSession', () => {
         message: 'rate-limited: max 10 calls/sec for `get_session`',
       }),
     );
+  });
+});
+
+describe('followSessionStatus', () => {
+  it('shows a sign-in that lands while the page is still subscribing', async () => {
+    let current: unknown = null;
+    const shell = installFakeShell(async () => current);
+    // The shell takes a while to register the listener; the sign-in lands meanwhile, and its
+    // event reaches nobody.
+    let registered!: () => void;
+    const listen = shell.listen.getMockImplementation()!;
+    shell.listen.mockImplementationOnce(async (event, handler) => {
+      await new Promise<void>((resolve) => (registered = resolve));
+      return listen(event, handler);
+    });
+    const seen: SessionStatus[] = [];
+    const followed = followSessionStatus(
+      () => readSessionStatus(),
+      (status) => seen.push(status),
+    );
+    current = SESSION;
+    shell.emit('cloud-auth-changed');
+    registered();
+    await waitFor(() => expect(seen.at(-1)).toEqual({ status: 'signed-in', session: SESSION }));
+    followed.release();
+  });
+
+  it('keeps the answer of the latest read when an earlier one comes back last', async () => {
+    const answers: ((value: unknown) => void)[] = [];
+    installFakeShell(() => new Promise((resolve) => answers.push(resolve)));
+    const seen: SessionStatus[] = [];
+    const followed = followSessionStatus(
+      () => readSessionStatus(),
+      (status) => seen.push(status),
+    );
+    await waitFor(() => expect(answers).toHaveLength(1));
+    followed.refresh();
+    answers[1]!(SESSION);
+    await waitFor(() => expect(seen).toEqual([{ status: 'signed-in', session: SESSION }]));
+    answers[0]!(null);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(seen).toEqual([{ status: 'signed-in', session: SESSION }]);
+    followed.release();
   });
 });

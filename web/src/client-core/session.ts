@@ -41,30 +41,52 @@ export async function readSessionStatus(options: GetSessionOptions = {}): Promis
   return { status: 'signed-in', session: parsed.data };
 }
 
+/**
+ * Listens for "cloud-auth-changed", then reads the session once the listener is in place and
+ * again on every change, so a sign-in that lands while the page subscribes is never missed.
+ * Calls `onRead` with each read's answer; the latest read started wins. `refresh` reads
+ * again on demand (after a failed read), in the same order.
+ */
+export function followSessionStatus(
+  read: () => Promise<SessionStatus>,
+  onRead: (status: SessionStatus) => void,
+): { refresh: () => void; release: () => void } {
+  let isActive = true;
+  let latest = 0;
+  let unlisten: (() => void) | null = null;
+  const refresh = () => {
+    const ticket = ++latest;
+    void read().then((next) => {
+      if (isActive && ticket === latest) onRead(next);
+    });
+  };
+  void listenShellEvent(CLOUD_AUTH_CHANGED, refresh).then((release) => {
+    // A subscription that arrives after the release is released at once.
+    if (!isActive) {
+      release?.();
+      return;
+    }
+    unlisten = release;
+    refresh();
+  });
+  return {
+    refresh,
+    release: () => {
+      isActive = false;
+      unlisten?.();
+    },
+  };
+}
+
 /** Follows the signed-in session: read on mount and again on every "cloud-auth-changed". */
 export function useSession(options: GetSessionOptions = {}): SessionStatus {
   const missingShellMeansSignedOut = options.missingShellMeansSignedOut ?? false;
   const [status, setStatus] = useState<SessionStatus>({ status: 'loading' });
 
-  useEffect(() => {
-    let isActive = true;
-    let unlisten: (() => void) | null = null;
-    const refresh = () => {
-      void readSessionStatus({ missingShellMeansSignedOut }).then((next) => {
-        if (isActive) setStatus(next);
-      });
-    };
-    refresh();
-    void listenShellEvent(CLOUD_AUTH_CHANGED, refresh).then((release) => {
-      // A subscription that arrives after unmount is released at once.
-      if (isActive) unlisten = release;
-      else release?.();
-    });
-    return () => {
-      isActive = false;
-      unlisten?.();
-    };
-  }, [missingShellMeansSignedOut]);
+  useEffect(
+    () => followSessionStatus(() => readSessionStatus({ missingShellMeansSignedOut }), setStatus).release,
+    [missingShellMeansSignedOut],
+  );
 
   return status;
 }

@@ -1,7 +1,7 @@
 'use client';
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { CLOUD_AUTH_CHANGED, listenShellEvent, readSessionStatus, type SessionStatus } from '@/client-core';
+import { followSessionStatus, readSessionStatus, type SessionStatus } from '@/client-core';
 
 export interface ReloadableSession {
   session: SessionStatus;
@@ -16,29 +16,17 @@ export interface ReloadableSession {
  */
 export function useReloadableSession(): ReloadableSession {
   const [session, setSession] = useState<SessionStatus>({ status: 'loading' });
-  const latest = useRef(0);
-  const active = useRef(false);
-
-  const reload = useCallback(() => {
-    const ticket = ++latest.current;
-    void readSessionStatus({ missingShellMeansSignedOut: true }).then((next) => {
-      if (active.current && ticket === latest.current) setSession(next);
-    });
-  }, []);
+  const refreshRef = useRef<() => void>(() => undefined);
 
   useEffect(() => {
-    active.current = true;
-    let unlisten: (() => void) | null = null;
-    reload();
-    void listenShellEvent(CLOUD_AUTH_CHANGED, reload).then((release) => {
-      if (active.current) unlisten = release;
-      else release?.();
-    });
-    return () => {
-      active.current = false;
-      unlisten?.();
-    };
-  }, [reload]);
+    const followed = followSessionStatus(
+      () => readSessionStatus({ missingShellMeansSignedOut: true }),
+      setSession,
+    );
+    refreshRef.current = followed.refresh;
+    return followed.release;
+  }, []);
 
+  const reload = useCallback(() => refreshRef.current(), []);
   return { session, reload };
 }
