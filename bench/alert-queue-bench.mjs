@@ -8,87 +8,26 @@
 //   refreshes, apart for the tasks that follow a refresh.
 //
 // usage: node bench/alert-queue-bench.mjs [cases]        (after a web build)
-import { spawn } from "node:child_process";
-import { createReadStream, existsSync, statSync } from "node:fs";
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { extname, join, normalize } from "node:path";
-import { fileURLToPath } from "node:url";
-
-const require = createRequire(new URL("../web/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
+import { launchChromium } from "./lib/chromium.mjs";
+import { median } from "./lib/figures.mjs";
+import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import { startStandInBridge } from "./lib/standin-bridge.mjs";
+import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
 const CASES = Number(process.argv[2] ?? 10_000);
-const ROOT = fileURLToPath(new URL("..", import.meta.url));
-const WEB_OUT = join(ROOT, "web/out");
-const BRIDGE_BIN = join(ROOT, "standins/bridge/bridge.mjs");
-const TYPES = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".txt": "text/plain",
-  ".png": "image/png",
-  ".woff2": "font/woff2",
-};
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-};
-
-const listen = (server) =>
-  new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server.address().port)));
-
-function serveExport() {
-  return createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^\/+/, "");
-    const file = [join(WEB_OUT, path), join(WEB_OUT, `${path}.html`), join(WEB_OUT, path, "index.html")].find(
-      (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
-    );
-    if (!file) return response.writeHead(404).end();
-    response.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
-    createReadStream(file).pipe(response);
-  });
-}
-
-async function startBridge() {
-  const child = spawn(process.execPath, [BRIDGE_BIN], {
+function startBridge() {
+  return startStandInBridge({
     env: {
-      ...process.env,
-      CORVANE_BRIDGE_PORT: "0",
-      NORV_STANDIN_SEED: "7",
-      NORV_STANDIN_ALERTS_PER_HOUR: "0",
       NORV_STANDIN_ALERT_CASES: String(CASES),
       NORV_STANDIN_ALERT_CASE_OCCURRENCES: "1",
     },
-    stdio: ["ignore", "pipe", "inherit"],
   });
-  const base = await new Promise((resolve, reject) => {
-    let output = "";
-    child.stdout.on("data", (chunk) => {
-      output += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
-      if (match) resolve(match[1]);
-    });
-    child.once("exit", () => reject(new Error(`the stand-in Bridge ended:\n${output}`)));
-  });
-  child.stdout.resume();
-  return { base, child };
 }
 
-const SESSION = {
-  access_token: "bench",
-  expires_at: Math.floor(Date.now() / 1000) + 3600,
-  user: { id: "bench", email: "bench@example.test", email_verified: true, created_at: "2025-01-01T00:00:00Z" },
-};
-
-function installShell({ apiBase, session }) {
-  const answers = { get_session: session, get_bridge_connection: { mode: "sidecar", apiBase } };
-  const invoke = (cmd) => (cmd in answers ? Promise.resolve(answers[cmd]) : Promise.reject(`Command ${cmd} not found`));
-  window.__NORV_INTERNALS__ = { invoke };
-  window.__NORV__ = { core: { invoke }, event: { listen: async () => () => undefined } };
+// Marks the first visit done and records long tasks, for the movement figure.
+function watchPage() {
   localStorage.setItem("corvane:norv:first-visit-seen", "1");
-  // Long tasks and feed answers, for the movement figure.
   window.__longTasks = [];
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
@@ -123,19 +62,16 @@ function timed(page, act, isDone, arg) {
 const firstRow = () => document.querySelector("[data-cv-row-id]")?.getAttribute("data-cv-row-id") ?? null;
 
 async function main() {
-  if (!existsSync(join(WEB_OUT, "alerts.html"))) throw new Error("build the web first (npm run build in web/)");
+  requireExport("alerts.html");
   const bridge = await startBridge();
   const site = serveExport();
   const origin = `http://127.0.0.1:${await listen(site)}`;
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu"],
-  });
+  const browser = await launchChromium();
   try {
     const feed = await (await fetch(`${bridge.base}/api/norv/alerts`)).json();
     const page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
-    await page.addInitScript(installShell, { apiBase: bridge.base, session: SESSION });
+    await page.addInitScript(installShellStandIn, { apiBase: bridge.base, session: benchSession() });
+    await page.addInitScript(watchPage);
     await page.goto(`${origin}/alerts`);
     const loadStart = Date.now();
     await page.waitForSelector("[data-cv-row-id]", { timeout: 300_000 });

@@ -6,81 +6,23 @@
 // main-thread task seen across both. Targets: under 300 ms each, no task over 50 ms.
 //
 // usage: node bench/assistant-panel-bench.mjs [runs]        (after a web build)
-import { spawn } from "node:child_process";
-import { createReadStream, existsSync, statSync } from "node:fs";
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { extname, join, normalize } from "node:path";
-import { fileURLToPath } from "node:url";
-
-const require = createRequire(new URL("../web/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
+import { launchChromium } from "./lib/chromium.mjs";
+import { median } from "./lib/figures.mjs";
+import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import { startStandInBridge } from "./lib/standin-bridge.mjs";
+import {
+  listen,
+  requireExport,
+  serveExport,
+  typesWithout,
+} from "./lib/web-export.mjs";
 
 const RUNS = Number(process.argv[2] ?? 5);
-const ROOT = fileURLToPath(new URL("..", import.meta.url));
-const WEB_OUT = join(ROOT, "web/out");
-const BRIDGE_BIN = join(ROOT, "standins/bridge/bridge.mjs");
-const TYPES = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".png": "image/png",
-  ".woff2": "font/woff2",
-};
+// The export served as this benchmark has always served it, its .txt files untyped, so
+// that its figures compare with earlier runs.
+const TYPES = typesWithout(".txt");
 const DELTAS = 500;
 const MESSAGES = 200;
-
-const listen = (server) =>
-  new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () => resolve(server.address().port)),
-  );
-const median = (values) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-function serveExport() {
-  return createServer((request, response) => {
-    const path = normalize(
-      decodeURIComponent(new URL(request.url, "http://x").pathname),
-    ).replace(/^\/+/, "");
-    const file = [
-      join(WEB_OUT, path),
-      join(WEB_OUT, `${path}.html`),
-      join(WEB_OUT, path, "index.html"),
-    ].find(
-      (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
-    );
-    if (!file) return response.writeHead(404).end();
-    response.writeHead(200, {
-      "content-type": TYPES[extname(file)] ?? "application/octet-stream",
-    });
-    createReadStream(file).pipe(response);
-  });
-}
-
-async function startBridge() {
-  const child = spawn(process.execPath, [BRIDGE_BIN], {
-    env: {
-      ...process.env,
-      CORVANE_BRIDGE_PORT: "0",
-      NORV_STANDIN_SEED: "7",
-      NORV_STANDIN_ALERTS_PER_HOUR: "0",
-    },
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  const base = await new Promise((resolve, reject) => {
-    let output = "";
-    child.stdout.on("data", (chunk) => {
-      output += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
-      if (match) resolve(match[1]);
-    });
-    child.once("exit", () =>
-      reject(new Error(`the stand-in Bridge ended:\n${output}`)),
-    );
-  });
-  child.stdout.resume();
-  return { base, child };
-}
 
 const ARTIFACT_ID = `sha256:${"ab".repeat(32)}`;
 const STRUCTURED = JSON.stringify({
@@ -169,29 +111,8 @@ function seedThread() {
   return { threads: { [thread.id]: thread }, active: thread.id };
 }
 
-function installPage({ apiBase, seed }) {
-  const answers = {
-    get_session: {
-      access_token: "bench",
-      expires_at: Math.floor(Date.now() / 1000) + 3600,
-      user: {
-        id: "bench",
-        email: "bench@example.test",
-        email_verified: true,
-        created_at: "2025-01-01T00:00:00Z",
-      },
-    },
-    get_bridge_connection: { mode: "sidecar", apiBase },
-  };
-  const invoke = (cmd) =>
-    cmd in answers
-      ? Promise.resolve(answers[cmd])
-      : Promise.reject(`Command ${cmd} not found`);
-  window.__NORV_INTERNALS__ = { invoke };
-  window.__NORV__ = {
-    core: { invoke },
-    event: { listen: async () => () => undefined },
-  };
+// Seeds the stored threads, marks the first visit done and records the longest task.
+function installPage({ seed }) {
   localStorage.setItem("corvane-norv-ai-threads", JSON.stringify(seed.threads));
   localStorage.setItem(
     "corvane-norv-ai-active-thread",
@@ -217,7 +138,11 @@ async function run(browser, origin, apiBase) {
     viewport: { width: 1280, height: 800 },
   });
   const page = await context.newPage();
-  await page.addInitScript(installPage, { apiBase, seed: seedThread() });
+  await page.addInitScript(installShellStandIn, {
+    apiBase,
+    session: benchSession(),
+  });
+  await page.addInitScript(installPage, { seed: seedThread() });
   await page.route("**/api/ai/chat-stream", (route) =>
     route.fulfill({
       status: 200,
@@ -310,16 +235,11 @@ async function run(browser, origin, apiBase) {
   return { open, stream, openLongest, streamLongest };
 }
 
-if (!existsSync(join(WEB_OUT, "index.html")))
-  throw new Error("build the web first (npm run build in web/)");
-const bridge = await startBridge();
-const site = serveExport();
+requireExport("index.html");
+const bridge = await startStandInBridge();
+const site = serveExport({ types: TYPES });
 const origin = `http://127.0.0.1:${await listen(site)}`;
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu"],
-});
+const browser = await launchChromium();
 try {
   const results = [];
   for (let index = 0; index < RUNS + 1; index += 1) {

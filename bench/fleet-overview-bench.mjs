@@ -7,87 +7,20 @@
 //
 // usage: node bench/fleet-overview-bench.mjs [runs]                (after a web build)
 //        scripts/with-desktop.sh env NORV_BIN=build/norv node bench/fleet-overview-bench.mjs [runs]
-import { spawn } from "node:child_process";
-import { createReadStream, existsSync, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { extname, join, normalize } from "node:path";
-import { fileURLToPath } from "node:url";
 
+import { launchChromium } from "./lib/chromium.mjs";
+import { median, spread } from "./lib/figures.mjs";
 import {
   FLEET_SIZES,
   expandFleet,
-  median,
-  spread,
   watchFleetOverview,
 } from "./lib/fleet-overview.mjs";
-
-const require = createRequire(new URL("../web/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
+import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import { startStandInBridge } from "./lib/standin-bridge.mjs";
+import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
 const RUNS = Number(process.argv[2] ?? 5);
-const ROOT = fileURLToPath(new URL("..", import.meta.url));
-const WEB_OUT = join(ROOT, "web/out");
-const BRIDGE_BIN = join(ROOT, "standins/bridge/bridge.mjs");
-const TYPES = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".txt": "text/plain",
-  ".png": "image/png",
-  ".woff2": "font/woff2",
-};
-
-const listen = (server) =>
-  new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () => resolve(server.address().port)),
-  );
-
-function serveExport() {
-  return createServer((request, response) => {
-    const path = normalize(
-      decodeURIComponent(new URL(request.url, "http://x").pathname),
-    ).replace(/^\/+/, "");
-    const candidates = [
-      join(WEB_OUT, path),
-      join(WEB_OUT, `${path}.html`),
-      join(WEB_OUT, path, "index.html"),
-    ];
-    const file = candidates.find(
-      (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
-    );
-    if (!file) return response.writeHead(404).end();
-    response.writeHead(200, {
-      "content-type": TYPES[extname(file)] ?? "application/octet-stream",
-    });
-    createReadStream(file).pipe(response);
-  });
-}
-
-async function startBridge() {
-  const child = spawn(process.execPath, [BRIDGE_BIN], {
-    env: {
-      ...process.env,
-      CORVANE_BRIDGE_PORT: "0",
-      NORV_STANDIN_SEED: "7",
-      NORV_STANDIN_ALERTS_PER_HOUR: "0",
-    },
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  const base = await new Promise((resolve, reject) => {
-    let output = "";
-    child.stdout.on("data", (chunk) => {
-      output += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
-      if (match) resolve(match[1]);
-    });
-    child.once("exit", () =>
-      reject(new Error(`the stand-in Bridge ended:\n${output}`)),
-    );
-  });
-  child.stdout.resume();
-  return { base, child };
-}
 
 // Answers the interface list with the stand-in's interfaces repeated to the wanted size,
 // and passes every other request through to the stand-in.
@@ -116,48 +49,15 @@ function fleetProxy(bridgeBase, fleet) {
   });
 }
 
-const SESSION = {
-  access_token: "bench",
-  expires_at: Math.floor(Date.now() / 1000) + 3600,
-  user: {
-    id: "bench",
-    email: "bench@example.test",
-    email_verified: true,
-    created_at: "2025-01-01T00:00:00Z",
-  },
-};
-
-// Stands in for the shell's page objects: a signed-in session and the Bridge's address.
-function installShell({ apiBase, session }) {
-  const answers = {
-    get_session: session,
-    get_bridge_connection: { mode: "sidecar", apiBase },
-  };
-  const invoke = (cmd) =>
-    cmd in answers
-      ? Promise.resolve(answers[cmd])
-      : Promise.reject(`Command ${cmd} not found`);
-  window.__NORV_INTERNALS__ = { invoke };
-  window.__NORV__ = {
-    core: { invoke },
-    event: { listen: async () => () => undefined },
-  };
-}
-
 async function chromiumFigures() {
-  if (!existsSync(join(WEB_OUT, "index.html")))
-    throw new Error("build the web first (npm run build in web/)");
-  const bridge = await startBridge();
+  requireExport("index.html");
+  const bridge = await startStandInBridge();
   const site = serveExport();
   const origin = `http://127.0.0.1:${await listen(site)}`;
   const listed = await (
     await fetch(`${bridge.base}/api/norv/interfaces`)
   ).json();
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu"],
-  });
+  const browser = await launchChromium();
   try {
     for (const size of FLEET_SIZES) {
       const proxy = fleetProxy(bridge.base, expandFleet(listed.data, size));
@@ -168,7 +68,10 @@ async function chromiumFigures() {
           viewport: { width: 1280, height: 800 },
         });
         const page = await context.newPage();
-        await page.addInitScript(installShell, { apiBase, session: SESSION });
+        await page.addInitScript(installShellStandIn, {
+          apiBase,
+          session: benchSession(),
+        });
         await page.addInitScript(
           `window.__fleetOverviewRendered = (${watchFleetOverview})(${size}, 60000);`,
         );

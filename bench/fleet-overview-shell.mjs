@@ -13,13 +13,10 @@ import {
   waitFor,
 } from "../native/tests/e2e/lib/norv-driver.mjs";
 import { startAccountService } from "../standins/account/server.mjs";
-import {
-  FLEET_SIZES,
-  median,
-  spread,
-  watchFleetOverview,
-} from "./lib/fleet-overview.mjs";
+import { median, spread } from "./lib/figures.mjs";
+import { FLEET_SIZES, watchFleetOverview } from "./lib/fleet-overview.mjs";
 import { signIn } from "./lib/sign-in.mjs";
+import { STEADY_STANDIN_ENV } from "./lib/standin-bridge.mjs";
 
 const SIDECAR = fileURLToPath(
   new URL("./lib/fleet-sidecar.mjs", import.meta.url),
@@ -71,8 +68,7 @@ export async function shellFigures(runs) {
         CORVANE_BRIDGE_BIN: SIDECAR,
         CORVANE_ACCOUNT_URL: account.url,
         NORV_BENCH_FLEET_FILE: fleetFile,
-        NORV_STANDIN_SEED: "7",
-        NORV_STANDIN_ALERTS_PER_HOUR: "0",
+        ...STEADY_STANDIN_ENV,
       },
     });
     await signIn(session, profile, account);

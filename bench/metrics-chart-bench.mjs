@@ -7,46 +7,19 @@
 //
 // usage: node bench/metrics-chart-bench.mjs                     (after a web build)
 //        scripts/with-desktop.sh env NORV_BIN=build/norv node bench/metrics-chart-bench.mjs
-import { createReadStream, existsSync, statSync } from "node:fs";
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { extname, join, normalize } from "node:path";
-import { fileURLToPath } from "node:url";
-
 import { probeChart } from "./lib/chart-probe.mjs";
-
-const require = createRequire(new URL("../web/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
+import { launchChromium } from "./lib/chromium.mjs";
+import {
+  listen,
+  requireExport,
+  serveExport,
+  typesWithout,
+} from "./lib/web-export.mjs";
 
 const SWITCHES = 20;
-const ROOT = fileURLToPath(new URL("..", import.meta.url));
-const WEB_OUT = join(ROOT, "web/out");
-const TYPES = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".woff2": "font/woff2",
-};
-
-function serveExport() {
-  return createServer((request, response) => {
-    const path = normalize(
-      decodeURIComponent(new URL(request.url, "http://x").pathname),
-    ).replace(/^\/+/, "");
-    const file = [
-      join(WEB_OUT, path),
-      join(WEB_OUT, `${path}.html`),
-      join(WEB_OUT, path, "index.html"),
-    ].find(
-      (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
-    );
-    if (!file) return response.writeHead(404).end();
-    response.writeHead(200, {
-      "content-type": TYPES[extname(file)] ?? "application/octet-stream",
-    });
-    createReadStream(file).pipe(response);
-  });
-}
+// The export served as this benchmark has always served it, its .txt and .png files
+// untyped, so that its figures compare with earlier runs.
+const TYPES = typesWithout(".txt", ".png");
 
 function report(where, figures) {
   const ratio = figures.thirtyDays / figures.oneDay;
@@ -69,17 +42,10 @@ function report(where, figures) {
 }
 
 async function chromiumFigures() {
-  if (!existsSync(join(WEB_OUT, "chart-kit.html")))
-    throw new Error("build the web first (npm run build in web/)");
-  const site = serveExport();
-  const port = await new Promise((resolve) =>
-    site.listen(0, "127.0.0.1", () => resolve(site.address().port)),
-  );
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu"],
-  });
+  requireExport("chart-kit.html");
+  const site = serveExport({ types: TYPES });
+  const port = await listen(site);
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({
       viewport: { width: 1280, height: 800 },

@@ -17,9 +17,8 @@
 //   unshare -n bash -c 'ip link set lo up && exec scripts/with-desktop.sh \
 //     env NORV_BIN=build/norv node bench/shell-bench.mjs [runs]'
 import { spawn, spawnSync } from "node:child_process";
-import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
-import { extname, join, normalize } from "node:path";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 
@@ -31,33 +30,33 @@ import {
   waitFor,
 } from "../native/tests/e2e/lib/norv-driver.mjs";
 import { startAccountService } from "../standins/account/server.mjs";
+import { median } from "./lib/figures.mjs";
 import {
   commandName,
   cpuShare,
   distinctKiB,
   findProcess,
-  median,
   mib,
   processTree,
   residentKiB,
 } from "./lib/processes.mjs";
+import { shellStandInScript } from "./lib/shell-stand-in.mjs";
 import { signIn } from "./lib/sign-in.mjs";
+import {
+  STEADY_STANDIN_ENV,
+  startStandInBridge,
+} from "./lib/standin-bridge.mjs";
+import { listen, serveExport } from "./lib/web-export.mjs";
 
 const RUNS = Number(process.argv[2] ?? 5);
 const ROOT = fileURLToPath(new URL("..", import.meta.url));
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const HARNESS = join(ROOT, "build/bench/webkit_round_trip");
-const WEB_OUT = join(ROOT, "web/out");
 const SIDECAR = join(ROOT, "bench/lib/fleet-sidecar.mjs");
 const FLEET_SIZE = 12;
 const IDLE_WINDOW_MS = 10000;
 const MEMORY_AT_MS = 10000;
 const CALLS = 2000;
-
-const SIDECAR_ENV = {
-  NORV_STANDIN_SEED: "7",
-  NORV_STANDIN_ALERTS_PER_HOUR: "0",
-};
 
 // The round trip of get_health_state from the page, per call, after a warm-up.
 const ROUND_TRIP = `
@@ -131,7 +130,7 @@ function fleetEnv(profile, account) {
   const fleetFile = join(profile.root, "fleet-size");
   writeFileSync(fleetFile, String(FLEET_SIZE));
   return {
-    ...SIDECAR_ENV,
+    ...STEADY_STANDIN_ENV,
     CORVANE_BRIDGE_BIN: SIDECAR,
     CORVANE_ACCOUNT_URL: account.url,
     NORV_BENCH_FLEET_FILE: fleetFile,
@@ -227,88 +226,14 @@ async function signedInMemory(profile, account) {
   }
 }
 
-const TYPES = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".txt": "text/plain",
-  ".png": "image/png",
-  ".woff2": "font/woff2",
-};
-
-// Stands in for the shell's page objects in MiniBrowser: a signed-in session and the
-// Bridge's address, so the export shows the same signed-in overview as Norv's window.
-function shellStandIn(apiBase) {
-  const session = {
-    access_token: "bench",
-    expires_at: Math.floor(Date.now() / 1000) + 3600,
-    user: {
-      id: "bench",
-      email: "bench@example.test",
-      email_verified: true,
-      created_at: "2025-01-01T00:00:00Z",
-    },
-  };
-  return `<script>(() => {
-    const answers = ${JSON.stringify({ get_session: session, get_bridge_connection: { mode: "sidecar", apiBase } })};
-    const invoke = (cmd) => cmd in answers ? Promise.resolve(answers[cmd]) : Promise.reject('Command ' + cmd + ' not found');
-    window.__NORV_INTERNALS__ = { invoke };
-    window.__NORV__ = { core: { invoke }, event: { listen: async () => () => undefined } };
-  })();</script>`;
-}
-
-function serveExport(headScript) {
-  const server = createServer((request, response) => {
-    const path = normalize(
-      decodeURIComponent(new URL(request.url, "http://x").pathname),
-    ).replace(/^\/+/, "");
-    const file = [
-      join(WEB_OUT, path),
-      join(WEB_OUT, `${path}.html`),
-      join(WEB_OUT, path, "index.html"),
-    ].find(
-      (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
-    );
-    if (!file) return response.writeHead(404).end();
-    let body = readFileSync(file);
-    if (headScript && extname(file) === ".html")
-      body = body.toString().replace("<head>", `<head>${headScript}`);
-    response.writeHead(200, {
-      "content-type": TYPES[extname(file)] ?? "application/octet-stream",
-    });
-    response.end(body);
-  });
-  return new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () => resolve(server)),
-  );
-}
-
-async function startStandInBridge() {
-  const profile = makeProfile();
-  const fleetFile = join(profile.root, "fleet-size");
+// The stand-in Bridge with the fleet enlarged as Norv's sidecar has it, for MiniBrowser.
+function startFleetBridge() {
+  const fleetFile = join(makeProfile().root, "fleet-size");
   writeFileSync(fleetFile, String(FLEET_SIZE));
-  const child = spawn(process.execPath, [SIDECAR], {
-    env: {
-      ...process.env,
-      ...SIDECAR_ENV,
-      CORVANE_BRIDGE_PORT: "0",
-      NORV_BENCH_FLEET_FILE: fleetFile,
-    },
-    stdio: ["ignore", "pipe", "inherit"],
+  return startStandInBridge({
+    script: SIDECAR,
+    env: { NORV_BENCH_FLEET_FILE: fleetFile },
   });
-  const base = await new Promise((resolve, reject) => {
-    let output = "";
-    child.stdout.on("data", (chunk) => {
-      output += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
-      if (match) resolve(match[1]);
-    });
-    child.once("exit", () =>
-      reject(new Error(`the stand-in Bridge ended:\n${output}`)),
-    );
-  });
-  child.stdout.resume();
-  return { base, child };
 }
 
 // Opens `url` in MiniBrowser under WebKitWebDriver; answers the cold start to the first
@@ -395,12 +320,12 @@ const harness = [];
 for (let i = 0; i < RUNS; i++) harness.push(harnessRun());
 
 // 2. MiniBrowser opening the same export (signed out) for the cold start.
-const plainSite = await serveExport(null);
+const plainSite = serveExport();
+const plainPort = await listen(plainSite);
 const miniStarts = [];
 for (let i = 0; i < RUNS; i++)
   miniStarts.push(
-    (await miniBrowserRun(`http://127.0.0.1:${plainSite.address().port}/`))
-      .coldStartMs,
+    (await miniBrowserRun(`http://127.0.0.1:${plainPort}/`)).coldStartMs,
   );
 plainSite.close();
 
@@ -418,18 +343,16 @@ try {
 }
 
 // 4. MiniBrowser showing the same signed-in overview, fed by the same stand-in Bridge.
-const bridge = await startStandInBridge();
-const site = await serveExport(shellStandIn(bridge.base));
+const bridge = await startFleetBridge();
+const site = serveExport({ headScript: shellStandInScript(bridge.base) });
+const sitePort = await listen(site);
 const miniMemory = [];
 try {
   for (let i = 0; i < Math.max(1, Math.floor(RUNS / 2)); i++) {
-    const run = await miniBrowserRun(
-      `http://127.0.0.1:${site.address().port}/`,
-      {
-        measureMemory: true,
-        ready: `document.querySelectorAll('[data-testid="interface-card"]').length === ${FLEET_SIZE}`,
-      },
-    );
+    const run = await miniBrowserRun(`http://127.0.0.1:${sitePort}/`, {
+      measureMemory: true,
+      ready: `document.querySelectorAll('[data-testid="interface-card"]').length === ${FLEET_SIZE}`,
+    });
     miniMemory.push(run.memory);
   }
 } finally {

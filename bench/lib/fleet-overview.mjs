@@ -3,12 +3,6 @@
 
 export const FLEET_SIZES = [12, 200];
 
-export const median = (values) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-export const spread = (values) =>
-  `${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)} ms`;
-
 // The stand-in Bridge's interfaces repeated to the wanted size, each copy with its own
 // id and name so that React keys and graph node ids stay unique.
 export function expandFleet(interfaces, size) {

@@ -154,6 +154,3 @@ export function distinctKiB(pids) {
 
 export const mib = (kib) =>
   kib === undefined ? "n/a" : `${(kib / 1024).toFixed(0)} MiB`;
-
-export const median = (values) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -1,5 +1,8 @@
 // Signs a running Norv in as a user would, for the benchmarks that need the signed-in window.
-import { runNorv, waitFor } from "../../native/tests/e2e/lib/norv-driver.mjs";
+import {
+  signInThroughRelay,
+  waitFor,
+} from "../../native/tests/e2e/lib/norv-driver.mjs";
 
 // Signs in through the account service's relay link, handed to the running instance
 // by a second launch, and waits for the first overview. Presses "Start Bridge" if the
@@ -14,14 +17,7 @@ export async function signIn(session, profile, account) {
       )) === true,
     { what: "the first screen", timeoutMs: 60000 },
   );
-  const start = await fetch(
-    `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent("corvane-norv://auth/callback")}`,
-    { redirect: "manual" },
-  );
-  const link = start.headers.get("location");
-  const launch = await runNorv(profile, [link]);
-  if (launch.code !== 0)
-    throw new Error(`the sign-in link launch ended with ${launch.code}`);
+  await signInThroughRelay(profile, account);
   await waitFor(
     async () => {
       if ((await session.count('[data-testid="interface-card"]')) > 0)

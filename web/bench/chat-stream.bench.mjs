@@ -7,41 +7,9 @@
 // own small chat endpoint beside the page.
 //
 //   npm run bench:chat [-- --count 10000]
-import { build } from 'esbuild';
-import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 
-const CHROMIUM_PATH = '/usr/bin/chromium';
-const web = dirname(dirname(fileURLToPath(import.meta.url)));
-
-function countArgument() {
-  const index = process.argv.indexOf('--count');
-  const value = index >= 0 ? Number(process.argv[index + 1]) : 10_000;
-  if (!Number.isInteger(value) || value <= 0) throw new Error('--count takes a positive whole number');
-  return value;
-}
-
-async function bundleScenario() {
-  const result = await build({
-    entryPoints: [join(web, 'bench/chat-stream-scenario.tsx')],
-    bundle: true,
-    write: false,
-    format: 'iife',
-    globalName: '__chatBench',
-    platform: 'browser',
-    target: 'es2022',
-    jsx: 'automatic',
-    minify: true,
-    alias: { '@': join(web, 'src') },
-    define: { 'process.env.NEXT_PUBLIC_BRIDGE_URL': '""', 'process.env.NODE_ENV': '"production"' },
-    logLevel: 'silent',
-  });
-  return result.outputFiles[0].text;
-}
+import { bundleForPage, countArgument, launchChromium, shellStandIn } from './support.mjs';
 
 /** The page, its bundle and the chat endpoint on one loopback origin. */
 async function startBenchServer(bundle, count) {
@@ -59,12 +27,9 @@ async function startBenchServer(bundle, count) {
       response.writeHead(200, { 'Content-Type': 'text/javascript; charset=utf-8' });
       response.end(bundle);
     } else if (url.pathname === '/') {
-      const shell = `window.__NORV__ = { core: { invoke: async (cmd) =>
-        cmd === 'get_bridge_connection' ? { mode: 'sidecar', apiBase: ${JSON.stringify(origin)} }
-        : Promise.reject('Command ' + cmd + ' not found') } };`;
       response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
       response.end(`<!doctype html><meta charset="utf-8"><title>chat bench</title>
-        <body><script>${shell}</script><script src="/bench.js"></script></body>`);
+        <body><script>${shellStandIn(origin)}</script><script src="/bench.js"></script></body>`);
     } else {
       response.writeHead(404).end();
     }
@@ -82,23 +47,13 @@ async function startBenchServer(bundle, count) {
 
 async function main() {
   const count = countArgument();
-  const bench = await startBenchServer(await bundleScenario(), count);
-  const profile = mkdtempSync(join(tmpdir(), 'norv-bench-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM_PATH,
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const bench = await startBenchServer(
+    await bundleForPage('bench/chat-stream-scenario.tsx', '__chatBench'),
+    count,
+  );
+  const chromium = await launchChromium();
   try {
-    const page = await context.newPage();
+    const page = await chromium.context.newPage();
     const pageErrors = [];
     page.on('pageerror', (error) => pageErrors.push(error.message));
     await page.goto(bench.origin + '/');
@@ -123,8 +78,7 @@ async function main() {
     console.log(`threads-key writes:         ${result.threadWrites}`);
     console.log('target: at least 2,000 deltas per second, no task over 50 ms, one write');
   } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
     await bench.close();
   }
 }

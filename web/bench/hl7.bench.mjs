@@ -4,42 +4,21 @@
 // 500-segment message (a short message must show every row on the first paint).
 //
 //   npm run bench:hl7
-import { build } from 'esbuild';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { loadavg } from 'node:os';
 
-const web = fileURLToPath(new URL('..', import.meta.url));
-const CHROMIUM_PATH = '/usr/bin/chromium';
+import { bundleForPage, launchChromium } from './support.mjs';
 
-const bundle = (
-  await build({
-    entryPoints: [join(web, 'bench/hl7-scenario.tsx')],
-    bundle: true,
-    write: false,
-    format: 'iife',
-    globalName: '__hl7Bench',
-    platform: 'browser',
-    target: 'es2022',
-    jsx: 'automatic',
-    minify: true,
-    alias: { '@': join(web, 'src') },
-    define: { 'process.env.NODE_ENV': '"production"', 'process.env.NEXT_PUBLIC_BRIDGE_URL': '""' },
-    loader: { '.css': 'empty' },
-    logLevel: 'warning',
-  })
-).outputFiles[0].text;
+const bundle = await bundleForPage('bench/hl7-scenario.tsx', '__hl7Bench', {
+  loader: { '.css': 'empty' },
+  logLevel: 'warning',
+});
 
-const profile = mkdtempSync(join(tmpdir(), 'norv-bench-hl7-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: CHROMIUM_PATH,
-  headless: true,
+const chromium = await launchChromium({
+  profilePrefix: 'norv-bench-hl7-',
   args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
 });
 try {
-  const page = await context.newPage();
+  const page = await chromium.context.newPage();
   await page.setContent('<!doctype html><meta charset="utf-8"><body><div id="root"></div></body>');
   await page.addScriptTag({ content: bundle });
 
@@ -107,6 +86,5 @@ try {
       .join(' ')}`,
   );
 } finally {
-  await context.close();
-  rmSync(profile, { recursive: true, force: true });
+  await chromium.close();
 }

@@ -7,42 +7,12 @@
 // JSON handshake and invocations, which is all the page's client takes.
 //
 //   npm run bench:hub [-- --count 10000]
-import { build } from 'esbuild';
-import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { WebSocketServer } from 'ws';
 
+import { bundleForPage, countArgument, launchChromium, shellStandIn } from './support.mjs';
+
 const RECORD_SEPARATOR = '\u001e';
-const CHROMIUM_PATH = '/usr/bin/chromium';
-const ENTRY = fileURLToPath(new URL('../src/client-core/index.ts', import.meta.url));
-
-function countArgument() {
-  const index = process.argv.indexOf('--count');
-  const value = index >= 0 ? Number(process.argv[index + 1]) : 10_000;
-  if (!Number.isInteger(value) || value <= 0) throw new Error('--count takes a positive whole number');
-  return value;
-}
-
-async function bundleClientCore() {
-  const result = await build({
-    entryPoints: [ENTRY],
-    bundle: true,
-    write: false,
-    format: 'iife',
-    globalName: '__clientCore',
-    platform: 'browser',
-    target: 'es2022',
-    jsx: 'automatic',
-    minify: true,
-    define: { 'process.env.NEXT_PUBLIC_BRIDGE_URL': '""', 'process.env.NODE_ENV': '"production"' },
-    logLevel: 'silent',
-  });
-  return result.outputFiles[0].text;
-}
 
 function alertFrame(sequence) {
   const alert = {
@@ -87,12 +57,9 @@ async function startBenchServer(bundle) {
       response.writeHead(200, { 'Content-Type': 'text/javascript; charset=utf-8' });
       response.end(bundle);
     } else if (url.pathname === '/') {
-      const shell = `window.__NORV__ = { core: { invoke: async (cmd) =>
-        cmd === 'get_bridge_connection' ? { mode: 'sidecar', apiBase: ${JSON.stringify(origin)} }
-        : Promise.reject('Command ' + cmd + ' not found') } };`;
       response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
       response.end(`<!doctype html><meta charset="utf-8"><title>hub bench</title>
-        <script>${shell}</script><script src="/core.js"></script>`);
+        <script>${shellStandIn(origin)}</script><script src="/core.js"></script>`);
     } else {
       response.writeHead(404).end();
     }
@@ -127,23 +94,10 @@ async function startBenchServer(bundle) {
 
 async function main() {
   const count = countArgument();
-  const bench = await startBenchServer(await bundleClientCore());
-  const profile = mkdtempSync(join(tmpdir(), 'norv-bench-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM_PATH,
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const bench = await startBenchServer(await bundleForPage('src/client-core/index.ts', '__clientCore'));
+  const chromium = await launchChromium();
   try {
-    const page = await context.newPage();
+    const page = await chromium.context.newPage();
     await page.goto(bench.origin + '/');
     // Wire the hub into the store as the root component does, and watch for long tasks.
     await page.evaluate((expected) => {
@@ -202,8 +156,7 @@ async function main() {
     );
     console.log('target: at least 5,000 messages per second, no task over 50 ms');
   } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
     await bench.close();
   }
 }
