@@ -74,6 +74,8 @@ async function shellFigures() {
         timeoutMs: 30000,
       },
     );
+    // Twenty switches of 43,200 points can outlast WebDriver's 30-second script limit.
+    await session.command("POST", "/timeouts", { script: 600000 });
     const outcome = await session.evaluate(
       `return await (${probeChart})(args[0]);`,
       [SWITCHES],
