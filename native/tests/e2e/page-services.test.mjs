@@ -118,8 +118,8 @@ describe("the shell's services to the page", () => {
 
     await session.execute("location.assign('/evidence'); return null;");
     await waitFor(
-      async () => /Impact reports/.test((await bodyText()) ?? ""),
-      { what: "the evidence screen", timeoutMs: 40000, describe: bodyText },
+      async () => ((await bodyText()) ?? "").includes(REPORT.vendor),
+      { what: "the evidence screen with the report", timeoutMs: 40000, describe: bodyText },
     );
     // Keep every file the page builds for saving, to compare with what reaches the disk.
     await session.execute(
