@@ -6,6 +6,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 bash scripts/build.sh
+# The browser tests' export (the product's pages plus the test galleries), built before ctest
+# so that it cannot race the web checks for web/.next.
+(cd web && node scripts/ensure-build.mjs)
 # The sanitizer tree and the fuzz targets, run by the same ctest below.
 bash scripts/build-sanitized.sh
 cmake -S native -B build -DNORV_SANITIZER_TREE="$ROOT/build-asan" >/dev/null

@@ -90,11 +90,18 @@ export default defineConfig([
   {
     // Next.js requires default exports from its route files and configuration modules.
     files: [
-      'src/app/**/{page,layout,not-found,error,loading}.tsx',
+      'src/app/**/{page,page.gallery,layout,not-found,error,loading}.tsx',
       '*.config.{ts,mts,mjs}',
       'eslint.config.mjs',
     ],
     rules: { 'import/no-default-export': 'off' },
   },
-  globalIgnores(['.next/**', 'out/**', 'node_modules/**', 'next-env.d.ts', 'test-results/**']),
+  globalIgnores([
+    '.next/**',
+    'out/**',
+    'out-galleries/**',
+    'node_modules/**',
+    'next-env.d.ts',
+    'test-results/**',
+  ]),
 ]);

@@ -1,12 +1,14 @@
-// Builds the static export when web/out is missing or older than its sources, so
-// the browser tests always drive the current pages.
+// Builds the test export (out-galleries: the product's pages plus the component and frame
+// galleries) when it is missing or older than its sources, so the browser tests always
+// drive the current pages. The product's own export (out) never holds the galleries.
 import { spawnSync } from 'node:child_process';
 import { existsSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
-const marker = join(root, 'out', 'index.html');
+const OUT_DIR = 'out-galleries';
+const marker = join(root, OUT_DIR, 'index.html');
 const inputs = [
   'src',
   'public',
@@ -33,9 +35,13 @@ const builtAt = existsSync(marker) ? statSync(marker).mtimeMs : 0;
 const sourcesAt = Math.max(...inputs.map((input) => newestChange(join(root, input))));
 
 if (builtAt >= sourcesAt) {
-  console.log('web/out is up to date');
+  console.log(`web/${OUT_DIR} is up to date`);
 } else {
-  console.log('Building web/out for the browser tests…');
-  const result = spawnSync('npm', ['run', '-s', 'build'], { cwd: root, stdio: 'inherit' });
+  console.log(`Building web/${OUT_DIR} for the browser tests…`);
+  const result = spawnSync('npm', ['run', '-s', 'build'], {
+    cwd: root,
+    stdio: 'inherit',
+    env: { ...process.env, NORV_GALLERIES: '1' },
+  });
   if (result.status !== 0) process.exit(result.status ?? 1);
 }

@@ -1,10 +1,10 @@
 // The assistant's engine in the real shell: a background run left paused and stored
 // by an earlier page is picked up when the assistant pane mounts, and its answer lands
-// in its thread while the pane stays closed; a JSON artifact saved through the assistant's
-// download reaches the download folder. A screenshot goes to build/test-output/screens/.
+// in its thread while the pane stays closed. The JSON files the assistant saves through
+// downloadJsonArtifact (its history and the support bundle) are read back from the download
+// folder by settings.test.mjs. A screenshot goes to build/test-output/screens/.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
@@ -14,13 +14,6 @@ import { NorvSession, makeProfile, saveScreenshot, waitFor } from "./lib/norv-dr
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
 const NAMESPACE = "corvane-norv-ai";
-// The design kit's JSON export (web/src/app/design-kit/kit-json-export.tsx).
-const KIT_JSON_FILE_NAME = "norv-design-kit.json";
-const KIT_JSON_VALUE = {
-  exportVersion: 1,
-  product: "Norv",
-  threads: [{ title: "Nørd – Süd ADT" }],
-};
 
 
 describe("the assistant engine in the shell", () => {
@@ -167,29 +160,5 @@ describe("the assistant engine in the shell", () => {
       1,
     );
     await saveScreenshot("assistant-engine-resumed");
-  });
-
-  test("a JSON artifact reaches the download folder", async () => {
-    await session.command("POST", "/url", { url: "norv://app/design-kit" });
-    const status = () => session.text('[data-testid="kit-json-export-status"]');
-    await waitFor(async () => (await status()) !== null, {
-      what: "the design kit",
-    });
-    await session.execute(
-      `[...document.querySelectorAll("button")].find((b) => b.textContent === "Export JSON").click();
-       return null;`,
-    );
-    await waitFor(
-      async () => (await status()) === `Saved ${KIT_JSON_FILE_NAME}`,
-      {
-        what: "the JSON export to be saved",
-        describe: status,
-      },
-    );
-    const saved = readFileSync(
-      join(profile.env.HOME, "Downloads", KIT_JSON_FILE_NAME),
-      "utf8",
-    );
-    assert.equal(saved, JSON.stringify(KIT_JSON_VALUE, null, 2));
   });
 });

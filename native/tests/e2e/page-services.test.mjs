@@ -1,7 +1,8 @@
 // What the shell does for the page's screens, in the real window: files the page saves land
 // in the download folder byte for byte, under a safe and free name, and the page hears the
-// outcome; a detail address ("/alerts/<id>") opens its screen by address, on a reload and
-// through the page's own router.
+// outcome (the evidence screen's CSV export says on screen what became of it); a detail
+// address ("/alerts/<id>") opens its screen by address, on a reload and through the page's
+// own router.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import {
@@ -21,9 +22,26 @@ import { NorvSession, makeProfile, signInThroughRelay, waitFor } from "./lib/nor
 const REPO = fileURLToPath(new URL("../../../", import.meta.url));
 const BRIDGE_BIN = join(REPO, "standins/bridge/bridge.mjs");
 
-// The design kit's export (web/src/app/design-kit/kit-export.tsx).
-const KIT_EXPORT_FILE_NAME = "norv-design-kit.csv";
-const KIT_EXPORT_CSV = 'feed,facility,errors\r\n"Feed 01, ADT",Nørd – Süd,3\n';
+// The one impact report the stand-in Bridge serves: non-ASCII text, a quoted comma and a
+// line break inside a cell, so that any re-encoding or line-end translation on the way to
+// the disk shows.
+const REPORT = {
+  id: "impact-nord",
+  vendor: 'Nørd – Süd, "ADT"',
+  version: "4.2",
+  severity: "high",
+  affectedInstallations: 3,
+  affectedPercentage: 1.5,
+  firstObserved: "2026-01-05T00:00:00Z",
+  lastObserved: "2026-01-06T00:00:00Z",
+  changes: [{}],
+  recommendedAction: "Hold 4.2\r\nthen call the vendor",
+};
+// The report's line in the export, at the default 2,500 USD per affected install.
+const REPORT_LINE =
+  'impact-nord,"Nørd – Süd, ""ADT""",4.2,high,3,1.5,7500,2026-01-05T00:00:00Z,' +
+  '2026-01-06T00:00:00Z,1,"Hold 4.2\r\nthen call the vendor"';
+const CSV_NAME = String.raw`norv-evidence-\d{4}-\d\d-\d\d`;
 
 describe("the shell's services to the page", () => {
   const profile = makeProfile();
@@ -34,17 +52,34 @@ describe("the shell's services to the page", () => {
   );
   let session;
   let account;
+  let bridgePid;
 
-  const exportStatus = () => session.text('[data-testid="kit-export-status"]');
-  async function exportFromKit(expected) {
-    await session.execute(
-      'document.querySelector(\'[data-testid="kit-export-status"]\').textContent = ""; return null;',
+  const bodyText = () => session.text("body");
+  const status = () => session.text('[role="status"]');
+  const clickByText = (selector, label) =>
+    session.execute(
+      `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1]);
+       if (!el) return false; el.click(); return true;`,
+      [selector, label],
     );
-    await session.click('[data-slot="export-button"]');
-    await waitFor(async () => (await exportStatus()) === expected, {
-      what: `the export to report "${expected}"`,
-      describe: exportStatus,
+
+  // Clicks the evidence screen's CSV export and waits for its outcome to match `pattern`.
+  async function exportCsv(pattern) {
+    assert.ok(await clickByText("button", "CSV"), "the CSV export button");
+    return waitFor(async () => pattern.exec((await status()) ?? ""), {
+      what: `the export to report ${pattern}`,
+      timeoutMs: 20000,
+      describe: status,
     });
+  }
+
+  // The bytes of the last file the page built for saving, as the page holds them.
+  async function lastBuiltFile() {
+    const built = await session.evaluate(
+      "const blob = window.__builtFiles.at(-1); return Array.from(new Uint8Array(await blob.arrayBuffer()));",
+    );
+    assert.equal(built.ok, true, built.error);
+    return Buffer.from(built.value);
   }
 
   before(async () => {
@@ -55,67 +90,97 @@ describe("the shell's services to the page", () => {
         CORVANE_BRIDGE_BIN: BRIDGE_BIN,
         CORVANE_ACCOUNT_URL: account.url,
         NORV_STANDIN_TICK_MS: "0",
+        NORV_STANDIN_ALERTS_PER_HOUR: "0",
       },
     });
-    await session.command("POST", "/url", { url: "norv://app/design-kit" });
+    // The screens sit behind the sign-in; the keyring is shared by the whole run, so start
+    // signed out, skip the first-start welcome and sign in through the relay link.
+    await session.invoke("sign_out");
     await waitFor(
-      async () => (await session.count('[data-slot="export-button"]')) === 1,
-      {
-        what: "the design kit",
-      },
+      async () =>
+        (await session.execute('return document.body.dataset.ready === "true"')) === true,
+      { what: "the first screen" },
+    );
+    await waitFor(async () => clickByText('[role="dialog"] button', "Skip for now"), {
+      what: "the welcome",
+    });
+    await signInThroughRelay(profile, account);
+    const connection = await session.invoke("get_bridge_connection");
+    const apiBase = connection.value.apiBase;
+    const state = await (await fetch(`${apiBase}/__control/state`)).json();
+    bridgePid = (state.data ?? state).processId;
+    const seeded = await fetch(`${apiBase}/__control/remediation`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ impactReports: [REPORT] }),
+    });
+    assert.equal(seeded.status, 200);
+
+    await session.execute("location.assign('/evidence'); return null;");
+    await waitFor(
+      async () => ((await bodyText()) ?? "").includes(REPORT.vendor),
+      { what: "the evidence screen with the report", timeoutMs: 40000, describe: bodyText },
+    );
+    // Keep every file the page builds for saving, to compare with what reaches the disk.
+    await session.execute(
+      `window.__builtFiles = [];
+       const create = URL.createObjectURL.bind(URL);
+       URL.createObjectURL = (blob) => { window.__builtFiles.push(blob); return create(blob); };
+       return null;`,
     );
   });
   after(async () => {
     await session?.close();
     await account?.close();
+    if (bridgePid) {
+      try {
+        process.kill(bridgePid, "SIGTERM");
+      } catch {
+        /* already gone */
+      }
+    }
   });
 
   test("a failure to save is told to the page and written to the diagnostics log", async () => {
     // A file where the download folder should be.
     writeFileSync(downloads, "in the way");
     try {
-      await session.click('[data-slot="export-button"]');
-      await waitFor(
-        async () =>
-          (await exportStatus())?.startsWith(
-            "Failed: Cannot create the download folder",
-          ),
-        {
-          what: "the failure",
-          describe: exportStatus,
-        },
+      const [, name] = await exportCsv(
+        new RegExp(`^Could not save (${CSV_NAME}\\.csv): Cannot create the download folder`),
       );
       const logged = readFileSync(diagnosticsLog, "utf8")
         .trim()
         .split("\n")
         .map((line) => JSON.parse(line));
       assert.equal(logged.at(-1).event, "download-failed");
-      assert.equal(logged.at(-1).fileName, KIT_EXPORT_FILE_NAME);
+      assert.equal(logged.at(-1).fileName, name);
     } finally {
       rmSync(downloads);
     }
   });
 
   test("an export lands in the download folder byte for byte, and a second one is numbered", async () => {
-    await exportFromKit(`Saved ${KIT_EXPORT_FILE_NAME}`);
-    assert.deepEqual(
-      readFileSync(join(downloads, KIT_EXPORT_FILE_NAME)),
-      Buffer.from(KIT_EXPORT_CSV, "utf8"),
+    const [, name, path] = await exportCsv(
+      new RegExp(`^Saved (${CSV_NAME}\\.csv) to (.+)\\.$`),
     );
+    assert.equal(path, join(downloads, name));
+    const built = await lastBuiltFile();
+    assert.ok(built.includes(Buffer.from(REPORT_LINE, "utf8")), "the export holds the stand-in's report");
+    assert.deepEqual(readFileSync(path), built);
 
-    await exportFromKit("Saved norv-design-kit (1).csv");
-    assert.deepEqual(
-      readFileSync(join(downloads, "norv-design-kit (1).csv")),
-      Buffer.from(KIT_EXPORT_CSV, "utf8"),
+    const numbered = name.replace(/\.csv$/, " (1).csv");
+    const [, secondName, secondPath] = await exportCsv(
+      new RegExp(`^Saved (${CSV_NAME} \\(1\\)\\.csv) to (.+)\\.$`),
     );
-    assert.deepEqual(
-      readdirSync(downloads).sort(),
-      ["norv-design-kit (1).csv", KIT_EXPORT_FILE_NAME].sort(),
-    );
+    assert.equal(secondName, numbered);
+    assert.equal(secondPath, join(downloads, numbered));
+    assert.deepEqual(readFileSync(secondPath), await lastBuiltFile());
+    assert.deepEqual(readFileSync(secondPath), readFileSync(path));
+    assert.deepEqual(readdirSync(downloads).sort(), [name, numbered].sort());
     // The window is still the page's own.
     assert.match(
       await session.command("GET", "/url"),
-      /^norv:\/\/app\/design-kit/,
+      /^norv:\/\/app\/evidence/,
     );
   });
 
@@ -142,16 +207,7 @@ describe("the shell's services to the page", () => {
   });
 
   test("a detail address opens its screen by address, after a reload and through the router", async () => {
-    // The detail screens sit behind the sign-in; the keyring is shared by the whole run.
-    assert.deepEqual(await session.invoke("sign_out"), {
-      ok: true,
-      value: null,
-    });
-    await signInThroughRelay(profile, account);
-    await waitFor(
-      async () => (await session.invoke("get_session")).value !== null,
-      { what: "the sign-in" },
-    );
+    assert.notEqual((await session.invoke("get_session")).value, null, "signed in");
 
     const detail = async (route, id) => {
       const what = `the ${route} screen of ${JSON.stringify(id)}`;

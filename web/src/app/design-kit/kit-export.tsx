@@ -4,8 +4,8 @@ import { useState } from 'react';
 import { saveCsv, type DownloadOutcome } from '@/client-core';
 import { ExportButton } from '@/design-system';
 
-// A fixed export the real-window checks save and read back byte for byte: non-ASCII text,
-// a quoted comma and both kinds of line end.
+// A fixed export to try the button with: non-ASCII text, a quoted comma and both kinds of
+// line end.
 export const KIT_EXPORT_FILE_NAME = 'norv-design-kit.csv';
 export const KIT_EXPORT_CSV = 'feed,facility,errors\r\n"Feed 01, ADT",Nørd – Süd,3\n';
 

@@ -63,7 +63,6 @@ import {
   type Density,
 } from '@/design-system';
 import { KitExport } from './kit-export';
-import { KitJsonExport } from './kit-json-export';
 
 interface Feed {
   id: string;
@@ -145,7 +144,6 @@ function Controls() {
         </Popover>
         <DensityMenu value={density} onValueChange={setDensity} />
         <KitExport />
-        <KitJsonExport />
         <Kbd shortcut="mod+k" />
         <Badge>Info</Badge>
         <Badge variant="danger" size="sm">

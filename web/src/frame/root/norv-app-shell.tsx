@@ -19,8 +19,9 @@ import { NorvFrame } from './norv-frame';
 
 export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
 
-// The component and frame galleries the browser checks drive; they render on their own,
-// without the frame, the gate or any Bridge traffic.
+// The component and frame galleries the browser checks drive (built only into their test
+// export) and the chart benchmark's page; they render on their own, without the frame, the
+// gate or any Bridge traffic.
 const BARE_ROUTES = ['/design-kit', '/frame-kit', '/chart-kit'];
 
 /** Runs the realtime hub while the user is signed in inside the shell. */
