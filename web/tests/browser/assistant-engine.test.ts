@@ -75,8 +75,9 @@ async function reload(page: Page): Promise<void> {
 }
 
 /**
- * The page's requests to the Bridge from now on, as "METHOD path" lines. The test's own
- * control requests are left out: their log lines can reach the output after they answered.
+ * The page's requests to the Bridge from now on, as "METHOD path" lines. A request's log
+ * line can reach the output after its answer, so checks poll it; the test's own control
+ * requests are left out.
  */
 function requestLog() {
   const from = bridge.output().length;
@@ -182,7 +183,7 @@ describe('the assistant engine in Chromium', () => {
     }, CONTEXT);
     expect(lastError).toBe('The agent run ended early.');
     expect((await messages(page)).at(-1)).toMatchObject({ role: 'assistant', steps: 1 });
-    expect(log()).toEqual(['POST /api/ai/agent-stream']);
+    await expect.poll(log).toEqual(['POST /api/ai/agent-stream']);
   });
 
   it('shows a write the read-only ceiling refused as refused', async () => {
@@ -218,7 +219,7 @@ describe('the assistant engine in Chromium', () => {
     const refused = await write();
     expect(refused.success).toBe(false);
     expect(refused.message).toMatch(/\S/);
-    expect(log()).toEqual(['PUT /api/ai/config/autonomy', 'GET /api/ai/settings/effective']);
+    await expect.poll(log).toEqual(['PUT /api/ai/config/autonomy', 'GET /api/ai/settings/effective']);
     await expect.poll(revision).not.toBe(before);
     expect(await write()).toEqual({ success: true, message: 'Maximum autonomy updated.' });
   });
