@@ -3,9 +3,9 @@
 #include "app_config.hpp"
 #include "asset_table.hpp"
 #include "capabilities.hpp"
+#include "core/png.hpp"
 #include "core/result.hpp"
 #include "page_scripts.hpp"
-#include "platform/tray.hpp"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/result.hpp"
-#include "platform/tray.hpp"
+#include "core/png.hpp"
 
 #include <cstdint>
 #include <span>

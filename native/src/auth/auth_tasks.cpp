@@ -1,8 +1,9 @@
+#include "auth/auth_tasks.hpp"
+
 #include "auth/token_refresh.hpp"
 #include "auth/token_store.hpp"
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"
-#include "main/background_tasks.hpp"
 #include "session/session.hpp"
 #include "session/unix_time.hpp"
 

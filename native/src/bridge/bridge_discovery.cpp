@@ -6,7 +6,7 @@
 #include "bridge/bridge_state.hpp"
 #include "core/json.hpp"
 #include "core/url.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 #include <fstream>
 #include <limits>

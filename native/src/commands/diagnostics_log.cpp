@@ -1,4 +1,3 @@
-#include "commands/command_bodies.hpp"
 #include "commands/diagnostics_log.hpp"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/app.hpp"
+#include "core/json.hpp"
 #include "core/result.hpp"
-#include "main/app.hpp"
 #include "platform/system.hpp"
 
 #include <filesystem>
@@ -39,5 +40,8 @@ Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::str
 // Writes a line of the program's own to the diagnostics log, off the calling thread and
 // in call order with the page's entries; a failure to write it is dropped.
 void log_diagnostics(App& app, std::string text);
+
+// "append_diagnostics_log": the page's entry, written in call order on the ordered queue.
+Result<OrderedJson> append_diagnostics_log(App& app, const std::string& text);
 
 } // namespace norv

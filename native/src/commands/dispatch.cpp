@@ -1,8 +1,14 @@
 #include "commands/dispatch.hpp"
 
-#include "commands/command_bodies.hpp"
+#include "bridge/bridge_commands.hpp"
+#include "commands/diagnostics_log.hpp"
+#include "commands/external_url.hpp"
 #include "commands/rate_limiter.hpp"
+#include "commands/shell_commands.hpp"
 #include "core/barrier.hpp"
+#include "health/health_commands.hpp"
+#include "relay/relay_commands.hpp"
+#include "session/session_commands.hpp"
 
 #include <array>
 #include <functional>

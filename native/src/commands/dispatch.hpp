@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/command_call.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 namespace norv {
 

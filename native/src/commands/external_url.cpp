@@ -1,7 +1,6 @@
 #include "commands/external_url.hpp"
 
 #include "build_settings.hpp"
-#include "commands/command_bodies.hpp"
 #include "core/url.hpp"
 
 #include <array>

@@ -4,7 +4,6 @@
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"
 #include "health/norv_records.hpp"
-#include "main/background_tasks.hpp"
 #include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
 

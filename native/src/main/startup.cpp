@@ -2,7 +2,7 @@
 
 #include "commands/dispatch.hpp"
 #include "main/setup.hpp"
-#include "main/shutdown.hpp"
+#include "app/shutdown.hpp"
 #include "tray/tray.hpp"
 
 #include <cstdlib>

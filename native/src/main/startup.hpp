@@ -1,7 +1,7 @@
 #pragma once
 
 #include "asset_table.hpp"
-#include "platform/shell.hpp"
+#include "shell/shell.hpp"
 
 namespace norv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "health/health_state.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 #include <chrono>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "auth/oauth_tokens.hpp"
 #include "core/result.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 #include <chrono>
 #include <string>

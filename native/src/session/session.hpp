@@ -3,7 +3,7 @@
 #include "auth/auth_state.hpp"
 #include "auth/oauth_tokens.hpp"
 #include "core/json.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 #include "session/session_state.hpp"
 
 #include <optional>

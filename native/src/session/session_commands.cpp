@@ -1,5 +1,6 @@
+#include "session/session_commands.hpp"
+
 #include "auth/token_store.hpp"
-#include "commands/command_bodies.hpp"
 #include "session/session.hpp"
 #include "session/unix_time.hpp"
 

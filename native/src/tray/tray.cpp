@@ -1,9 +1,8 @@
 #include "tray/tray.hpp"
 
-#include "bridge/bridge_control.hpp"
+#include "bridge/bridge_supervisor.hpp"
 #include "core/bounded_file.hpp"
 #include "core/png.hpp"
-#include "main/background_tasks.hpp"
 
 #include <cerrno>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include "bridge/bridge_supervisor.hpp"
 #include "fixtures/loopback_http_server.hpp"
 #include "health/health_monitor.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/linux/curl_http_client.hpp"
 #include "platform/linux/posix_process.hpp"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "main/platform_commands.hpp"
-#include "main/store_component.hpp"
+#include "shell/platform_commands.hpp"
+#include "shell/store_component.hpp"
 #include "platform/linux/gio_opener.hpp"
 #include "platform/linux/gtk_window.hpp"
 #include "platform/linux/posix_system.hpp"
 #include "platform/linux/single_instance.hpp"
 #include "platform/linux/unavailable.hpp"
-#include "platform/shell.hpp"
+#include "shell/shell.hpp"
 
 #include <functional>
 #include <memory>

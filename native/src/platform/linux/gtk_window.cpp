@@ -2,8 +2,8 @@
 
 #include "platform/linux/webkit_footprint.hpp"
 
-#include "main/asset_server.hpp"
-#include "main/window_placement.hpp"
+#include "shell/asset_server.hpp"
+#include "shell/window_placement.hpp"
 
 #include "build_settings.hpp"
 

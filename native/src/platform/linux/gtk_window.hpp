@@ -2,8 +2,8 @@
 
 #include "app_context.hpp"
 #include "commands/command_call.hpp"
-#include "main/window_events.hpp"
-#include "main/window_state_file.hpp"
+#include "shell/window_events.hpp"
+#include "shell/window_state_file.hpp"
 #include "platform/linux/webkit_downloads.hpp"
 #include "platform/window.hpp"
 

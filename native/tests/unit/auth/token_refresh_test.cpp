@@ -1,6 +1,6 @@
+#include "auth/auth_tasks.hpp"
 #include "auth/token_refresh.hpp"
 #include "auth/token_store.hpp"
-#include "main/background_tasks.hpp"
 #include "session/session.hpp"
 #include "unit/auth/sign_in_fakes.hpp"
 

@@ -1,5 +1,5 @@
 #include "auth/token_store.hpp"
-#include "main/background_tasks.hpp"
+#include "relay/deep_link.hpp"
 #include "relay/redeem.hpp"
 #include "relay/relay_envelope.hpp"
 #include "relay/relay_url.hpp"

@@ -1,7 +1,6 @@
 #include "tray/tray.hpp"
 
 #include "core/png.hpp"
-#include "main/background_tasks.hpp"
 #include "unit/health/health_fakes.hpp"
 #include "unit/test_app.hpp"
 

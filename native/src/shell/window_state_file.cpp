@@ -1,4 +1,4 @@
-#include "main/window_state_file.hpp"
+#include "shell/window_state_file.hpp"
 
 #include "core/bounded_file.hpp"
 #include "core/json.hpp"

@@ -1,4 +1,4 @@
-#include "main/page_downloads.hpp"
+#include "shell/page_downloads.hpp"
 
 #include "commands/diagnostics_log.hpp"
 #include "core/json.hpp"

@@ -1,4 +1,4 @@
-#include "main/platform_commands.hpp"
+#include "shell/platform_commands.hpp"
 
 #include "commands/dispatch.hpp"
 

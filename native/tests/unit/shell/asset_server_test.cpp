@@ -1,4 +1,4 @@
-#include "main/asset_server.hpp"
+#include "shell/asset_server.hpp"
 #include "core/codec.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "main/store_component.hpp"
+#include "shell/store_component.hpp"
 
 #include "core/bounded_file.hpp"
-#include "main/store_file_refusal.hpp"
+#include "shell/store_file_refusal.hpp"
 
 #include <fstream>
 #include <iostream>

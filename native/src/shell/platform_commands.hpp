@@ -2,7 +2,7 @@
 
 #include "core/json.hpp"
 #include "core/result.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 #include <string>
 

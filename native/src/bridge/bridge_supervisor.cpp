@@ -4,7 +4,7 @@
 #include "bridge/bridge_supervisor.hpp"
 #include "build_settings.hpp"
 #include "commands/diagnostics_log.hpp"
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -262,5 +262,9 @@ std::string describe_exit_status(const ExitStatus& status) {
     }
     return status.describe();
 }
+
+// The start records its own outcome in the Bridge state and its events; the result is not
+// reported anywhere else at start-up.
+void start_bridge_task(const AppHandle& app) { (void)start_bridge(*app); }
 
 } // namespace norv

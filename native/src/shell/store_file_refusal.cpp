@@ -1,4 +1,4 @@
-#include "main/store_file_refusal.hpp"
+#include "shell/store_file_refusal.hpp"
 
 namespace norv {
 

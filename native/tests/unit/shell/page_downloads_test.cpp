@@ -1,4 +1,4 @@
-#include "main/page_downloads.hpp"
+#include "shell/page_downloads.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"

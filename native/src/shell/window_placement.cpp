@@ -1,4 +1,4 @@
-#include "main/window_placement.hpp"
+#include "shell/window_placement.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "main/shutdown.hpp"
+#include "app/shutdown.hpp"
 
 #include <future>
 #include <thread>

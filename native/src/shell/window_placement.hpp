@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/window_state_file.hpp"
+#include "shell/window_state_file.hpp"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "commands/command_call.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
-#include "main/window_events.hpp"
+#include "shell/window_events.hpp"
 #include "platform/platform.hpp"
 
 #include <functional>

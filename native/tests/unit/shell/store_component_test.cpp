@@ -1,4 +1,4 @@
-#include "main/store_component.hpp"
+#include "shell/store_component.hpp"
 
 #include <gtest/gtest.h>
 

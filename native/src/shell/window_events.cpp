@@ -1,4 +1,4 @@
-#include "main/window_events.hpp"
+#include "shell/window_events.hpp"
 
 namespace norv {
 

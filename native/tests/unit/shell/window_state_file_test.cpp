@@ -1,5 +1,5 @@
-#include "main/window_state_file.hpp"
-#include "main/window_placement.hpp"
+#include "shell/window_state_file.hpp"
+#include "shell/window_placement.hpp"
 
 #include <gtest/gtest.h>
 

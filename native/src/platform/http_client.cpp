@@ -1,6 +1,6 @@
-#include "core/text.hpp"
 #include "platform/http_client.hpp"
-#include "platform/process.hpp"
+
+#include "core/text.hpp"
 
 namespace norv {
 
@@ -17,16 +17,6 @@ std::string body_over_cap_text(std::size_t cap) {
     const bool whole_mib = cap >= (std::size_t(1) << 20) && cap % (std::size_t(1) << 20) == 0;
     return "the answer's body is larger than its limit of " +
            (whole_mib ? std::to_string(cap >> 20) + " MiB" : std::to_string(cap) + " bytes");
-}
-
-std::string ExitStatus::describe() const {
-    if (code) {
-        return "exit code: " + std::to_string(*code);
-    }
-    if (signal) {
-        return "signal: " + std::to_string(*signal);
-    }
-    return "unknown exit status";
 }
 
 } // namespace norv
