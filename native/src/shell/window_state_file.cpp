@@ -103,4 +103,10 @@ bool save_window_states(const std::string& path, const WindowStates& states) {
     return !ec;
 }
 
+bool save_window_geometry(const std::string& path, const std::string& label, const WindowGeometry& geometry) {
+    WindowStates states = load_window_states(path).value_or(WindowStates{});
+    states[label] = geometry;
+    return save_window_states(path, states);
+}
+
 } // namespace norv

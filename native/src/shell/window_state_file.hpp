@@ -30,4 +30,7 @@ std::optional<WindowStates> load_window_states(const std::string& path);
 // Writes through a temporary file and a rename, so a crash never leaves half a file.
 bool save_window_states(const std::string& path, const WindowStates& states);
 
+// Records one window's geometry in the file, keeping the other windows' entries.
+bool save_window_geometry(const std::string& path, const std::string& label, const WindowGeometry& geometry);
+
 } // namespace norv

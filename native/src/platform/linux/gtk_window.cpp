@@ -34,8 +34,7 @@ protected:
             std::string envelope;
         };
         auto* job = new Job{webkit_script_message_reply_ref(m_reply), JSC_CONTEXT(g_object_ref(m_context)),
-                            std::string("{\"ok\":") + (success ? "true,\"value\":" : "false,\"error\":") +
-                                json_text + "}"};
+                            reply_envelope(success, json_text)};
         g_main_context_invoke(
             nullptr,
             [](gpointer data) -> gboolean {
@@ -247,31 +246,19 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* value, We
 
 void GtkWebWindow::handle_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
-    // Only the application's own page, carrying this run's key, may call the shell.
-    // The key is compared but never logged.
-    if (!jsc_value_is_string(value) || !is_app_uri(webkit_web_view_get_uri(m_view))) {
-        answer->reject("not allowed: the caller is not the application's page");
+    PageMessage message;
+    message.from_app_page = is_app_uri(webkit_web_view_get_uri(m_view));
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        message.text = text;
+        g_free(text);
+    }
+    auto call = read_page_call(message, m_options.run_key);
+    if (!call) {
+        answer->reject(call.error());
         return;
     }
-    char* text = jsc_value_to_string(value);
-    auto message = parse_json(text);
-    g_free(text);
-    if (!message) {
-        answer->reject("invalid message from the page: " + message.error());
-        return;
-    }
-    if (!message->is_object() || !(*message)["key"].is_string() ||
-        (*message)["key"].get<std::string>() != m_options.run_key || !(*message)["cmd"].is_string() ||
-        !(*message)["kind"].is_string()) {
-        answer->reject("not allowed: the call does not carry this window's key");
-        return;
-    }
-    PageCall call;
-    call.kind = (*message)["kind"].get<std::string>();
-    call.name = (*message)["cmd"].get<std::string>();
-    call.args = message->contains("args") ? (*message)["args"] : Json::object();
-    call.reply = answer;
-    m_options.on_page_call(std::move(call));
+    m_options.on_page_call(std::move(*call), std::move(answer));
 }
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -2,6 +2,7 @@
 
 #include "app_context.hpp"
 #include "commands/command_call.hpp"
+#include "shell/page_call.hpp"
 #include "shell/window_events.hpp"
 #include "shell/window_state_file.hpp"
 #include "platform/linux/webkit_downloads.hpp"
@@ -16,19 +17,11 @@
 
 namespace norv {
 
-// What the page asks of the shell through the injected interface.
-struct PageCall {
-    std::string kind; // "command" or "platform"
-    std::string name;
-    Json args;
-    std::shared_ptr<CommandReply> reply;
-};
-
 struct GtkWebWindowOptions {
     const AppContext* context = nullptr;
     std::string run_key;
     bool automation = false;
-    std::function<void(PageCall)> on_page_call;
+    std::function<void(PageCall, std::shared_ptr<CommandReply>)> on_page_call;
     std::function<void(Window&, WindowEvent&)> on_window_event;
     std::function<void()> on_state_changed;
     std::function<void()> on_automation_closed;
