@@ -8,7 +8,9 @@
 # The subsystems (app, commands, bridge, health, notifications, tray, auth, relay, session)
 # form one layer and may include each other. The two adapters never include each other.
 # It also keeps header names leading to code: every source file has a header of the same
-# name, and a header without a source file is one of the declaration-only headers below.
+# name (platform/posix/x.cpp holds the POSIX body of platform/x.hpp), and a header without a
+# source file is one of the declaration-only headers below. Outside platform/linux and
+# platform/posix no source calls the system directly: the POSIX headers are refused there.
 #
 # Usage: check_include_direction.sh <native folder>. Prints every offending line; fails on any.
 set -euo pipefail
@@ -40,6 +42,7 @@ layer_of() {
     core/*) RANK=0 NAME=core ;;
     platform/linux/*) RANK=5 NAME=platform/linux ;;
     platform/headless/*) RANK=5 NAME=platform/headless ;;
+    platform/posix/*) RANK=1 NAME=platform ;;
     platform/*) RANK=1 NAME=platform ;;
     config/*) RANK=2 NAME=config ;;
     app/* | commands/* | bridge/* | health/* | notifications/* | tray/* | auth/* | relay/* | session/*)
@@ -91,13 +94,22 @@ while IFS= read -r file; do
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 done < <(find src config -name '*.cpp' -o -name '*.hpp' | sort)
 
+while IFS= read -r hit; do
+  fail "$hit: a system header outside the platform adapters"
+done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(pthread|unistd|fcntl|dirent|poll|spawn|termios|pwd|dlfcn|netdb)\.h>|^[[:space:]]*#[[:space:]]*include[[:space:]]*<(sys|netinet|arpa)/' \
+  $(find src config -name '*.cpp' -o -name '*.hpp' | grep -vE '^src/platform/(linux|posix)/' | sort) || true)
+
 while IFS= read -r source; do
   [[ " ${SOURCE_EXCEPTIONS[*]} " == *" $source "* ]] && continue
-  [[ -f "${source%.cpp}.hpp" ]] || fail "$source: no header of the same name"
+  header="${source%.cpp}.hpp"
+  # The POSIX bodies of platform/ headers sit in platform/posix/.
+  [[ "$source" == src/platform/posix/* ]] && header="src/platform/${header#src/platform/posix/}"
+  [[ -f "$header" ]] || fail "$source: no header of the same name"
 done < <(find src config -name '*.cpp' | sort)
 while IFS= read -r header; do
   [[ " ${DECLARATION_ONLY[*]} " == *" $header "* ]] && continue
-  [[ -f "${header%.hpp}.cpp" ]] || fail "$header: no source file of the same name"
+  [[ -f "${header%.hpp}.cpp" || -f "src/platform/posix/$(basename "${header%.hpp}").cpp" && "$header" == src/platform/* ]] ||
+    fail "$header: no source file of the same name"
 done < <(find src config -name '*.hpp' | sort)
 
 if ((failures)); then

@@ -1,7 +1,7 @@
 #include "bridge/bridge_discovery.hpp"
 
 #include "commands/diagnostics_log.hpp"
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 
 #include "bridge/bridge_state.hpp"
 #include "core/json.hpp"

@@ -3,13 +3,11 @@
 #include "commands/diagnostics_log.hpp"
 #include "core/json.hpp"
 #include "core/url_encoding.hpp"
+#include "platform/calendar.hpp"
+#include "platform/file_io.hpp"
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace norv {
 
@@ -74,8 +72,7 @@ std::string_view trim_blanks(std::string_view text) {
 std::string utc_timestamp(const Clock* clock) {
     const auto now = clock ? clock->system_now() : std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
+    const std::tm parts = utc_calendar_time(seconds);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
@@ -133,13 +130,12 @@ Result<std::filesystem::path> reserve_download_path(const std::filesystem::path&
     for (int number = 0; number <= MAX_DOWNLOAD_NUMBER; ++number) {
         const auto path = dir / (number == 0 ? std::string(name) : numbered_download_name(name, number));
         // O_EXCL fails on any existing entry, a dangling link included, so nothing is replaced.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd >= 0) {
-            ::close(fd);
+        auto created = create_new_file(path);
+        if (created) {
             return path;
         }
-        if (errno != EEXIST) {
-            return make_error("Cannot create " + path.string() + ": " + std::strerror(errno));
+        if (!created.error().exists) {
+            return make_error("Cannot create " + path.string() + ": " + created.error().text);
         }
     }
     return make_error("Too many files named " + std::string(name) + " in " + dir.string());

@@ -1,6 +1,6 @@
 #include "shell/store_component.hpp"
 
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 #include "shell/store_file_refusal.hpp"
 
 #include <fstream>

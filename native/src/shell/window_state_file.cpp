@@ -1,6 +1,6 @@
 #include "shell/window_state_file.hpp"
 
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 #include "core/json.hpp"
 
 #include <filesystem>

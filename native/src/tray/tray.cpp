@@ -1,7 +1,7 @@
 #include "tray/tray.hpp"
 
 #include "bridge/bridge_supervisor.hpp"
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 #include "core/png.hpp"
 
 #include <cerrno>

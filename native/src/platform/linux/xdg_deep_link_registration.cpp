@@ -1,7 +1,7 @@
 #include "platform/linux/xdg_deep_link_registration.hpp"
 
 #include "app_config.hpp"
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 
 #include <gio/gio.h>
 

@@ -1,6 +1,6 @@
 // Outside JSON and files as a hostile or broken local program would leave them: nested
 // without end, devices and FIFOs in place of files, files far over any sensible size.
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 #include "core/json.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 
 #include <cerrno>
 #include <cstring>
