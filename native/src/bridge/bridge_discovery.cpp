@@ -164,6 +164,7 @@ bool find_service_bridge(App& app, std::uint64_t run, std::chrono::milliseconds 
     }
     state.connection.set(BridgeConnection{BridgeMode::Service, record->api_base});
     if (set_status_if_current(state, run, BridgeHealthy{})) {
+        // No page listens to this event yet; the page asks for the connection instead.
         app.emit("bridge-ready", nullptr);
     }
     return true;

@@ -96,6 +96,7 @@ Result<void> poll_until_ready(App& app, std::uint64_t run, std::uint16_t port, s
                 if (!set_status_if_current(state, run, BridgeHealthy{})) {
                     return make_error(SUPERSEDED_TEXT);
                 }
+                // No page listens to this event yet; the page asks for the connection instead.
                 app.emit("bridge-ready", nullptr);
                 return ok();
             }
@@ -203,6 +204,7 @@ std::filesystem::path bridge_log_path(const Paths* paths) {
 }
 
 void emit_bridge_error(App& app, const std::string& message) {
+    // No page listens to this event yet: the page reads the Bridge status when it needs it.
     app.emit("bridge-error", Json(message));
 }
 

@@ -63,6 +63,8 @@ std::shared_ptr<DelayedRunner> runtime_delayed_runner(const AppHandle& app) {
     return std::make_shared<RuntimeDelayedRunner>(app->runtime());
 }
 
+// The monitor reads the Bridge itself although the supervisor already probes it: the Bridge
+// status follows the process and its identity, the colour what the Bridge reports, on purpose.
 void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
     auto& health = app.state<HealthMonitorState>();
     // The sidecar is watched even while paused: the pause silences the monitor, not the
@@ -102,6 +104,7 @@ void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
     health.health.set(colour);
     if (colour != old_colour) {
         update_tray(app, colour);
+        // No page listens to this event yet; it is sent for pages that will follow the colour.
         app.emit("health-state-changed", Json(health_state_name(colour)));
     }
 }

@@ -143,6 +143,8 @@ void emit_cloud_auth_changed(App& app, const CloudAuthStatus& status) {
     app.emit("cloud-auth-changed", payload ? *payload : Json(nullptr));
 }
 
+// No page listens to this event yet (the page follows "cloud-auth-changed"); it stays for pages
+// that only need to know that the session moved.
 void emit_session_changed(App& app) { app.emit("session-changed", Json(nullptr)); }
 
 CloudAuthStatus connected_status(const OAuthTokens& tokens) {

@@ -158,6 +158,7 @@ void on_tray_menu_event(App& app, const std::string& item_id) {
             (void)window->set_focus();
         }
         if (item_id == "settings") {
+            // No page listens to this event yet; the window is shown either way.
             app.emit("navigate", Json("/settings"));
         }
     } else if (item_id == "pause_resume") {
