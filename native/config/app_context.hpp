@@ -30,6 +30,6 @@ struct AppContext {
 using IconDecoder = std::optional<RgbaImage> (*)();
 
 Result<std::shared_ptr<const AppContext>> build_app_context(const AssetTable& assets,
-                                                             IconDecoder load_default_icon = nullptr);
+                                                            IconDecoder load_default_icon = nullptr);
 
 } // namespace norv

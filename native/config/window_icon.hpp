@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/result.hpp"
 #include "core/png.hpp"
+#include "core/result.hpp"
 
 #include <cstdint>
 #include <span>

@@ -8,8 +8,8 @@
 namespace norv {
 
 App::Runtime::Runtime(std::size_t threads)
-    : pool(threads),
-      ordered{boost::asio::make_strand(pool.get_executor()), boost::asio::make_strand(pool.get_executor())} {}
+    : pool(threads), ordered{boost::asio::make_strand(pool.get_executor()),
+                             boost::asio::make_strand(pool.get_executor())} {}
 
 App::App(Platform platform, std::shared_ptr<const AppContext> context, std::size_t runtime_threads)
     : m_platform(platform), m_context(std::move(context)), m_states(std::make_unique<ManagedStates>()),

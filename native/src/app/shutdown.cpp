@@ -5,7 +5,7 @@
 
 namespace norv {
 
-bool end_runtime(App &app, std::chrono::milliseconds limit) {
+bool end_runtime(App& app, std::chrono::milliseconds limit) {
     app.state<BridgeState>().runs.supersede();
     app.runtime().stop();
     std::packaged_task<void()> join([&app] { app.end_runtime(); });

@@ -14,6 +14,6 @@ inline constexpr std::chrono::milliseconds RUNTIME_JOIN_LIMIT{1000};
 // `limit` to finish. Answers false when some were still running at the limit; a request
 // that is waiting on the network cannot be interrupted, so the caller then leaves without
 // them.
-bool end_runtime(App &app, std::chrono::milliseconds limit = RUNTIME_JOIN_LIMIT);
+bool end_runtime(App& app, std::chrono::milliseconds limit = RUNTIME_JOIN_LIMIT);
 
 } // namespace norv

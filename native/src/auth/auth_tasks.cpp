@@ -133,7 +133,8 @@ void TokenRefreshLoop::arm() {
             }
             app = self->m_impl->app;
         }
-        if (auto thrown = run_guarded([&] { token_refresh_cycle(*app, self->m_impl->timing.margin_seconds); })) {
+        if (auto thrown =
+                run_guarded([&] { token_refresh_cycle(*app, self->m_impl->timing.margin_seconds); })) {
             log_diagnostics(*app, "Norv: a token refresh cycle failed: " + *thrown);
         }
         self->arm();

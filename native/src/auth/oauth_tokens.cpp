@@ -37,6 +37,8 @@ Result<OAuthTokens> read_tokens_json(std::string_view text) {
     return read_record(*parsed, "struct OAuthTokens", members, 3);
 }
 
-std::string provider_or_relay(const std::optional<std::string>& provider) { return provider.value_or("relay"); }
+std::string provider_or_relay(const std::optional<std::string>& provider) {
+    return provider.value_or("relay");
+}
 
 } // namespace norv

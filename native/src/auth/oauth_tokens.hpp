@@ -28,7 +28,9 @@ struct OAuthTokens {
 // carries tokens (the stored record and the account service's redeem answer).
 template <typename T>
 std::vector<RecordMember<T>> token_record_members() {
-    return {{"access_token", &T::access_token}, {"refresh_token", &T::refresh_token}, {"expires_at", &T::expires_at}};
+    return {{"access_token", &T::access_token},
+            {"refresh_token", &T::refresh_token},
+            {"expires_at", &T::expires_at}};
 }
 
 // Compact JSON with all seven members in their fixed order; absent members are written

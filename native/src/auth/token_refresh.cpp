@@ -99,7 +99,8 @@ Result<OAuthTokens> refresh_tokens(App& app, const OAuthTokens& record, std::uin
     }
     auto answer = parse_json(response->body);
     if (!answer) {
-        return make_error("Failed to parse refresh response: error decoding response body: " + answer.error());
+        return make_error("Failed to parse refresh response: error decoding response body: " +
+                          answer.error());
     }
     auto access = answer->is_object() ? answer->find("access_token") : answer->end();
     if (!answer->is_object() || access == answer->end() || !access->is_string()) {

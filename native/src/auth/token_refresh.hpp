@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "auth/oauth_tokens.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
-#include "app/app.hpp"
 #include "platform/system.hpp"
 
 #include <chrono>

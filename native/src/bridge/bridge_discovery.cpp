@@ -3,10 +3,10 @@
 #include "commands/diagnostics_log.hpp"
 #include "platform/bounded_file.hpp"
 
+#include "app/app.hpp"
 #include "bridge/bridge_state.hpp"
 #include "core/json.hpp"
 #include "core/url.hpp"
-#include "app/app.hpp"
 
 #include <fstream>
 #include <limits>

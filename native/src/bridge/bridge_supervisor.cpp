@@ -1,10 +1,10 @@
+#include "bridge/bridge_supervisor.hpp"
+#include "app/app.hpp"
 #include "bridge/bridge_discovery.hpp"
 #include "bridge/bridge_executable.hpp"
 #include "bridge/bridge_state.hpp"
-#include "bridge/bridge_supervisor.hpp"
 #include "build_settings.hpp"
 #include "commands/diagnostics_log.hpp"
-#include "app/app.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -10,7 +10,8 @@ namespace norv {
 namespace {
 
 // Appends to a log file, with the log's own texts for a failure.
-Result<void> append_log_text(const std::filesystem::path& path, std::string_view text, const AppendOptions& options) {
+Result<void> append_log_text(const std::filesystem::path& path, std::string_view text,
+                             const AppendOptions& options) {
     auto appended = append_to_file(path, text, options);
     if (!appended) {
         const FileError& error = appended.error();
@@ -35,7 +36,8 @@ std::filesystem::path corvane_dir(const Paths* paths) {
 
 std::filesystem::path corvane_logs_dir(const Paths* paths) { return corvane_dir(paths) / "logs"; }
 
-Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name, const std::string& text) {
+Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name,
+                         const std::string& text) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
@@ -88,7 +90,8 @@ std::string diagnostics_entry(std::string_view text) {
     return escaped + marker;
 }
 
-Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::string_view text, std::size_t rotate_at) {
+Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::string_view text,
+                                      std::size_t rotate_at) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {

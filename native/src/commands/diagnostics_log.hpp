@@ -19,7 +19,8 @@ std::filesystem::path corvane_logs_dir(const Paths* paths);
 
 // Creates `dir` with its parents, then appends `text` and one line feed to `file_name`
 // in it, never truncating. Errors carry the diagnostics log's texts.
-Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name, const std::string& text);
+Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name,
+                         const std::string& text);
 
 // One entry of the diagnostics log is cut to this size, so a single call cannot fill the disk.
 inline constexpr std::size_t DIAGNOSTICS_ENTRY_CAP = std::size_t(64) << 10;

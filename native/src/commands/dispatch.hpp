@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/command_call.hpp"
 #include "app/app.hpp"
+#include "commands/command_call.hpp"
 
 namespace norv {
 

@@ -45,7 +45,8 @@ Result<Json> fetch(HttpClient* http, const std::string& url, std::chrono::millis
     return unwrap_bridge_body(response->body);
 }
 
-void schedule_cycle(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings) {
+void schedule_cycle(const AppHandle& app, std::shared_ptr<DelayedRunner> runner,
+                    HealthMonitorTimings timings) {
     DelayedRunner& next = *runner;
     next.run_after(timings.interval, [app, runner = std::move(runner), timings]() mutable {
         // A cycle that throws is written down and the loop goes on.
@@ -92,10 +93,10 @@ void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
             // poll goes on without waiting for it.
             auto notifications = plan_notifications(app, previous, *alerts);
             if (!notifications.empty()) {
-                app.spawn_ordered(OrderedQueue::Notifications,
-                                  [handle = app.shared_from_this(), notifications = std::move(notifications)] {
-                                      show_notifications(*handle, notifications);
-                                  });
+                app.spawn_ordered(OrderedQueue::Notifications, [handle = app.shared_from_this(),
+                                                                notifications = std::move(notifications)] {
+                    show_notifications(*handle, notifications);
+                });
             }
         }
     }
@@ -109,7 +110,8 @@ void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
     }
 }
 
-void start_health_monitor(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings) {
+void start_health_monitor(const AppHandle& app, std::shared_ptr<DelayedRunner> runner,
+                          HealthMonitorTimings timings) {
     schedule_cycle(app, std::move(runner), timings);
 }
 

@@ -1,8 +1,8 @@
 #include "main/startup.hpp"
 
+#include "app/shutdown.hpp"
 #include "commands/dispatch.hpp"
 #include "main/setup.hpp"
-#include "app/shutdown.hpp"
 #include "tray/tray.hpp"
 
 #include <cstdlib>
@@ -51,7 +51,9 @@ int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_ic
     shell.set_app(app);
 
     ShellHandlers handlers;
-    handlers.on_command = [app](CommandCall call) { return dispatch_command(app, std::move(call)) == DispatchResult::Taken; };
+    handlers.on_command = [app](CommandCall call) {
+        return dispatch_command(app, std::move(call)) == DispatchResult::Taken;
+    };
     handlers.on_setup = [app] { setup_app(app); };
     handlers.on_window_event = [](Window& window, WindowEvent& event) { hide_on_close(window, event); };
     handlers.on_second_instance = [app](const std::vector<std::string>& args, const std::string& cwd) {

@@ -35,6 +35,6 @@ struct FileRead {
 // Reads a whole file of at most `cap` bytes. It opens without blocking, so a FIFO or a
 // device at the path never holds up the caller, takes only regular files, and never hands
 // back half of a file that is over the cap.
-FileRead read_bounded_file(const std::filesystem::path &path, std::size_t cap);
+FileRead read_bounded_file(const std::filesystem::path& path, std::size_t cap);
 
 } // namespace norv

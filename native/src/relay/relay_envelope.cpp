@@ -40,21 +40,22 @@ Result<RelayRedeemValue> read_value(const Json& value) {
     using Member = RecordMember<RelayRedeemValue>;
     static const std::vector<Member> members = [] {
         auto table = token_record_members<RelayRedeemValue>();
-        table.insert(table.end(),
-                     {{"user", Member::Fill([](const RecordReader& reader, RelayRedeemValue& out) -> Result<void> {
-                           const Json* user = reader.find("user");
-                           if (!user) {
-                               return make_error("missing field `user` in struct RelayRedeemValue");
-                           }
-                           auto read = read_user(*user);
-                           if (!read) {
-                               return make_error(read.error());
-                           }
-                           out.user = std::move(*read);
-                           return ok();
-                       })},
-                      {"supabase_url", &RelayRedeemValue::supabase_url},
-                      {"supabase_publishable_key", &RelayRedeemValue::supabase_publishable_key}});
+        table.insert(
+            table.end(),
+            {{"user", Member::Fill([](const RecordReader& reader, RelayRedeemValue& out) -> Result<void> {
+                  const Json* user = reader.find("user");
+                  if (!user) {
+                      return make_error("missing field `user` in struct RelayRedeemValue");
+                  }
+                  auto read = read_user(*user);
+                  if (!read) {
+                      return make_error(read.error());
+                  }
+                  out.user = std::move(*read);
+                  return ok();
+              })},
+             {"supabase_url", &RelayRedeemValue::supabase_url},
+             {"supabase_publishable_key", &RelayRedeemValue::supabase_publishable_key}});
         return table;
     }();
     return read_record(value, "struct RelayRedeemValue", members, 6);
@@ -119,8 +120,12 @@ Result<OAuthTokens> tokens_from_redeem_answer(int status, std::string_view body)
         return make_error("redeem response missing value");
     }
     const RelayRedeemValue& value = *envelope->value;
-    return OAuthTokens{value.access_token,  value.refresh_token, value.expires_at,
-                       value.user.email,    std::string("relay"), value.supabase_url,
+    return OAuthTokens{value.access_token,
+                       value.refresh_token,
+                       value.expires_at,
+                       value.user.email,
+                       std::string("relay"),
+                       value.supabase_url,
                        value.supabase_publishable_key};
 }
 

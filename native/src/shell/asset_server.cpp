@@ -12,9 +12,12 @@ std::string percent_decode(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
             return -1;
         };
         if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
@@ -100,7 +103,8 @@ std::optional<std::string> detail_route_asset(std::string_view raw_path) {
         return std::nullopt;
     }
     const std::string_view prefix = segments[0];
-    if (std::find(DETAIL_ROUTE_PREFIXES.begin(), DETAIL_ROUTE_PREFIXES.end(), prefix) == DETAIL_ROUTE_PREFIXES.end()) {
+    if (std::find(DETAIL_ROUTE_PREFIXES.begin(), DETAIL_ROUTE_PREFIXES.end(), prefix) ==
+        DETAIL_ROUTE_PREFIXES.end()) {
         return std::nullopt;
     }
     const std::string route = "/" + std::string(prefix) + "/" + std::string(DETAIL_ROUTE_PLACEHOLDER_ID);
@@ -152,8 +156,9 @@ AssetResponse serve_asset(const AppContext& context, std::string_view raw_path) 
     response.mime = std::string(asset->mime);
     if (is_html(*asset)) {
         std::vector<std::string> hashes(asset->script_hashes.begin(), asset->script_hashes.end());
-        response.headers.emplace_back("Content-Security-Policy",
-                                      context.config.production_csp.with_sources("script-src", hashes).to_string());
+        response.headers.emplace_back(
+            "Content-Security-Policy",
+            context.config.production_csp.with_sources("script-src", hashes).to_string());
     }
     return response;
 }

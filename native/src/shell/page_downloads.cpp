@@ -33,8 +33,8 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
 // Characters that must not reach a file name: path separators, C0 and C1 controls, and the
 // invisible marks that reorder text, with which "exe.csv" can be made to look like "vsc.exe".
 bool is_unsafe(char32_t cp) {
-    return cp == U'/' || cp == U'\\' || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F ||
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+    return cp == U'/' || cp == U'\\' || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E ||
+           cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
 }
 
 // Cuts `text` to at most `bytes` bytes without splitting a character.
@@ -148,8 +148,8 @@ Result<std::filesystem::path> PageDownloads::choose_destination(std::string_view
 
 void PageDownloads::report_saved(const std::filesystem::path& path) const {
     if (m_notifier) {
-        (void)m_notifier->show("Download saved",
-                               path.filename().string() + " was saved to " + path.parent_path().string() + ".");
+        (void)m_notifier->show("Download saved", path.filename().string() + " was saved to " +
+                                                     path.parent_path().string() + ".");
     }
 }
 

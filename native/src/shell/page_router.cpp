@@ -5,14 +5,16 @@
 
 namespace norv {
 
-void PageRouter::route(PageCall call, const std::shared_ptr<CommandReply>& reply, const PlatformCaller& caller) {
+void PageRouter::route(PageCall call, const std::shared_ptr<CommandReply>& reply,
+                       const PlatformCaller& caller) {
     const std::string name = call.name;
     if (auto thrown = run_guarded([&] { answer(std::move(call), reply, caller); })) {
         reply->reject(command_failed_text(name, *thrown));
     }
 }
 
-void PageRouter::answer(PageCall call, const std::shared_ptr<CommandReply>& reply, const PlatformCaller& caller) {
+void PageRouter::answer(PageCall call, const std::shared_ptr<CommandReply>& reply,
+                        const PlatformCaller& caller) {
     if (call.kind == "command") {
         CommandCall command{call.name, call.args, reply};
         if (!m_on_command || !m_on_command(command)) {

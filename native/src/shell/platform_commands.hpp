@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
-#include "app/app.hpp"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "commands/command_call.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
-#include "shell/window_events.hpp"
 #include "platform/platform.hpp"
+#include "shell/window_events.hpp"
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,16 @@ namespace norv {
 class App;
 
 // The platform components the program registers, in registration order.
-enum class ComponentKind { SingleInstance, Autostart, Notifications, Dialogs, DeepLinks, WindowState, Store, OsInfo };
+enum class ComponentKind {
+    SingleInstance,
+    Autostart,
+    Notifications,
+    Dialogs,
+    DeepLinks,
+    WindowState,
+    Store,
+    OsInfo
+};
 
 struct ComponentRegistration {
     ComponentKind kind;

@@ -2,7 +2,8 @@
 
 namespace norv {
 
-Result<Json> ShellComponents::call(const std::string& component, const std::string& command, const Json& args) {
+Result<Json> ShellComponents::call(const std::string& component, const std::string& command,
+                                   const Json& args) {
     if (component == "store" && m_services.store) {
         return m_services.store->call(command, args);
     }
@@ -22,7 +23,8 @@ Result<Json> ShellComponents::call(const std::string& component, const std::stri
 }
 
 // None when the command is not one of the notification commands.
-std::optional<Result<Json>> ShellComponents::notification_command(const std::string& command, const Json& args) {
+std::optional<Result<Json>> ShellComponents::notification_command(const std::string& command,
+                                                                  const Json& args) {
     if (command == "is_permission_granted") {
         return Result<Json>(Json(true));
     }

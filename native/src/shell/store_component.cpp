@@ -91,8 +91,8 @@ Result<Json> StoreComponent::call(const std::string& command, const Json& args) 
         OpenStore store;
         store.path = *path;
         const Json options = args.value("options", Json::object());
-        store.auto_save = options.is_object() && options.contains("autoSave") && !options["autoSave"].is_null() &&
-                          options["autoSave"] != false;
+        store.auto_save = options.is_object() && options.contains("autoSave") &&
+                          !options["autoSave"].is_null() && options["autoSave"] != false;
         if (auto read = read_file(store); !read) {
             return make_error(read.error());
         }
@@ -110,7 +110,8 @@ Result<Json> StoreComponent::call(const std::string& command, const Json& args) 
         return make_error("store resource not found");
     }
     OpenStore& store = found->second;
-    const auto key = args.contains("key") && args["key"].is_string() ? args["key"].get<std::string>() : std::string();
+    const auto key =
+        args.contains("key") && args["key"].is_string() ? args["key"].get<std::string>() : std::string();
     auto changed = [&]() -> Result<Json> {
         if (store.auto_save) {
             if (auto written = write_file(store); !written) {

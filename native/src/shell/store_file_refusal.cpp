@@ -8,7 +8,7 @@ constexpr int MAX_SET_ASIDE_NAMES = 100;
 
 } // namespace
 
-Result<std::filesystem::path> set_aside(const std::filesystem::path &path) {
+Result<std::filesystem::path> set_aside(const std::filesystem::path& path) {
     for (int attempt = 1; attempt <= MAX_SET_ASIDE_NAMES; ++attempt) {
         std::filesystem::path target = path;
         target += attempt == 1 ? std::string(".refused") : ".refused-" + std::to_string(attempt);

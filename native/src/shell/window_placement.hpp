@@ -24,6 +24,6 @@ inline constexpr int REACHABLE_HEIGHT = 40;
 // area of the monitor it mostly lies on (the nearest one when it lies on none); a window
 // whose top edge does not show a reachable part on any monitor is moved onto that monitor
 // whole. With no monitor known the saved geometry stays as it is.
-WindowGeometry place_on_screen(WindowGeometry saved, const std::vector<ScreenArea> &areas);
+WindowGeometry place_on_screen(WindowGeometry saved, const std::vector<ScreenArea>& areas);
 
 } // namespace norv

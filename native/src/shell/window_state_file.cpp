@@ -1,7 +1,7 @@
 #include "shell/window_state_file.hpp"
 
-#include "platform/bounded_file.hpp"
 #include "core/json.hpp"
+#include "platform/bounded_file.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -70,9 +70,14 @@ WindowStates parse_window_states(const std::string& text) {
 std::string serialize_window_states(const WindowStates& states) {
     OrderedJson out = OrderedJson::object();
     for (const auto& [label, g] : states) {
-        out[label] = {{"width", g.width},         {"height", g.height},       {"x", g.x},
-                      {"y", g.y},                 {"maximized", g.maximized}, {"visible", g.visible},
-                      {"decorated", g.decorated}, {"fullscreen", g.fullscreen}};
+        out[label] = {{"width", g.width},
+                      {"height", g.height},
+                      {"x", g.x},
+                      {"y", g.y},
+                      {"maximized", g.maximized},
+                      {"visible", g.visible},
+                      {"decorated", g.decorated},
+                      {"fullscreen", g.fullscreen}};
     }
     return out.dump(2);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "core/result.hpp"
 #include "health/health_state.hpp"
-#include "app/app.hpp"
 #include "platform/tray.hpp"
 
 #include <optional>

@@ -77,9 +77,9 @@ TEST(LibsecretStoreWithoutService, EveryOperationFailsAndNothingIsWritten) {
     if (!std::getenv("NORV_EXPECT_NO_SECRET_SERVICE")) {
         std::string filter = "--gtest_filter=LibsecretStoreWithoutService.*";
         char* argv[] = {const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
-        std::vector<std::string> env_texts = {"NORV_EXPECT_NO_SECRET_SERVICE=1",
-                                              "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/norv-bus",
-                                              "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
+        std::vector<std::string> env_texts = {
+            "NORV_EXPECT_NO_SECRET_SERVICE=1", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/norv-bus",
+            "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
         std::vector<char*> env;
         for (auto& text : env_texts) {
             env.push_back(text.data());

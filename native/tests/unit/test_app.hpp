@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/dispatch.hpp"
 #include "app/app.hpp"
+#include "commands/dispatch.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 #include <condition_variable>

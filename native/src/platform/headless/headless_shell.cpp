@@ -26,14 +26,17 @@ private:
 
 HeadlessShell::HeadlessShell(Fixture& fixture, std::string run_key)
     : m_fixture(fixture), m_run_key(std::move(run_key)),
-      m_component_host(ShellComponents::Services{nullptr, &fixture.deep_links, fixture.platform().notifier, {}}),
+      m_component_host(
+          ShellComponents::Services{nullptr, &fixture.deep_links, fixture.platform().notifier, {}}),
       m_router(m_component_host) {}
 
 void HeadlessShell::register_component(ComponentRegistration component) {
     m_components.push_back(std::move(component));
 }
 
-void HeadlessShell::set_handlers(ShellHandlers handlers) { m_router.set_command_handler(std::move(handlers.on_command)); }
+void HeadlessShell::set_handlers(ShellHandlers handlers) {
+    m_router.set_command_handler(std::move(handlers.on_command));
+}
 
 Result<int> HeadlessShell::run(std::shared_ptr<const AppContext> context) {
     m_context = std::move(context);
@@ -42,8 +45,8 @@ Result<int> HeadlessShell::run(std::shared_ptr<const AppContext> context) {
             m_store = std::make_unique<StoreComponent>(m_fixture.paths.app_data_dir());
             m_component_host.set_store(m_store.get());
         } else if (component.kind == ComponentKind::WindowState) {
-            m_window_state_path =
-                m_fixture.paths.app_config_dir() + "/" + component.settings.value("filename", ".window-state.json");
+            m_window_state_path = m_fixture.paths.app_config_dir() + "/" +
+                                  component.settings.value("filename", ".window-state.json");
         }
     }
     return 0;
@@ -65,10 +68,13 @@ std::optional<std::string> HeadlessShell::post_message(const std::string& text, 
     return answer.get();
 }
 
-std::string HeadlessShell::message_for(const std::string& kind, const std::string& name, const Json& args) const {
+std::string HeadlessShell::message_for(const std::string& kind, const std::string& name,
+                                       const Json& args) const {
     return to_json_text(Json{{"key", m_run_key}, {"kind", kind}, {"cmd", name}, {"args", args}});
 }
 
-AssetResponse HeadlessShell::request_asset(const std::string& path) const { return serve_asset(*m_context, path); }
+AssetResponse HeadlessShell::request_asset(const std::string& path) const {
+    return serve_asset(*m_context, path);
+}
 
 } // namespace norv::headless

@@ -34,7 +34,8 @@ public:
     std::optional<std::string> post_message(const std::string& text, bool from_app_page = true,
                                             std::chrono::milliseconds wait = std::chrono::seconds(5));
     // The page's message for a call: {"key":..,"kind":..,"cmd":..,"args":..} with this run's key.
-    std::string message_for(const std::string& kind, const std::string& name, const Json& args = Json::object()) const;
+    std::string message_for(const std::string& kind, const std::string& name,
+                            const Json& args = Json::object()) const;
     AssetResponse request_asset(const std::string& path) const;
 
     const std::string& run_key() const { return m_run_key; }

@@ -35,12 +35,18 @@ std::vector<std::string> deep_links_in(const std::vector<std::string>& args) {
 Result<Json> linux_os_command(const std::string& command) {
     utsname info{};
     ::uname(&info);
-    if (command == "platform") return Json("linux");
-    if (command == "family") return Json("unix");
-    if (command == "os_type") return Json("linux");
-    if (command == "arch") return Json(std::string(info.machine) == "x86_64" ? "x86_64" : info.machine);
-    if (command == "version") return Json(info.release);
-    if (command == "exe_extension") return Json("");
+    if (command == "platform")
+        return Json("linux");
+    if (command == "family")
+        return Json("unix");
+    if (command == "os_type")
+        return Json("linux");
+    if (command == "arch")
+        return Json(std::string(info.machine) == "x86_64" ? "x86_64" : info.machine);
+    if (command == "version")
+        return Json(info.release);
+    if (command == "exe_extension")
+        return Json("");
     if (command == "locale") {
         const char* const* names = g_get_language_names();
         return names && names[0] ? Json(names[0]) : Json(nullptr);
@@ -52,11 +58,14 @@ Result<Json> linux_os_command(const std::string& command) {
 
 LinuxShell::LinuxShell(LinuxShellOptions options)
     : m_options(std::move(options)), m_run_key(random_hex(32)),
-      m_component_host(ShellComponents::Services{nullptr, this, nullptr, linux_os_command}), m_router(m_component_host) {}
+      m_component_host(ShellComponents::Services{nullptr, this, nullptr, linux_os_command}),
+      m_router(m_component_host) {}
 
 LinuxShell::~LinuxShell() = default;
 
-void LinuxShell::register_component(ComponentRegistration component) { m_components.push_back(std::move(component)); }
+void LinuxShell::register_component(ComponentRegistration component) {
+    m_components.push_back(std::move(component));
+}
 
 void LinuxShell::set_handlers(ShellHandlers handlers) {
     m_handlers = std::move(handlers);
@@ -103,7 +112,8 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
             m_pending_links = m_start_links;
             break;
         case ComponentKind::WindowState:
-            m_window_state_path = m_paths.app_config_dir() + "/" + component.settings.value("filename", ".window-state.json");
+            m_window_state_path =
+                m_paths.app_config_dir() + "/" + component.settings.value("filename", ".window-state.json");
             break;
         case ComponentKind::Store:
             m_store = std::make_unique<StoreComponent>(m_paths.app_data_dir());
@@ -133,7 +143,8 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     };
     options.on_state_changed = [this] { schedule_window_state_save(); };
     options.on_automation_closed = [this] { exit(0); };
-    m_page_downloads = std::make_unique<PageDownloads>(&m_paths, notifier ? notifier : &m_unavailable, &m_clock);
+    m_page_downloads =
+        std::make_unique<PageDownloads>(&m_paths, notifier ? notifier : &m_unavailable, &m_clock);
     options.downloads = m_page_downloads.get();
     m_window = std::make_unique<GtkWebWindow>(std::move(options));
 

@@ -2,11 +2,11 @@
 
 #include "app_context.hpp"
 #include "commands/command_call.hpp"
+#include "platform/linux/webkit_downloads.hpp"
+#include "platform/window.hpp"
 #include "shell/page_call.hpp"
 #include "shell/window_events.hpp"
 #include "shell/window_state_file.hpp"
-#include "platform/linux/webkit_downloads.hpp"
-#include "platform/window.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -65,8 +65,8 @@ private:
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_window_state_event(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_configure_event(GtkWidget*, GdkEventConfigure* event, gpointer self);

@@ -18,17 +18,15 @@ public:
             ::close(m_fd);
         }
     }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
 
 private:
     int m_fd;
 };
 
-FileRead outcome(FileReadStatus status, std::string text) {
-    return FileRead{status, std::move(text)};
-}
+FileRead outcome(FileReadStatus status, std::string text) { return FileRead{status, std::move(text)}; }
 
 std::string size_text(std::size_t bytes) {
     if (bytes >= (std::size_t(1) << 20) && bytes % (std::size_t(1) << 20) == 0) {
@@ -39,7 +37,7 @@ std::string size_text(std::size_t bytes) {
 
 } // namespace
 
-FileRead read_bounded_file(const std::filesystem::path &path, std::size_t cap) {
+FileRead read_bounded_file(const std::filesystem::path& path, std::size_t cap) {
     const std::string name = path.string();
     Descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
@@ -70,7 +68,7 @@ FileRead read_bounded_file(const std::filesystem::path &path, std::size_t cap) {
     // The file may grow while it is read: one byte past the cap is enough to refuse it.
     char probe[4096];
     for (;;) {
-        char *into = filled < text.size() ? text.data() + filled : probe;
+        char* into = filled < text.size() ? text.data() + filled : probe;
         const std::size_t room = filled < text.size() ? text.size() - filled : sizeof probe;
         const ssize_t got = ::read(fd.get(), into, room);
         if (got < 0) {

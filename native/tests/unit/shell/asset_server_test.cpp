@@ -1,5 +1,5 @@
-#include "shell/asset_server.hpp"
 #include "core/codec.hpp"
+#include "shell/asset_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ TEST(DetailRouteAsset, MapsOneSegmentUnderEachPrefixToTheRouteFile) {
         // Without the router's mark, an id may itself end in ".txt".
         {"/inspect/msg001.txt", "/inspect/_"},
         {"/alerts/a1/__next._tree.txt?_rsc=z", "/alerts/_/__next._tree.txt"},
-        {"/partners/p%201/__next.partners.$d$id.__PAGE__.txt", "/partners/_/__next.partners.$d$id.__PAGE__.txt"},
+        {"/partners/p%201/__next.partners.$d$id.__PAGE__.txt",
+         "/partners/_/__next.partners.$d$id.__PAGE__.txt"},
         // Not a detail address.
         {"/alerts", std::nullopt},
         {"/alerts/", std::nullopt},

@@ -43,7 +43,8 @@ class PageChannel : public ::testing::Test {
 protected:
     void SetUp() override {
         fixture.windows.windows.push_back(std::make_unique<headless::FakeWindow>());
-        shell.register_component({ComponentKind::WindowState, "window-state", Json{{"filename", ".window-state.json"}}});
+        shell.register_component(
+            {ComponentKind::WindowState, "window-state", Json{{"filename", ".window-state.json"}}});
         shell.register_component({ComponentKind::Store, "store"});
         app = std::make_shared<App>(shell.platform(), nullptr, 2);
         shell.set_app(app);
@@ -105,7 +106,8 @@ TEST_F(PageChannel, ACallWithoutThisRunsKeyOrFromAnotherOriginIsRefusedAndNothin
     }
     auto not_json = shell.post_message("{\"key\":", true);
     ASSERT_TRUE(not_json);
-    EXPECT_EQ(Json::parse(*not_json)["error"].get<std::string>().rfind("invalid message from the page: ", 0), 0u);
+    EXPECT_EQ(Json::parse(*not_json)["error"].get<std::string>().rfind("invalid message from the page: ", 0),
+              0u);
 
     // None of the refused calls flipped the pause; the first accepted one does.
     EXPECT_FALSE(app->state<HealthMonitorState>().paused.get());
@@ -114,27 +116,30 @@ TEST_F(PageChannel, ACallWithoutThisRunsKeyOrFromAnotherOriginIsRefusedAndNothin
 
 TEST_F(PageChannel, EachPlatformCommandOutsideTheCapabilityTableIsRefused) {
     const char* outside[] = {
-        "plugin:window|set_size",      "plugin:window|hide",          "plugin:window|set_decorations",
-        "plugin:webview|create_webview", "plugin:fs|read_text_file",  "plugin:shell|open",
-        "plugin:process|exit",         "plugin:http|fetch",           "plugin:store|import",
-        "plugin:deep-link|register",   "plugin:os|hostname",          "plugin:window|",
+        "plugin:window|set_size",        "plugin:window|hide",       "plugin:window|set_decorations",
+        "plugin:webview|create_webview", "plugin:fs|read_text_file", "plugin:shell|open",
+        "plugin:process|exit",           "plugin:http|fetch",        "plugin:store|import",
+        "plugin:deep-link|register",     "plugin:os|hostname",       "plugin:window|",
     };
     for (const char* command : outside) {
-        EXPECT_EQ(call("platform", command), (Json{{"ok", false}, {"error", std::string("not allowed: ") + command}}))
+        EXPECT_EQ(call("platform", command),
+                  (Json{{"ok", false}, {"error", std::string("not allowed: ") + command}}))
             << command;
     }
     // Inside the table the same channel answers, so the refusals above are the table's.
     EXPECT_EQ(call("platform", "plugin:window|is_maximized"), (Json{{"ok", true}, {"value", false}}));
     EXPECT_EQ(call("platform", "plugin:app|name"), (Json{{"ok", true}, {"value", "Norv"}}));
     // A platform command needs the "plugin:<component>|<command>" form before the table is asked.
-    EXPECT_EQ(call("platform", "window|minimize"), (Json{{"ok", false}, {"error", "command window|minimize not found"}}));
+    EXPECT_EQ(call("platform", "window|minimize"),
+              (Json{{"ok", false}, {"error", "command window|minimize not found"}}));
 }
 
 TEST_F(PageChannel, TheStoreWritesItsFileInTheDataFolder) {
     auto loaded = call("platform", "plugin:store|load", Json{{"path", "corvane-layout.json"}});
     ASSERT_EQ(loaded["ok"], true) << loaded.dump();
     const Json rid = loaded["value"];
-    EXPECT_EQ(call("platform", "plugin:store|set", Json{{"rid", rid}, {"key", "density"}, {"value", "compact"}})["ok"],
+    EXPECT_EQ(call("platform", "plugin:store|set",
+                   Json{{"rid", rid}, {"key", "density"}, {"value", "compact"}})["ok"],
               true);
     EXPECT_EQ(call("platform", "plugin:store|save", Json{{"rid", rid}})["ok"], true);
 
@@ -159,7 +164,8 @@ TEST_F(PageChannel, AnUnknownAssetPathAnswersTheNotFoundPage) {
 }
 
 TEST_F(PageChannel, AnUnknownNamedCommandIsAnsweredNotFound) {
-    EXPECT_EQ(call("command", "drop_tables"), (Json{{"ok", false}, {"error", "command drop_tables not found"}}));
+    EXPECT_EQ(call("command", "drop_tables"),
+              (Json{{"ok", false}, {"error", "command drop_tables not found"}}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "shell/page_downloads.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "shell/page_downloads.hpp"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@ struct StoreFolder {
     std::filesystem::path file() const { return path / "corvane-layout.json"; }
 };
 
-std::string read(const std::filesystem::path &path) {
+std::string read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -38,22 +38,22 @@ std::string read(const std::filesystem::path &path) {
 TEST(StoreComponent, AFileItCannotTakeIsSetAsideAndThePageStartsFromDefaults) {
     const std::string too_deep = std::string(1000000, '[') + std::string(1000000, ']');
     struct Case {
-        const char *what;
-        std::function<void(const std::filesystem::path &)> make;
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
     };
     const Case cases[] = {
-        {"nested a million deep", [&](const auto &file) { std::ofstream(file) << too_deep; }},
-        {"not JSON", [](const auto &file) { std::ofstream(file) << "{\"a\":"; }},
-        {"an array", [](const auto &file) { std::ofstream(file) << "[1]"; }},
-        {"a link to /dev/zero", [](const auto &file) { std::filesystem::create_symlink("/dev/zero", file); }},
-        {"a FIFO", [](const auto &file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"nested a million deep", [&](const auto& file) { std::ofstream(file) << too_deep; }},
+        {"not JSON", [](const auto& file) { std::ofstream(file) << "{\"a\":"; }},
+        {"an array", [](const auto& file) { std::ofstream(file) << "[1]"; }},
+        {"a link to /dev/zero", [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a FIFO", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
         {"over 32 MiB",
-         [](const auto &file) {
+         [](const auto& file) {
              std::ofstream(file) << "{}";
              std::filesystem::resize_file(file, (32u << 20) + 1);
          }},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         StoreFolder folder;
         c.make(folder.file());
         StoreComponent store(folder.path);
