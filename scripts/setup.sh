@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth webkit2gtk-driver gnome-keyring dbus-x11 dunst imagemagick chromium
   libnotify-bin desktop-file-utils xdg-utils openbox xdotool x11-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

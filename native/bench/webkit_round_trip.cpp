@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     g_signal_connect(manager, "script-message-with-reply-received::call", G_CALLBACK(on_call), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, "call", nullptr);
 
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
     g_object_unref(manager);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);

@@ -86,8 +86,8 @@ ContentSecurityPolicy make_csp(bool development) {
     return ContentSecurityPolicy{{
         {"default-src", {"'self'"}},
         {"connect-src",
-         {"'self'", "http://localhost:*", "http://127.0.0.1:*", "http://localhost:5100", "http://localhost:5050",
-          "http://localhost:5000", std::string("https://") + build::ACCOUNT_HOST,
+         {"'self'", "http://localhost:*", "http://127.0.0.1:*", "http://localhost:5100",
+          "http://localhost:5050", "http://localhost:5000", std::string("https://") + build::ACCOUNT_HOST,
           std::string("https://*.") + build::AUTH_PROVIDER_DOMAIN,
           // WebKit does not let an http source cover the WebSocket of the Bridge's realtime
           // hub, so the loopback WebSocket origins are named as well.

@@ -63,7 +63,8 @@ struct ContentSecurityPolicy {
 
     std::string to_string() const;
     // A copy with `sources` appended to the directive `name`.
-    ContentSecurityPolicy with_sources(const std::string& name, const std::vector<std::string>& sources) const;
+    ContentSecurityPolicy with_sources(const std::string& name,
+                                       const std::vector<std::string>& sources) const;
 };
 
 struct AppConfig {

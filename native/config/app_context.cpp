@@ -4,7 +4,8 @@ namespace norv {
 
 const WindowConfig& AppContext::main_window_config() const { return config.windows.front(); }
 
-Result<std::shared_ptr<const AppContext>> build_app_context(const AssetTable& assets, IconDecoder load_default_icon) {
+Result<std::shared_ptr<const AppContext>> build_app_context(const AssetTable& assets,
+                                                            IconDecoder load_default_icon) {
     auto context = std::make_shared<AppContext>();
     context->config = make_app_config();
     context->package = make_package_info();

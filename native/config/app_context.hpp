@@ -3,9 +3,9 @@
 #include "app_config.hpp"
 #include "asset_table.hpp"
 #include "capabilities.hpp"
+#include "core/png.hpp"
 #include "core/result.hpp"
 #include "page_scripts.hpp"
-#include "platform/tray.hpp"
 
 #include <memory>
 #include <optional>
@@ -30,6 +30,6 @@ struct AppContext {
 using IconDecoder = std::optional<RgbaImage> (*)();
 
 Result<std::shared_ptr<const AppContext>> build_app_context(const AssetTable& assets,
-                                                             IconDecoder load_default_icon = nullptr);
+                                                            IconDecoder load_default_icon = nullptr);
 
 } // namespace norv

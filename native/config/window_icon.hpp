@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/png.hpp"
 #include "core/result.hpp"
-#include "platform/tray.hpp"
 
 #include <cstdint>
 #include <span>

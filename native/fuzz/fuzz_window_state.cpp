@@ -1,5 +1,5 @@
 // The window-state file, and writing back what was read.
-#include "main/window_state_file.hpp"
+#include "shell/window_state_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

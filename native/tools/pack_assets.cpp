@@ -27,14 +27,22 @@ std::string read_file(const fs::path& path) {
 
 std::string mime_for(const fs::path& path) {
     static const std::map<std::string, std::string> types = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-        {".json", "application/json"},         {".txt", "text/x-component"},
-        {".svg", "image/svg+xml"},             {".png", "image/png"},
-        {".ico", "image/x-icon"},              {".jpg", "image/jpeg"},
-        {".webp", "image/webp"},               {".woff", "font/woff"},
-        {".woff2", "font/woff2"},              {".ttf", "font/ttf"},
-        {".map", "application/json"},          {".webmanifest", "application/manifest+json"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".txt", "text/x-component"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".ico", "image/x-icon"},
+        {".jpg", "image/jpeg"},
+        {".webp", "image/webp"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},
+        {".map", "application/json"},
+        {".webmanifest", "application/manifest+json"},
     };
     auto found = types.find(path.extension().string());
     return found == types.end() ? "application/octet-stream" : found->second;
@@ -60,7 +68,8 @@ std::vector<std::string> inline_scripts(const std::string& html) {
         if (close == std::string::npos) {
             break;
         }
-        const bool has_src = tag.find(" src=") != std::string::npos || tag.find("\tsrc=") != std::string::npos;
+        const bool has_src =
+            tag.find(" src=") != std::string::npos || tag.find("\tsrc=") != std::string::npos;
         if (!has_src) {
             scripts.push_back(html.substr(tag_end + 1, close - tag_end - 1));
         }
@@ -133,8 +142,8 @@ int main(int argc, char** argv) {
             }
         }
         table << "        {" << cpp_string(path) << ", " << cpp_string(mime_for(file))
-              << ", {norv_assets_blob + " << blob.size() << ", " << compressed.size() << "}, " << content.size()
-              << ", {";
+              << ", {norv_assets_blob + " << blob.size() << ", " << compressed.size() << "}, "
+              << content.size() << ", {";
         for (const auto& hash : hashes) {
             table << cpp_string(hash) << ", ";
         }
@@ -145,10 +154,12 @@ int main(int argc, char** argv) {
 
     write_if_changed(output / "assets.bin", blob);
     write_if_changed(output / "assets_table.cpp", table.str());
-    write_if_changed(output / "assets_blob.S",
-                     "    .section .rodata\n    .global norv_assets_blob\n    .type norv_assets_blob, @object\n"
-                     "    .balign 16\nnorv_assets_blob:\n    .incbin \"" +
-                         (output / "assets.bin").string() + "\"\n    .byte 0\n    .section .note.GNU-stack,\"\",@progbits\n");
+    write_if_changed(
+        output / "assets_blob.S",
+        "    .section .rodata\n    .global norv_assets_blob\n    .type norv_assets_blob, @object\n"
+        "    .balign 16\nnorv_assets_blob:\n    .incbin \"" +
+            (output / "assets.bin").string() +
+            "\"\n    .byte 0\n    .section .note.GNU-stack,\"\",@progbits\n");
     std::cout << "packed " << files.size() << " files (" << html_pages << " HTML pages), " << blob.size()
               << " bytes compressed\n";
     return 0;

@@ -1,8 +1,9 @@
+#include "auth/auth_tasks.hpp"
+
 #include "auth/token_refresh.hpp"
 #include "auth/token_store.hpp"
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"
-#include "main/background_tasks.hpp"
 #include "session/session.hpp"
 #include "session/unix_time.hpp"
 
@@ -50,10 +51,10 @@ void announce_expired(App& app, std::uint64_t ticket) {
 void restore_auth(App& app) {
     std::uint64_t ticket = renewal_ticket(app);
     auto loaded = load_tokens(app.platform().credentials);
-    if (!keychain_ok(loaded)) {
+    if (!loaded) {
         return;
     }
-    const auto& record = std::get<OAuthTokens>(loaded);
+    const auto& record = loaded.value();
     if (unix_now(*app.platform().clock) < record.expires_at) {
         set_session(app, session_from_tokens(record));
         CloudAuthStatus status = connected_status(record);
@@ -74,10 +75,10 @@ void restore_auth(App& app) {
 void token_refresh_cycle(App& app, std::int64_t margin_seconds) {
     std::uint64_t ticket = renewal_ticket(app);
     auto loaded = load_tokens(app.platform().credentials);
-    if (!keychain_ok(loaded)) {
+    if (!loaded) {
         return;
     }
-    const auto& record = std::get<OAuthTokens>(loaded);
+    const auto& record = loaded.value();
     std::int64_t remaining = record.expires_at - unix_now(*app.platform().clock);
     if (remaining > margin_seconds) {
         return;
@@ -132,7 +133,8 @@ void TokenRefreshLoop::arm() {
             }
             app = self->m_impl->app;
         }
-        if (auto thrown = run_guarded([&] { token_refresh_cycle(*app, self->m_impl->timing.margin_seconds); })) {
+        if (auto thrown =
+                run_guarded([&] { token_refresh_cycle(*app, self->m_impl->timing.margin_seconds); })) {
             log_diagnostics(*app, "Norv: a token refresh cycle failed: " + *thrown);
         }
         self->arm();

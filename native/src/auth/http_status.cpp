@@ -8,6 +8,7 @@ namespace norv {
 namespace {
 
 const char* reason_phrase(int status) {
+    // clang-format off
     static const std::map<int, const char*> phrases = {
         {100, "Continue"}, {101, "Switching Protocols"}, {102, "Processing"}, {103, "Early Hints"},
         {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {203, "Non-Authoritative Information"},
@@ -28,6 +29,7 @@ const char* reason_phrase(int status) {
         {506, "Variant Also Negotiates"}, {507, "Insufficient Storage"}, {508, "Loop Detected"},
         {510, "Not Extended"}, {511, "Network Authentication Required"},
     };
+    // clang-format on
     auto found = phrases.find(status);
     return found == phrases.end() ? "<unknown status code>" : found->second;
 }

@@ -24,8 +24,8 @@ Result<RecordReader> RecordReader::open(const Json& value, const char* record, s
     }
     if (value.is_array()) {
         if (value.size() < required || value.size() > names.size()) {
-            return make_error("invalid length " + std::to_string(value.size()) + ", expected " + record + " with " +
-                              std::to_string(names.size()) + " elements");
+            return make_error("invalid length " + std::to_string(value.size()) + ", expected " + record +
+                              " with " + std::to_string(names.size()) + " elements");
         }
         return RecordReader(value, record, std::move(names), required);
     }

@@ -4,8 +4,11 @@
 #include "core/result.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace norv {
@@ -42,6 +45,65 @@ private:
     std::vector<const char*> m_names;
     std::size_t m_required;
 };
+
+// The reader that matches a field's type, for read_record.
+template <typename V>
+Result<V> read_member(const RecordReader& reader, const char* name) {
+    if constexpr (std::is_same_v<V, std::string>) {
+        return reader.text(name);
+    } else if constexpr (std::is_same_v<V, std::int64_t>) {
+        return reader.integer(name);
+    } else {
+        return reader.optional_text(name);
+    }
+}
+
+// One member of a record and the field of T it fills: text, integer, optional text, or a
+// reader of its own for anything else.
+template <typename T>
+struct RecordMember {
+    using Fill = std::function<Result<void>(const RecordReader&, T&)>;
+    const char* name;
+    std::variant<std::string T::*, std::int64_t T::*, std::optional<std::string> T::*, Fill> field;
+};
+
+// Fills a T from a record whose members the table lists in their fixed order (the array
+// form's order). Members are read in that order and the first failure is the answer; the
+// first `required` members are required in both forms.
+template <typename T>
+Result<T> read_record(const Json& value, const char* record, const std::vector<RecordMember<T>>& members,
+                      std::size_t required) {
+    std::vector<const char*> names;
+    for (const auto& member : members) {
+        names.push_back(member.name);
+    }
+    auto reader = RecordReader::open(value, record, std::move(names), required);
+    if (!reader) {
+        return make_error(reader.error());
+    }
+    T out{};
+    for (const auto& member : members) {
+        Result<void> filled = std::visit(
+            [&](const auto& field) -> Result<void> {
+                using Field = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<Field, typename RecordMember<T>::Fill>) {
+                    return field(*reader, out);
+                } else {
+                    auto read = read_member<std::decay_t<decltype(out.*field)>>(*reader, member.name);
+                    if (!read) {
+                        return make_error(read.error());
+                    }
+                    out.*field = std::move(*read);
+                    return ok();
+                }
+            },
+            member.field);
+        if (!filled) {
+            return make_error(filled.error());
+        }
+    }
+    return out;
+}
 
 // The value as a signed 64-bit integer when it is a JSON integer in that range.
 std::optional<std::int64_t> json_to_int64(const Json& value);

@@ -1,6 +1,5 @@
 #include "auth/oauth_tokens.hpp"
 
-#include "auth/json_fields.hpp"
 #include "core/json.hpp"
 
 namespace norv {
@@ -30,42 +29,16 @@ Result<OAuthTokens> read_tokens_json(std::string_view text) {
     if (!parsed) {
         return make_error(parsed.error());
     }
-    auto reader = RecordReader::open(*parsed, "struct OAuthTokens",
-                                     {"access_token", "refresh_token", "expires_at", "user_email", "provider",
-                                      "supabase_url", "supabase_publishable_key"},
-                                     3);
-    if (!reader) {
-        return make_error(reader.error());
-    }
-    auto access = reader->text("access_token");
-    if (!access) {
-        return make_error(access.error());
-    }
-    auto refresh = reader->text("refresh_token");
-    if (!refresh) {
-        return make_error(refresh.error());
-    }
-    auto expires = reader->integer("expires_at");
-    if (!expires) {
-        return make_error(expires.error());
-    }
-    OAuthTokens tokens{*access, *refresh, *expires, {}, {}, {}, {}};
-    struct Optional {
-        const char* name;
-        std::optional<std::string>* field;
-    };
-    for (auto [name, field] : {Optional{"user_email", &tokens.user_email}, Optional{"provider", &tokens.provider},
-                               Optional{"supabase_url", &tokens.supabase_url},
-                               Optional{"supabase_publishable_key", &tokens.supabase_publishable_key}}) {
-        auto value = reader->optional_text(name);
-        if (!value) {
-            return make_error(value.error());
-        }
-        *field = *value;
-    }
-    return tokens;
+    auto members = token_record_members<OAuthTokens>();
+    members.insert(members.end(), {{"user_email", &OAuthTokens::user_email},
+                                   {"provider", &OAuthTokens::provider},
+                                   {"supabase_url", &OAuthTokens::supabase_url},
+                                   {"supabase_publishable_key", &OAuthTokens::supabase_publishable_key}});
+    return read_record(*parsed, "struct OAuthTokens", members, 3);
 }
 
-std::string provider_or_relay(const std::optional<std::string>& provider) { return provider.value_or("relay"); }
+std::string provider_or_relay(const std::optional<std::string>& provider) {
+    return provider.value_or("relay");
+}
 
 } // namespace norv

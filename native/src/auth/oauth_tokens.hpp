@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/json_fields.hpp"
 #include "core/result.hpp"
 
 #include <cstdint>
@@ -22,6 +23,15 @@ struct OAuthTokens {
 
     bool operator==(const OAuthTokens&) const = default;
 };
+
+// The members a token record begins with, in their fixed order, for every record that
+// carries tokens (the stored record and the account service's redeem answer).
+template <typename T>
+std::vector<RecordMember<T>> token_record_members() {
+    return {{"access_token", &T::access_token},
+            {"refresh_token", &T::refresh_token},
+            {"expires_at", &T::expires_at}};
+}
 
 // Compact JSON with all seven members in their fixed order; absent members are written
 // as null so every stored record has the same shape.

@@ -99,7 +99,8 @@ Result<OAuthTokens> refresh_tokens(App& app, const OAuthTokens& record, std::uin
     }
     auto answer = parse_json(response->body);
     if (!answer) {
-        return make_error("Failed to parse refresh response: error decoding response body: " + answer.error());
+        return make_error("Failed to parse refresh response: error decoding response body: " +
+                          answer.error());
     }
     auto access = answer->is_object() ? answer->find("access_token") : answer->end();
     if (!answer->is_object() || access == answer->end() || !access->is_string()) {
@@ -124,8 +125,8 @@ Result<OAuthTokens> refresh_tokens(App& app, const OAuthTokens& record, std::uin
         return make_error("Signed out while the renewal was under way");
     }
     auto saved = save_tokens(app.platform().credentials, renewed);
-    if (!keychain_ok(saved)) {
-        return make_error("Failed to store refreshed tokens: " + describe_keychain_error(std::get<KeychainError>(saved)));
+    if (!saved) {
+        return make_error("Failed to store refreshed tokens: " + describe_keychain_error(saved.error()));
     }
     if (signed_out_since(app, ticket)) {
         (void)delete_tokens(app.platform().credentials);

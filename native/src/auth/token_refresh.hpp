@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "auth/oauth_tokens.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
-#include "main/app.hpp"
 #include "platform/system.hpp"
 
 #include <chrono>
@@ -36,32 +36,5 @@ std::int64_t expires_in_from(const Json& answer);
 // when the renewal began; after a sign-out nothing is saved (and a record saved in the
 // meantime is removed again), so the renewal cannot bring the session back.
 Result<OAuthTokens> refresh_tokens(App& app, const OAuthTokens& record, std::uint64_t ticket);
-
-// One pass of the start-up check.
-void restore_auth(App& app);
-
-// One cycle of the refresh loop: renew when `margin_seconds` or less remain.
-void token_refresh_cycle(App& app, std::int64_t margin_seconds);
-
-struct RefreshTiming {
-    std::chrono::steady_clock::duration period = std::chrono::seconds(60);
-    std::int64_t margin_seconds = 300;
-};
-
-// The refresh loop on the runtime's timer; it holds no thread while it waits. stop() is
-// for tests: the process itself never stops it.
-class TokenRefreshLoop : public std::enable_shared_from_this<TokenRefreshLoop> {
-public:
-    static std::shared_ptr<TokenRefreshLoop> start(const AppHandle& app, RefreshTiming timing);
-    void stop();
-    ~TokenRefreshLoop();
-
-private:
-    TokenRefreshLoop(const AppHandle& app, RefreshTiming timing);
-    void arm();
-
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
-};
 
 } // namespace norv

@@ -12,32 +12,32 @@ std::string describe_keychain_error(const KeychainError& error) {
     return "Parse failed: " + std::get<KeychainParseError>(error).description;
 }
 
-KeychainResult<TokenStoreEntry> token_store_entry(CredentialStore* store) {
+Result<TokenStoreEntry, KeychainError> token_store_entry(CredentialStore* store) {
     if (!store) {
         return KeychainError(KeychainStoreError{"no credential store is available"});
     }
     return TokenStoreEntry{store, TOKEN_STORE_SERVICE, TOKEN_STORE_USER};
 }
 
-KeychainResult<KeychainDone> save_tokens(CredentialStore* store, const OAuthTokens& tokens) {
+Result<void, KeychainError> save_tokens(CredentialStore* store, const OAuthTokens& tokens) {
     auto entry = token_store_entry(store);
-    if (!keychain_ok(entry)) {
-        return std::get<KeychainError>(entry);
+    if (!entry) {
+        return entry.error();
     }
-    const auto& e = std::get<TokenStoreEntry>(entry);
+    const auto& e = *entry;
     auto written = e.store->write(e.service, e.user, write_tokens_json(tokens));
     if (!written) {
         return KeychainError(KeychainStoreError{written.error()});
     }
-    return KeychainDone{};
+    return {};
 }
 
-KeychainResult<OAuthTokens> load_tokens(CredentialStore* store) {
+Result<OAuthTokens, KeychainError> load_tokens(CredentialStore* store) {
     auto entry = token_store_entry(store);
-    if (!keychain_ok(entry)) {
-        return std::get<KeychainError>(entry);
+    if (!entry) {
+        return entry.error();
     }
-    const auto& e = std::get<TokenStoreEntry>(entry);
+    const auto& e = *entry;
     auto secret = e.store->read(e.service, e.user);
     if (!secret || !secret->has_value()) {
         return KeychainError(KeychainNoCredentials{});
@@ -49,17 +49,17 @@ KeychainResult<OAuthTokens> load_tokens(CredentialStore* store) {
     return *tokens;
 }
 
-KeychainResult<KeychainDone> delete_tokens(CredentialStore* store) {
+Result<void, KeychainError> delete_tokens(CredentialStore* store) {
     auto entry = token_store_entry(store);
-    if (!keychain_ok(entry)) {
-        return std::get<KeychainError>(entry);
+    if (!entry) {
+        return entry.error();
     }
-    const auto& e = std::get<TokenStoreEntry>(entry);
+    const auto& e = *entry;
     auto removed = e.store->remove(e.service, e.user);
     if (!removed) {
         return KeychainError(KeychainStoreError{removed.error()});
     }
-    return KeychainDone{};
+    return {};
 }
 
 } // namespace norv

@@ -23,11 +23,6 @@ using KeychainError = std::variant<KeychainNoCredentials, KeychainStoreError, Ke
 
 std::string describe_keychain_error(const KeychainError& error);
 
-// A value or a KeychainError.
-template <typename T>
-using KeychainResult = std::variant<T, KeychainError>;
-struct KeychainDone {};
-
 // The credential that holds the token record. It is formed afresh for every operation so
 // nothing about it is cached between calls.
 struct TokenStoreEntry {
@@ -36,17 +31,12 @@ struct TokenStoreEntry {
     std::string user;
 };
 
-KeychainResult<TokenStoreEntry> token_store_entry(CredentialStore* store);
+Result<TokenStoreEntry, KeychainError> token_store_entry(CredentialStore* store);
 
 // Replaces the whole stored record; a refused write leaves the previous one in place.
-KeychainResult<KeychainDone> save_tokens(CredentialStore* store, const OAuthTokens& tokens);
+Result<void, KeychainError> save_tokens(CredentialStore* store, const OAuthTokens& tokens);
 // Every failure to read the secret counts as "no credentials"; a bad record is a parse error.
-KeychainResult<OAuthTokens> load_tokens(CredentialStore* store);
-KeychainResult<KeychainDone> delete_tokens(CredentialStore* store);
-
-template <typename T>
-bool keychain_ok(const KeychainResult<T>& result) {
-    return result.index() == 0;
-}
+Result<OAuthTokens, KeychainError> load_tokens(CredentialStore* store);
+Result<void, KeychainError> delete_tokens(CredentialStore* store);
 
 } // namespace norv

@@ -4,8 +4,8 @@
 
 namespace norv {
 
-void check_bridge_child(App &app) {
-    auto &state = app.state<BridgeState>();
+void check_bridge_child(App& app) {
+    auto& state = app.state<BridgeState>();
     // Taken first: a retry or a stop after this point makes the write below a no-op.
     const std::uint64_t run = state.runs.current();
     if (!std::holds_alternative<BridgeHealthy>(state.status.get())) {

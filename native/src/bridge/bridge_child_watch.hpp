@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 namespace norv {
 
@@ -8,6 +8,6 @@ namespace norv {
 // no retry or stop has taken over since, the status becomes Failed with the exit text the
 // start uses and "bridge-error" is sent, so the page offers a restart. The health monitor
 // calls this on every poll.
-void check_bridge_child(App &app);
+void check_bridge_child(App& app);
 
 } // namespace norv

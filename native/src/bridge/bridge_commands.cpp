@@ -1,5 +1,6 @@
+#include "bridge/bridge_commands.hpp"
+
 #include "bridge/bridge_supervisor.hpp"
-#include "commands/command_bodies.hpp"
 
 namespace norv {
 

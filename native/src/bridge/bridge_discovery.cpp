@@ -1,12 +1,12 @@
 #include "bridge/bridge_discovery.hpp"
 
 #include "commands/diagnostics_log.hpp"
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 
+#include "app/app.hpp"
 #include "bridge/bridge_state.hpp"
 #include "core/json.hpp"
 #include "core/url.hpp"
-#include "main/app.hpp"
 
 #include <fstream>
 #include <limits>
@@ -164,6 +164,7 @@ bool find_service_bridge(App& app, std::uint64_t run, std::chrono::milliseconds 
     }
     state.connection.set(BridgeConnection{BridgeMode::Service, record->api_base});
     if (set_status_if_current(state, run, BridgeHealthy{})) {
+        // No page listens to this event yet; the page asks for the connection instead.
         app.emit("bridge-ready", nullptr);
     }
     return true;

@@ -29,7 +29,8 @@ struct BridgeConnection {
 
 inline constexpr int DEFAULT_BRIDGE_PORT = 5100;
 
-// The Bridge's supervision state. Each field has its own lock.
+// The Bridge's supervision state. Each field has its own lock. The health monitor keeps its own
+// view of the Bridge on purpose (see HealthMonitorState): the two answer different questions.
 struct BridgeState {
     Guarded<BridgeStatus> status{BridgeStopped{}};
     Guarded<BridgeConnection> connection{

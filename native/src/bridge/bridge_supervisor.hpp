@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "core/result.hpp"
 #include "platform/process.hpp"
 #include "platform/system.hpp"
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace norv {
-
-class App;
 
 // The limits of one Bridge start. Tests shorten them; the program uses the defaults.
 struct BridgeStartTimings {
@@ -31,8 +30,11 @@ struct BridgeStartTimings {
 // its identity. Runs one at a time; a newer run supersedes an older one's poll.
 Result<void> start_bridge(App& app, const BridgeStartTimings& timings = {});
 
+// The start-up task: start_bridge with the default limits.
+void start_bridge_task(const AppHandle& app);
+
 // Terminates the sidecar, if one is held, waits for it, and sets the status Stopped. A poll
-// in progress ends without recording anything.
+// in progress ends without recording anything. A Bridge attached as a service is never stopped.
 void stop_bridge(App& app);
 
 // <profile>/.corvane/logs/bridge.log. Creates the logs folder; a failure to do so is left to

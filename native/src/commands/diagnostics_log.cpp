@@ -1,15 +1,28 @@
-#include "commands/command_bodies.hpp"
 #include "commands/diagnostics_log.hpp"
 
+#include "platform/file_io.hpp"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace norv {
+
+namespace {
+
+// Appends to a log file, with the log's own texts for a failure.
+Result<void> append_log_text(const std::filesystem::path& path, std::string_view text,
+                             const AppendOptions& options) {
+    auto appended = append_to_file(path, text, options);
+    if (!appended) {
+        const FileError& error = appended.error();
+        return make_error(std::string(error.stage == FileStage::Open ? "Cannot open diagnostics log: "
+                                                                     : "Cannot write diagnostics log: ") +
+                          error.text);
+    }
+    return ok();
+}
+
+} // namespace
 
 std::filesystem::path corvane_dir(const Paths* paths) {
     std::filesystem::path profile = ".";
@@ -23,7 +36,8 @@ std::filesystem::path corvane_dir(const Paths* paths) {
 
 std::filesystem::path corvane_logs_dir(const Paths* paths) { return corvane_dir(paths) / "logs"; }
 
-Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name, const std::string& text) {
+Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name,
+                         const std::string& text) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
@@ -32,27 +46,7 @@ Result<void> append_line(const std::filesystem::path& dir, const std::string& fi
         }
         return make_error("Cannot create log dir: " + ec.message());
     }
-    const auto path = dir / file_name;
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return make_error("Cannot open diagnostics log: " + std::string(std::strerror(errno)));
-    }
-    std::string data = text + "\n";
-    std::size_t written = 0;
-    Result<void> outcome;
-    while (written < data.size()) {
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            outcome = make_error("Cannot write diagnostics log: " + std::string(std::strerror(errno)));
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return outcome;
+    return append_log_text(dir / file_name, text + "\n", {});
 }
 
 namespace {
@@ -70,21 +64,6 @@ std::size_t utf8_prefix(std::string_view text, std::size_t limit) {
         --end;
     }
     return end;
-}
-
-Result<void> write_all(int fd, std::string_view data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return make_error("Cannot write diagnostics log: " + std::string(std::strerror(errno)));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return ok();
 }
 
 } // namespace
@@ -111,7 +90,8 @@ std::string diagnostics_entry(std::string_view text) {
     return escaped + marker;
 }
 
-Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::string_view text, std::size_t rotate_at) {
+Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::string_view text,
+                                      std::size_t rotate_at) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
@@ -122,20 +102,12 @@ Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::str
     }
     const auto path = dir / DIAGNOSTICS_FILE;
     const std::string line = diagnostics_entry(text) + "\n";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        static_cast<std::uintmax_t>(info.st_size) + line.size() > rotate_at) {
+    if (auto size = regular_file_size(path); size && *size > 0 && *size + line.size() > rotate_at) {
         auto previous = path;
         previous += ".1";
         std::filesystem::rename(path, previous, ec);
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0) {
-        return make_error("Cannot open diagnostics log: " + std::string(std::strerror(errno)));
-    }
-    auto outcome = write_all(fd, line);
-    ::close(fd);
-    return outcome;
+    return append_log_text(path, line, AppendOptions{0600, true, true});
 }
 
 void log_diagnostics(App& app, std::string text) {

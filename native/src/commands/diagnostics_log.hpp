@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/app.hpp"
+#include "core/json.hpp"
 #include "core/result.hpp"
-#include "main/app.hpp"
 #include "platform/system.hpp"
 
 #include <filesystem>
@@ -18,7 +19,8 @@ std::filesystem::path corvane_logs_dir(const Paths* paths);
 
 // Creates `dir` with its parents, then appends `text` and one line feed to `file_name`
 // in it, never truncating. Errors carry the diagnostics log's texts.
-Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name, const std::string& text);
+Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name,
+                         const std::string& text);
 
 // One entry of the diagnostics log is cut to this size, so a single call cannot fill the disk.
 inline constexpr std::size_t DIAGNOSTICS_ENTRY_CAP = std::size_t(64) << 10;
@@ -39,5 +41,8 @@ Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::str
 // Writes a line of the program's own to the diagnostics log, off the calling thread and
 // in call order with the page's entries; a failure to write it is dropped.
 void log_diagnostics(App& app, std::string text);
+
+// "append_diagnostics_log": the page's entry, written in call order on the ordered queue.
+Result<OrderedJson> append_diagnostics_log(App& app, const std::string& text);
 
 } // namespace norv

@@ -1,8 +1,14 @@
 #include "commands/dispatch.hpp"
 
-#include "commands/command_bodies.hpp"
+#include "bridge/bridge_commands.hpp"
+#include "commands/diagnostics_log.hpp"
+#include "commands/external_url.hpp"
 #include "commands/rate_limiter.hpp"
+#include "commands/shell_commands.hpp"
 #include "core/barrier.hpp"
+#include "health/health_commands.hpp"
+#include "relay/relay_commands.hpp"
+#include "session/session_commands.hpp"
 
 #include <array>
 #include <functional>
@@ -35,22 +41,41 @@ const std::string& text_arg(const CommandArgs& args, const char* key) { return *
 const std::vector<CommandSpec>& command_table() {
     static const std::vector<CommandSpec> table = {
         {"sign_out", {}, Runs::Sync, true, [](auto& app, auto&) { return sign_out(app); }},
-        {"start_relay", {{"redirectAfter", false}}, Runs::Async, true,
+        {"start_relay",
+         {{"redirectAfter", false}},
+         Runs::Async,
+         true,
          [](auto& app, auto& args) { return start_relay(app, args.at("redirectAfter")); }},
         {"get_session", {}, Runs::Sync, true, [](auto& app, auto&) { return get_session(*app); }},
         {"retry_bridge", {}, Runs::Async, false, [](auto& app, auto&) { return retry_bridge(app); }},
         {"toggle_pause", {}, Runs::Sync, false, [](auto& app, auto&) { return toggle_pause(*app); }},
-        {"complete_relay", {{"token", true}}, Runs::Async, true,
+        {"complete_relay",
+         {{"token", true}},
+         Runs::Async,
+         true,
          [](auto& app, auto& args) { return complete_relay(app, text_arg(args, "token")); }},
         {"get_norv_status", {}, Runs::Sync, false, [](auto& app, auto&) { return get_norv_status(*app); }},
         {"open_bridge_logs", {}, Runs::Sync, false, [](auto& app, auto&) { return open_bridge_logs(*app); }},
         {"get_health_state", {}, Runs::Sync, false, [](auto& app, auto&) { return get_health_state(*app); }},
-        {"open_external_url", {{"url", true}}, Runs::Sync, false,
+        {"open_external_url",
+         {{"url", true}},
+         Runs::Sync,
+         false,
          [](auto& app, auto& args) { return open_external_url(*app, text_arg(args, "url")); }},
-        {"get_bridge_status", {}, Runs::Sync, false, [](auto& app, auto&) { return get_bridge_status(*app); }},
-        {"get_bridge_connection", {}, Runs::Sync, false,
+        {"get_bridge_status",
+         {},
+         Runs::Sync,
+         false,
+         [](auto& app, auto&) { return get_bridge_status(*app); }},
+        {"get_bridge_connection",
+         {},
+         Runs::Sync,
+         false,
          [](auto& app, auto&) { return get_bridge_connection(*app); }},
-        {"append_diagnostics_log", {{"text", true}}, Runs::Ordered, false,
+        {"append_diagnostics_log",
+         {{"text", true}},
+         Runs::Ordered,
+         false,
          [](auto& app, auto& args) { return append_diagnostics_log(*app, text_arg(args, "text")); }},
     };
     return table;
@@ -76,14 +101,15 @@ Result<CommandArgs> decode_args(const CommandSpec& command, const Json& raw) {
         }
         if (!value || value->is_null()) {
             if (arg.required) {
-                return make_error(invalid_args_text(command, arg.key, "missing required key " + std::string(arg.key)));
+                return make_error(
+                    invalid_args_text(command, arg.key, "missing required key " + std::string(arg.key)));
             }
             args[arg.key] = std::nullopt;
             continue;
         }
         if (!value->is_string()) {
-            return make_error(invalid_args_text(command, arg.key,
-                                                "invalid type: " + describe_json_type(*value) + ", expected a string"));
+            return make_error(invalid_args_text(
+                command, arg.key, "invalid type: " + describe_json_type(*value) + ", expected a string"));
         }
         args[arg.key] = value->get<std::string>();
     }

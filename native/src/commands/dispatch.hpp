@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "commands/command_call.hpp"
-#include "main/app.hpp"
 
 namespace norv {
 

@@ -1,7 +1,6 @@
 #include "commands/external_url.hpp"
 
 #include "build_settings.hpp"
-#include "commands/command_bodies.hpp"
 #include "core/url.hpp"
 
 #include <array>
@@ -45,7 +44,8 @@ std::optional<std::string> next_allowlist_env_host(const Environment& env, std::
 }
 
 std::set<std::string> external_url_allowlist(const Environment& env) {
-    std::set<std::string> hosts = {build::ACCOUNT_HOST, build::DOCS_HOST, build::WEBSITE_HOST, build::ROOT_DOMAIN};
+    std::set<std::string> hosts = {build::ACCOUNT_HOST, build::DOCS_HOST, build::WEBSITE_HOST,
+                                   build::ROOT_DOMAIN};
     std::size_t index = 0;
     while (auto host = next_allowlist_env_host(env, index)) {
         hosts.insert(*host);

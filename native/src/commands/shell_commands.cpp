@@ -1,4 +1,4 @@
-#include "commands/command_bodies.hpp"
+#include "commands/shell_commands.hpp"
 
 namespace norv {
 

@@ -7,7 +7,8 @@ namespace norv {
 
 namespace {
 
-const std::string TOO_DEEP_TEXT = "invalid JSON: nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+const std::string TOO_DEEP_TEXT =
+    "invalid JSON: nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
 
 // The library's DOM builder behind a depth count: the parse stops at the first array or
 // object that goes past the limit, before anything deeper is built.
@@ -169,7 +170,9 @@ Result<Json> parse_json_unique_keys(std::string_view text, UniqueKeys scope) {
     return parse_json(text);
 }
 
-std::string to_json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string to_json_text(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string to_json_text(const OrderedJson& value) {
     return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);

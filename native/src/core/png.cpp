@@ -44,7 +44,8 @@ struct Header {
 
 // The libpng part. Only C calls and objects built before setjmp live in this frame, so
 // the long jump of an error skips no destructor.
-bool read_png(Reader& reader, Header& header, std::vector<std::uint8_t>& pixels, std::vector<png_bytep>& rows) {
+bool read_png(Reader& reader, Header& header, std::vector<std::uint8_t>& pixels,
+              std::vector<png_bytep>& rows) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
     if (!png) {
         std::strncpy(reader.message, "out of memory", sizeof(reader.message) - 1);

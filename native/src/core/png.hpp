@@ -1,12 +1,19 @@
 #pragma once
 
 #include "core/result.hpp"
-#include "platform/tray.hpp"
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace norv {
+
+// Straight RGBA pixels, four bytes a pixel, top row first.
+struct RgbaImage {
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
 
 // Decodes the first image of a PNG file to 8-bit RGBA without any conversion of the
 // stored pixels: RGBA is taken as it is, RGB gains an opaque alpha byte, and every other

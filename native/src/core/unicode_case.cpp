@@ -18,6 +18,7 @@ struct LowerRun {
     std::int32_t step;
 };
 
+// clang-format off
 constexpr LowerRun LOWER_RUNS[] = {
     {0x0041, 0x005A, 32, 1},
     {0x00C0, 0x00D6, 32, 1},
@@ -201,6 +202,7 @@ constexpr LowerRun LOWER_RUNS[] = {
     {0x16E40, 0x16E5F, 32, 1},
     {0x1E900, 0x1E921, 34, 1},
 };
+// clang-format on
 
 // The one unconditional mapping to more than one code point: capital I with dot above
 // becomes a small i followed by a combining dot above.

@@ -1,4 +1,4 @@
-#include "commands/command_bodies.hpp"
+#include "health/health_commands.hpp"
 
 namespace norv {
 

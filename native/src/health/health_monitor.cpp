@@ -4,7 +4,6 @@
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"
 #include "health/norv_records.hpp"
-#include "main/background_tasks.hpp"
 #include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
 
@@ -46,7 +45,8 @@ Result<Json> fetch(HttpClient* http, const std::string& url, std::chrono::millis
     return unwrap_bridge_body(response->body);
 }
 
-void schedule_cycle(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings) {
+void schedule_cycle(const AppHandle& app, std::shared_ptr<DelayedRunner> runner,
+                    HealthMonitorTimings timings) {
     DelayedRunner& next = *runner;
     next.run_after(timings.interval, [app, runner = std::move(runner), timings]() mutable {
         // A cycle that throws is written down and the loop goes on.
@@ -64,6 +64,8 @@ std::shared_ptr<DelayedRunner> runtime_delayed_runner(const AppHandle& app) {
     return std::make_shared<RuntimeDelayedRunner>(app->runtime());
 }
 
+// The monitor reads the Bridge itself although the supervisor already probes it: the Bridge
+// status follows the process and its identity, the colour what the Bridge reports, on purpose.
 void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
     auto& health = app.state<HealthMonitorState>();
     // The sidecar is watched even while paused: the pause silences the monitor, not the
@@ -91,10 +93,10 @@ void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
             // poll goes on without waiting for it.
             auto notifications = plan_notifications(app, previous, *alerts);
             if (!notifications.empty()) {
-                app.spawn_ordered(OrderedQueue::Notifications,
-                                  [handle = app.shared_from_this(), notifications = std::move(notifications)] {
-                                      show_notifications(*handle, notifications);
-                                  });
+                app.spawn_ordered(OrderedQueue::Notifications, [handle = app.shared_from_this(),
+                                                                notifications = std::move(notifications)] {
+                    show_notifications(*handle, notifications);
+                });
             }
         }
     }
@@ -103,11 +105,13 @@ void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
     health.health.set(colour);
     if (colour != old_colour) {
         update_tray(app, colour);
+        // No page listens to this event yet; it is sent for pages that will follow the colour.
         app.emit("health-state-changed", Json(health_state_name(colour)));
     }
 }
 
-void start_health_monitor(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings) {
+void start_health_monitor(const AppHandle& app, std::shared_ptr<DelayedRunner> runner,
+                          HealthMonitorTimings timings) {
     schedule_cycle(app, std::move(runner), timings);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 #include <chrono>
 #include <functional>
@@ -31,6 +31,10 @@ std::shared_ptr<DelayedRunner> runtime_delayed_runner(const AppHandle& app);
 void run_health_cycle(App& app, std::chrono::milliseconds request_timeout);
 
 // Starts the endless chain of cycles, the first after one interval.
-void start_health_monitor(const AppHandle& app, std::shared_ptr<DelayedRunner> runner, HealthMonitorTimings timings);
+void start_health_monitor(const AppHandle& app, std::shared_ptr<DelayedRunner> runner,
+                          HealthMonitorTimings timings);
+
+// The start-up task: the monitor on the runtime's timers with the default timings.
+void health_monitor_loop(const AppHandle& app);
 
 } // namespace norv

@@ -25,9 +25,11 @@ OrderedJson norv_status_json(const NorvStatus& status) {
     out["stoppedInterfaces"] = status.stopped_interfaces;
     out["totalMessagesProcessed"] = status.total_messages_processed;
     out["totalErrors"] = status.total_errors;
-    out["errorRate"] = std::isfinite(status.error_rate) ? OrderedJson(status.error_rate) : OrderedJson(nullptr);
+    out["errorRate"] =
+        std::isfinite(status.error_rate) ? OrderedJson(status.error_rate) : OrderedJson(nullptr);
     out["recentAlerts"] = status.recent_alerts;
-    out["lastMessageAt"] = status.last_message_at ? OrderedJson(*status.last_message_at) : OrderedJson(nullptr);
+    out["lastMessageAt"] =
+        status.last_message_at ? OrderedJson(*status.last_message_at) : OrderedJson(nullptr);
     return out;
 }
 

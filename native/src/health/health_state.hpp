@@ -40,6 +40,8 @@ struct NorvAlert {
 };
 
 // What the health monitor last learned. Each field has its own lock.
+// What the Bridge last reported. Kept apart from BridgeState on purpose: the monitor probes
+// the Bridge on its own beat, whatever the supervisor knows of the process.
 struct HealthMonitorState {
     Guarded<std::optional<NorvStatus>> last_status;
     Guarded<std::vector<NorvAlert>> recent_alerts;

@@ -1,6 +1,10 @@
 #include "main/setup.hpp"
 
-#include "main/background_tasks.hpp"
+#include "auth/auth_tasks.hpp"
+#include "bridge/bridge_supervisor.hpp"
+#include "health/health_monitor.hpp"
+#include "relay/deep_link.hpp"
+#include "tray/tray.hpp"
 
 namespace norv {
 

@@ -1,14 +1,13 @@
 #include "main/startup.hpp"
 
+#include "app/shutdown.hpp"
 #include "commands/dispatch.hpp"
 #include "main/setup.hpp"
-#include "main/shutdown.hpp"
 #include "tray/tray.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <pthread.h>
 
 namespace norv {
 
@@ -40,30 +39,7 @@ void build_context_job(void* arg) {
     job->result.emplace(build_app_context(*job->assets, job->load_default_icon));
 }
 
-extern "C" void* thread_entry(void* arg) {
-    auto* call = static_cast<std::pair<void (*)(void*), void*>*>(arg);
-    call->first(call->second);
-    return nullptr;
-}
-
 } // namespace
-
-Result<void> run_on_thread_with_stack(std::size_t stack_bytes, void (*fn)(void*), void* arg) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    int rc = pthread_attr_setstacksize(&attr, stack_bytes);
-    std::pair<void (*)(void*), void*> call{fn, arg};
-    pthread_t thread;
-    if (rc == 0) {
-        rc = pthread_create(&thread, &attr, thread_entry, &call);
-    }
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        return make_error(std::strerror(rc));
-    }
-    pthread_join(thread, nullptr);
-    return ok();
-}
 
 int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_icon) {
     for (auto& component : components()) {
@@ -75,7 +51,9 @@ int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_ic
     shell.set_app(app);
 
     ShellHandlers handlers;
-    handlers.on_command = [app](CommandCall call) { return dispatch_command(app, std::move(call)) == DispatchResult::Taken; };
+    handlers.on_command = [app](CommandCall call) {
+        return dispatch_command(app, std::move(call)) == DispatchResult::Taken;
+    };
     handlers.on_setup = [app] { setup_app(app); };
     handlers.on_window_event = [](Window& window, WindowEvent& event) { hide_on_close(window, event); };
     handlers.on_second_instance = [app](const std::vector<std::string>& args, const std::string& cwd) {

@@ -108,7 +108,8 @@ bool claim_notification(std::map<std::string, std::chrono::steady_clock::time_po
 
 void forget_cooled_sources(std::map<std::string, std::chrono::steady_clock::time_point>& last_notified,
                            std::chrono::steady_clock::time_point now) {
-    std::erase_if(last_notified, [now](const auto& entry) { return now - entry.second >= NOTIFICATION_COOLDOWN; });
+    std::erase_if(last_notified,
+                  [now](const auto& entry) { return now - entry.second >= NOTIFICATION_COOLDOWN; });
 }
 
 namespace {
@@ -163,7 +164,8 @@ std::vector<DesktopNotification> plan_notifications(App& app, const std::vector<
         }
     });
     if (critical_left + warnings_left > 0) {
-        shown.push_back({critical_left > 0 ? CRITICAL_TITLE : WARNING_TITLE, summary_text(critical_left, warnings_left)});
+        shown.push_back(
+            {critical_left > 0 ? CRITICAL_TITLE : WARNING_TITLE, summary_text(critical_left, warnings_left)});
     }
     return shown;
 }
@@ -178,7 +180,8 @@ void show_notifications(App& app, const std::vector<DesktopNotification>& notifi
     }
 }
 
-void notify_new_alerts(App& app, const std::vector<NorvAlert>& previous, const std::vector<NorvAlert>& current) {
+void notify_new_alerts(App& app, const std::vector<NorvAlert>& previous,
+                       const std::vector<NorvAlert>& current) {
     show_notifications(app, plan_notifications(app, previous, current));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "health/health_state.hpp"
-#include "main/app.hpp"
 
 #include <chrono>
 #include <map>
@@ -31,7 +31,8 @@ std::optional<std::string> notification_title(const NorvAlert& alert);
 
 // The alerts of `current` that were not in `previous`, in the Bridge's order. Every
 // alert is new when `previous` is empty.
-std::vector<const NorvAlert*> new_alerts(const std::vector<NorvAlert>& previous, const std::vector<NorvAlert>& current);
+std::vector<const NorvAlert*> new_alerts(const std::vector<NorvAlert>& previous,
+                                         const std::vector<NorvAlert>& current);
 
 // Records `now` for `key` and answers true, unless the key notified less than the
 // cooldown before `now`; then nothing changes and the answer is false.
@@ -65,6 +66,7 @@ std::vector<DesktopNotification> plan_notifications(App& app, const std::vector<
 void show_notifications(App& app, const std::vector<DesktopNotification>& notifications);
 
 // Plans and shows, on the calling thread, the notifications for the new alerts.
-void notify_new_alerts(App& app, const std::vector<NorvAlert>& previous, const std::vector<NorvAlert>& current);
+void notify_new_alerts(App& app, const std::vector<NorvAlert>& previous,
+                       const std::vector<NorvAlert>& current);
 
 } // namespace norv

@@ -14,7 +14,8 @@ public:
     virtual ~CredentialStore() = default;
     // No entry is an empty optional, not an error.
     virtual Result<std::optional<std::string>> read(const std::string& service, const std::string& user) = 0;
-    virtual Result<void> write(const std::string& service, const std::string& user, const std::string& secret) = 0;
+    virtual Result<void> write(const std::string& service, const std::string& user,
+                               const std::string& secret) = 0;
     // Deleting a missing entry succeeds.
     virtual Result<void> remove(const std::string& service, const std::string& user) = 0;
 };

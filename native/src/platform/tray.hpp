@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/png.hpp"
 #include "core/result.hpp"
 
 #include <cstdint>
@@ -8,13 +9,6 @@
 #include <vector>
 
 namespace norv {
-
-// Straight RGBA pixels, four bytes a pixel, top row first.
-struct RgbaImage {
-    std::vector<std::uint8_t> rgba;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
 
 struct TrayMenuItem {
     // Empty for a separator.

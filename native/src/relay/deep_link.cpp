@@ -1,5 +1,6 @@
+#include "relay/deep_link.hpp"
+
 #include "commands/diagnostics_log.hpp"
-#include "main/background_tasks.hpp"
 #include "relay/redeem.hpp"
 #include "relay/relay_url.hpp"
 

@@ -29,8 +29,8 @@ Result<OAuthTokens> redeem_relay_token(App& app, const std::string& token) {
         return tokens;
     }
     auto saved = save_tokens(app.platform().credentials, *tokens);
-    if (!keychain_ok(saved)) {
-        return make_error("keychain store failed: " + describe_keychain_error(std::get<KeychainError>(saved)));
+    if (!saved) {
+        return make_error("keychain store failed: " + describe_keychain_error(saved.error()));
     }
     return tokens;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "auth/oauth_tokens.hpp"
 #include "core/result.hpp"
-#include "main/app.hpp"
 
 #include <chrono>
 #include <string>

@@ -1,4 +1,4 @@
-#include "commands/command_bodies.hpp"
+#include "relay/relay_commands.hpp"
 #include "relay/redeem.hpp"
 #include "relay/relay_url.hpp"
 #include "session/session.hpp"

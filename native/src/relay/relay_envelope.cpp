@@ -2,87 +2,69 @@
 
 #include "auth/http_status.hpp"
 #include "auth/json_fields.hpp"
+#include "auth/oauth_tokens.hpp"
 
 namespace norv {
 
 namespace {
 
 Result<RelayUser> read_user(const Json& value) {
-    auto reader = RecordReader::open(value, "struct RelayUser", {"id", "email", "email_verified", "created_at"}, 2);
-    if (!reader) {
-        return make_error(reader.error());
-    }
-    RelayUser user;
-    auto id = reader->text("id");
-    auto email = reader->text("email");
-    auto verified = reader->boolean("email_verified", false);
-    if (!id || !email || !verified) {
-        return make_error(!id ? id.error() : !email ? email.error() : verified.error());
-    }
-    user.id = *id;
-    user.email = *email;
-    user.email_verified = *verified;
-    if (const Json* created = reader->find("created_at")) {
-        if (!created->is_string()) {
-            return make_error("invalid type for `created_at` in struct RelayUser: " + describe_json_type(*created) +
-                              ", expected a string");
-        }
-        user.created_at = created->get<std::string>();
-    }
-    return user;
+    using Member = RecordMember<RelayUser>;
+    static const std::vector<Member> members = {
+        {"id", &RelayUser::id},
+        {"email", &RelayUser::email},
+        {"email_verified", Member::Fill([](const RecordReader& reader, RelayUser& out) -> Result<void> {
+             auto verified = reader.boolean("email_verified", false);
+             if (!verified) {
+                 return make_error(verified.error());
+             }
+             out.email_verified = *verified;
+             return ok();
+         })},
+        // Optional, but never null.
+        {"created_at", Member::Fill([](const RecordReader& reader, RelayUser& out) -> Result<void> {
+             if (const Json* created = reader.find("created_at")) {
+                 if (!created->is_string()) {
+                     return make_error("invalid type for `created_at` in struct RelayUser: " +
+                                       describe_json_type(*created) + ", expected a string");
+                 }
+                 out.created_at = created->get<std::string>();
+             }
+             return ok();
+         })},
+    };
+    return read_record(value, "struct RelayUser", members, 2);
 }
 
 Result<RelayRedeemValue> read_value(const Json& value) {
-    auto reader = RecordReader::open(value, "struct RelayRedeemValue",
-                                     {"access_token", "refresh_token", "expires_at", "user", "supabase_url",
-                                      "supabase_publishable_key"},
-                                     6);
-    if (!reader) {
-        return make_error(reader.error());
-    }
-    RelayRedeemValue out;
-    auto access = reader->text("access_token");
-    if (!access) {
-        return make_error(access.error());
-    }
-    auto refresh = reader->text("refresh_token");
-    if (!refresh) {
-        return make_error(refresh.error());
-    }
-    auto expires = reader->integer("expires_at");
-    if (!expires) {
-        return make_error(expires.error());
-    }
-    const Json* user_json = reader->find("user");
-    if (!user_json) {
-        return make_error("missing field `user` in struct RelayRedeemValue");
-    }
-    auto user = read_user(*user_json);
-    if (!user) {
-        return make_error(user.error());
-    }
-    auto url = reader->text("supabase_url");
-    if (!url) {
-        return make_error(url.error());
-    }
-    auto key = reader->text("supabase_publishable_key");
-    if (!key) {
-        return make_error(key.error());
-    }
-    return RelayRedeemValue{*access, *refresh, *expires, *user, *url, *key};
+    using Member = RecordMember<RelayRedeemValue>;
+    static const std::vector<Member> members = [] {
+        auto table = token_record_members<RelayRedeemValue>();
+        table.insert(
+            table.end(),
+            {{"user", Member::Fill([](const RecordReader& reader, RelayRedeemValue& out) -> Result<void> {
+                  const Json* user = reader.find("user");
+                  if (!user) {
+                      return make_error("missing field `user` in struct RelayRedeemValue");
+                  }
+                  auto read = read_user(*user);
+                  if (!read) {
+                      return make_error(read.error());
+                  }
+                  out.user = std::move(*read);
+                  return ok();
+              })},
+             {"supabase_url", &RelayRedeemValue::supabase_url},
+             {"supabase_publishable_key", &RelayRedeemValue::supabase_publishable_key}});
+        return table;
+    }();
+    return read_record(value, "struct RelayRedeemValue", members, 6);
 }
 
 Result<RelayApiError> read_error(const Json& value) {
-    auto reader = RecordReader::open(value, "struct RelayApiError", {"code", "message"}, 2);
-    if (!reader) {
-        return make_error(reader.error());
-    }
-    auto code = reader->text("code");
-    auto message = reader->text("message");
-    if (!code || !message) {
-        return make_error(!code ? code.error() : message.error());
-    }
-    return RelayApiError{*code, *message};
+    static const std::vector<RecordMember<RelayApiError>> members = {{"code", &RelayApiError::code},
+                                                                     {"message", &RelayApiError::message}};
+    return read_record(value, "struct RelayApiError", members, 2);
 }
 
 } // namespace
@@ -138,8 +120,12 @@ Result<OAuthTokens> tokens_from_redeem_answer(int status, std::string_view body)
         return make_error("redeem response missing value");
     }
     const RelayRedeemValue& value = *envelope->value;
-    return OAuthTokens{value.access_token,  value.refresh_token, value.expires_at,
-                       value.user.email,    std::string("relay"), value.supabase_url,
+    return OAuthTokens{value.access_token,
+                       value.refresh_token,
+                       value.expires_at,
+                       value.user.email,
+                       std::string("relay"),
+                       value.supabase_url,
                        value.supabase_publishable_key};
 }
 

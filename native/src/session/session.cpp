@@ -143,10 +143,13 @@ void emit_cloud_auth_changed(App& app, const CloudAuthStatus& status) {
     app.emit("cloud-auth-changed", payload ? *payload : Json(nullptr));
 }
 
+// No page listens to this event yet (the page follows "cloud-auth-changed"); it stays for pages
+// that only need to know that the session moved.
 void emit_session_changed(App& app) { app.emit("session-changed", Json(nullptr)); }
 
 CloudAuthStatus connected_status(const OAuthTokens& tokens) {
-    return AuthConnected{tokens.user_email.value_or(""), provider_or_relay(tokens.provider), tokens.expires_at};
+    return AuthConnected{tokens.user_email.value_or(""), provider_or_relay(tokens.provider),
+                         tokens.expires_at};
 }
 
 void announce_signed_in(App& app, const OAuthTokens& tokens) {
@@ -159,7 +162,9 @@ void announce_signed_in(App& app, const OAuthTokens& tokens) {
 
 std::uint64_t renewal_ticket(App& app) { return app.state<SessionState>().sign_outs.load(); }
 
-bool signed_out_since(App& app, std::uint64_t ticket) { return app.state<SessionState>().sign_outs.load() != ticket; }
+bool signed_out_since(App& app, std::uint64_t ticket) {
+    return app.state<SessionState>().sign_outs.load() != ticket;
+}
 
 bool announce_renewed(App& app, const OAuthTokens& tokens, std::uint64_t ticket) {
     auto& sessions = app.state<SessionState>();

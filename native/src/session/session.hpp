@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "auth/auth_state.hpp"
 #include "auth/oauth_tokens.hpp"
 #include "core/json.hpp"
-#include "main/app.hpp"
 #include "session/session_state.hpp"
 
 #include <optional>

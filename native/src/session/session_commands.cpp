@@ -1,5 +1,6 @@
+#include "session/session_commands.hpp"
+
 #include "auth/token_store.hpp"
-#include "commands/command_bodies.hpp"
 #include "session/session.hpp"
 #include "session/unix_time.hpp"
 
@@ -13,11 +14,11 @@ Result<OrderedJson> get_session(App& app) {
     // Any failure to read the stored record means signed out; the page never sees a
     // credential-store error from here.
     auto loaded = load_tokens(app.platform().credentials);
-    if (!keychain_ok(loaded)) {
+    if (!loaded) {
         clear_session(app);
         return OrderedJson(nullptr);
     }
-    const auto& tokens = std::get<OAuthTokens>(loaded);
+    const auto& tokens = loaded.value();
     if (unix_now(*app.platform().clock) < tokens.expires_at) {
         Session session = session_from_tokens(tokens);
         set_session(app, session);

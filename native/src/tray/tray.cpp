@@ -1,9 +1,8 @@
 #include "tray/tray.hpp"
 
-#include "bridge/bridge_control.hpp"
-#include "core/bounded_file.hpp"
+#include "bridge/bridge_supervisor.hpp"
 #include "core/png.hpp"
-#include "main/background_tasks.hpp"
+#include "platform/bounded_file.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -75,7 +74,8 @@ Result<RgbaImage> load_tray_icon(App& app, HealthState state) {
 
 std::string pass_rate_text(double error_rate) {
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), 100.0 - error_rate, std::chars_format::fixed, 1);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof(buffer), 100.0 - error_rate, std::chars_format::fixed, 1);
     return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
@@ -91,7 +91,8 @@ std::string tray_status_line(const std::optional<NorvStatus>& status) {
     if (!status) {
         return "Status: Disconnected";
     }
-    return "Status: " + status->overall_status + " | Interfaces: " + std::to_string(status->active_interfaces) +
+    return "Status: " + status->overall_status +
+           " | Interfaces: " + std::to_string(status->active_interfaces) +
            " | Messages: " + std::to_string(status->total_messages_processed) +
            " | Pass: " + pass_rate_text(status->error_rate) + "%";
 }
@@ -134,7 +135,8 @@ void update_tray(App& app, HealthState state) {
     }
     auto icon = load_tray_icon(app, state);
     auto& health = app.state<HealthMonitorState>();
-    std::string tooltip = health.last_status.with([&](const auto& status) { return tray_tooltip(status, state); });
+    std::string tooltip =
+        health.last_status.with([&](const auto& status) { return tray_tooltip(status, state); });
     auto menu = build_tray_menu(app, health.last_status.get());
 
     ui->post([tray, icon = std::move(icon), tooltip = std::move(tooltip), menu = std::move(menu)] {
@@ -159,6 +161,7 @@ void on_tray_menu_event(App& app, const std::string& item_id) {
             (void)window->set_focus();
         }
         if (item_id == "settings") {
+            // No page listens to this event yet; the window is shown either way.
             app.emit("navigate", Json("/settings"));
         }
     } else if (item_id == "pause_resume") {
@@ -200,7 +203,9 @@ Result<void> create_tray(const AppHandle& app) {
     spec.icon = std::move(icon).value();
     spec.menu = std::move(menu).value();
     spec.tooltip = TRAY_CONNECTING_TOOLTIP;
-    spec.on_menu_event = [handler_app = app](const std::string& item_id) { on_tray_menu_event(*handler_app, item_id); };
+    spec.on_menu_event = [handler_app = app](const std::string& item_id) {
+        on_tray_menu_event(*handler_app, item_id);
+    };
     return tray->create(std::move(spec));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "core/result.hpp"
 #include "health/health_state.hpp"
-#include "main/app.hpp"
 #include "platform/tray.hpp"
 
 #include <optional>
@@ -35,6 +35,9 @@ Result<TrayMenu> build_tray_menu(App& app, const std::optional<NorvStatus>& stat
 // Redraws icon, tooltip and menu for `state`. Safe from any thread: the tray itself is
 // changed on the event loop's thread. Does nothing when there is no tray.
 void update_tray(App& app, HealthState state);
+
+// Creates the tray icon "norv-tray" in Gray with the tooltip "Norv - Connecting...".
+Result<void> create_tray(const AppHandle& app);
 
 // The menu handler. Runs on the event loop's thread.
 void on_tray_menu_event(App& app, const std::string& item_id);

@@ -4,8 +4,8 @@
 #include "tray/tray.hpp"
 
 #include <gio/gio.h>
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 constexpr const char* ITEM_PATH = "/org/ayatana/NotificationItem/norv_tray";
 
 fs::path shipped_icon(const char* name) {
-    return (fs::path(__FILE__).parent_path() / ".." / ".." / "config" / "icons" / "tray" / name).lexically_normal();
+    return (fs::path(__FILE__).parent_path() / ".." / ".." / "config" / "icons" / "tray" / name)
+        .lexically_normal();
 }
 
 RgbaImage icon(const char* name) {
@@ -196,7 +197,8 @@ protected:
         fs::path file = property(all, "IconName");
         EXPECT_TRUE(file.is_absolute()) << file;
         std::ifstream in(file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         auto decoded = decode_png_rgba(bytes);
         EXPECT_TRUE(decoded) << file << ": " << (decoded ? "" : decoded.error());
         return decoded ? decoded.value() : RgbaImage{};
@@ -245,8 +247,9 @@ TEST_F(AppIndicatorTrayTest, ExportsIconTooltipAndMenuAndDeliversClicks) {
     EXPECT_EQ(entries[6].label, "Pause Monitoring");
     EXPECT_EQ(entries[7].label, "Quit Norv");
 
-    GVariant* reply = bus.call(owner.c_str(), menu_path.c_str(), "com.canonical.dbusmenu", "Event",
-                               g_variant_new("(isvu)", entries[4].id, "clicked", g_variant_new_string(""), 0u));
+    GVariant* reply =
+        bus.call(owner.c_str(), menu_path.c_str(), "com.canonical.dbusmenu", "Event",
+                 g_variant_new("(isvu)", entries[4].id, "clicked", g_variant_new_string(""), 0u));
     if (reply) {
         g_variant_unref(reply);
     }

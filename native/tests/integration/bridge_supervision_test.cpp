@@ -1,9 +1,9 @@
+#include "app/app.hpp"
 #include "bridge/bridge_child_watch.hpp"
 #include "bridge/bridge_state.hpp"
 #include "bridge/bridge_supervisor.hpp"
 #include "fixtures/loopback_http_server.hpp"
 #include "health/health_monitor.hpp"
-#include "main/app.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/linux/curl_http_client.hpp"
 #include "platform/linux/posix_process.hpp"
@@ -81,9 +81,7 @@ struct RealBridgeApp {
     }
 };
 
-bool process_exists(int pid) {
-    return pid > 0 && ::kill(pid, 0) == 0;
-}
+bool process_exists(int pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
 TEST(BridgeSupervision, StartsTheSidecarThenStopsIt) {
     RealBridgeApp b("ready");
@@ -129,7 +127,8 @@ TEST(BridgeSupervision, AKilledChildTurnsTheStatusToFailedAndAnnouncesIt) {
         run_health_cycle(*b.app, std::chrono::milliseconds(200));
     }
     EXPECT_EQ(b.status(), OrderedJson::parse(failed));
-    EXPECT_EQ(b.events("bridge-error"), std::vector<std::string>{R"("Bridge exited with status: signal: 9")"});
+    EXPECT_EQ(b.events("bridge-error"),
+              std::vector<std::string>{R"("Bridge exited with status: signal: 9")"});
     // Told once, and a retry starts afresh.
     check_bridge_child(*b.app);
     EXPECT_EQ(b.events("bridge-error").size(), 1u);

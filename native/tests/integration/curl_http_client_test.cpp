@@ -105,7 +105,8 @@ TEST(CurlHttpClient, TransportFailuresAreErrorsWithCurlsText) {
 // away or `body_bytes` are sent (without end when zero).
 class StreamingServer {
 public:
-    StreamingServer(std::string head, std::size_t body_bytes) : m_head(std::move(head)), m_body_bytes(body_bytes) {
+    StreamingServer(std::string head, std::size_t body_bytes)
+        : m_head(std::move(head)), m_body_bytes(body_bytes) {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -181,7 +182,8 @@ TEST(CurlHttpClient, AnAnswerOverItsBodyLimitIsAFailureOfItsOwn) {
         // Refused as soon as the limit is passed, long before the time limit.
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << c.what;
     }
-    EXPECT_EQ(body_over_cap_text(DEFAULT_HTTP_BODY_CAP), "the answer's body is larger than its limit of 4 MiB");
+    EXPECT_EQ(body_over_cap_text(DEFAULT_HTTP_BODY_CAP),
+              "the answer's body is larger than its limit of 4 MiB");
 }
 
 TEST(CurlHttpClient, AnAnswerAtItsBodyLimitIsTakenWhole) {

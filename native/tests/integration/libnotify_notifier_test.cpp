@@ -80,13 +80,13 @@ private:
         g_free(address);
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(SERVICE_XML, nullptr);
         static const GDBusInterfaceVTable vtable = {on_method, nullptr, nullptr, {}};
-        g_dbus_connection_register_object(connection, SERVICE_PATH, node->interfaces[0], &vtable, this, nullptr,
-                                          nullptr);
+        g_dbus_connection_register_object(connection, SERVICE_PATH, node->interfaces[0], &vtable, this,
+                                          nullptr, nullptr);
         // Takes the name over from any server the bus may have started on its own.
         GVariant* reply = g_dbus_connection_call_sync(
-            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", SERVICE_NAME, 0x2u | 0x4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000,
-            nullptr, nullptr);
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "RequestName", g_variant_new("(su)", SERVICE_NAME, 0x2u | 0x4u), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         guint32 result = 0;
         if (reply) {
             g_variant_get(reply, "(u)", &result);
@@ -117,15 +117,16 @@ private:
         } else if (name == "Notify") {
             const gchar *app = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
             guint32 replaces = 0;
-            g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body, nullptr,
-                          nullptr, nullptr);
+            g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body,
+                          nullptr, nullptr, nullptr);
             {
                 std::lock_guard lock(self->m_mutex);
                 self->m_received.push_back({app, summary, body});
             }
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
         } else if (name == "GetServerInformation") {
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "fake", "norv", "1", "1.2"));
+            g_dbus_method_invocation_return_value(invocation,
+                                                  g_variant_new("(ssss)", "fake", "norv", "1", "1.2"));
         } else {
             g_dbus_method_invocation_return_value(invocation, nullptr);
         }

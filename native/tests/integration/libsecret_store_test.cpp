@@ -53,22 +53,22 @@ TEST_F(LibsecretStoreTest, ASecretOverTheLimitIsRefusedAndTheOldOneKept) {
 TEST_F(LibsecretStoreTest, TheTokenRecordRoundTripsThroughTheStore) {
     (void)delete_tokens(&store);
     OAuthTokens tokens{"a", "r", 1900000000, "e@x", "relay", "https://p.example", "pk"};
-    ASSERT_TRUE(keychain_ok(save_tokens(&store, tokens)));
+    ASSERT_TRUE(save_tokens(&store, tokens));
     auto loaded = load_tokens(&store);
-    ASSERT_TRUE(keychain_ok(loaded));
-    EXPECT_EQ(std::get<OAuthTokens>(loaded), tokens);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.value(), tokens);
 
     OAuthTokens too_long = tokens;
     too_long.access_token = std::string(1300, 'x');
     auto refused = save_tokens(&store, too_long);
-    ASSERT_FALSE(keychain_ok(refused));
-    EXPECT_TRUE(describe_keychain_error(std::get<KeychainError>(refused)).starts_with("Store failed: "));
-    EXPECT_EQ(std::get<OAuthTokens>(load_tokens(&store)), tokens);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(describe_keychain_error(refused.error()).starts_with("Store failed: "));
+    EXPECT_EQ(load_tokens(&store).value(), tokens);
 
-    ASSERT_TRUE(keychain_ok(delete_tokens(&store)));
+    ASSERT_TRUE(delete_tokens(&store));
     auto gone = load_tokens(&store);
-    ASSERT_FALSE(keychain_ok(gone));
-    EXPECT_EQ(describe_keychain_error(std::get<KeychainError>(gone)), "No credentials found");
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(describe_keychain_error(gone.error()), "No credentials found");
 }
 
 // libsecret keeps one connection per process, so the case without a Secret Service runs in
@@ -77,9 +77,9 @@ TEST(LibsecretStoreWithoutService, EveryOperationFailsAndNothingIsWritten) {
     if (!std::getenv("NORV_EXPECT_NO_SECRET_SERVICE")) {
         std::string filter = "--gtest_filter=LibsecretStoreWithoutService.*";
         char* argv[] = {const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
-        std::vector<std::string> env_texts = {"NORV_EXPECT_NO_SECRET_SERVICE=1",
-                                              "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/norv-bus",
-                                              "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
+        std::vector<std::string> env_texts = {
+            "NORV_EXPECT_NO_SECRET_SERVICE=1", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/norv-bus",
+            "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
         std::vector<char*> env;
         for (auto& text : env_texts) {
             env.push_back(text.data());
@@ -96,12 +96,12 @@ TEST(LibsecretStoreWithoutService, EveryOperationFailsAndNothingIsWritten) {
     LibsecretStore store;
     OAuthTokens tokens{"a", "r", 1, {}, {}, {}, {}};
     auto saved = save_tokens(&store, tokens);
-    ASSERT_FALSE(keychain_ok(saved));
-    EXPECT_TRUE(describe_keychain_error(std::get<KeychainError>(saved)).starts_with("Store failed: "));
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(describe_keychain_error(saved.error()).starts_with("Store failed: "));
     auto loaded = load_tokens(&store);
-    ASSERT_FALSE(keychain_ok(loaded));
-    EXPECT_EQ(describe_keychain_error(std::get<KeychainError>(loaded)), "No credentials found");
-    EXPECT_FALSE(keychain_ok(delete_tokens(&store)));
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(describe_keychain_error(loaded.error()), "No credentials found");
+    EXPECT_FALSE(delete_tokens(&store));
 }
 
 } // namespace

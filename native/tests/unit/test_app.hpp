@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/app.hpp"
 #include "commands/dispatch.hpp"
-#include "main/app.hpp"
 #include "platform/headless/headless_platform.hpp"
 
 #include <condition_variable>

@@ -186,12 +186,18 @@ void DeepLinkSource::deliver(const std::vector<std::string>& urls) {
     }
 }
 
-class Unavailable : public Tray, public Notifier, public CredentialStore, public ProcessSpawner, public HttpClient {
+class Unavailable : public Tray,
+                    public Notifier,
+                    public CredentialStore,
+                    public ProcessSpawner,
+                    public HttpClient {
 public:
     Result<void> create(TrayIconSpec) override { return make_error("no tray in this test"); }
     bool exists(const std::string&) const override { return false; }
     Result<void> set_icon(const std::string&, const RgbaImage&) override { return make_error("no tray"); }
-    Result<void> set_tooltip(const std::string&, const std::string&) override { return make_error("no tray"); }
+    Result<void> set_tooltip(const std::string&, const std::string&) override {
+        return make_error("no tray");
+    }
     Result<void> set_menu(const std::string&, const TrayMenu&) override { return make_error("no tray"); }
     Result<void> show(const std::string&, const std::string&) override { return make_error("no notifier"); }
     Result<std::optional<std::string>> read(const std::string&, const std::string&) override {
@@ -200,8 +206,12 @@ public:
     Result<void> write(const std::string&, const std::string&, const std::string&) override {
         return make_error("no credential store");
     }
-    Result<void> remove(const std::string&, const std::string&) override { return make_error("no credential store"); }
-    Result<std::unique_ptr<ChildProcess>> spawn(const SpawnOptions&) override { return make_error("no processes"); }
+    Result<void> remove(const std::string&, const std::string&) override {
+        return make_error("no credential store");
+    }
+    Result<std::unique_ptr<ChildProcess>> spawn(const SpawnOptions&) override {
+        return make_error("no processes");
+    }
     Result<HttpResponse> send(const HttpRequest&) override { return make_error("no network"); }
 };
 

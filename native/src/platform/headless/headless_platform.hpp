@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/platform.hpp"
-#include "platform/shell.hpp"
+#include "shell/shell.hpp"
 
 #include <deque>
 #include <filesystem>

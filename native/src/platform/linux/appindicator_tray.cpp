@@ -30,12 +30,14 @@ void free_click_target(gpointer data, GClosure*) { delete static_cast<ClickTarge
 
 // Writes the pixels as a PNG file for the indicator to load by name.
 Result<void> write_png(const RgbaImage& icon, const fs::path& path) {
-    if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != std::size_t(icon.width) * icon.height * 4) {
+    if (icon.width == 0 || icon.height == 0 ||
+        icon.rgba.size() != std::size_t(icon.width) * icon.height * 4) {
         return make_error("Failed to set tray icon: the image is not " + std::to_string(icon.width) + "x" +
                           std::to_string(icon.height) + " RGBA pixels");
     }
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                 int(icon.height), int(icon.width * 4), nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
+                                 int(icon.height), int(icon.width * 4), nullptr, nullptr);
     GError* error = nullptr;
     gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, nullptr);
     g_object_unref(pixbuf);
@@ -74,7 +76,8 @@ struct AppIndicatorTray::Item {
     // through an icon theme path: the library's fallback for a desktop without a tray host
     // reads past the end of an array when a theme path is set.
     Result<void> put_icon(const RgbaImage& icon) {
-        std::string path = (fs::path(folder) / ("norv-tray-" + std::to_string(++icon_serial) + ".png")).string();
+        std::string path =
+            (fs::path(folder) / ("norv-tray-" + std::to_string(++icon_serial) + ".png")).string();
         auto written = write_png(icon, path);
         if (!written) {
             return written;
@@ -98,7 +101,8 @@ struct AppIndicatorTray::Item {
                 widget = gtk_menu_item_new_with_label(entry.text.c_str());
                 gtk_widget_set_sensitive(widget, entry.enabled);
                 g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate),
-                                      new ClickTarget{handler.get(), entry.id}, free_click_target, GConnectFlags(0));
+                                      new ClickTarget{handler.get(), entry.id}, free_click_target,
+                                      GConnectFlags(0));
             }
             gtk_menu_shell_append(GTK_MENU_SHELL(gtk_menu), widget);
         }

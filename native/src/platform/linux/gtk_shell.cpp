@@ -31,75 +31,46 @@ std::vector<std::string> deep_links_in(const std::vector<std::string>& args) {
     return links;
 }
 
+// The operating system as the page's "os" component reports it.
+Result<Json> linux_os_command(const std::string& command) {
+    utsname info{};
+    ::uname(&info);
+    if (command == "platform")
+        return Json("linux");
+    if (command == "family")
+        return Json("unix");
+    if (command == "os_type")
+        return Json("linux");
+    if (command == "arch")
+        return Json(std::string(info.machine) == "x86_64" ? "x86_64" : info.machine);
+    if (command == "version")
+        return Json(info.release);
+    if (command == "exe_extension")
+        return Json("");
+    if (command == "locale") {
+        const char* const* names = g_get_language_names();
+        return names && names[0] ? Json(names[0]) : Json(nullptr);
+    }
+    return make_error("os." + command + " is not supported on this platform");
+}
+
 } // namespace
 
-// The components' own platform commands on Linux.
-class LinuxShell::Components : public ComponentHost {
-public:
-    explicit Components(LinuxShell& shell) : m_shell(shell) {}
-
-    Result<Json> call(const std::string& component, const std::string& command, const Json& args) override {
-        if (component == "store") {
-            return m_shell.m_store->call(command, args);
-        }
-        if (component == "deep-link" && command == "get_current") {
-            auto links = m_shell.current();
-            return links.empty() ? Json(nullptr) : Json(links);
-        }
-        if (component == "os") {
-            return os_command(command);
-        }
-        if (component == "notification") {
-            if (command == "is_permission_granted") {
-                return Json(true);
-            }
-            if (command == "request_permission" || command == "permission_state" || command == "check_permissions") {
-                return Json("granted");
-            }
-            if (command == "notify" || command == "show") {
-                const Json options = args.value("options", Json::object());
-                const std::string title = options.is_object() && options.value("title", Json()).is_string()
-                                              ? options["title"].get<std::string>()
-                                              : std::string();
-                const std::string body = options.is_object() && options.value("body", Json()).is_string()
-                                             ? options["body"].get<std::string>()
-                                             : std::string();
-                Notifier* notifier = m_shell.notifier ? m_shell.notifier : &m_shell.m_unavailable;
-                auto shown = notifier->show(title, body);
-                return shown ? Json(nullptr) : Result<Json>(make_error(shown.error()));
-            }
-        }
-        return make_error(component + "." + command + " is not supported on this platform");
-    }
-
-private:
-    static Result<Json> os_command(const std::string& command) {
-        utsname info{};
-        ::uname(&info);
-        if (command == "platform") return Json("linux");
-        if (command == "family") return Json("unix");
-        if (command == "os_type") return Json("linux");
-        if (command == "arch") return Json(std::string(info.machine) == "x86_64" ? "x86_64" : info.machine);
-        if (command == "version") return Json(info.release);
-        if (command == "exe_extension") return Json("");
-        if (command == "locale") {
-            const char* const* names = g_get_language_names();
-            return names && names[0] ? Json(names[0]) : Json(nullptr);
-        }
-        return make_error("os." + command + " is not supported on this platform");
-    }
-
-    LinuxShell& m_shell;
-};
-
 LinuxShell::LinuxShell(LinuxShellOptions options)
-    : m_options(std::move(options)), m_run_key(random_hex(32)), m_component_host(std::make_unique<Components>(*this)) {}
+    : m_options(std::move(options)), m_run_key(random_hex(32)),
+      m_component_host(ShellComponents::Services{nullptr, this, nullptr, linux_os_command}),
+      m_router(m_component_host) {}
 
 LinuxShell::~LinuxShell() = default;
 
-void LinuxShell::register_component(ComponentRegistration component) { m_components.push_back(std::move(component)); }
+void LinuxShell::register_component(ComponentRegistration component) {
+    m_components.push_back(std::move(component));
+}
 
-void LinuxShell::set_handlers(ShellHandlers handlers) { m_handlers = std::move(handlers); }
+void LinuxShell::set_handlers(ShellHandlers handlers) {
+    m_handlers = std::move(handlers);
+    m_router.set_command_handler(m_handlers.on_command);
+}
 
 Platform LinuxShell::platform() {
     Platform p;
@@ -141,16 +112,19 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
             m_pending_links = m_start_links;
             break;
         case ComponentKind::WindowState:
-            m_window_state_path = m_paths.app_config_dir() + "/" + component.settings.value("filename", ".window-state.json");
+            m_window_state_path =
+                m_paths.app_config_dir() + "/" + component.settings.value("filename", ".window-state.json");
             break;
         case ComponentKind::Store:
             m_store = std::make_unique<StoreComponent>(m_paths.app_data_dir());
+            m_component_host.set_store(m_store.get());
             break;
         default:
             break;
         }
     }
 
+    m_component_host.set_notifier(notifier ? notifier : &m_unavailable);
     if (!gtk_init_check(nullptr, nullptr)) {
         return make_error("cannot open the display");
     }
@@ -159,7 +133,9 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     options.context = m_context.get();
     options.run_key = m_run_key;
     options.automation = m_options.automation;
-    options.on_page_call = [this](PageCall call) { on_page_call(std::move(call)); };
+    options.on_page_call = [this](PageCall call, std::shared_ptr<CommandReply> reply) {
+        on_page_call(std::move(call), reply);
+    };
     options.on_window_event = [this](Window& window, WindowEvent& event) {
         if (m_handlers.on_window_event) {
             m_handlers.on_window_event(window, event);
@@ -167,7 +143,8 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     };
     options.on_state_changed = [this] { schedule_window_state_save(); };
     options.on_automation_closed = [this] { exit(0); };
-    m_page_downloads = std::make_unique<PageDownloads>(&m_paths, notifier ? notifier : &m_unavailable, &m_clock);
+    m_page_downloads =
+        std::make_unique<PageDownloads>(&m_paths, notifier ? notifier : &m_unavailable, &m_clock);
     options.downloads = m_page_downloads.get();
     m_window = std::make_unique<GtkWebWindow>(std::move(options));
 
@@ -225,33 +202,9 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     return m_exit_code;
 }
 
-void LinuxShell::on_page_call(PageCall call) {
-    auto reply = call.reply;
-    const std::string name = call.name;
-    if (auto thrown = run_guarded([&] { answer_page_call(std::move(call)); })) {
-        reply->reject(command_failed_text(name, *thrown));
-    }
-}
-
-void LinuxShell::answer_page_call(PageCall call) {
-    if (call.kind == "command") {
-        CommandCall command{call.name, call.args, call.reply};
-        if (!m_handlers.on_command || !m_handlers.on_command(command)) {
-            call.reply->reject("command " + call.name + " not found");
-        }
-        return;
-    }
-    if (!m_app || !call.name.starts_with("plugin:") || call.name.find('|') == std::string::npos) {
-        call.reply->reject("command " + call.name + " not found");
-        return;
-    }
+void LinuxShell::on_page_call(PageCall call, const std::shared_ptr<CommandReply>& reply) {
     PlatformCaller caller{m_window->label(), m_window->is_app_uri(webkit_web_view_get_uri(m_window->view()))};
-    auto result = run_platform_command(*m_app, *m_component_host, caller, call.name, call.args);
-    if (result) {
-        call.reply->resolve(OrderedJson(*result));
-    } else {
-        call.reply->reject(result.error());
-    }
+    m_router.route(std::move(call), reply, caller);
 }
 
 void LinuxShell::post(std::function<void()> task) {
@@ -345,9 +298,7 @@ void LinuxShell::save_window_state() {
     if (!m_window || m_window_state_path.empty()) {
         return;
     }
-    WindowStates states = load_window_states(m_window_state_path).value_or(WindowStates{});
-    states[m_window->label()] = m_window->geometry();
-    save_window_states(m_window_state_path, states);
+    save_window_geometry(m_window_state_path, m_window->label(), m_window->geometry());
 }
 
 } // namespace norv

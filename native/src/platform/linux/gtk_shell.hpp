@@ -1,13 +1,14 @@
 #pragma once
 
-#include "main/platform_commands.hpp"
-#include "main/store_component.hpp"
 #include "platform/linux/gio_opener.hpp"
 #include "platform/linux/gtk_window.hpp"
 #include "platform/linux/posix_system.hpp"
 #include "platform/linux/single_instance.hpp"
 #include "platform/linux/unavailable.hpp"
-#include "platform/shell.hpp"
+#include "shell/page_router.hpp"
+#include "shell/shell.hpp"
+#include "shell/shell_components.hpp"
+#include "shell/store_component.hpp"
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,7 @@ public:
     Platform platform() override;
     Result<int> run(std::shared_ptr<const AppContext> context) override;
 
-    void set_app(std::shared_ptr<App> app) override { m_app = std::move(app); }
+    void set_app(std::shared_ptr<App> app) override { m_router.set_app(std::move(app)); }
 
     void post(std::function<void()> task) override;
     void exit(int code) override;
@@ -52,10 +53,7 @@ public:
     HttpClient* http = nullptr;
 
 private:
-    class Components;
-
-    void on_page_call(PageCall call);
-    void answer_page_call(PageCall call);
+    void on_page_call(PageCall call, const std::shared_ptr<CommandReply>& reply);
     void deliver_deep_links(const std::vector<std::string>& args);
     void save_window_state();
     void schedule_window_state_save();
@@ -65,7 +63,6 @@ private:
     std::vector<ComponentRegistration> m_components;
     ShellHandlers m_handlers;
     std::shared_ptr<const AppContext> m_context;
-    std::shared_ptr<App> m_app;
 
     PosixEnvironment m_env;
     XdgPaths m_paths;
@@ -74,7 +71,8 @@ private:
     UnavailableServices m_unavailable;
     std::unique_ptr<StoreComponent> m_store;
     std::unique_ptr<PageDownloads> m_page_downloads;
-    std::unique_ptr<Components> m_component_host;
+    ShellComponents m_component_host;
+    PageRouter m_router;
     std::unique_ptr<SingleInstance> m_single_instance;
     std::unique_ptr<GtkWebWindow> m_window;
     std::string m_window_state_path;

@@ -2,8 +2,8 @@
 
 #include "platform/linux/webkit_footprint.hpp"
 
-#include "main/asset_server.hpp"
-#include "main/window_placement.hpp"
+#include "shell/asset_server.hpp"
+#include "shell/window_placement.hpp"
 
 #include "build_settings.hpp"
 
@@ -34,8 +34,7 @@ protected:
             std::string envelope;
         };
         auto* job = new Job{webkit_script_message_reply_ref(m_reply), JSC_CONTEXT(g_object_ref(m_context)),
-                            std::string("{\"ok\":") + (success ? "true,\"value\":" : "false,\"error\":") +
-                                json_text + "}"};
+                            reply_envelope(success, json_text)};
         g_main_context_invoke(
             nullptr,
             [](gpointer data) -> gboolean {
@@ -98,8 +97,9 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
     g_signal_connect(manager, "script-message-with-reply-received::norv", G_CALLBACK(on_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, "norv", nullptr);
 
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager",
-                                          manager, "is-controlled-by-automation", m_options.automation, nullptr));
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context,
+                                          "user-content-manager", manager, "is-controlled-by-automation",
+                                          m_options.automation, nullptr));
     g_object_unref(manager);
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -168,11 +168,12 @@ void GtkWebWindow::install_page_scripts(WebKitUserContentManager* manager) {
         // put in place before any of the page's scripts run.
         const std::string policy = m_options.context->config.development_csp.to_string();
         const std::string source =
-            "(function(){var m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';m.content=" +
+            "(function(){var "
+            "m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';m.content=" +
             to_json_text(Json(policy)) + ";(document.head||document.documentElement).prepend(m);})();";
-        WebKitUserScript* csp = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list,
-                                                       nullptr);
+        WebKitUserScript* csp =
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
         webkit_user_content_manager_add_script(manager, csp);
         webkit_user_script_unref(csp);
     }
@@ -196,10 +197,12 @@ void GtkWebWindow::load_start_page() {
     // page's own address at "/", which its router reads as the home route; "/index.html"
     // would be taken for a route of that name.
     constexpr std::string_view INDEX = "index.html";
-    if (page.ends_with(INDEX) && (page.size() == INDEX.size() || page[page.size() - INDEX.size() - 1] == '/')) {
+    if (page.ends_with(INDEX) &&
+        (page.size() == INDEX.size() || page[page.size() - INDEX.size() - 1] == '/')) {
         page.resize(page.size() - INDEX.size());
     }
-    const std::string start = build::DEVELOPMENT ? m_options.context->config.dev_url : std::string(ORIGIN) + "/" + page;
+    const std::string start =
+        build::DEVELOPMENT ? m_options.context->config.dev_url : std::string(ORIGIN) + "/" + page;
     webkit_web_view_load_uri(m_view, start.c_str());
 }
 
@@ -247,43 +250,31 @@ gboolean GtkWebWindow::on_message(WebKitUserContentManager*, JSCValue* value, We
 
 void GtkWebWindow::handle_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
-    // Only the application's own page, carrying this run's key, may call the shell.
-    // The key is compared but never logged.
-    if (!jsc_value_is_string(value) || !is_app_uri(webkit_web_view_get_uri(m_view))) {
-        answer->reject("not allowed: the caller is not the application's page");
+    PageMessage message;
+    message.from_app_page = is_app_uri(webkit_web_view_get_uri(m_view));
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        message.text = text;
+        g_free(text);
+    }
+    auto call = read_page_call(message, m_options.run_key);
+    if (!call) {
+        answer->reject(call.error());
         return;
     }
-    char* text = jsc_value_to_string(value);
-    auto message = parse_json(text);
-    g_free(text);
-    if (!message) {
-        answer->reject("invalid message from the page: " + message.error());
-        return;
-    }
-    if (!message->is_object() || !(*message)["key"].is_string() ||
-        (*message)["key"].get<std::string>() != m_options.run_key || !(*message)["cmd"].is_string() ||
-        !(*message)["kind"].is_string()) {
-        answer->reject("not allowed: the call does not carry this window's key");
-        return;
-    }
-    PageCall call;
-    call.kind = (*message)["kind"].get<std::string>();
-    call.name = (*message)["cmd"].get<std::string>();
-    call.args = message->contains("args") ? (*message)["args"] : Json::object();
-    call.reply = answer;
-    m_options.on_page_call(std::move(call));
+    m_options.on_page_call(std::move(*call), std::move(answer));
 }
 
-gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                        gpointer self) {
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
     auto* window = static_cast<GtkWebWindow*>(self);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
         // The page's own files (its blob: and data: addresses) are saved, never shown.
@@ -446,7 +437,8 @@ WindowGeometry GtkWebWindow::geometry() const {
 void GtkWebWindow::dispatch_event(const std::string& event, const OrderedJson& payload) {
     std::string script = "window.__NORV_INTERNALS__&&window.__NORV_INTERNALS__.dispatchEvent(" +
                          to_json_text(Json(event)) + "," + to_json_text(payload) + ")";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
 }
 
 } // namespace norv

@@ -2,10 +2,11 @@
 
 #include "app_context.hpp"
 #include "commands/command_call.hpp"
-#include "main/window_events.hpp"
-#include "main/window_state_file.hpp"
 #include "platform/linux/webkit_downloads.hpp"
 #include "platform/window.hpp"
+#include "shell/page_call.hpp"
+#include "shell/window_events.hpp"
+#include "shell/window_state_file.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -16,19 +17,11 @@
 
 namespace norv {
 
-// What the page asks of the shell through the injected interface.
-struct PageCall {
-    std::string kind; // "command" or "platform"
-    std::string name;
-    Json args;
-    std::shared_ptr<CommandReply> reply;
-};
-
 struct GtkWebWindowOptions {
     const AppContext* context = nullptr;
     std::string run_key;
     bool automation = false;
-    std::function<void(PageCall)> on_page_call;
+    std::function<void(PageCall, std::shared_ptr<CommandReply>)> on_page_call;
     std::function<void(Window&, WindowEvent&)> on_window_event;
     std::function<void()> on_state_changed;
     std::function<void()> on_automation_closed;
@@ -72,8 +65,8 @@ private:
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_window_state_event(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean on_configure_event(GtkWidget*, GdkEventConfigure* event, gpointer self);

@@ -15,7 +15,14 @@ const SecretSchema* credential_schema() {
             {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -60,16 +67,17 @@ Result<std::optional<std::string>> LibsecretStore::read(const std::string& servi
     return std::optional<std::string>(std::move(secret));
 }
 
-Result<void> LibsecretStore::write(const std::string& service, const std::string& user, const std::string& secret) {
+Result<void> LibsecretStore::write(const std::string& service, const std::string& user,
+                                   const std::string& secret) {
     if (utf16_length(secret) > CREDENTIAL_SECRET_MAX_UTF16) {
         return make_error("the secret is longer than " + std::to_string(CREDENTIAL_SECRET_MAX_UTF16) +
                           " UTF-16 code units");
     }
     const std::string label = "Norv sign-in (" + service + ")";
     GError* error = nullptr;
-    gboolean stored = secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                 secret.c_str(), nullptr, &error, "service", service.c_str(), "user",
-                                                 user.c_str(), nullptr);
+    gboolean stored = secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT,
+                                                 label.c_str(), secret.c_str(), nullptr, &error, "service",
+                                                 service.c_str(), "user", user.c_str(), nullptr);
     if (!stored || error) {
         return make_error(take_error(error));
     }

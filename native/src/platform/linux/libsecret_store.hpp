@@ -18,7 +18,8 @@ inline constexpr std::size_t CREDENTIAL_SECRET_MAX_UTF16 = 1280;
 class LibsecretStore : public CredentialStore {
 public:
     Result<std::optional<std::string>> read(const std::string& service, const std::string& user) override;
-    Result<void> write(const std::string& service, const std::string& user, const std::string& secret) override;
+    Result<void> write(const std::string& service, const std::string& user,
+                       const std::string& secret) override;
     Result<void> remove(const std::string& service, const std::string& user) override;
 };
 

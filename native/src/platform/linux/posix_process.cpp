@@ -23,9 +23,7 @@ ExitStatus exit_status_from(int raw) {
     return status;
 }
 
-std::string errno_text(int error) {
-    return std::strerror(error);
-}
+std::string errno_text(int error) { return std::strerror(error); }
 
 // What the child runs, prepared before the fork: after it, the child makes only
 // async-signal-safe calls.

@@ -25,8 +25,12 @@ public:
 
 class SystemClock : public Clock {
 public:
-    std::chrono::steady_clock::time_point monotonic_now() const override { return std::chrono::steady_clock::now(); }
-    std::chrono::system_clock::time_point system_now() const override { return std::chrono::system_clock::now(); }
+    std::chrono::steady_clock::time_point monotonic_now() const override {
+        return std::chrono::steady_clock::now();
+    }
+    std::chrono::system_clock::time_point system_now() const override {
+        return std::chrono::system_clock::now();
+    }
 };
 
 } // namespace norv

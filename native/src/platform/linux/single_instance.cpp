@@ -127,7 +127,8 @@ SingleInstance::~SingleInstance() {
     ::close(m_lock_fd);
 }
 
-Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id, const std::vector<std::string>& args,
+Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id,
+                                                     const std::vector<std::string>& args,
                                                      std::unique_ptr<SingleInstance>& primary_out) {
     const std::string dir = runtime_dir();
     const std::string lock_path = dir + "/" + app_id + ".lock";
@@ -154,7 +155,8 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id, 
             ::umask(old_mask);
             if (fd < 0 || bound != 0 || ::listen(fd, 16) != 0) {
                 int err = errno;
-                if (fd >= 0) ::close(fd);
+                if (fd >= 0)
+                    ::close(fd);
                 ::close(lock_fd);
                 return make_error("cannot listen for other launches: " + std::string(std::strerror(err)));
             }

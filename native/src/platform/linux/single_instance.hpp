@@ -2,8 +2,8 @@
 
 #include "core/result.hpp"
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>

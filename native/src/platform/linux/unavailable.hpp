@@ -23,7 +23,8 @@ public:
     Result<void> set_menu(const std::string& id, const TrayMenu& menu) override;
     Result<void> show(const std::string& title, const std::string& body) override;
     Result<std::optional<std::string>> read(const std::string& service, const std::string& user) override;
-    Result<void> write(const std::string& service, const std::string& user, const std::string& secret) override;
+    Result<void> write(const std::string& service, const std::string& user,
+                       const std::string& secret) override;
     Result<void> remove(const std::string& service, const std::string& user) override;
     Result<std::unique_ptr<ChildProcess>> spawn(const SpawnOptions& options) override;
     Result<HttpResponse> send(const HttpRequest& request) override;

@@ -31,7 +31,8 @@ WebKitDownloads::WebKitDownloads(WebKitWebContext* context, WebKitWebView* view,
                                  const PageDownloads* downloads, EmitFn emit)
     : m_context(context), m_view(view), m_page_origin(std::move(page_origin)), m_downloads(downloads),
       m_emit(std::move(emit)) {
-    m_started_handler = g_signal_connect(m_context, "download-started", G_CALLBACK(on_download_started), this);
+    m_started_handler =
+        g_signal_connect(m_context, "download-started", G_CALLBACK(on_download_started), this);
 }
 
 WebKitDownloads::~WebKitDownloads() {
@@ -58,7 +59,8 @@ void WebKitDownloads::on_download_started(WebKitWebContext*, WebKitDownload* dow
     auto* downloads = static_cast<WebKitDownloads*>(self);
     const std::string url = request_uri(download);
     // Only what the application's own page asked to save is saved; nothing else is written.
-    if (webkit_download_get_web_view(download) != downloads->m_view || !downloads->is_page_download_uri(url.c_str())) {
+    if (webkit_download_get_web_view(download) != downloads->m_view ||
+        !downloads->is_page_download_uri(url.c_str())) {
         webkit_download_cancel(download);
         return;
     }
@@ -72,7 +74,8 @@ void WebKitDownloads::on_download_started(WebKitWebContext*, WebKitDownload* dow
     downloads->m_emit("download-started", downloads->payload_for(*record));
 }
 
-gboolean WebKitDownloads::on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer self) {
+gboolean WebKitDownloads::on_decide_destination(WebKitDownload* download, gchar* suggested_name,
+                                                gpointer self) {
     auto* downloads = static_cast<WebKitDownloads*>(self);
     auto* record = static_cast<Record*>(g_object_get_data(G_OBJECT(download), RECORD_KEY));
     if (!record) {
@@ -138,7 +141,8 @@ OrderedJson WebKitDownloads::payload_for(const Record& record) const {
     OrderedJson payload = OrderedJson::object();
     // The page matches events by the blob: address it clicked; a data: address can be
     // megabytes long and is not sent back.
-    payload["url"] = std::string_view(record.url).starts_with("blob:") ? OrderedJson(record.url) : OrderedJson(nullptr);
+    payload["url"] =
+        std::string_view(record.url).starts_with("blob:") ? OrderedJson(record.url) : OrderedJson(nullptr);
     return payload;
 }
 

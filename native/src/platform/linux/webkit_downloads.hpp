@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json.hpp"
-#include "main/page_downloads.hpp"
+#include "shell/page_downloads.hpp"
 
 #include <webkit2/webkit2.h>
 

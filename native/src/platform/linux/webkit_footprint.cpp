@@ -52,8 +52,8 @@ WebKitWebContext* new_lean_web_context() {
     webkit_memory_pressure_settings_set_strict_threshold(pressure, STRICT_THRESHOLD);
     webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
     webkit_memory_pressure_settings_set_poll_interval(pressure, POLL_INTERVAL_SECONDS);
-    auto* context =
-        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+    auto* context = WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
     webkit_memory_pressure_settings_free(pressure);
     // One page that is never navigated away from needs no back-forward cache and only a
     // small memory cache.

@@ -1,7 +1,7 @@
 #include "platform/linux/xdg_deep_link_registration.hpp"
 
 #include "app_config.hpp"
-#include "core/bounded_file.hpp"
+#include "platform/bounded_file.hpp"
 
 #include <gio/gio.h>
 
@@ -86,8 +86,8 @@ Result<void> make_default_handler() {
     const char* argv[] = {"xdg-mime", "default", DEEP_LINK_DESKTOP_FILE, mime_type.c_str(), nullptr};
     GError* error = nullptr;
     int status = 0;
-    if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                      nullptr, &status, &error)) {
+    if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                      nullptr, nullptr, &status, &error)) {
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         return make_error("cannot run xdg-mime: " + message);

@@ -79,37 +79,37 @@ TEST(KeychainError, Texts) {
 TEST(TokenStore, LoadMapsEveryReadFailureToNoCredentialsAndBadRecordsToParse) {
     testing::MemoryCredentialStore store;
     auto missing = load_tokens(&store);
-    ASSERT_FALSE(keychain_ok(missing));
-    EXPECT_TRUE(std::holds_alternative<KeychainNoCredentials>(std::get<KeychainError>(missing)));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(std::holds_alternative<KeychainNoCredentials>(missing.error()));
 
     store.put(R"({"access_token":"a","expires_at":1})");
     auto bad = load_tokens(&store);
-    ASSERT_FALSE(keychain_ok(bad));
-    EXPECT_TRUE(std::holds_alternative<KeychainParseError>(std::get<KeychainError>(bad)));
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(std::holds_alternative<KeychainParseError>(bad.error()));
 
     store.fail_reads = true;
     auto denied = load_tokens(&store);
-    ASSERT_FALSE(keychain_ok(denied));
-    EXPECT_TRUE(std::holds_alternative<KeychainNoCredentials>(std::get<KeychainError>(denied)));
+    ASSERT_FALSE(denied);
+    EXPECT_TRUE(std::holds_alternative<KeychainNoCredentials>(denied.error()));
 
     auto no_store = load_tokens(nullptr);
-    ASSERT_FALSE(keychain_ok(no_store));
-    EXPECT_TRUE(std::holds_alternative<KeychainStoreError>(std::get<KeychainError>(no_store)));
+    ASSERT_FALSE(no_store);
+    EXPECT_TRUE(std::holds_alternative<KeychainStoreError>(no_store.error()));
 }
 
 TEST(TokenStore, ASaveDropsUnknownMembersAndAFailedSaveKeepsTheOldRecord) {
     testing::MemoryCredentialStore store;
     store.put(R"({"access_token":"a","refresh_token":"r","expires_at":1,"extra":true})");
     auto loaded = load_tokens(&store);
-    ASSERT_TRUE(keychain_ok(loaded));
-    ASSERT_TRUE(keychain_ok(save_tokens(&store, std::get<OAuthTokens>(loaded))));
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(save_tokens(&store, loaded.value()));
     EXPECT_EQ(store.secret()->find("extra"), std::string::npos);
 
     const std::string before = *store.secret();
     store.fail_writes = true;
     auto failed = save_tokens(&store, OAuthTokens{"b", "r", 2, {}, {}, {}, {}});
-    ASSERT_FALSE(keychain_ok(failed));
-    EXPECT_EQ(describe_keychain_error(std::get<KeychainError>(failed)), "Store failed: access denied");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(describe_keychain_error(failed.error()), "Store failed: access denied");
     EXPECT_EQ(*store.secret(), before);
 }
 

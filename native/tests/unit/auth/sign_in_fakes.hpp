@@ -23,9 +23,11 @@ public:
             return make_error("access denied");
         }
         auto found = m_items.find({service, user});
-        return found == m_items.end() ? std::optional<std::string>() : std::optional<std::string>(found->second);
+        return found == m_items.end() ? std::optional<std::string>()
+                                      : std::optional<std::string>(found->second);
     }
-    Result<void> write(const std::string& service, const std::string& user, const std::string& secret) override {
+    Result<void> write(const std::string& service, const std::string& user,
+                       const std::string& secret) override {
         std::lock_guard lock(m_mutex);
         if (fail_writes) {
             return make_error("access denied");
@@ -56,7 +58,6 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::pair<std::string, std::string>, std::string> m_items;
 };
-
 
 } // namespace norv::testing
 

@@ -1,6 +1,6 @@
+#include "auth/auth_tasks.hpp"
 #include "auth/token_refresh.hpp"
 #include "auth/token_store.hpp"
-#include "main/background_tasks.hpp"
 #include "session/session.hpp"
 #include "unit/auth/sign_in_fakes.hpp"
 
@@ -109,7 +109,8 @@ TEST(RefreshTokens, FailureTextsInOrder) {
     }
     testing::SignInApp s;
     s.http.fail("Could not connect to server");
-    EXPECT_EQ(refresh_tokens(s.app(), record(0), 0).error(), "Refresh request failed: Could not connect to server");
+    EXPECT_EQ(refresh_tokens(s.app(), record(0), 0).error(),
+              "Refresh request failed: Could not connect to server");
     s.http.answer(200, GOOD_ANSWER);
     s.store.fail_writes = true;
     EXPECT_EQ(refresh_tokens(s.app(), record(0), 0).error(),
@@ -122,8 +123,8 @@ TEST(RestoreAuth, AValidRecordConnectsWithOneEvent) {
     restore_auth(s.app());
     EXPECT_EQ(s.app().state<SessionState>().session.get()->expires_at, TEST_NOW + 1);
     EXPECT_EQ(to_json_text(cloud_auth_status_json(s.app().state<AuthState>().status.get())),
-              R"({"type":"Connected","email":"e@x","provider":"relay","expires_at":)" + std::to_string(TEST_NOW + 1) +
-                  "}");
+              R"({"type":"Connected","email":"e@x","provider":"relay","expires_at":)" +
+                  std::to_string(TEST_NOW + 1) + "}");
     EXPECT_EQ(s.event_names(), (std::vector<std::string>{"cloud-auth-changed"}));
     EXPECT_TRUE(s.http.requests().empty());
 }
@@ -190,7 +191,8 @@ TEST(RefreshCycle, FailuresAreQuietBeforeExpiryAndReportedAfter) {
 // a renewed record and its announcement.
 struct HookedStore : testing::MemoryCredentialStore {
     std::function<void()> after_write;
-    Result<void> write(const std::string& service, const std::string& user, const std::string& secret) override {
+    Result<void> write(const std::string& service, const std::string& user,
+                       const std::string& secret) override {
         auto written = MemoryCredentialStore::write(service, user, secret);
         if (after_write) {
             auto hook = std::exchange(after_write, nullptr);

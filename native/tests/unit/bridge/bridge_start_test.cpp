@@ -79,7 +79,8 @@ std::uint16_t port_of(const std::string& api_base) {
     return static_cast<std::uint16_t>(std::stoi(api_base.substr(prefix.size())));
 }
 
-template <typename Fn> bool eventually(Fn condition) {
+template <typename Fn>
+bool eventually(Fn condition) {
     for (int i = 0; i < 4000; ++i) {
         if (condition()) {
             return true;

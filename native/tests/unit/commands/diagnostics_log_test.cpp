@@ -22,7 +22,8 @@ std::string read(const std::filesystem::path& path) {
 
 TEST(DiagnosticsLog, AppendsEachTextWithOneLineFeedInCallOrder) {
     TestApp t;
-    const auto log = std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
+    const auto log =
+        std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
     for (const char* text : {"first report", "", "two\r\nlines"}) {
         EXPECT_EQ(t.call("append_diagnostics_log", Json{{"text", text}}).value, Json(nullptr));
     }
@@ -49,7 +50,8 @@ TEST(DiagnosticsLog, ALongEntryIsCutAtACharacterBoundaryAndMarked) {
     // The kept part is the text's start, escaped, ending on a whole character.
     EXPECT_EQ(kept.rfind(std::string(DIAGNOSTICS_ENTRY_CAP - 40, 'a'), 0), 0u);
     EXPECT_NE(static_cast<unsigned char>(kept.back()) & 0xC0, 0xC0);
-    EXPECT_EQ(diagnostics_entry(std::string(DIAGNOSTICS_ENTRY_CAP, 'x')), std::string(DIAGNOSTICS_ENTRY_CAP, 'x'));
+    EXPECT_EQ(diagnostics_entry(std::string(DIAGNOSTICS_ENTRY_CAP, 'x')),
+              std::string(DIAGNOSTICS_ENTRY_CAP, 'x'));
 }
 
 TEST(DiagnosticsLog, RotatesPastItsSizeKeepingOnePreviousFileCreatedForTheOwnerOnly) {

@@ -12,7 +12,8 @@ using norv::testing::TestApp;
 
 TEST(Dispatch, AnswersFromTheValuesAtStartBeforeSetupRuns) {
     TestApp t;
-    EXPECT_EQ(t.call("get_bridge_connection").value, Json::parse(R"({"mode":"sidecar","apiBase":"http://localhost:5100"})"));
+    EXPECT_EQ(t.call("get_bridge_connection").value,
+              Json::parse(R"({"mode":"sidecar","apiBase":"http://localhost:5100"})"));
     EXPECT_EQ(t.call("get_bridge_status").value, Json::parse(R"({"type":"Stopped"})"));
     EXPECT_EQ(t.call("get_health_state").value, Json("Gray"));
     EXPECT_EQ(t.call("get_norv_status").value, Json(nullptr));
@@ -41,7 +42,8 @@ TEST(Dispatch, NamesMatchExactlyAndCaseSensitively) {
     TestApp t;
     for (const char* name : {"Toggle_Pause", "TOGGLE_PAUSE", "toggle_pause ", "", "plugin:window|minimize"}) {
         auto reply = std::make_shared<norv::testing::CapturedReply>();
-        EXPECT_EQ(dispatch_command(t.app, CommandCall{name, Json::object(), reply}), DispatchResult::NotFound) << name;
+        EXPECT_EQ(dispatch_command(t.app, CommandCall{name, Json::object(), reply}), DispatchResult::NotFound)
+            << name;
         EXPECT_FALSE(reply->answered());
     }
     EXPECT_FALSE(t.app->state<HealthMonitorState>().paused.get());
@@ -68,25 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadArgsCase{"open_external_url", Json::object(),
                     "invalid args `url` for command `open_external_url`: missing required key url"},
-        BadArgsCase{"open_external_url", Json{{"url", 5}},
-                    "invalid args `url` for command `open_external_url`: invalid type: a number, expected a string"},
+        BadArgsCase{
+            "open_external_url", Json{{"url", 5}},
+            "invalid args `url` for command `open_external_url`: invalid type: a number, expected a string"},
         BadArgsCase{"open_external_url", Json{{"URL", "https://x"}},
                     "invalid args `url` for command `open_external_url`: missing required key url"},
-        BadArgsCase{"append_diagnostics_log", Json{{"text", Json::array()}},
-                    "invalid args `text` for command `append_diagnostics_log`: invalid type: an array, expected a "
-                    "string"},
+        BadArgsCase{
+            "append_diagnostics_log", Json{{"text", Json::array()}},
+            "invalid args `text` for command `append_diagnostics_log`: invalid type: an array, expected a "
+            "string"},
         BadArgsCase{"complete_relay", Json{{"token", nullptr}},
                     "invalid args `token` for command `complete_relay`: missing required key token"},
-        BadArgsCase{"start_relay", Json{{"redirectAfter", 7}},
-                    "invalid args `redirectAfter` for command `start_relay`: invalid type: a number, expected a "
-                    "string"},
+        BadArgsCase{
+            "start_relay", Json{{"redirectAfter", 7}},
+            "invalid args `redirectAfter` for command `start_relay`: invalid type: a number, expected a "
+            "string"},
         // Arguments that are not an object at all.
         BadArgsCase{"open_external_url", Json(nullptr),
                     "invalid args for command `open_external_url`: invalid type: null, expected an object"},
         BadArgsCase{"toggle_pause", Json::array(),
                     "invalid args for command `toggle_pause`: invalid type: an array, expected an object"},
-        BadArgsCase{"complete_relay", Json("x"),
-                    "invalid args for command `complete_relay`: invalid type: a string, expected an object"}));
+        BadArgsCase{
+            "complete_relay", Json("x"),
+            "invalid args for command `complete_relay`: invalid type: a string, expected an object"}));
 
 TEST(Dispatch, RejectedArgumentsAreNotCountedByTheRateLimit) {
     TestApp t;
@@ -120,7 +126,9 @@ namespace {
 class ThrowingOpener : public Opener {
 public:
     Result<void> open_url(const std::string&) override { throw std::runtime_error("the opener broke"); }
-    Result<void> open_path(const std::string&) override { throw std::length_error("basic_string::_M_create"); }
+    Result<void> open_path(const std::string&) override {
+        throw std::length_error("basic_string::_M_create");
+    }
 };
 
 class ThrowingSpawner : public ProcessSpawner {
@@ -163,7 +171,8 @@ TEST(Dispatch, ABackgroundTaskThatThrowsIsWrittenToTheDiagnosticsLog) {
     t.app->spawn([] { throw std::runtime_error("a task broke"); });
     t.app->spawn([&] { later_task_ran.set_value(); });
     later_task_ran.get_future().wait();
-    const auto log = std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
+    const auto log =
+        std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
     std::string text;
     for (int i = 0; i < 200 && text.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

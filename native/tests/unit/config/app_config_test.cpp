@@ -13,7 +13,8 @@ TEST(AppConfig, ProductionPolicyIsBuiltExactly) {
                                              "http://127.0.0.1:* http://localhost:5100 http://localhost:5050 "
                                              "http://localhost:5000 https://") +
                                  build::ACCOUNT_HOST + " https://*." + build::AUTH_PROVIDER_DOMAIN +
-                                 " ws://localhost:* ws://127.0.0.1:*; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: "
+                                 " ws://localhost:* ws://127.0.0.1:*; script-src 'self'; style-src 'self' "
+                                 "'unsafe-inline'; img-src 'self' data: "
                                  "blob:; font-src 'self' data:";
     EXPECT_EQ(make_csp(false).to_string(), expected);
 }

@@ -1,7 +1,7 @@
 // Outside JSON and files as a hostile or broken local program would leave them: nested
 // without end, devices and FIFOs in place of files, files far over any sensible size.
-#include "core/bounded_file.hpp"
 #include "core/json.hpp"
+#include "platform/bounded_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ struct TempDir {
 TEST(JsonDepth, EveryParserRefusesInputNestedPastTheLimitAndTakesTheLimitItself) {
     const std::string too_deep_text = "invalid JSON: nested deeper than 512 levels";
     struct Case {
-        const char *what;
+        const char* what;
         std::string text;
         bool accepted;
     };
@@ -58,7 +58,7 @@ TEST(JsonDepth, EveryParserRefusesInputNestedPastTheLimitAndTakesTheLimitItself)
         {"a page message's arguments", "{\"args\":" + nested(200000) + "}", false},
         {"a store file", nested(1000000), false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto plain = parse_json(c.text);
         auto ordered = parse_ordered_json(c.text);
         auto unique = parse_json_unique_keys(c.text);
@@ -105,8 +105,8 @@ TEST(BoundedFile, RefusesDevicesFifosFoldersAndFilesOverTheCapAtOnce) {
     std::filesystem::create_directory(dir.path / "folder");
     std::ofstream(dir.path / "large") << std::string(1025, 'x');
     struct Case {
-        const char *name;
-        const char *reason;
+        const char* name;
+        const char* reason;
     };
     const Case cases[] = {
         {"fifo", "is not a regular file"},
@@ -114,7 +114,7 @@ TEST(BoundedFile, RefusesDevicesFifosFoldersAndFilesOverTheCapAtOnce) {
         {"folder", "is not a regular file"},
         {"large", "is larger than its limit of 1024 bytes"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
         auto file = read_bounded_file(dir.path / c.name, 1024);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name;

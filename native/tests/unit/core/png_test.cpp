@@ -59,9 +59,11 @@ TEST(DecodePngRgba, RefusesWhatWouldNeedAConversion) {
 }
 
 TEST(DecodePngRgba, ReportsBrokenFiles) {
-    std::vector<std::uint8_t> file = encode_png(4, 4, PNG_COLOR_TYPE_RGBA, 8, std::vector<std::uint8_t>(64, 7));
+    std::vector<std::uint8_t> file =
+        encode_png(4, 4, PNG_COLOR_TYPE_RGBA, 8, std::vector<std::uint8_t>(64, 7));
     std::vector<std::uint8_t> truncated(file.begin(), file.begin() + static_cast<long>(file.size() / 2));
-    for (const auto& bytes : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'n', 'o', 't'}, truncated}) {
+    for (const auto& bytes :
+         {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'n', 'o', 't'}, truncated}) {
         auto decoded = decode_png_rgba(bytes);
         ASSERT_FALSE(decoded);
         EXPECT_TRUE(decoded.error().starts_with("Failed to decode PNG: ")) << decoded.error();
@@ -71,7 +73,8 @@ TEST(DecodePngRgba, ReportsBrokenFiles) {
 TEST(DecodePngRgba, ReadsTheShippedTrayIcons) {
     for (const char* name : {"tray-green.png", "tray-yellow.png", "tray-red.png", "tray-gray.png"}) {
         std::ifstream file(testing::shipped_icons_dir() / "tray" / name, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
         auto decoded = decode_png_rgba(bytes);
         ASSERT_TRUE(decoded) << name << ": " << decoded.error();
         EXPECT_EQ(decoded->width, 32u);

@@ -28,7 +28,9 @@ public:
     }
 
     void answer(int status, std::string body) {
-        set([status, body](const HttpRequest&) { return Result<HttpResponse>(HttpResponse{status, "", {}, body}); });
+        set([status, body](const HttpRequest&) {
+            return Result<HttpResponse>(HttpResponse{status, "", {}, body});
+        });
     }
     void fail(std::string error) {
         set([error](const HttpRequest&) { return Result<HttpResponse>(make_error(error)); });

@@ -20,7 +20,8 @@ namespace norv::testing {
 
 // The icon folder the program ships, found from this file's place in the source tree.
 inline std::filesystem::path shipped_icons_dir() {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "config" / "icons").lexically_normal();
+    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "config" / "icons")
+        .lexically_normal();
 }
 
 // An HTTP client that answers from a script per URL; a URL with no answer left fails

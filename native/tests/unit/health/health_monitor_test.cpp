@@ -17,22 +17,33 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeNotifier;
 using testing::FakeTray;
-using testing::ManualRunner;
 using testing::HttpByUrl;
+using testing::ManualRunner;
 
 const std::string STATUS_URL = "http://localhost:5100/api/norv/status";
 const std::string ALERTS_URL = "http://localhost:5100/api/norv/alerts?sinceHours=1";
 
 Json status_body(const std::string& word, int recent_alerts = 0, long long messages = 100) {
-    return Json{{"overallStatus", word}, {"activeInterfaces", 3},     {"stoppedInterfaces", 0},
-                {"totalMessagesProcessed", messages}, {"totalErrors", 0}, {"errorRate", 0.0},
+    return Json{{"overallStatus", word},
+                {"activeInterfaces", 3},
+                {"stoppedInterfaces", 0},
+                {"totalMessagesProcessed", messages},
+                {"totalErrors", 0},
+                {"errorRate", 0.0},
                 {"recentAlerts", recent_alerts}};
 }
 
 Json alert_body(const std::string& id, const std::string& severity, const std::string& source) {
-    return Json{{"id", id},         {"timestamp", "t"},    {"filePath", "C:\\in\\x.hl7"}, {"severity", severity},
-                {"summary", "s-" + id}, {"errorCount", 1}, {"warningCount", 0},          {"sendingApplication", source},
-                {"details", Json::array()}, {"acknowledged", false}};
+    return Json{{"id", id},
+                {"timestamp", "t"},
+                {"filePath", "C:\\in\\x.hl7"},
+                {"severity", severity},
+                {"summary", "s-" + id},
+                {"errorCount", 1},
+                {"warningCount", 0},
+                {"sendingApplication", source},
+                {"details", Json::array()},
+                {"acknowledged", false}};
 }
 
 class HealthMonitorTest : public ::testing::Test {
@@ -103,7 +114,8 @@ TEST_F(HealthMonitorTest, ReadsBodiesWhateverTheStatusCodeAndInEitherForm) {
     cycle();
     EXPECT_EQ(app.call("get_health_state").value, "Yellow");
 
-    http.answer_json(STATUS_URL, Json{{"success", true}, {"data", status_body("critical")}, {"error", nullptr}});
+    http.answer_json(STATUS_URL,
+                     Json{{"success", true}, {"data", status_body("critical")}, {"error", nullptr}});
     cycle();
     EXPECT_EQ(app.call("get_health_state").value, "Red");
 

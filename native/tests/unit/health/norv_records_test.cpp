@@ -6,9 +6,10 @@ namespace norv {
 namespace {
 
 Json good_status() {
-    return Json{{"overallStatus", "healthy"},      {"activeInterfaces", 4}, {"stoppedInterfaces", 1},
-                {"totalMessagesProcessed", 12345}, {"totalErrors", 7},      {"errorRate", 2.46},
-                {"recentAlerts", 0},               {"lastMessageAt", "2026-05-01T10:00:00Z"}};
+    return Json{{"overallStatus", "healthy"}, {"activeInterfaces", 4},
+                {"stoppedInterfaces", 1},     {"totalMessagesProcessed", 12345},
+                {"totalErrors", 7},           {"errorRate", 2.46},
+                {"recentAlerts", 0},          {"lastMessageAt", "2026-05-01T10:00:00Z"}};
 }
 
 Json good_alert(const std::string& id = "a1") {
@@ -34,7 +35,11 @@ struct StatusCase {
 TEST(NorvStatusParse, AcceptsOnlyWellFormedStatuses) {
     const std::vector<StatusCase> cases = {
         {"complete", [](Json&) {}, true},
-        {"extra members ignored", [](Json& j) { j["somethingElse"] = {1, 2}; }, true},
+        {"extra members ignored",
+         [](Json& j) {
+             j["somethingElse"] = {1, 2};
+         },
+         true},
         {"lastMessageAt absent", [](Json& j) { j.erase("lastMessageAt"); }, true},
         {"lastMessageAt null", [](Json& j) { j["lastMessageAt"] = nullptr; }, true},
         {"errorRate written as an integer", [](Json& j) { j["errorRate"] = 0; }, true},
@@ -73,21 +78,28 @@ TEST(NorvStatusParse, ReadsEveryMember) {
     EXPECT_DOUBLE_EQ(status->error_rate, 2.46);
     EXPECT_EQ(status->recent_alerts, 0);
     EXPECT_EQ(status->last_message_at, "2026-05-01T10:00:00Z");
-    EXPECT_EQ(norv_status_json(*status).dump(),
-              R"({"overallStatus":"healthy","activeInterfaces":4,"stoppedInterfaces":1,"totalMessagesProcessed":12345,)"
-              R"("totalErrors":7,"errorRate":2.46,"recentAlerts":0,"lastMessageAt":"2026-05-01T10:00:00Z"})");
+    EXPECT_EQ(
+        norv_status_json(*status).dump(),
+        R"({"overallStatus":"healthy","activeInterfaces":4,"stoppedInterfaces":1,"totalMessagesProcessed":12345,)"
+        R"("totalErrors":7,"errorRate":2.46,"recentAlerts":0,"lastMessageAt":"2026-05-01T10:00:00Z"})");
 }
 
 TEST(NorvAlertParse, OneBadAlertSpoilsTheList) {
     const std::vector<StatusCase> cases = {
         {"complete", [](Json&) {}, true},
-        {"optional texts absent", [](Json& j) { j.erase("messageType"), j.erase("sendingApplication"); }, true},
-        {"optional texts null", [](Json& j) { j["messageType"] = nullptr, j["sendingApplication"] = nullptr; }, true},
+        {"optional texts absent", [](Json& j) { j.erase("messageType"), j.erase("sendingApplication"); },
+         true},
+        {"optional texts null",
+         [](Json& j) { j["messageType"] = nullptr, j["sendingApplication"] = nullptr; }, true},
         {"empty details", [](Json& j) { j["details"] = Json::array(); }, true},
         {"id missing", [](Json& j) { j.erase("id"); }, false},
         {"filePath missing", [](Json& j) { j.erase("filePath"); }, false},
         {"details missing", [](Json& j) { j.erase("details"); }, false},
-        {"details with a number", [](Json& j) { j["details"] = {"ok", 3}; }, false},
+        {"details with a number",
+         [](Json& j) {
+             j["details"] = {"ok", 3};
+         },
+         false},
         {"acknowledged as text", [](Json& j) { j["acknowledged"] = "false"; }, false},
         {"errorCount too large", [](Json& j) { j["errorCount"] = 3000000000LL; }, false},
         {"sendingApplication a number", [](Json& j) { j["sendingApplication"] = 1; }, false},
@@ -138,9 +150,11 @@ TEST(HealthColour, FollowsTheStatusWordAndAlertCount) {
         HealthState colour;
     };
     const std::vector<Case> cases = {
-        {"healthy", 0, HealthState::Green},  {"healthy", -1, HealthState::Green}, {"healthy", 1, HealthState::Yellow},
-        {"degraded", 0, HealthState::Yellow}, {"critical", 0, HealthState::Red},   {"Healthy", 0, HealthState::Gray},
-        {"CRITICAL", 5, HealthState::Gray},   {"", 0, HealthState::Gray},         {"unknown", 0, HealthState::Gray},
+        {"healthy", 0, HealthState::Green},  {"healthy", -1, HealthState::Green},
+        {"healthy", 1, HealthState::Yellow}, {"degraded", 0, HealthState::Yellow},
+        {"critical", 0, HealthState::Red},   {"Healthy", 0, HealthState::Gray},
+        {"CRITICAL", 5, HealthState::Gray},  {"", 0, HealthState::Gray},
+        {"unknown", 0, HealthState::Gray},
     };
     for (const auto& c : cases) {
         NorvStatus status;
@@ -153,7 +167,8 @@ TEST(HealthColour, FollowsTheStatusWordAndAlertCount) {
 TEST(MonitorAddresses, DropTrailingSlashesOfTheBase) {
     EXPECT_EQ(norv_status_url("http://localhost:5100"), "http://localhost:5100/api/norv/status");
     EXPECT_EQ(norv_status_url("http://localhost:5300/"), "http://localhost:5300/api/norv/status");
-    EXPECT_EQ(norv_alerts_url("http://127.0.0.1:5300//"), "http://127.0.0.1:5300/api/norv/alerts?sinceHours=1");
+    EXPECT_EQ(norv_alerts_url("http://127.0.0.1:5300//"),
+              "http://127.0.0.1:5300/api/norv/alerts?sinceHours=1");
 }
 
 } // namespace

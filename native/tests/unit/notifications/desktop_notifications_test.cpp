@@ -73,7 +73,8 @@ TEST(NotificationTitle, OnlyWarningsAndCriticalAlertsHaveOne) {
 
 TEST(NewAlerts, ComparesIdsWithThePreviousRead) {
     std::vector<NorvAlert> previous = {alert("1", "warning", "A"), alert("2", "warning", "A")};
-    std::vector<NorvAlert> current = {alert("3", "warning", "A"), alert("2", "warning", "A"), alert("4", "x", "A")};
+    std::vector<NorvAlert> current = {alert("3", "warning", "A"), alert("2", "warning", "A"),
+                                      alert("4", "x", "A")};
     std::vector<std::string> ids;
     for (const auto* fresh : new_alerts(previous, current)) {
         ids.push_back(fresh->id);
@@ -169,7 +170,8 @@ TEST(NotificationSummary, NamesWhatWasLeftOut) {
 TEST_F(NotifyPassTest, SourcesPastTheirCooldownAreForgotten) {
     notify_new_alerts(*app.app, {}, {alert("1", "critical", "A"), alert("2", "critical", "B")});
     app.fixture.clock.advance(200s);
-    notify_new_alerts(*app.app, {alert("1", "critical", "A")}, {alert("1", "critical", "A"), alert("3", "warning", "C")});
+    notify_new_alerts(*app.app, {alert("1", "critical", "A")},
+                      {alert("1", "critical", "A"), alert("3", "warning", "C")});
     EXPECT_EQ(app.app->state<NotificationState>().last_notified.get().size(), 3u);
     app.fixture.clock.advance(100s);
     // A and B cooled down now; only C, heard from 100 s ago, is still kept.

@@ -1,5 +1,5 @@
 #include "auth/token_store.hpp"
-#include "main/background_tasks.hpp"
+#include "relay/deep_link.hpp"
 #include "relay/redeem.hpp"
 #include "relay/relay_envelope.hpp"
 #include "relay/relay_url.hpp"
@@ -69,7 +69,9 @@ TEST(DeepLink, OnlyTheLastCallbackLinkIsExamined) {
         {{"corvane-norv://other/callback?token=a", "corvane-norv://auth/callback?token=b"}, "b"},
         {{"corvane-norv://auth/callback?x=1", "corvane-norv://auth/callback?token=b"}, "b"},
         {{"corvane-norv://auth/callback?token=a", "corvane-norv://auth/callback?x=1"}, std::nullopt},
-        {{"corvane-norv://auth/callback?token=a", "corvane-norv://other/x", "corvane://auth/callback?token=c"}, "c"},
+        {{"corvane-norv://auth/callback?token=a", "corvane-norv://other/x",
+          "corvane://auth/callback?token=c"},
+         "c"},
         {{"corvane-norv://auth/callback?token=a+b%21&token=second"}, "a b!"},
         {{"corvane-norv://auth/callback?&&token&token=late"}, std::nullopt},
         {{"corvane-norv://auth/callback?token=%FF"}, "\xEF\xBF\xBD"},
@@ -103,12 +105,14 @@ TEST(RedeemAnswer, ChecksInOrder) {
         {200, R"({"ok":true,"ok":true})", "redeem parse failed: "},
         {200, "<html>", "redeem parse failed: "},
         {500, R"({"value":null})", "redeem parse failed: "},
-        {200, R"({"ok":true,"value":{"access_token":"a","refresh_token":"r","expires_at":1,)"
-              R"("user":{"id":"u","email":"e"},"supabase_publishable_key":"k"}})",
+        {200,
+         R"({"ok":true,"value":{"access_token":"a","refresh_token":"r","expires_at":1,)"
+         R"("user":{"id":"u","email":"e"},"supabase_publishable_key":"k"}})",
          "redeem parse failed: "},
         {200, R"({"ok":false,"error":{"message":"m"}})", "redeem parse failed: "},
-        {200, R"({"ok":true,"value":{"access_token":"a","refresh_token":"r","expires_at":1.5,)"
-              R"("user":{"id":"u","email":"e"},"supabase_url":"u","supabase_publishable_key":"k"}})",
+        {200,
+         R"({"ok":true,"value":{"access_token":"a","refresh_token":"r","expires_at":1.5,)"
+         R"("user":{"id":"u","email":"e"},"supabase_url":"u","supabase_publishable_key":"k"}})",
          "redeem parse failed: "},
     };
     for (const auto& c : cases) {
@@ -192,12 +196,14 @@ TEST(DeepLinkRedemption, OfABatchOnlyTheNewestLinkIsRedeemedAndTheDropIsLogged) 
     testing::SignInApp s;
     s.http.answer(200, R"({"ok":true,"value":)" + redeem_value(jwt_with_claims(R"({"sub":"u"})")) + "}");
     // The start link and those of two launches that raced it, delivered together.
-    handle_deep_link(s.t.app, {"corvane-norv://auth/callback?token=first",
-                               "corvane-norv://auth/callback?token=second", "corvane-norv://auth/callback?token=third"});
+    handle_deep_link(s.t.app,
+                     {"corvane-norv://auth/callback?token=first", "corvane-norv://auth/callback?token=second",
+                      "corvane-norv://auth/callback?token=third"});
     s.t.app->join_runtime();
     ASSERT_EQ(s.http.requests().size(), 1u);
     EXPECT_EQ(s.http.requests().at(0).body, R"({"token":"third"})");
-    std::ifstream log(std::filesystem::path(*s.t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log");
+    std::ifstream log(std::filesystem::path(*s.t.fixture.paths.profile) / ".corvane" / "logs" /
+                      "diagnostics.log");
     std::string line;
     std::getline(log, line);
     EXPECT_EQ(line, "Norv: 2 older sign-in link(s) arrived with a newer one and were dropped");
@@ -212,7 +218,8 @@ TEST(DeepLinkRedemption, FailureSetsTheErrorStatusAndLeavesTheRestAlone) {
     redeem_deep_link_token(s.t.app, "t");
     auto status = s.app().state<AuthState>().status.get();
     ASSERT_TRUE(std::holds_alternative<AuthError>(status));
-    EXPECT_EQ(std::get<AuthError>(status).message, "Authentication failed: redeem returned status 401 Unauthorized");
+    EXPECT_EQ(std::get<AuthError>(status).message,
+              "Authentication failed: redeem returned status 401 Unauthorized");
     EXPECT_EQ(s.event_names(), (std::vector<std::string>{"cloud-auth-changed"}));
     EXPECT_EQ(s.store.secret(), "previous");
     EXPECT_EQ(s.app().state<SessionState>().session.get()->access_token, "kept");

@@ -27,8 +27,8 @@ TEST(UserIdFromJwt, ReadsTheSubClaimUnderStrictBase64url) {
         {jwt_with_claims(R"({"sub":"u"})") + ".d", std::nullopt},
         {head + "." + base64url(R"({"sub":"u1"})") + "==.s", std::nullopt},
         {head + "." + base64_encode(std::string_view(R"({"sub":"?>?"})")) + ".s", std::nullopt},
-        {head + "." + base64url(R"({"sub":"u1"})") + "A.s", std::nullopt},  // 4k+1 characters
-        {head + ".eyJzdWIiOiJ1In1.s", std::nullopt},   // stray low bits in the last character
+        {head + "." + base64url(R"({"sub":"u1"})") + "A.s", std::nullopt}, // 4k+1 characters
+        {head + ".eyJzdWIiOiJ1In1.s", std::nullopt}, // stray low bits in the last character
         {jwt_with_claims(R"({"sub":42})"), std::nullopt},
         {jwt_with_claims(R"(["sub"])"), std::nullopt},
         {jwt_with_claims(R"({"sub":"u"} trailing)"), std::nullopt},
@@ -57,7 +57,8 @@ TEST(CloudAuthStatusJson, TaggedByTypeFirst) {
     EXPECT_EQ(to_json_text(cloud_auth_status_json(AuthDisconnected{})), R"({"type":"Disconnected"})");
     EXPECT_EQ(to_json_text(cloud_auth_status_json(AuthConnected{"e@x", "relay", -5})),
               R"({"type":"Connected","email":"e@x","provider":"relay","expires_at":-5})");
-    EXPECT_EQ(to_json_text(cloud_auth_status_json(AuthError{"boom"})), R"({"type":"Error","message":"boom"})");
+    EXPECT_EQ(to_json_text(cloud_auth_status_json(AuthError{"boom"})),
+              R"({"type":"Error","message":"boom"})");
 }
 
 std::string record_expiring_at(std::int64_t expires_at) {

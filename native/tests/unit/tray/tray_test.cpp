@@ -1,7 +1,6 @@
 #include "tray/tray.hpp"
 
 #include "core/png.hpp"
-#include "main/background_tasks.hpp"
 #include "unit/health/health_fakes.hpp"
 #include "unit/test_app.hpp"
 
@@ -44,7 +43,8 @@ TEST(TrayTexts, TooltipAndLinesFollowTheStoredStatus) {
     EXPECT_EQ(tray_alerts_line(std::nullopt), "No data");
 
     for (auto state : {HealthState::Green, HealthState::Red, HealthState::Gray}) {
-        EXPECT_EQ(tray_tooltip(sample_status(), state), "Norv: 12 interfaces healthy, 1234567 messages today");
+        EXPECT_EQ(tray_tooltip(sample_status(), state),
+                  "Norv: 12 interfaces healthy, 1234567 messages today");
     }
     EXPECT_EQ(tray_tooltip(std::nullopt, HealthState::Green), "Norv - All Systems Healthy");
     EXPECT_EQ(tray_tooltip(std::nullopt, HealthState::Yellow), "Norv - Warnings Present");
@@ -105,8 +105,10 @@ protected:
     headless::FakeWindow& window() { return *app.fixture.windows.windows[0]; }
 
     RgbaImage shipped(HealthState state) {
-        std::ifstream file(testing::shipped_icons_dir() / "tray" / tray_icon_file_name(state), std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::ifstream file(testing::shipped_icons_dir() / "tray" / tray_icon_file_name(state),
+                           std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
         return decode_png_rgba(bytes).value();
     }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/result.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norv {
+
+// Where a file operation failed, so callers can phrase the failure in their own words.
+enum class FileStage { Open, Write };
+
+struct FileError {
+    FileStage stage = FileStage::Open;
+    // The system's text for the failure.
+    std::string text;
+    // The path already existed (only for create_new_file).
+    bool exists = false;
+};
+
+struct AppendOptions {
+    // Permission bits of a file the append creates.
+    unsigned mode = 0644;
+    // Refuses a symbolic link at the path instead of writing where it points.
+    bool refuse_links = false;
+    // Opens without waiting, so a FIFO at the path cannot hold the caller.
+    bool no_wait = false;
+};
+
+// Appends all of `data` to the file at `path`, creating it when missing. Never truncates.
+Result<void, FileError> append_to_file(const std::filesystem::path& path, std::string_view data,
+                                       const AppendOptions& options = {});
+
+// Creates an empty file at `path`, readable by all and writable by its owner. Fails on any
+// existing entry, a dangling link included, so nothing is ever replaced.
+Result<void, FileError> create_new_file(const std::filesystem::path& path);
+
+// The size of the regular file at `path`; none for anything else or nothing.
+std::optional<std::uintmax_t> regular_file_size(const std::filesystem::path& path);
+
+} // namespace norv

@@ -1,0 +1,67 @@
+#include "platform/file_io.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norv {
+
+namespace {
+
+FileError system_error(FileStage stage) {
+    const int error = errno;
+    return FileError{stage, std::strerror(error), error == EEXIST};
+}
+
+} // namespace
+
+Result<void, FileError> append_to_file(const std::filesystem::path& path, std::string_view data,
+                                       const AppendOptions& options) {
+    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+    if (options.refuse_links) {
+        flags |= O_NOFOLLOW;
+    }
+    if (options.no_wait) {
+        flags |= O_NONBLOCK;
+    }
+    const int fd = ::open(path.c_str(), flags, static_cast<mode_t>(options.mode));
+    if (fd < 0) {
+        return system_error(FileStage::Open);
+    }
+    std::size_t written = 0;
+    Result<void, FileError> outcome;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            outcome = system_error(FileStage::Write);
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return outcome;
+}
+
+Result<void, FileError> create_new_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        return system_error(FileStage::Open);
+    }
+    ::close(fd);
+    return {};
+}
+
+std::optional<std::uintmax_t> regular_file_size(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uintmax_t>(info.st_size);
+}
+
+} // namespace norv
