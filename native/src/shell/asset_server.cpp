@@ -1,34 +1,13 @@
 #include "shell/asset_server.hpp"
 
 #include "core/codec.hpp"
+#include "core/url_encoding.hpp"
 
 #include <algorithm>
 
 namespace norv {
 
 namespace {
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        };
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 const PackedAsset* resolve(const AssetTable& table, const std::string& path) {
     if (path == "/" || path.empty()) {
