@@ -23,7 +23,7 @@ struct TrayMenu {
 
 using TrayMenuHandler = std::function<void(const std::string& item_id)>;
 
-struct TrayIconSpec {
+struct TrayIconSetup {
     std::string id;
     RgbaImage icon;
     TrayMenu menu;
@@ -36,7 +36,7 @@ struct TrayIconSpec {
 class Tray {
 public:
     virtual ~Tray() = default;
-    virtual Result<void> create(TrayIconSpec spec) = 0;
+    virtual Result<void> create(TrayIconSetup setup) = 0;
     virtual bool exists(const std::string& id) const = 0;
     virtual Result<void> set_icon(const std::string& id, const RgbaImage& icon) = 0;
     virtual Result<void> set_tooltip(const std::string& id, const std::string& tooltip) = 0;

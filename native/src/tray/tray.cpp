@@ -198,15 +198,15 @@ Result<void> create_tray(const AppHandle& app) {
     if (!menu) {
         return make_error(menu.error());
     }
-    TrayIconSpec spec;
-    spec.id = TRAY_ID;
-    spec.icon = std::move(icon).value();
-    spec.menu = std::move(menu).value();
-    spec.tooltip = TRAY_CONNECTING_TOOLTIP;
-    spec.on_menu_event = [handler_app = app](const std::string& item_id) {
+    TrayIconSetup setup;
+    setup.id = TRAY_ID;
+    setup.icon = std::move(icon).value();
+    setup.menu = std::move(menu).value();
+    setup.tooltip = TRAY_CONNECTING_TOOLTIP;
+    setup.on_menu_event = [handler_app = app](const std::string& item_id) {
         on_tray_menu_event(*handler_app, item_id);
     };
-    return tray->create(std::move(spec));
+    return tray->create(std::move(setup));
 }
 
 } // namespace norv

@@ -219,9 +219,9 @@ TEST_F(AppIndicatorTrayTest, ExportsIconTooltipAndMenuAndDeliversClicks) {
 
     std::vector<std::string> clicked;
     AppIndicatorTray tray;
-    TrayIconSpec spec{TRAY_ID, icon("tray-gray.png"), tray_menu(std::nullopt, false), TRAY_CONNECTING_TOOLTIP,
-                      [&](const std::string& id) { clicked.push_back(id); }};
-    ASSERT_TRUE(tray.create(std::move(spec)));
+    TrayIconSetup setup{TRAY_ID, icon("tray-gray.png"), tray_menu(std::nullopt, false),
+                        TRAY_CONNECTING_TOOLTIP, [&](const std::string& id) { clicked.push_back(id); }};
+    ASSERT_TRUE(tray.create(std::move(setup)));
     EXPECT_TRUE(tray.exists("norv-tray"));
     EXPECT_FALSE(tray.exists("other"));
     ASSERT_TRUE(wait_for_item());
@@ -277,7 +277,7 @@ TEST_F(AppIndicatorTrayTest, ExportsIconTooltipAndMenuAndDeliversClicks) {
     EXPECT_EQ(entries[6].label, "Resume Monitoring");
 
     EXPECT_FALSE(tray.set_tooltip("other", "x"));
-    EXPECT_FALSE(tray.create(TrayIconSpec{TRAY_ID, icon("tray-gray.png"), {}, "", {}}));
+    EXPECT_FALSE(tray.create(TrayIconSetup{TRAY_ID, icon("tray-gray.png"), {}, "", {}}));
 }
 
 } // namespace

@@ -192,7 +192,7 @@ class Unavailable : public Tray,
                     public ProcessSpawner,
                     public HttpClient {
 public:
-    Result<void> create(TrayIconSpec) override { return make_error("no tray in this test"); }
+    Result<void> create(TrayIconSetup) override { return make_error("no tray in this test"); }
     bool exists(const std::string&) const override { return false; }
     Result<void> set_icon(const std::string&, const RgbaImage&) override { return make_error("no tray"); }
     Result<void> set_tooltip(const std::string&, const std::string&) override {

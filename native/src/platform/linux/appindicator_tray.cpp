@@ -115,14 +115,14 @@ struct AppIndicatorTray::Item {
 AppIndicatorTray::AppIndicatorTray() = default;
 AppIndicatorTray::~AppIndicatorTray() = default;
 
-Result<void> AppIndicatorTray::create(TrayIconSpec spec) {
+Result<void> AppIndicatorTray::create(TrayIconSetup setup) {
     if (m_item) {
         return make_error("Failed to create tray icon: one already exists");
     }
     auto item = std::make_unique<Item>();
-    item->id = spec.id;
-    item->tooltip = spec.tooltip;
-    item->handler = std::make_unique<TrayMenuHandler>(std::move(spec.on_menu_event));
+    item->id = setup.id;
+    item->tooltip = setup.tooltip;
+    item->handler = std::make_unique<TrayMenuHandler>(std::move(setup.on_menu_event));
 
     std::string pattern = (fs::path(g_get_user_runtime_dir()) / "norv-tray-XXXXXX").string();
     if (!g_mkdtemp_full(pattern.data(), 0700)) {
@@ -130,16 +130,16 @@ Result<void> AppIndicatorTray::create(TrayIconSpec spec) {
     }
     item->folder = pattern;
 
-    item->indicator = app_indicator_new(spec.id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    item->indicator = app_indicator_new(setup.id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     if (!item->indicator) {
         return make_error("Failed to create tray icon: the indicator could not be made");
     }
-    auto icon = item->put_icon(spec.icon);
+    auto icon = item->put_icon(setup.icon);
     if (!icon) {
         return icon;
     }
-    app_indicator_set_title(item->indicator, spec.tooltip.c_str());
-    item->put_menu(spec.menu);
+    app_indicator_set_title(item->indicator, setup.tooltip.c_str());
+    item->put_menu(setup.menu);
     app_indicator_set_status(item->indicator, APP_INDICATOR_STATUS_ACTIVE);
     m_item = std::move(item);
     return ok();

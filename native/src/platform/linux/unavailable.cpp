@@ -8,7 +8,7 @@ Error unavailable(const char* what) {
 }
 } // namespace
 
-Result<void> UnavailableServices::create(TrayIconSpec) { return unavailable("the tray"); }
+Result<void> UnavailableServices::create(TrayIconSetup) { return unavailable("the tray"); }
 bool UnavailableServices::exists(const std::string&) const { return false; }
 Result<void> UnavailableServices::set_icon(const std::string&, const RgbaImage&) {
     return unavailable("the tray");

@@ -16,7 +16,7 @@ class UnavailableServices : public Tray,
                             public ProcessSpawner,
                             public HttpClient {
 public:
-    Result<void> create(TrayIconSpec spec) override;
+    Result<void> create(TrayIconSetup setup) override;
     bool exists(const std::string& id) const override;
     Result<void> set_icon(const std::string& id, const RgbaImage& icon) override;
     Result<void> set_tooltip(const std::string& id, const std::string& tooltip) override;

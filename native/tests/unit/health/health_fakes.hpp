@@ -93,13 +93,13 @@ private:
 // A tray that keeps what it was given and counts redraws of the icon.
 class FakeTray : public Tray {
 public:
-    Result<void> create(TrayIconSpec spec) override {
+    Result<void> create(TrayIconSetup setup) override {
         created = true;
-        id = spec.id;
-        icon = spec.icon;
-        menu = spec.menu;
-        tooltip = spec.tooltip;
-        handler = spec.on_menu_event;
+        id = setup.id;
+        icon = setup.icon;
+        menu = setup.menu;
+        tooltip = setup.tooltip;
+        handler = setup.on_menu_event;
         return ok();
     }
     bool exists(const std::string& wanted) const override { return created && wanted == id; }
