@@ -2,7 +2,6 @@
 
 #include "platform/file_io.hpp"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace norv {
@@ -69,25 +68,12 @@ std::size_t utf8_prefix(std::string_view text, std::size_t limit) {
 } // namespace
 
 std::string diagnostics_entry(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(std::min(text.size(), DIAGNOSTICS_ENTRY_CAP) + 16);
-    std::size_t taken = 0;
-    for (; taken < text.size() && escaped.size() < DIAGNOSTICS_ENTRY_CAP; ++taken) {
-        const char c = text[taken];
-        if (c == '\n') {
-            escaped += "\\n";
-        } else if (c == '\r') {
-            escaped += "\\r";
-        } else {
-            escaped += c;
-        }
-    }
-    if (taken == text.size() && escaped.size() <= DIAGNOSTICS_ENTRY_CAP) {
-        return escaped;
+    if (text.size() <= DIAGNOSTICS_ENTRY_CAP) {
+        return std::string(text);
     }
     const std::string marker = " [cut: " + std::to_string(text.size()) + " bytes in all]";
-    escaped.resize(utf8_prefix(escaped, DIAGNOSTICS_ENTRY_CAP - marker.size()));
-    return escaped + marker;
+    std::string entry(text.substr(0, utf8_prefix(text, DIAGNOSTICS_ENTRY_CAP - marker.size())));
+    return entry + marker;
 }
 
 Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::string_view text,
@@ -107,7 +93,7 @@ Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::str
         previous += ".1";
         std::filesystem::rename(path, previous, ec);
     }
-    return append_log_text(path, line, AppendOptions{0600, true, true});
+    return append_log_text(path, line, AppendOptions{0600, true, true, true});
 }
 
 void log_diagnostics(App& app, std::string text) {

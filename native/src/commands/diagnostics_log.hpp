@@ -28,13 +28,14 @@ inline constexpr std::size_t DIAGNOSTICS_ENTRY_CAP = std::size_t(64) << 10;
 // started again, so the two files together stay near twice this size.
 inline constexpr std::size_t DIAGNOSTICS_ROTATE_BYTES = std::size_t(10) << 20;
 
-// The text as one line of the log: carriage returns and line feeds inside it are written
-// as a backslash and "r" or "n", so no text can pose as a line of its own, and a text longer than
-// the entry cap is cut at a character boundary and marked with how much was left out.
+// The text as the log keeps it: unchanged, line breaks of its own included, unless it is
+// longer than the entry cap; then it is cut at a character boundary and marked with how much
+// was left out.
 std::string diagnostics_entry(std::string_view text);
 
 // Appends the entry for `text` to "diagnostics.log" in `dir`, first moving a file that
-// would grow past `rotate_at` aside. The file is created readable by its owner only.
+// would grow past `rotate_at` aside. The file is kept readable by its owner only, one left
+// readable by others by an earlier version included.
 Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::string_view text,
                                       std::size_t rotate_at = DIAGNOSTICS_ROTATE_BYTES);
 

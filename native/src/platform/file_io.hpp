@@ -28,6 +28,9 @@ struct AppendOptions {
     bool refuse_links = false;
     // Opens without waiting, so a FIFO at the path cannot hold the caller.
     bool no_wait = false;
+    // Sets `mode` on a file that already existed too, so a file created looser by an
+    // earlier version is tightened at its next append.
+    bool enforce_mode = false;
 };
 
 // Appends all of `data` to the file at `path`, creating it when missing. Never truncates.

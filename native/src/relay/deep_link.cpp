@@ -10,9 +10,12 @@ namespace norv {
 // holds the event loop.
 void handle_deep_link(const AppHandle& app, const std::vector<std::string>& urls) {
     auto choice = choose_relay_link(urls);
-    if (choice.dropped > 0) {
-        log_diagnostics(*app, "Norv: " + std::to_string(choice.dropped) +
-                                  " older sign-in link(s) arrived with a newer one and were dropped");
+    if (choice.unredeemed() > 0) {
+        // Counts only: a link carries a sign-in token, which has no place in a log.
+        log_diagnostics(*app, "Norv: " + std::to_string(choice.unredeemed()) +
+                                  " sign-in link(s) were not redeemed (" + std::to_string(choice.dropped) +
+                                  " older than a newer one, " + std::to_string(choice.malformed) +
+                                  " malformed, " + std::to_string(choice.tokenless) + " without a token)");
     }
     if (!choice.token) {
         return;

@@ -58,27 +58,32 @@ bool is_sign_in_callback(const Url& url) {
 } // namespace
 
 RelayLinkChoice choose_relay_link(const std::vector<std::string>& links) {
-    std::vector<Url> callbacks;
-    for (const auto& link : links) {
-        auto url = parse_url(link);
-        if (!url) {
-            return {};
-        }
-        if (is_sign_in_callback(*url)) {
-            callbacks.push_back(std::move(*url));
-        }
-    }
-    if (callbacks.empty()) {
-        return {};
-    }
     RelayLinkChoice choice;
-    choice.dropped = callbacks.size() - 1;
-    for (const auto& [name, value] : form_urlencoded_parse(callbacks.back().query().value_or(""))) {
-        if (name == "token") {
-            if (!value.empty()) {
-                choice.token = value;
+    // Walks from the newest link back, so the first usable one met is the one redeemed.
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        auto url = parse_url(*link);
+        if (!url) {
+            ++choice.malformed;
+            continue;
+        }
+        if (!is_sign_in_callback(*url)) {
+            continue;
+        }
+        std::optional<std::string> token;
+        for (const auto& [name, value] : form_urlencoded_parse(url->query().value_or(""))) {
+            if (name == "token") {
+                if (!value.empty()) {
+                    token = value;
+                }
+                break;
             }
-            break;
+        }
+        if (!token) {
+            ++choice.tokenless;
+        } else if (choice.token) {
+            ++choice.dropped;
+        } else {
+            choice.token = std::move(token);
         }
     }
     return choice;

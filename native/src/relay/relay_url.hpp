@@ -28,15 +28,21 @@ Result<std::string> build_relay_url(std::string_view base, std::string_view next
 
 struct RelayLinkChoice {
     std::optional<std::string> token;
-    // How many earlier sign-in callbacks of the same batch were passed over.
+    // Sign-in callbacks with a token that a newer one of the same batch passed over.
     std::size_t dropped = 0;
+    // Links that are not addresses at all.
+    std::size_t malformed = 0;
+    // Sign-in callbacks without a non-empty first "token" parameter.
+    std::size_t tokenless = 0;
+
+    std::size_t unredeemed() const { return dropped + malformed + tokenless; }
 };
 
-// The relay token of the last link that is a sign-in callback ("corvane" or "corvane-*"
-// scheme, host "auth", path under "/callback"): links that arrive together (the start link
-// and those of launches racing it) are in the order they came, and only the newest sign-in
-// can still be redeemed. Only that link counts; a non-empty first "token" parameter is
-// the answer. Links that do not all parse are ignored as a whole.
+// The relay token of the newest link that is a sign-in callback ("corvane" or "corvane-*"
+// scheme, host "auth", path under "/callback") whose first "token" parameter is non-empty:
+// links that arrive together (the start link and those of launches racing it) are in the
+// order they came, and only the newest sign-in can still be redeemed. A malformed link
+// beside it does not cost the good one; the links passed over are counted instead.
 RelayLinkChoice choose_relay_link(const std::vector<std::string>& links);
 std::optional<std::string> relay_token_from_links(const std::vector<std::string>& links);
 

@@ -138,9 +138,8 @@ void set_session(App& app, Session session) { app.state<SessionState>().session.
 void clear_session(App& app) { app.state<SessionState>().session.set(std::nullopt); }
 
 void emit_cloud_auth_changed(App& app, const CloudAuthStatus& status) {
-    // The event channel carries a plain JSON value; the page reads the members by name.
-    auto payload = parse_json(to_json_text(cloud_auth_status_json(status)));
-    app.emit("cloud-auth-changed", payload ? *payload : Json(nullptr));
+    // Sent as built, so "type" leads and the members follow in their fixed order.
+    app.emit("cloud-auth-changed", cloud_auth_status_json(status));
 }
 
 // No page listens to this event yet (the page follows "cloud-auth-changed"); it stays for pages

@@ -1,9 +1,12 @@
 // The real shell in a real window: configuration, command round trips, refusals, hide on
 // close, the second launch and window-state persistence.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { NorvSession, makeProfile, runNorv, waitFor } from './lib/norv-driver.mjs';
+import { startAccountService } from '../../../standins/account/server.mjs';
+import { NorvSession, makeProfile, runNorv, signInThroughRelay, waitFor } from './lib/norv-driver.mjs';
 
 describe('the main window', () => {
   const profile = makeProfile();
@@ -105,6 +108,71 @@ describe('window state', () => {
       );
     } finally {
       await second.close();
+    }
+  });
+
+  test('a window hidden at the last exit is shown at the next start, where it was', async () => {
+    const profile = makeProfile();
+    const first = await NorvSession.start(profile);
+    await first.command('POST', '/window/rect', { x: 60, y: 50, width: 1080, height: 740 });
+    const placed = await first.command('GET', '/window/rect');
+    await first.evaluate('await window.__NORV__.window.getCurrentWindow().close(); return null;');
+    await waitFor(async () => (await first.invoke('plugin:window|is_visible')).value === false, {
+      what: 'the window to hide',
+    });
+    await first.close();
+    const saved = JSON.parse(
+      readFileSync(join(profile.env.XDG_CONFIG_HOME, 'health.corvane.norv/.window-state.json'), 'utf8'),
+    );
+    assert.equal(saved.main.visible, false);
+
+    const second = await NorvSession.start(profile);
+    try {
+      assert.deepEqual(await second.invoke('plugin:window|is_visible'), { ok: true, value: true });
+      const restored = await second.command('GET', '/window/rect');
+      assert.deepEqual(
+        [restored.x, restored.y, restored.width, restored.height],
+        [placed.x, placed.y, placed.width, placed.height],
+      );
+    } finally {
+      await second.close();
+    }
+  });
+});
+
+describe('the sign-in event', () => {
+  test('reaches the page with "type" first and its members in their fixed order', async () => {
+    const profile = makeProfile();
+    const account = await startAccountService();
+    const session = await NorvSession.start(profile, {
+      extraEnv: { CORVANE_ACCOUNT_URL: account.url, CORVANE_BRIDGE_BIN: '/nonexistent/bridge' },
+    });
+    try {
+      await session.evaluate(
+        `window.__seenAuth = [];
+         await window.__NORV__.event.listen('cloud-auth-changed', (e) => window.__seenAuth.push(Object.keys(e.payload)));
+         return null;`,
+      );
+      // A token the account service does not know fails; a relay link it issued signs in.
+      assert.deepEqual(await runNorv(profile, ['corvane-norv://auth/callback?token=unknown']), {
+        code: 0,
+        signal: null,
+      });
+      await waitFor(async () => (await session.execute('return window.__seenAuth.length')) >= 1, {
+        what: 'the failed sign-in event',
+      });
+      await signInThroughRelay(profile, account);
+      await waitFor(async () => (await session.execute('return window.__seenAuth.length')) >= 2, {
+        what: 'the sign-in event',
+      });
+      assert.deepEqual(await session.execute('return window.__seenAuth'), [
+        ['type', 'message'],
+        ['type', 'email', 'provider', 'expires_at'],
+      ]);
+    } finally {
+      await session.invoke('sign_out');
+      await session.close();
+      await account.close();
     }
   });
 });

@@ -148,12 +148,14 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     options.downloads = m_page_downloads.get();
     m_window = std::make_unique<GtkWebWindow>(std::move(options));
 
-    bool visible = m_context->main_window_config().visible;
+    // The saved state gives size, position and the window's flags, but not whether it is
+    // shown: a window closed (hidden) before the last exit would otherwise keep every later
+    // launch windowless, with only the tray, or a second launch, to bring it back.
+    const bool visible = m_context->main_window_config().visible;
     if (!m_window_state_path.empty()) {
         if (auto states = load_window_states(m_window_state_path)) {
             if (auto found = states->find(m_window->label()); found != states->end()) {
                 m_window->apply_geometry(found->second);
-                visible = found->second.visible;
             }
         }
     }

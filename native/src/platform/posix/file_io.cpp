@@ -30,6 +30,11 @@ Result<void, FileError> append_to_file(const std::filesystem::path& path, std::s
     if (fd < 0) {
         return system_error(FileStage::Open);
     }
+    if (options.enforce_mode && ::fchmod(fd, static_cast<mode_t>(options.mode)) != 0) {
+        auto failed = system_error(FileStage::Open);
+        ::close(fd);
+        return failed;
+    }
     std::size_t written = 0;
     Result<void, FileError> outcome;
     while (written < data.size()) {

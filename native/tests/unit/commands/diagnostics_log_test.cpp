@@ -20,24 +20,20 @@ std::string read(const std::filesystem::path& path) {
 }
 } // namespace
 
-TEST(DiagnosticsLog, AppendsEachTextWithOneLineFeedInCallOrder) {
+TEST(DiagnosticsLog, AppendsEachTextAsItArrivedWithOneLineFeedInCallOrder) {
     TestApp t;
     const auto log =
         std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
-    for (const char* text : {"first report", "", "two\r\nlines"}) {
+    // Line breaks and backslashes of the text's own are kept: a multi-line report stays
+    // readable, and texts that differ stay different in the log.
+    for (const char* text : {"first report", "", "two\r\nlines", "a\\nb", "a\nb", "ends\n"}) {
         EXPECT_EQ(t.call("append_diagnostics_log", Json{{"text", text}}).value, Json(nullptr));
     }
-    // Line breaks inside a text are escaped, so each call stays one line of the log.
-    EXPECT_EQ(read(log), "first report\n\ntwo\\r\\nlines\n");
-}
-
-TEST(DiagnosticsLog, NoTextCanForgeALineOfItsOwn) {
-    EXPECT_EQ(diagnostics_entry("report\nNorv: forged line\r\n"), "report\\nNorv: forged line\\r\\n");
-    EXPECT_EQ(diagnostics_entry("C:\\path"), "C:\\path");
+    EXPECT_EQ(read(log), "first report\n\ntwo\r\nlines\na\\nb\na\nb\nends\n\n");
 }
 
 TEST(DiagnosticsLog, ALongEntryIsCutAtACharacterBoundaryAndMarked) {
-    // Multi-byte characters around the cut, and line feeds that double in size when escaped.
+    // Multi-byte characters around the cut, and line feeds that are kept as they are.
     const std::string text = std::string(DIAGNOSTICS_ENTRY_CAP - 40, 'a') + "\u00e9\u00e9\u00e9" +
                              std::string(30, '\n') + std::string(100000, 'b');
     const std::string entry = diagnostics_entry(text);
@@ -46,12 +42,11 @@ TEST(DiagnosticsLog, ALongEntryIsCutAtACharacterBoundaryAndMarked) {
     ASSERT_GT(entry.size(), marker.size());
     EXPECT_EQ(entry.substr(entry.size() - marker.size()), marker);
     const std::string kept = entry.substr(0, entry.size() - marker.size());
-    EXPECT_EQ(kept.find('\n'), std::string::npos);
-    // The kept part is the text's start, escaped, ending on a whole character.
-    EXPECT_EQ(kept.rfind(std::string(DIAGNOSTICS_ENTRY_CAP - 40, 'a'), 0), 0u);
+    // The kept part is the text's start, unchanged, ending on a whole character.
+    EXPECT_EQ(text.rfind(kept, 0), 0u);
     EXPECT_NE(static_cast<unsigned char>(kept.back()) & 0xC0, 0xC0);
-    EXPECT_EQ(diagnostics_entry(std::string(DIAGNOSTICS_ENTRY_CAP, 'x')),
-              std::string(DIAGNOSTICS_ENTRY_CAP, 'x'));
+    EXPECT_EQ(diagnostics_entry(std::string(DIAGNOSTICS_ENTRY_CAP, '\n')),
+              std::string(DIAGNOSTICS_ENTRY_CAP, '\n'));
 }
 
 TEST(DiagnosticsLog, RotatesPastItsSizeKeepingOnePreviousFileCreatedForTheOwnerOnly) {
@@ -69,6 +64,19 @@ TEST(DiagnosticsLog, RotatesPastItsSizeKeepingOnePreviousFileCreatedForTheOwnerO
     struct stat info {};
     ASSERT_EQ(::stat((dir / "diagnostics.log").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(DiagnosticsLog, ALogLeftReadableByOthersIsMadeOwnerOnlyAtItsNextEntry) {
+    TestApp t;
+    const auto dir = std::filesystem::path(*t.fixture.paths.profile) / ".corvane" / "logs";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "diagnostics.log") << "from an earlier version\n";
+    ASSERT_EQ(::chmod((dir / "diagnostics.log").c_str(), 0644), 0);
+    ASSERT_TRUE(append_diagnostics_entry(dir, "now"));
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "diagnostics.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(read(dir / "diagnostics.log"), "from an earlier version\nnow\n");
 }
 
 TEST(DiagnosticsLog, AFileWhereTheFolderShouldBeIsReportedAndNothingIsWritten) {

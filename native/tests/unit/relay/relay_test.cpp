@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace norv {
 namespace {
@@ -51,7 +52,7 @@ TEST(RelayUrl, ABaseThatIsNotAnAbsoluteUrlIsRefused) {
     }
 }
 
-TEST(DeepLink, OnlyTheLastCallbackLinkIsExamined) {
+TEST(DeepLink, TheNewestCallbackWithATokenIsChosen) {
     struct Case {
         std::vector<std::string> links;
         std::optional<std::string> token;
@@ -68,14 +69,16 @@ TEST(DeepLink, OnlyTheLastCallbackLinkIsExamined) {
         {{"corvane-norv:auth/callback?token=abc"}, std::nullopt},
         {{"corvane-norv://other/callback?token=a", "corvane-norv://auth/callback?token=b"}, "b"},
         {{"corvane-norv://auth/callback?x=1", "corvane-norv://auth/callback?token=b"}, "b"},
-        {{"corvane-norv://auth/callback?token=a", "corvane-norv://auth/callback?x=1"}, std::nullopt},
+        {{"corvane-norv://auth/callback?token=a", "corvane-norv://auth/callback?x=1"}, "a"},
         {{"corvane-norv://auth/callback?token=a", "corvane-norv://other/x",
           "corvane://auth/callback?token=c"},
          "c"},
         {{"corvane-norv://auth/callback?token=a+b%21&token=second"}, "a b!"},
         {{"corvane-norv://auth/callback?&&token&token=late"}, std::nullopt},
         {{"corvane-norv://auth/callback?token=%FF"}, "\xEF\xBF\xBD"},
-        {{"not a url", "corvane-norv://auth/callback?token=b"}, std::nullopt},
+        {{"not a url", "corvane-norv://auth/callback?token=b"}, "b"},
+        {{"corvane-norv://auth/callback?token=b", "http://[broken"}, "b"},
+        {{"not a url"}, std::nullopt},
         {{}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -183,31 +186,48 @@ TEST(DeepLinkRedemption, SuccessStoresAnnouncesAndBringsTheWindowBack) {
 
     EXPECT_EQ(s.http.requests().at(0).body, R"({"token":"a b!"})");
     EXPECT_EQ(s.app().state<SessionState>().session.get()->user.id, "user-7");
-    auto status = s.app().state<AuthState>().status.get();
-    EXPECT_EQ(to_json_text(cloud_auth_status_json(status)),
-              R"({"type":"Connected","email":"e@x","provider":"relay","expires_at":1900000000})");
+    EXPECT_TRUE(std::holds_alternative<AuthConnected>(s.app().state<AuthState>().status.get()));
     EXPECT_EQ(s.event_names(), (std::vector<std::string>{"cloud-auth-changed", "session-changed"}));
+    // The payload as it leaves for the page: "type" first, the members in their fixed order.
+    EXPECT_EQ(to_json_text(s.t.fixture.events.emitted().at(0).payload),
+              R"({"type":"Connected","email":"e@x","provider":"relay","expires_at":1900000000})");
     EXPECT_TRUE(window.visible);
     EXPECT_TRUE(window.focused);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"show", "set_focus"}));
 }
 
-TEST(DeepLinkRedemption, OfABatchOnlyTheNewestLinkIsRedeemedAndTheDropIsLogged) {
-    testing::SignInApp s;
-    s.http.answer(200, R"({"ok":true,"value":)" + redeem_value(jwt_with_claims(R"({"sub":"u"})")) + "}");
-    // The start link and those of two launches that raced it, delivered together.
-    handle_deep_link(s.t.app,
-                     {"corvane-norv://auth/callback?token=first", "corvane-norv://auth/callback?token=second",
-                      "corvane-norv://auth/callback?token=third"});
-    s.t.app->join_runtime();
-    ASSERT_EQ(s.http.requests().size(), 1u);
-    EXPECT_EQ(s.http.requests().at(0).body, R"({"token":"third"})");
-    std::ifstream log(std::filesystem::path(*s.t.fixture.paths.profile) / ".corvane" / "logs" /
-                      "diagnostics.log");
-    std::string line;
-    std::getline(log, line);
-    EXPECT_EQ(line, "Norv: 2 older sign-in link(s) arrived with a newer one and were dropped");
-    EXPECT_EQ(choose_relay_link({"corvane-norv://auth/callback?token=only"}).dropped, 0u);
+TEST(DeepLinkRedemption, OfABatchOnlyTheNewestGoodLinkIsRedeemedAndTheOthersAreLogged) {
+    struct Case {
+        std::vector<std::string> links;
+        std::string redeemed;
+        std::string line;
+    };
+    const Case cases[] = {
+        // The start link and those of two launches that raced it, delivered together.
+        {{"corvane-norv://auth/callback?token=first", "corvane-norv://auth/callback?token=second",
+          "corvane-norv://auth/callback?token=third"},
+         "third",
+         "Norv: 2 sign-in link(s) were not redeemed (2 older than a newer one, 0 malformed, 0 without a token)"},
+        // A malformed link and a callback without a token, both newer than the good one.
+        {{"corvane-norv://auth/callback?token=good", "http://[broken", "corvane-norv://auth/callback?token="},
+         "good",
+         "Norv: 2 sign-in link(s) were not redeemed (0 older than a newer one, 1 malformed, 1 without a token)"},
+    };
+    for (const auto& c : cases) {
+        testing::SignInApp s;
+        s.http.answer(200, R"({"ok":true,"value":)" + redeem_value(jwt_with_claims(R"({"sub":"u"})")) + "}");
+        handle_deep_link(s.t.app, c.links);
+        s.t.app->join_runtime();
+        ASSERT_EQ(s.http.requests().size(), 1u);
+        EXPECT_EQ(s.http.requests().at(0).body, R"({"token":")" + c.redeemed + R"("})");
+        EXPECT_TRUE(std::holds_alternative<AuthConnected>(s.app().state<AuthState>().status.get()));
+        std::ifstream log(std::filesystem::path(*s.t.fixture.paths.profile) / ".corvane" / "logs" /
+                          "diagnostics.log");
+        std::stringstream text;
+        text << log.rdbuf();
+        EXPECT_EQ(text.str(), c.line + "\n");
+    }
+    EXPECT_EQ(choose_relay_link({"corvane-norv://auth/callback?token=only"}).unredeemed(), 0u);
 }
 
 TEST(DeepLinkRedemption, FailureSetsTheErrorStatusAndLeavesTheRestAlone) {
