@@ -259,6 +259,24 @@ export class Fleet {
   }
 
   /**
+   * Raises `count` alike alerts now, as a burst would; the alert store grows to keep them
+   * all, so a reader sees the whole burst.
+   * @param {number} count
+   * @param {{ interfaceId?: string, severity?: AlertRecord["severity"], summary?: string, sendingApplication?: string, filePath?: string }} request
+   * @returns {AlertRecord | null} the newest of them; null when the interface is unknown
+   */
+  injectAlerts(count, request) {
+    this.alertCapacity = Math.max(this.alertCapacity, this.alertList.length + count);
+    /** @type {AlertRecord | null} */
+    let newest = null;
+    for (let i = 0; i < count; i += 1) {
+      newest = this.injectAlert(request);
+      if (!newest) return null;
+    }
+    return newest;
+  }
+
+  /**
    * The alerts newest first, filtered like the Bridge's alert query.
    * @param {{ severity?: string, sinceHours?: number }} [filter]
    */

@@ -8,8 +8,10 @@ void check_bridge_child(App& app) {
     auto& state = app.state<BridgeState>();
     // Taken first: a retry or a stop after this point makes the write below a no-op.
     const std::uint64_t run = state.runs.current();
-    if (!std::holds_alternative<BridgeHealthy>(state.status.get())) {
+    const bool unanswered = state.unanswered_run.load() == run;
+    if (!std::holds_alternative<BridgeHealthy>(state.status.get()) && !unanswered) {
         // A start in progress watches its own child; a failed or stopped one has none.
+        // A child that stopped answering may still end, and its exit says more.
         return;
     }
     std::optional<ExitStatus> exited;
@@ -25,7 +27,42 @@ void check_bridge_child(App& app) {
     }
     const std::string message = "Bridge exited with status: " + describe_exit_status(*exited);
     if (set_status_if_current(state, run, BridgeFailed{message})) {
+        state.unanswered_run.store(0);
         emit_bridge_error(app, message);
+    }
+}
+
+void note_bridge_unanswered(App& app, const std::string& reason) {
+    auto& state = app.state<BridgeState>();
+    const std::uint64_t run = state.runs.current();
+    const std::string message = "Bridge is not answering: " + reason;
+    const bool failed = state.status.with([&](BridgeStatus& status) {
+        if (!state.runs.is_current(run) || !std::holds_alternative<BridgeHealthy>(status)) {
+            return false;
+        }
+        status = BridgeFailed{message};
+        state.unanswered_run.store(run);
+        return true;
+    });
+    if (failed) {
+        emit_bridge_error(app, message);
+    }
+}
+
+void note_bridge_answered(App& app) {
+    auto& state = app.state<BridgeState>();
+    const std::uint64_t run = state.runs.current();
+    const bool recovered = state.status.with([&](BridgeStatus& status) {
+        if (!state.runs.is_current(run) || state.unanswered_run.load() != run ||
+            !std::holds_alternative<BridgeFailed>(status)) {
+            return false;
+        }
+        status = BridgeHealthy{};
+        state.unanswered_run.store(0);
+        return true;
+    });
+    if (recovered) {
+        app.emit("bridge-ready", nullptr);
     }
 }
 

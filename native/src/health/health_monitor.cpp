@@ -3,6 +3,7 @@
 #include "bridge/bridge_child_watch.hpp"
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"
+#include "health/alert_list_prefix.hpp"
 #include "health/norv_records.hpp"
 #include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
@@ -30,19 +31,71 @@ private:
     boost::asio::thread_pool& m_runtime;
 };
 
-Result<Json> fetch(HttpClient* http, const std::string& url, std::chrono::milliseconds timeout) {
+Result<HttpResponse> get(HttpClient* http, const std::string& url, std::chrono::milliseconds timeout,
+                         bool keep_prefix = false) {
     if (!http) {
         return make_error("no HTTP client");
     }
     HttpRequest request;
     request.url = url;
     request.timeout = timeout;
-    // The status code is not examined: only a body that reads as the record counts.
-    auto response = http->send(request);
+    request.keep_prefix_over_cap = keep_prefix;
+    return http->send(request);
+}
+
+// The status, or none. The status code is not examined: only a body that reads as the
+// record counts. A request that got no answer at all is also told to the Bridge's status.
+std::optional<NorvStatus> read_status(App& app, HttpClient* http, const std::string& api_base,
+                                      std::chrono::milliseconds timeout) {
+    auto response = get(http, norv_status_url(api_base), timeout);
     if (!response) {
-        return make_error(response.error());
+        note_bridge_unanswered(app, response.error());
+        return std::nullopt;
     }
-    return unwrap_bridge_body(response->body);
+    note_bridge_answered(app);
+    auto body = unwrap_bridge_body(response->body);
+    if (!body) {
+        return std::nullopt;
+    }
+    auto status = parse_norv_status(*body);
+    if (!status) {
+        return std::nullopt;
+    }
+    return std::move(status).value();
+}
+
+// The alerts, or none. A list longer than the read limit is read as far as it goes, so a
+// busy hour still notifies; the Bridge sends the newest first. The cut is logged once
+// until a list fits again.
+std::optional<std::vector<NorvAlert>> read_alerts(App& app, HttpClient* http, const std::string& api_base,
+                                                  std::chrono::milliseconds timeout) {
+    auto response = get(http, norv_alerts_url(api_base), timeout, true);
+    if (!response) {
+        return std::nullopt;
+    }
+    auto& cut_logged = app.state<HealthMonitorState>().alerts_cut_logged;
+    if (!response->body_cut) {
+        auto body = unwrap_bridge_body(response->body);
+        if (!body) {
+            return std::nullopt;
+        }
+        auto alerts = parse_norv_alerts(*body);
+        if (!alerts) {
+            return std::nullopt;
+        }
+        cut_logged.store(false);
+        return std::move(alerts).value();
+    }
+    auto alerts = parse_norv_alerts_prefix(response->body);
+    if (!alerts) {
+        return std::nullopt;
+    }
+    if (!cut_logged.exchange(true)) {
+        log_diagnostics(app, "Norv: the Bridge's alerts of the last hour passed the " +
+                                 std::to_string(DEFAULT_HTTP_BODY_CAP >> 20) + " MiB read limit; the first " +
+                                 std::to_string(alerts->size()) + " were read and the rest left out");
+    }
+    return std::move(alerts).value();
 }
 
 void schedule_cycle(const AppHandle& app, std::shared_ptr<DelayedRunner> runner,
@@ -78,26 +131,22 @@ void run_health_cycle(App& app, std::chrono::milliseconds request_timeout) {
     HttpClient* http = app.platform().http;
 
     HealthState colour = HealthState::Gray;
-    if (auto body = fetch(http, norv_status_url(api_base), request_timeout)) {
-        if (auto status = parse_norv_status(*body)) {
-            colour = health_colour(*status);
-            health.last_status.set(std::move(status).value());
-        }
+    if (auto status = read_status(app, http, api_base, request_timeout)) {
+        colour = health_colour(*status);
+        health.last_status.set(std::move(*status));
     }
 
-    if (auto body = fetch(http, norv_alerts_url(api_base), request_timeout)) {
-        if (auto alerts = parse_norv_alerts(*body)) {
-            auto previous = health.recent_alerts.get();
-            health.recent_alerts.set(*alerts);
-            // Showing a notification waits on the desktop's notification service; the
-            // poll goes on without waiting for it.
-            auto notifications = plan_notifications(app, previous, *alerts);
-            if (!notifications.empty()) {
-                app.spawn_ordered(OrderedQueue::Notifications, [handle = app.shared_from_this(),
-                                                                notifications = std::move(notifications)] {
-                    show_notifications(*handle, notifications);
-                });
-            }
+    if (auto alerts = read_alerts(app, http, api_base, request_timeout)) {
+        auto previous = health.recent_alerts.get();
+        health.recent_alerts.set(*alerts);
+        // Showing a notification waits on the desktop's notification service; the
+        // poll goes on without waiting for it.
+        auto notifications = plan_notifications(app, previous, *alerts);
+        if (!notifications.empty()) {
+            app.spawn_ordered(OrderedQueue::Notifications,
+                              [handle = app.shared_from_this(), notifications = std::move(notifications)] {
+                                  show_notifications(*handle, notifications);
+                              });
         }
     }
 

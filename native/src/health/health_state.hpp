@@ -4,6 +4,7 @@
 #include "core/json.hpp"
 
 #include <cstdint>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct HealthMonitorState {
     Guarded<std::vector<NorvAlert>> recent_alerts;
     Guarded<HealthState> health{HealthState::Gray};
     Guarded<bool> paused{false};
+    // Not a field the commands read: whether the cut of an alert list too long to read
+    // whole has been logged, so a long busy spell is logged once.
+    std::atomic<bool> alerts_cut_logged{false};
 };
 
 // The status as get_norv_status writes it: members in their fixed order, null for a

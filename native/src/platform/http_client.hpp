@@ -27,6 +27,9 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{5000};
     // An answer with a longer body is a failure with body_over_cap_text, never half a body.
     std::size_t max_body_bytes = DEFAULT_HTTP_BODY_CAP;
+    // Past the limit, keeps the body's first max_body_bytes and stops reading instead of
+    // failing; the response says it was cut. For callers that can use the start of a body.
+    bool keep_prefix_over_cap = false;
 };
 
 struct HttpResponse {
@@ -35,6 +38,8 @@ struct HttpResponse {
     std::string reason;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // The body is only the first max_body_bytes of a longer one (keep_prefix_over_cap).
+    bool body_cut = false;
 
     // The first header of that name, compared without regard to case.
     const std::string* header(std::string_view name) const;

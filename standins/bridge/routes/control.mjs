@@ -13,6 +13,9 @@ const REPORTED_VARIABLES = [
 
 const SEVERITIES = ["critical", "error", "warning", "info"];
 
+/** A flood big enough to pass any client's read limit, small enough to build in a moment. */
+const MAX_ALERTS_AT_ONCE = 50000;
+
 /**
  * @param {unknown} body
  * @returns {Record<string, unknown>}
@@ -76,7 +79,11 @@ export function registerControlRoutes(router, where) {
     if (severity !== undefined && !SEVERITIES.includes(severity)) {
       throw new HttpError(400, "BAD_REQUEST", `severity must be one of ${SEVERITIES.join(", ")}`);
     }
-    const alert = services.fleet.injectAlert({
+    const count = input.count ?? 1;
+    if (typeof count !== "number" || !Number.isInteger(count) || count < 1 || count > MAX_ALERTS_AT_ONCE) {
+      throw new HttpError(400, "BAD_REQUEST", `count must be a whole number from 1 to ${MAX_ALERTS_AT_ONCE}`);
+    }
+    const alert = services.fleet.injectAlerts(count, {
       interfaceId: optionalText(input, "interfaceId"),
       severity: /** @type {"critical" | "error" | "warning" | "info" | undefined} */ (severity),
       summary: optionalText(input, "summary"),

@@ -403,6 +403,25 @@ describe("the summary forms and faults", () => {
     }
   });
 
+  it("raises a flood of alerts at once and keeps every one of them in the hour", async () => {
+    const bridge = await startBridge({ env: { NORV_STANDIN_TICK_MS: "0" } });
+    try {
+      const before = (await fetchJson(`${bridge.baseUrl}/api/norv/alerts?sinceHours=1`)).data.length;
+      const raised = await sendJson(`${bridge.baseUrl}/__control/alerts`, { count: 5000, severity: "critical" });
+      assert.equal(raised.status, 201);
+      const newest = /** @type {any} */ (await raised.json()).data;
+      const alerts = (await fetchJson(`${bridge.baseUrl}/api/norv/alerts?sinceHours=1`)).data;
+      assert.equal(alerts.length, before + 5000);
+      assert.equal(alerts[0].id, newest.id);
+      for (const count of [0, 50001, 1.5, "9"]) {
+        const refused = await sendJson(`${bridge.baseUrl}/__control/alerts`, { count });
+        assert.equal(refused.status, 400, String(count));
+      }
+    } finally {
+      await bridge.stop();
+    }
+  });
+
   it("cuts a download part way under cut-streams", async () => {
     const bridge = await startBridge({ env: { NORV_STANDIN_SCENARIO: "cut-streams", NORV_STANDIN_TICK_MS: "0" } });
     try {

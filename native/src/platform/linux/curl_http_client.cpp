@@ -18,6 +18,7 @@ constexpr std::size_t HEADER_BYTES_CAP = std::size_t(256) << 10;
 struct Received {
     HttpResponse response;
     std::size_t body_cap = DEFAULT_HTTP_BODY_CAP;
+    bool keep_prefix = false;
     std::size_t header_bytes = 0;
     bool body_over_cap = false;
     bool headers_over_cap = false;
@@ -75,8 +76,14 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     auto* received = static_cast<Received*>(user);
     const std::size_t length = size * count;
     // Returning less than was given makes curl stop the transfer at once.
-    if (length > received->body_cap - received->response.body.size()) {
-        received->body_over_cap = true;
+    const std::size_t room = received->body_cap - received->response.body.size();
+    if (length > room) {
+        if (received->keep_prefix) {
+            received->response.body.append(data, room);
+            received->response.body_cut = true;
+        } else {
+            received->body_over_cap = true;
+        }
         return 0;
     }
     received->response.body.append(data, length);
@@ -121,6 +128,7 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     char error_text[CURL_ERROR_SIZE] = {0};
     Received received;
     received.body_cap = request.max_body_bytes;
+    received.keep_prefix = request.keep_prefix_over_cap;
 
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -138,7 +146,9 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
     // With a declared length over the limit curl refuses before reading any of the body.
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    if (!request.keep_prefix_over_cap) {
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    }
     set_method(handle, request);
 
     curl_slist* raw_headers = nullptr;
@@ -163,7 +173,8 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
         return make_error("the answer's headers are larger than their limit of " +
                           std::to_string(HEADER_BYTES_CAP >> 10) + " KiB");
     }
-    if (code != CURLE_OK) {
+    // A transfer stopped on purpose once the kept prefix was full is an answer.
+    if (code != CURLE_OK && !received.response.body_cut) {
         return make_error(error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code)));
     }
     long status = 0;
