@@ -206,6 +206,43 @@ describe("the shell's services to the page", () => {
     assert.equal(existsSync(join(profile.env.HOME, ".bashrc")), false);
   });
 
+  test("only what the page asks to download is saved: other navigations to its data: and blob: addresses are dropped", async () => {
+    const earlier = readdirSync(downloads).sort();
+    await session.execute(
+      `const text = new Blob(['not asked for'], { type: 'text/plain' });
+       const plain = document.createElement('a');
+       plain.href = URL.createObjectURL(text);
+       document.body.appendChild(plain);
+       plain.click();
+       plain.remove();
+       const data = document.createElement('a');
+       data.href = 'data:application/octet-stream,not%20asked%20for';
+       document.body.appendChild(data);
+       data.click();
+       data.remove();
+       window.location.href = 'data:text/csv,not,asked,for';
+       return null;`,
+    );
+    // A download the page asks for afterwards marks the end of what the others could do.
+    await session.execute(
+      `const link = document.createElement('a');
+       link.href = 'data:text/plain,marker';
+       link.download = 'marker.txt';
+       document.body.appendChild(link);
+       link.click();
+       link.remove();
+       return null;`,
+    );
+    const marker = join(downloads, "marker.txt");
+    await waitFor(() => existsSync(marker) && readFileSync(marker, "utf8") === "marker", {
+      what: "the asked-for download",
+      describe: () => readdirSync(downloads).join(", "),
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.deepEqual(readdirSync(downloads).sort(), [...earlier, "marker.txt"].sort());
+    assert.match(await session.command("GET", "/url"), /^norv:\/\/app\/evidence/);
+  });
+
   test("a detail address opens its screen by address, after a reload and through the router", async () => {
     assert.notEqual((await session.invoke("get_session")).value, null, "signed in");
 

@@ -277,13 +277,23 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
-        // The page's own files (its blob: and data: addresses) are saved, never shown.
+        // The page's own files (its blob: and data: addresses) are never shown, and saved
+        // only when the page asks for a download (a link with a download name): WebKit
+        // turns such a link into a download itself, which the download handler saves. Any
+        // other navigation to them is dropped when its answer arrives, below.
         if (window->m_downloads && window->m_downloads->is_page_download_uri(uri)) {
-            webkit_policy_decision_download(decision);
-            return TRUE;
+            return FALSE;
         }
         // The window stays on the application's own origin; blank documents are harmless.
         if (!window->is_app_uri(uri) && !g_str_has_prefix(uri, "about:")) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE && window->m_downloads) {
+        WebKitURIRequest* request =
+            webkit_response_policy_decision_get_request(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        if (window->m_downloads->is_page_download_uri(webkit_uri_request_get_uri(request))) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
