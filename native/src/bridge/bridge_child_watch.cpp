@@ -8,10 +8,12 @@ void check_bridge_child(App& app) {
     auto& state = app.state<BridgeState>();
     // Taken first: a retry or a stop after this point makes the write below a no-op.
     const std::uint64_t run = state.runs.current();
-    const bool unanswered = state.unanswered_run.load() == run;
-    if (!std::holds_alternative<BridgeHealthy>(state.status.get()) && !unanswered) {
-        // A start in progress watches its own child; a failed or stopped one has none.
-        // A child that stopped answering may still end, and its exit says more.
+    // A start in progress watches its own child; a failed or stopped one has none. A child
+    // that stopped answering may still end, and its exit says more.
+    const bool watched = state.status.with([&](const BridgeStatus& status) {
+        return std::holds_alternative<BridgeHealthy>(status) || state.unanswered_run == run;
+    });
+    if (!watched) {
         return;
     }
     std::optional<ExitStatus> exited;
@@ -26,8 +28,15 @@ void check_bridge_child(App& app) {
         return;
     }
     const std::string message = "Bridge exited with status: " + describe_exit_status(*exited);
-    if (set_status_if_current(state, run, BridgeFailed{message})) {
-        state.unanswered_run.store(0);
+    const bool failed = state.status.with([&](BridgeStatus& status) {
+        if (!state.runs.is_current(run)) {
+            return false;
+        }
+        status = BridgeFailed{message};
+        state.unanswered_run.reset();
+        return true;
+    });
+    if (failed) {
         emit_bridge_error(app, message);
     }
 }
@@ -41,7 +50,7 @@ void note_bridge_unanswered(App& app, const std::string& reason) {
             return false;
         }
         status = BridgeFailed{message};
-        state.unanswered_run.store(run);
+        state.unanswered_run = run;
         return true;
     });
     if (failed) {
@@ -53,12 +62,12 @@ void note_bridge_answered(App& app) {
     auto& state = app.state<BridgeState>();
     const std::uint64_t run = state.runs.current();
     const bool recovered = state.status.with([&](BridgeStatus& status) {
-        if (!state.runs.is_current(run) || state.unanswered_run.load() != run ||
+        if (!state.runs.is_current(run) || state.unanswered_run != run ||
             !std::holds_alternative<BridgeFailed>(status)) {
             return false;
         }
         status = BridgeHealthy{};
-        state.unanswered_run.store(0);
+        state.unanswered_run.reset();
         return true;
     });
     if (recovered) {

@@ -5,10 +5,10 @@
 #include "core/json.hpp"
 #include "platform/process.hpp"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -45,9 +45,9 @@ struct BridgeState {
     // Not a field the page sees: it keeps the runs of the Bridge start apart.
     BridgeRuns runs;
     // The run whose Failed status says only that the Bridge stopped answering the health
-    // monitor (0 for none), so an answer can make it Healthy again. Written under the
-    // status lock.
-    std::atomic<std::uint64_t> unanswered_run{0};
+    // monitor, so an answer can make it Healthy again. Read and written only under the
+    // lock of `status`, as part of it.
+    std::optional<std::uint64_t> unanswered_run;
 };
 
 // Sets the status only while `run` is the current start run, and says whether it did. The

@@ -28,9 +28,10 @@ inline std::filesystem::path shipped_icons_dir() {
 // like an unreachable server.
 class HttpByUrl : public HttpClient {
 public:
-    void answer(const std::string& url, int status, std::string body) {
+    // `cut` answers as a client that kept only the start of a longer body.
+    void answer(const std::string& url, int status, std::string body, bool cut = false) {
         std::lock_guard lock(m_mutex);
-        m_script[url].push_back(HttpResponse{status, "", {}, std::move(body)});
+        m_script[url].push_back(HttpResponse{status, "", {}, std::move(body), cut});
     }
     void answer_json(const std::string& url, const Json& body) { answer(url, 200, body.dump()); }
 

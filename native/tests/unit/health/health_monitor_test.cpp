@@ -1,5 +1,6 @@
 #include "health/health_monitor.hpp"
 
+#include "commands/diagnostics_log.hpp"
 #include "health/norv_records.hpp"
 #include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace norv {
@@ -187,6 +189,88 @@ TEST_F(HealthMonitorTest, AnAlertFloodNeitherHoldsUpThePollNorLeavesTheColourSta
     ASSERT_TRUE(notifier.wait_for(MAX_NOTIFICATIONS_PER_CYCLE + 1));
     EXPECT_FALSE(notifier.wait_for(MAX_NOTIFICATIONS_PER_CYCLE + 2, 300ms));
     EXPECT_EQ(notifier.shown.back().body, "\u2026 and 1,995 more critical alerts");
+}
+
+TEST_F(HealthMonitorTest, AnAlertListPastTheReadLimitIsReadAsFarAsItGoesAndTheCutLoggedOnce) {
+    const std::string whole =
+        Json{{"success", true}, {"data", Json{alert_body("9", "critical", "LAB"), alert_body("8", "warning", "RIS")}}}
+            .dump();
+    // Cut inside the second alert, as the client leaves a list longer than its limit.
+    const std::string cut = whole.substr(0, whole.find("\"8\"") + 4);
+    const auto log = std::filesystem::path(*app.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
+    // The log is written in call order off the monitor's thread: a line of the test's own,
+    // once written, says every earlier line is there too.
+    const auto log_lines = [&] {
+        log_diagnostics(*app.app, "-- sentinel --");
+        std::vector<std::string> lines;
+        for (int tries = 0; tries < 500; ++tries) {
+            lines.clear();
+            std::ifstream in(log);
+            for (std::string line; std::getline(in, line);) {
+                lines.push_back(line);
+            }
+            if (!lines.empty() && lines.back() == "-- sentinel --") {
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        std::erase(lines, "-- sentinel --");
+        return lines;
+    };
+    const std::string cut_line = "Norv: the Bridge's alerts of the last hour passed the 4 MiB read limit; "
+                                 "the first 1 were read and the rest left out";
+
+    http.answer(ALERTS_URL, 200, cut, true);
+    http.answer(ALERTS_URL, 200, cut, true);
+    cycle();
+    cycle();
+    ASSERT_TRUE(notifier.wait_for(1));
+    EXPECT_EQ(notifier.shown[0].body, "s-9");
+    EXPECT_EQ(app.app->state<HealthMonitorState>().recent_alerts.get().size(), 1u);
+    EXPECT_TRUE(http.requests.at(1).keep_prefix_over_cap);
+    EXPECT_EQ(log_lines(), std::vector<std::string>{cut_line});
+
+    // A list that fits again ends the spell; the next cut is logged anew.
+    http.answer(ALERTS_URL, 200, whole);
+    http.answer(ALERTS_URL, 200, cut, true);
+    cycle();
+    EXPECT_EQ(app.app->state<HealthMonitorState>().recent_alerts.get().size(), 2u);
+    cycle();
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{cut_line, cut_line}));
+}
+
+TEST_F(HealthMonitorTest, ABridgeThatStopsAnsweringIsFailedUntilItAnswersAgain) {
+    auto& bridge = app.app->state<BridgeState>();
+    bridge.status.set(BridgeHealthy{});
+    http.answer_json(STATUS_URL, status_body("healthy"));
+    cycle();
+    EXPECT_EQ(app.call("get_bridge_status").value, Json::parse(R"({"type":"Healthy"})"));
+
+    // No answer at all: the time-out of a Bridge that hangs, or a refused connection.
+    cycle();
+    cycle();
+    EXPECT_EQ(app.call("get_bridge_status").value,
+              Json::parse(R"({"type":"Failed","message":"Bridge is not answering: Connection refused"})"));
+    EXPECT_EQ(app.call("get_health_state").value, "Gray");
+    EXPECT_EQ(events_named("bridge-error"),
+              std::vector<std::string>{"Bridge is not answering: Connection refused"});
+
+    // Any answer, even one the monitor cannot use, says the Bridge is there again.
+    http.answer(STATUS_URL, 503, "busy");
+    cycle();
+    EXPECT_EQ(app.call("get_bridge_status").value, Json::parse(R"({"type":"Healthy"})"));
+    int ready = 0;
+    for (const auto& event : app.fixture.events.emitted()) {
+        ready += event.event == "bridge-ready";
+    }
+    EXPECT_EQ(ready, 1);
+
+    // A failure of another kind is left as it is.
+    bridge.status.set(BridgeFailed{"Bridge exited with status: 1"});
+    http.answer_json(STATUS_URL, status_body("healthy"));
+    cycle();
+    EXPECT_EQ(app.call("get_bridge_status").value,
+              Json::parse(R"({"type":"Failed","message":"Bridge exited with status: 1"})"));
 }
 
 TEST_F(HealthMonitorTest, APausedCycleSendsNothingAndKeepsTheColour) {

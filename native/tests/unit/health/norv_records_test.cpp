@@ -1,3 +1,4 @@
+#include "health/alert_list_prefix.hpp"
 #include "health/norv_records.hpp"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,58 @@ TEST(BridgeBody, TakesTheBareRecordOrASuccessfulEnvelope) {
         if (value) {
             EXPECT_EQ(*value, *c.expected) << c.body;
         }
+    }
+}
+
+TEST(AlertListPrefix, KeepsTheCompleteAlertsBeforeTheCut) {
+    const std::string a = good_alert("a").dump();
+    const std::string b = good_alert("b").dump();
+    // An alert whose texts hold the characters the scan must not take for structure.
+    Json tricky = good_alert("c");
+    tricky["summary"] = "a \"quoted\" }] , { [ summary \\";
+    const std::string c = tricky.dump();
+    struct Case {
+        std::string body;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {"[" + a + "," + b.substr(0, 20), {"a"}},
+        {"[" + a + ", \n " + b + "," + c.substr(0, c.size() - 1), {"a", "b"}},
+        {"[" + c + "," + a.substr(0, 1), {"c"}},
+        {"[" + a + "," + b + "]", {"a", "b"}},
+        {"[" + a + "," + b, {"a", "b"}},
+        {"[" + a.substr(0, a.size() - 1), {}},
+        {"[", {}},
+        {R"({"success":true,"data":[)" + a + "," + b.substr(0, 5), {"a"}},
+        {R"({ "error" : null , "success" : true , "data" : [ )" + c + " , " + a + " ,", {"c", "a"}},
+    };
+    for (const auto& c : cases) {
+        auto alerts = parse_norv_alerts_prefix(c.body);
+        ASSERT_TRUE(alerts) << c.body.substr(0, 80) << ": " << alerts.error();
+        std::vector<std::string> ids;
+        for (const auto& alert : *alerts) {
+            ids.push_back(alert.id);
+        }
+        EXPECT_EQ(ids, c.ids) << c.body.substr(0, 80);
+    }
+    EXPECT_EQ(parse_norv_alerts_prefix("[" + c + ",")->front().summary, tricky["summary"]);
+}
+
+TEST(AlertListPrefix, RefusesWhatAWholeListWouldRefuse) {
+    Json broken = good_alert("b");
+    broken.erase("acknowledged");
+    const std::string a = good_alert("a").dump();
+    for (const std::string body : {
+             "[" + a + "," + broken.dump() + "," + a.substr(0, 9),
+             R"({"success":false,"data":[)" + a + ",",
+             R"({"data":[)" + a + ",",
+             R"({"success":true,"data":{"id":)",
+             R"({"success":true,"error":null,"da)",
+             std::string(R"("text")"),
+             "[" + a + " x " + a,
+             "[1," + a.substr(0, 9),
+         }) {
+        EXPECT_FALSE(parse_norv_alerts_prefix(body)) << body.substr(0, 80);
     }
 }
 
