@@ -1,9 +1,11 @@
 // A Bridge answer as the health monitor reads it: the envelope or a bare record, then the
-// status and the alert list.
+// status and the alert list, and the start of an alert list cut at the read limit.
+#include "health/alert_list_prefix.hpp"
 #include "health/norv_records.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
+    (void)norv::parse_norv_alerts_prefix(body);
     auto value = norv::unwrap_bridge_body(body);
     if (!value) {
         return 0;
