@@ -3,8 +3,8 @@
 #include "core/guarded.hpp"
 #include "core/json.hpp"
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

@@ -46,7 +46,8 @@ struct StandInBridgeApp {
         // A quiet fleet: no live traffic and no simulated alerts beside the test's own.
         fixture.env.set("NORV_STANDIN_TICK_MS", "0");
         fixture.env.set("NORV_STANDIN_ALERTS_PER_HOUR", "0");
-        fs::copy(shipped_icons_dir(), fs::path(fixture.paths.resources) / "icons", fs::copy_options::recursive);
+        fs::copy(shipped_icons_dir(), fs::path(fixture.paths.resources) / "icons",
+                 fs::copy_options::recursive);
         tray.created = true;
         tray.id = TRAY_ID;
     }
@@ -104,7 +105,8 @@ TEST(HealthMonitorWithTheStandInBridge, TenThousandAlertsInTheHourStillNotifyAnd
     flood.method = "POST";
     flood.url = b.api_base() + "/__control/alerts";
     flood.headers = {{"content-type", "application/json"}};
-    flood.body = R"({"count":10000,"severity":"critical","sendingApplication":"FLOOD-LAB","summary":"newest"})";
+    flood.body =
+        R"({"count":10000,"severity":"critical","sendingApplication":"FLOOD-LAB","summary":"newest"})";
     flood.timeout = 60s;
     auto raised = b.http.send(flood);
     ASSERT_TRUE(raised) << raised.error();
@@ -126,8 +128,9 @@ TEST(HealthMonitorWithTheStandInBridge, TenThousandAlertsInTheHourStillNotifyAnd
     std::ifstream log(fs::path(*b.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log");
     std::stringstream text;
     text << log.rdbuf();
-    const std::string line = "Norv: the Bridge's alerts of the last hour passed the 4 MiB read limit; the first " +
-                             std::to_string(alerts.size()) + " were read and the rest left out\n";
+    const std::string line =
+        "Norv: the Bridge's alerts of the last hour passed the 4 MiB read limit; the first " +
+        std::to_string(alerts.size()) + " were read and the rest left out\n";
     EXPECT_EQ(text.str(), line);
 }
 

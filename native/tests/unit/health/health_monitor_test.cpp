@@ -193,11 +193,13 @@ TEST_F(HealthMonitorTest, AnAlertFloodNeitherHoldsUpThePollNorLeavesTheColourSta
 
 TEST_F(HealthMonitorTest, AnAlertListPastTheReadLimitIsReadAsFarAsItGoesAndTheCutLoggedOnce) {
     const std::string whole =
-        Json{{"success", true}, {"data", Json{alert_body("9", "critical", "LAB"), alert_body("8", "warning", "RIS")}}}
+        Json{{"success", true},
+             {"data", Json{alert_body("9", "critical", "LAB"), alert_body("8", "warning", "RIS")}}}
             .dump();
     // Cut inside the second alert, as the client leaves a list longer than its limit.
     const std::string cut = whole.substr(0, whole.find("\"8\"") + 4);
-    const auto log = std::filesystem::path(*app.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
+    const auto log =
+        std::filesystem::path(*app.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
     // The log is written in call order off the monitor's thread: a line of the test's own,
     // once written, says every earlier line is there too.
     const auto log_lines = [&] {

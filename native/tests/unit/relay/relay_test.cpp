@@ -207,11 +207,13 @@ TEST(DeepLinkRedemption, OfABatchOnlyTheNewestGoodLinkIsRedeemedAndTheOthersAreL
         {{"corvane-norv://auth/callback?token=first", "corvane-norv://auth/callback?token=second",
           "corvane-norv://auth/callback?token=third"},
          "third",
-         "Norv: 2 sign-in link(s) were not redeemed (2 older than a newer one, 0 malformed, 0 without a token)"},
+         "Norv: 2 sign-in link(s) were not redeemed (2 older than a newer one, 0 malformed, 0 without a "
+         "token)"},
         // A malformed link and a callback without a token, both newer than the good one.
         {{"corvane-norv://auth/callback?token=good", "http://[broken", "corvane-norv://auth/callback?token="},
          "good",
-         "Norv: 2 sign-in link(s) were not redeemed (0 older than a newer one, 1 malformed, 1 without a token)"},
+         "Norv: 2 sign-in link(s) were not redeemed (0 older than a newer one, 1 malformed, 1 without a "
+         "token)"},
     };
     for (const auto& c : cases) {
         testing::SignInApp s;
