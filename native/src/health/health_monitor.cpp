@@ -87,13 +87,15 @@ std::optional<std::vector<NorvAlert>> read_alerts(App& app, HttpClient* http, co
         return std::move(alerts).value();
     }
     auto alerts = parse_norv_alerts_prefix(response->body);
+    if (!cut_logged.exchange(true)) {
+        const std::string passed = "Norv: the Bridge's alerts of the last hour passed the " +
+                                   std::to_string(DEFAULT_HTTP_BODY_CAP >> 20) + " MiB read limit";
+        log_diagnostics(app, alerts ? passed + "; the first " + std::to_string(alerts->size()) +
+                                          " were read and the rest left out"
+                                    : passed + " and none could be read: " + alerts.error());
+    }
     if (!alerts) {
         return std::nullopt;
-    }
-    if (!cut_logged.exchange(true)) {
-        log_diagnostics(app, "Norv: the Bridge's alerts of the last hour passed the " +
-                                 std::to_string(DEFAULT_HTTP_BODY_CAP >> 20) + " MiB read limit; the first " +
-                                 std::to_string(alerts->size()) + " were read and the rest left out");
     }
     return std::move(alerts).value();
 }

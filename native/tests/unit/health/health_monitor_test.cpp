@@ -192,10 +192,8 @@ TEST_F(HealthMonitorTest, AnAlertFloodNeitherHoldsUpThePollNorLeavesTheColourSta
 }
 
 TEST_F(HealthMonitorTest, AnAlertListPastTheReadLimitIsReadAsFarAsItGoesAndTheCutLoggedOnce) {
-    const std::string whole =
-        Json{{"success", true},
-             {"data", Json{alert_body("9", "critical", "LAB"), alert_body("8", "warning", "RIS")}}}
-            .dump();
+    const std::string whole = R"({"success":true,"data":[)" + alert_body("9", "critical", "LAB").dump() +
+                              "," + alert_body("8", "warning", "RIS").dump() + "]}";
     // Cut inside the second alert, as the client leaves a list longer than its limit.
     const std::string cut = whole.substr(0, whole.find("\"8\"") + 4);
     const auto log =
