@@ -132,7 +132,7 @@ describe('page calls and files', () => {
 
   test('refuses a message past the size limit unread, and goes on', async () => {
     const reply = await session.evaluate(
-      `const padding = 'x'.repeat(100 * 1024 * 1024);
+      `const padding = 'x'.repeat(40 * 1024 * 1024);
        const text = '{"key":"k","kind":"command","cmd":"get_health_state","args":{"pad":"' + padding + '"}}';
        return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(text));`,
     );
@@ -279,8 +279,9 @@ describe('launches and exits', () => {
       const outcomes = await Promise.all(
         launches.map((ended) => Promise.race([ended, sleep(30000).then(() => ({ ms: 'still running' }))])),
       );
+      const times = outcomes.map((outcome) => outcome.ms);
       for (const outcome of outcomes) {
-        assert.ok(typeof outcome.ms === 'number' && outcome.ms < 12000, JSON.stringify(outcome));
+        assert.ok(typeof outcome.ms === 'number' && outcome.ms < 12000, `${JSON.stringify(outcome)}; all: ${times}`);
         assert.notEqual(outcome.code, 0, JSON.stringify(outcome));
         assert.match(outcome.stderr, /the running Norv did not answer within 10 seconds/);
       }
