@@ -11,7 +11,8 @@ if [[ ! -f build-asan/build.ninja ]]; then
     -DNORV_SANITIZE=ON -DNORV_FUZZ=ON -DNORV_BUILD_WEB=OFF >/dev/null
 fi
 targets=(norv_unit_tests norv_integration_tests)
-for name in url discovery_record bridge_body window_state relay_answer token_record deep_link form_urlencoded; do
+for name in url discovery_record bridge_body window_state relay_answer token_record deep_link form_urlencoded \
+  page_message store_file; do
   targets+=("fuzz_${name}")
 done
 ninja -C build-asan "${targets[@]}"

@@ -6,6 +6,11 @@ Result<PageCall> read_page_call(const PageMessage& message, std::string_view run
     if (!message.text || !message.from_app_page) {
         return make_error("not allowed: the caller is not the application's page");
     }
+    if (message.text->size() > PAGE_MESSAGE_CAP) {
+        return make_error("invalid message from the page: it is " + std::to_string(message.text->size()) +
+                          " bytes long, more than the " + std::to_string(PAGE_MESSAGE_CAP) +
+                          " a message may be");
+    }
     auto parsed = parse_json(*message.text);
     if (!parsed) {
         return make_error("invalid message from the page: " + parsed.error());

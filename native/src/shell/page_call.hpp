@@ -3,7 +3,9 @@
 #include "commands/command_call.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
+#include "platform/bounded_file.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,10 @@ struct PageCall {
     std::string name;
     Json args = Json::object();
 };
+
+// The largest page message read. It leaves room for the largest value a store file may hold
+// (with the call around it), and refuses anything larger before it is parsed.
+inline constexpr std::size_t PAGE_MESSAGE_CAP = STORE_FILE_CAP + (std::size_t(1) << 20);
 
 // Reads one page message. Only the application's own page, carrying this run's key, may
 // call the shell; anything else is refused with the text the page is answered with. The

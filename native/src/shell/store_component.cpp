@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace norv {
 
@@ -57,13 +58,36 @@ Result<void> StoreComponent::read_file(OpenStore& store) const {
     return ok();
 }
 
+namespace {
+
+std::string file_text(const OrderedJson& values) {
+    return values.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+// A file larger than the store reads back at start would be set aside then, and every
+// value in it lost; such a write is refused instead.
+Result<void> check_file_size(const std::filesystem::path& path, std::size_t size) {
+    if (size <= STORE_FILE_CAP) {
+        return ok();
+    }
+    return make_error("cannot write store file " + path.string() + ": it would hold " + std::to_string(size) +
+                      " bytes, more than the " + std::to_string(STORE_FILE_CAP) +
+                      " a store file may hold; the last saved file is kept");
+}
+
+} // namespace
+
 Result<void> StoreComponent::write_file(const OpenStore& store) const {
+    const std::string text = file_text(store.values);
+    if (auto fits = check_file_size(store.path, text.size()); !fits) {
+        return fits;
+    }
     std::error_code ec;
     std::filesystem::create_directories(store.path.parent_path(), ec);
     const auto temporary = store.path.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << store.values.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+        out << text;
         if (!out.flush()) {
             return make_error("cannot write store file " + store.path.string());
         }
@@ -129,7 +153,21 @@ Result<Json> StoreComponent::call(const std::string& command, const Json& args) 
         return Json(store.values.contains(key));
     }
     if (command == "set") {
+        // A value that would make the file too large to read back is refused before it is
+        // taken, so the values in memory can always be saved.
+        std::optional<OrderedJson> previous;
+        if (auto existing = store.values.find(key); existing != store.values.end()) {
+            previous = *existing;
+        }
         store.values[key] = args.value("value", Json());
+        if (auto fits = check_file_size(store.path, file_text(store.values).size()); !fits) {
+            if (previous) {
+                store.values[key] = std::move(*previous);
+            } else {
+                store.values.erase(key);
+            }
+            return make_error(fits.error());
+        }
         return changed();
     }
     if (command == "delete") {

@@ -33,6 +33,12 @@ function socketPath(profile) {
   return join(profile.env.XDG_RUNTIME_DIR, `${APP_ID}.sock`);
 }
 
+// The resident memory of a process, in MiB.
+function rssMiB(pid) {
+  const line = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB$/m);
+  return line ? Number(line[1]) / 1024 : 0;
+}
+
 function mkfifo(path) {
   const made = spawn('mkfifo', [path]);
   return new Promise((resolve, reject) =>
@@ -122,6 +128,34 @@ describe('page calls and files', () => {
       });
     }
     assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+  });
+
+  test('refuses a message past the size limit unread, and goes on', async () => {
+    const reply = await session.evaluate(
+      `const padding = 'x'.repeat(40 * 1024 * 1024);
+       const text = '{"key":"k","kind":"command","cmd":"get_health_state","args":{"pad":"' + padding + '"}}';
+       return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(text));`,
+    );
+    assert.equal(reply.ok, true, JSON.stringify(reply).slice(0, 300));
+    assert.equal(reply.value.ok, false);
+    assert.match(reply.value.error, /^invalid message from the page: it is \d+ bytes long, more than the 34603008 a message may be$/);
+    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+  });
+
+  test('answers the page at every address of its own', async () => {
+    // What an encoded id holding U+0000, a stray "%" or bytes that are not UTF-8 make.
+    for (const address of ['/alert?alertId=%00', '/alert?alertId=%zz', '/alert?alertId=%FF%FE', '/%00/x']) {
+      await session.execute('history.pushState(null, "", arguments[0]); return null;', [address]);
+      assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' }, address);
+    }
+    // A real navigation to such an address stays in the window and is answered too.
+    await session.execute('location.href = "/?alertId=%00%zz%FF"; return null;');
+    await waitFor(async () => (await session.execute('return location.search')) === '?alertId=%00%zz%FF', {
+      what: 'the navigation',
+    });
+    await session.waitForPage();
+    await waitFor(async () => (await session.invoke('get_health_state')).ok === true, { what: 'a shell call' });
+    await session.execute('history.pushState(null, "", "/"); return null;');
   });
 
   test('sets a store file it cannot read aside and starts from defaults', async () => {
@@ -220,20 +254,73 @@ describe('launches and exits', () => {
     }
   });
 
-  test('a second launch gives up on a running instance that does not answer', async () => {
+  test('every launch gives up on a running instance that does not answer, within the hand-over deadline', async () => {
     const profile = makeProfile();
     const primary = launch(profile);
+    const launches = [];
     try {
       await waitFor(() => existsSync(socketPath(profile)), { what: 'the instance socket' });
       await sleep(500);
       primary.kill('SIGSTOP');
+      // More launches at once than the socket's backlog holds: those past it must not wait
+      // in connect() for good.
       const started = Date.now();
-      const second = await runNorv(profile, [], { timeoutMs: 30000 });
-      const ms = Date.now() - started;
-      assert.notEqual(second.code, 0);
-      assert.ok(ms < 15000, `the second launch took ${ms} ms`);
+      for (let i = 0; i < 20; i += 1) {
+        const child = spawn(NORV_BIN, [], { env: profile.env, stdio: ['ignore', 'ignore', 'pipe'] });
+        let stderr = '';
+        child.stderr.on('data', (chunk) => (stderr += chunk));
+        launches.push(
+          new Promise((resolve) =>
+            child.on('exit', (code, signal) => resolve({ code, signal, ms: Date.now() - started, stderr })),
+          ),
+        );
+        launches[i].child = child;
+      }
+      const outcomes = await Promise.all(
+        launches.map((ended) => Promise.race([ended, sleep(30000).then(() => ({ ms: 'still running' }))])),
+      );
+      const times = outcomes.map((outcome) => outcome.ms);
+      for (const outcome of outcomes) {
+        assert.ok(typeof outcome.ms === 'number' && outcome.ms < 12000, `${JSON.stringify(outcome)}; all: ${times}`);
+        assert.notEqual(outcome.code, 0, JSON.stringify(outcome));
+        assert.match(outcome.stderr, /the running Norv did not answer within 10 seconds/);
+      }
     } finally {
+      for (const ended of launches) ended.child.kill('SIGKILL');
       primary.kill('SIGCONT');
+      primary.kill('SIGKILL');
+    }
+  });
+
+  test('bounds the memory that many peers on the instance socket can take', async () => {
+    const profile = makeProfile();
+    const primary = launch(profile);
+    const peers = [];
+    try {
+      await waitFor(() => existsSync(socketPath(profile)), { what: 'the instance socket' });
+      // The window settles first, so what it grows by later is the peers' doing.
+      await sleep(3000);
+      const before = rssMiB(primary.pid);
+      const message = Buffer.alloc(1 << 20, 'x');
+      for (let i = 0; i < 300; i += 1) {
+        const peer = connect(socketPath(profile));
+        peer.on('error', () => {});
+        peer.write(message);
+        peers.push(peer);
+      }
+      let peak = before;
+      const until = Date.now() + 6000;
+      while (Date.now() < until) {
+        peak = Math.max(peak, rssMiB(primary.pid));
+        await sleep(50);
+      }
+      // Each peer read at once may hold a message's worth (1 MiB) while it arrives.
+      assert.ok(peak - before < 100, `the instance grew from ${before} to ${peak} MiB`);
+      for (const peer of peers) peer.destroy();
+      // And it still takes a real launch.
+      assert.deepEqual(await runNorv(profile), { code: 0, signal: null });
+    } finally {
+      for (const peer of peers) peer.destroy();
       primary.kill('SIGKILL');
     }
   });

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <string>
@@ -66,9 +67,48 @@ public:
         return m_received;
     }
 
+    // Waits until `count` notices have arrived, or a few seconds have passed.
+    std::vector<Received> wait_for(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto got = received(); got.size() >= count) {
+                return got;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return received();
+    }
+
+    // A stalled server takes calls and answers none of them until it is released, as one
+    // stopped with SIGSTOP does until SIGCONT.
+    void stall() {
+        std::lock_guard lock(m_mutex);
+        m_stalled = true;
+    }
+
+    void release() {
+        g_main_context_invoke(
+            m_context,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<FakeNotificationServer*>(data);
+                std::vector<std::pair<GDBusMethodInvocation*, std::string>> held;
+                {
+                    std::lock_guard lock(self->m_mutex);
+                    self->m_stalled = false;
+                    held.swap(self->m_held);
+                }
+                for (auto& [invocation, method] : held) {
+                    self->answer(invocation, method, g_dbus_method_invocation_get_parameters(invocation));
+                }
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+
 private:
     void serve(std::promise<bool>& ready) {
         GMainContext* context = g_main_context_new();
+        m_context = context;
         g_main_context_push_thread_default(context);
         m_loop = g_main_loop_new(context, FALSE);
         gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -105,12 +145,22 @@ private:
     static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
         auto* self = static_cast<FakeNotificationServer*>(data);
-        std::string name = method;
+        {
+            std::lock_guard lock(self->m_mutex);
+            if (self->m_stalled) {
+                self->m_held.emplace_back(invocation, method);
+                return;
+            }
+        }
+        self->answer(invocation, method, parameters);
+    }
+
+    void answer(GDBusMethodInvocation* invocation, const std::string& name, GVariant* parameters) {
         if (name == "GetCapabilities") {
             GVariantBuilder caps;
             g_variant_builder_init(&caps, G_VARIANT_TYPE("as"));
-            std::lock_guard lock(self->m_mutex);
-            for (const auto& cap : self->m_capabilities) {
+            std::lock_guard lock(m_mutex);
+            for (const auto& cap : m_capabilities) {
                 g_variant_builder_add(&caps, "s", cap.c_str());
             }
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &caps));
@@ -120,8 +170,8 @@ private:
             g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &summary, &body,
                           nullptr, nullptr, nullptr);
             {
-                std::lock_guard lock(self->m_mutex);
-                self->m_received.push_back({app, summary, body});
+                std::lock_guard lock(m_mutex);
+                m_received.push_back({app, summary, body});
             }
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
         } else if (name == "GetServerInformation") {
@@ -133,12 +183,27 @@ private:
     }
 
     std::vector<std::string> m_capabilities;
+    bool m_stalled = false;
+    std::vector<std::pair<GDBusMethodInvocation*, std::string>> m_held;
+    GMainContext* m_context = nullptr;
     std::thread m_thread;
     GMainLoop* m_loop = nullptr;
     bool m_owned = false;
     std::mutex m_mutex;
     std::vector<Received> m_received;
 };
+
+// A bus of the tests' own: on the shared one a real notification server may already hold
+// the name. It stays up until the process ends, because libnotify keeps its connection for
+// the life of the process; GLib's watcher stops the daemon then.
+void use_private_bus() {
+    static GTestDBus* bus = [] {
+        GTestDBus* created = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(created);
+        return created;
+    }();
+    (void)bus;
+}
 
 TEST(LibnotifyNotifier, ShowsTitleAndBodyUnderTheNameNorv) {
     struct Case {
@@ -152,23 +217,55 @@ TEST(LibnotifyNotifier, ShowsTitleAndBodyUnderTheNameNorv) {
         // A markup server gets it escaped, so it still displays exactly as sent.
         {{"body", "body-markup"}, "Lab &lt;ADT&gt; feed &amp; 3 rejects"},
     };
-    // A bus of this test's own: on the shared one a real notification server may already
-    // hold the name. It stays up until the process ends, because libnotify keeps its
-    // connection for the life of the process; GLib's watcher stops the daemon then.
-    GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-    g_test_dbus_up(bus);
+    use_private_bus();
     FakeNotificationServer server;
     ASSERT_TRUE(server.owned()) << "could not take the notification service name on the test's bus";
-    LibnotifyNotifier notifier;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         server.set_capabilities(cases[i].capabilities);
+        // A notifier asks a server for its capabilities once, so each case starts its own.
+        LibnotifyNotifier notifier;
         auto shown = notifier.show("Norv: Critical Alert", summary);
         ASSERT_TRUE(shown) << shown.error();
-        auto received = server.received();
+        auto received = server.wait_for(i + 1);
         ASSERT_EQ(received.size(), i + 1);
         EXPECT_EQ(received[i].app_name, "Norv");
         EXPECT_EQ(received[i].summary, "Norv: Critical Alert");
         EXPECT_EQ(received[i].body, cases[i].expected_body);
+    }
+}
+
+TEST(LibnotifyNotifier, AServerThatStopsAnsweringNeverHoldsTheCaller) {
+    use_private_bus();
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.owned()) << "could not take the notification service name on the test's bus";
+    server.set_capabilities({"body"});
+    server.stall();
+    LibnotifyNotifier notifier;
+    // The first notice holds the worker in a call the server does not answer; the rest
+    // wait behind it, up to the bound, and each caller gets its answer at once.
+    const std::size_t accepted = LibnotifyNotifier::MAX_WAITING + 1;
+    for (std::size_t i = 0; i < accepted; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        auto shown = notifier.show("Norv: Warning", "notice " + std::to_string(i));
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(shown) << i << ": " << shown.error();
+        EXPECT_LT(took, std::chrono::milliseconds(100)) << i;
+        if (i == 0) {
+            // Lets the worker take the first notice, so it is no longer waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    auto refused = notifier.show("Norv: Warning", "one too many");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("not answering"), std::string::npos) << refused.error();
+    EXPECT_TRUE(server.received().empty());
+
+    // Once the server answers again, every accepted notice arrives, in order.
+    server.release();
+    auto received = server.wait_for(accepted);
+    ASSERT_EQ(received.size(), accepted);
+    for (std::size_t i = 0; i < accepted; ++i) {
+        EXPECT_EQ(received[i].body, "notice " + std::to_string(i));
     }
 }
 

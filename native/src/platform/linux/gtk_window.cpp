@@ -59,7 +59,16 @@ std::string origin_of(const char* uri) {
     if (!uri) {
         return {};
     }
-    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    // Only the scheme and the authority make the origin. The rest may hold what the parser
+    // refuses to decode ("%00", "%zz", bytes that are not UTF-8), and must not make an
+    // address of the page's own look foreign.
+    std::string_view text(uri);
+    std::size_t authority_end = std::string_view::npos;
+    if (const auto separator = text.find("://"); separator != std::string_view::npos) {
+        authority_end = text.find_first_of("/?#", separator + 3);
+    }
+    const std::string head(text.substr(0, authority_end));
+    GUri* parsed = g_uri_parse(head.c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!parsed) {
         return {};
     }

@@ -33,22 +33,6 @@ std::string runtime_dir() {
     return fallback;
 }
 
-Result<int> connect_to(const std::string& path) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return make_error(std::strerror(errno));
-    }
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        int err = errno;
-        ::close(fd);
-        return make_error(std::strerror(err));
-    }
-    return fd;
-}
-
 using Clock = std::chrono::steady_clock;
 
 int remaining_ms(Clock::time_point deadline) {
@@ -80,6 +64,36 @@ std::string read_until(int fd, std::size_t limit, Clock::time_point deadline) {
         data.append(buffer, static_cast<std::size_t>(n));
     }
     return data;
+}
+
+// Connects without blocking: past the listen backlog of a running instance that has
+// stopped taking connections, a blocking connect would wait with no end. A full backlog
+// fails at once (EAGAIN), and the caller tries again until its deadline.
+Result<int> connect_to(const std::string& path, Clock::time_point deadline) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return make_error(std::strerror(errno));
+    }
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (connected != 0 && errno == EINPROGRESS) {
+        pollfd wanted{fd, POLLOUT, 0};
+        int error = ETIMEDOUT;
+        socklen_t length = sizeof error;
+        if (::poll(&wanted, 1, remaining_ms(deadline)) > 0 &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+            return fd;
+        }
+        errno = error;
+    }
+    if (connected != 0) {
+        int err = errno;
+        ::close(fd);
+        return make_error(std::strerror(err));
+    }
+    return fd;
 }
 
 bool write_until(int fd, const std::string& data, Clock::time_point deadline) {
@@ -116,6 +130,7 @@ SingleInstance::SingleInstance(int lock_fd, int listen_fd, std::string socket_pa
     : m_lock_fd(lock_fd), m_listen_fd(listen_fd), m_socket_path(std::move(socket_path)) {}
 
 SingleInstance::~SingleInstance() {
+    m_closing = true;
     if (m_source) {
         g_source_remove(m_source);
     }
@@ -165,8 +180,7 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id,
             return Role::Primary;
         }
         ::close(lock_fd);
-        if (auto fd = connect_to(socket_path)) {
-            ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) | O_NONBLOCK);
+        if (auto fd = connect_to(socket_path, deadline)) {
             bool sent = write_until(*fd, message, deadline);
             ::shutdown(*fd, SHUT_WR);
             // The running instance answers once it has taken the message.
@@ -186,11 +200,14 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id,
 
 void SingleInstance::listen(Handler handler) {
     m_handler = std::move(handler);
+    watch_listener();
+}
+
+void SingleInstance::watch_listener() {
     m_source = g_unix_fd_add(
         m_listen_fd, G_IO_IN,
         [](int, GIOCondition, gpointer self) -> gboolean {
-            static_cast<SingleInstance*>(self)->accept_peer();
-            return G_SOURCE_CONTINUE;
+            return static_cast<SingleInstance*>(self)->accept_peer() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
         },
         this);
 }
@@ -204,17 +221,17 @@ struct SingleInstance::Peer {
     guint deadline_source = 0;
 };
 
-void SingleInstance::accept_peer() {
+bool SingleInstance::accept_peer() {
     int fd = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
-        return;
+        return true;
     }
     ucred peer_credentials{};
     socklen_t length = sizeof peer_credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer_credentials, &length) != 0 ||
         peer_credentials.uid != ::getuid()) {
         ::close(fd);
-        return;
+        return true;
     }
     // The message is read as it arrives, between other work of the event loop, so a peer
     // that sends slowly or not at all never holds the window up; it is dropped at its
@@ -237,6 +254,13 @@ void SingleInstance::accept_peer() {
             return G_SOURCE_REMOVE;
         },
         peer);
+    // Each peer may hold up to a message's worth of memory. Past the bound, further launches
+    // wait in the socket's backlog (and then retry) until a peer is done.
+    if (m_peers.size() >= MAX_PEERS) {
+        m_source = 0;
+        return false;
+    }
+    return true;
 }
 
 bool SingleInstance::read_peer(Peer& peer) {
@@ -268,6 +292,9 @@ void SingleInstance::finish_peer(Peer* peer, bool complete) {
         g_source_remove(peer->deadline_source);
     }
     m_peers.erase(peer);
+    if (!m_source && !m_closing && m_peers.size() < MAX_PEERS) {
+        watch_listener();
+    }
     std::optional<Result<Json>> message;
     if (complete) {
         message = parse_json(peer->data);

@@ -31,6 +31,8 @@ public:
     // A peer has this long to send its whole message, and the message this many bytes.
     static constexpr int PEER_DEADLINE_MS = 2000;
     static constexpr std::size_t PEER_MESSAGE_CAP = std::size_t(1) << 20;
+    // At most this many peers are read at once; later ones wait for a free place.
+    static constexpr std::size_t MAX_PEERS = 16;
     // A later launch waits this long in all for the running instance to take its message.
     static constexpr int HAND_OVER_DEADLINE_MS = 10000;
 
@@ -38,7 +40,9 @@ private:
     struct Peer;
 
     SingleInstance(int lock_fd, int listen_fd, std::string socket_path);
-    void accept_peer();
+    void watch_listener();
+    // Takes one waiting peer; answers false once the bound of peers read at once is reached.
+    bool accept_peer();
     // Reads what the peer has sent so far without blocking; answers false once it is done.
     bool read_peer(Peer& peer);
     void finish_peer(Peer* peer, bool complete);
@@ -49,6 +53,7 @@ private:
     Handler m_handler;
     unsigned m_source = 0;
     std::set<Peer*> m_peers;
+    bool m_closing = false;
 };
 
 } // namespace norv

@@ -3,6 +3,7 @@
 #include "commands/dispatch.hpp"
 #include "core/codec.hpp"
 #include "platform/headless/headless_shell.hpp"
+#include "shell/page_call.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,15 @@ TEST_F(PageChannel, ACallWithoutThisRunsKeyOrFromAnotherOriginIsRefusedAndNothin
         ASSERT_TRUE(reply) << c.what;
         EXPECT_EQ(Json::parse(*reply), (Json{{"ok", false}, {"error", c.error}})) << c.what;
     }
+    // A message past the cap is refused unread, however well formed it is.
+    std::string huge = with({{"key", "run-key-of-this-test"}});
+    huge.insert(huge.size() - 1, ",\"pad\":\"" + std::string(PAGE_MESSAGE_CAP, 'x') + "\"");
+    auto too_long = shell.post_message(huge, true);
+    ASSERT_TRUE(too_long);
+    EXPECT_EQ(Json::parse(*too_long)["error"],
+              "invalid message from the page: it is " + std::to_string(huge.size()) +
+                  " bytes long, more than the " + std::to_string(PAGE_MESSAGE_CAP) + " a message may be");
+
     auto not_json = shell.post_message("{\"key\":", true);
     ASSERT_TRUE(not_json);
     EXPECT_EQ(Json::parse(*not_json)["error"].get<std::string>().rfind("invalid message from the page: ", 0),

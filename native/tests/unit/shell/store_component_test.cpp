@@ -1,5 +1,7 @@
 #include "shell/store_component.hpp"
 
+#include "platform/bounded_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,4 +91,36 @@ TEST(StoreComponent, AValidFileIsReadAsItStands) {
     ASSERT_TRUE(rid);
     EXPECT_EQ(*store.call("keys", Json{{"rid", *rid}}), Json::parse(R"(["b","a"])"));
     EXPECT_FALSE(std::filesystem::exists(folder.path / "corvane-layout.json.refused"));
+}
+
+TEST(StoreComponent, AWriteThatTheNextStartCouldNotReadIsRefusedAndTheLastGoodFileKept) {
+    // Each value alone fits; the two together would pass the size the store reads back.
+    const std::string half(STORE_FILE_CAP / 2 + 1024, 'x');
+    for (const bool auto_save : {false, true}) {
+        StoreFolder folder;
+        StoreComponent store(folder.path);
+        auto rid =
+            store.call("load", Json{{"path", "corvane-layout.json"}, {"options", {{"autoSave", auto_save}}}});
+        ASSERT_TRUE(rid) << rid.error();
+        ASSERT_TRUE(store.call("set", Json{{"rid", *rid}, {"key", "corvane:install-id"}, {"value", "id-1"}}));
+        ASSERT_TRUE(store.call("set", Json{{"rid", *rid}, {"key", "a"}, {"value", half}}));
+        ASSERT_TRUE(store.call("save", Json{{"rid", *rid}}));
+        const std::string good = read(folder.file());
+
+        auto refused = store.call("set", Json{{"rid", *rid}, {"key", "b"}, {"value", half}});
+        ASSERT_FALSE(refused) << "auto-save " << auto_save;
+        EXPECT_NE(refused.error().find("more than the 33554432"), std::string::npos) << refused.error();
+        // Replacing a value keeps the one before it.
+        ASSERT_FALSE(store.call("set", Json{{"rid", *rid}, {"key", "a"}, {"value", half + half}}));
+        EXPECT_EQ(*store.call("get", Json{{"rid", *rid}, {"key", "a"}}), Json(half));
+        EXPECT_EQ(*store.call("has", Json{{"rid", *rid}, {"key", "b"}}), Json(false));
+        ASSERT_TRUE(store.call("save", Json{{"rid", *rid}}));
+        EXPECT_EQ(read(folder.file()), good) << "auto-save " << auto_save;
+
+        // The file still reads back whole at the next start.
+        StoreComponent next(folder.path);
+        auto reopened = next.call("load", Json{{"path", "corvane-layout.json"}});
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(*next.call("get", Json{{"rid", *reopened}, {"key", "corvane:install-id"}}), Json("id-1"));
+    }
 }

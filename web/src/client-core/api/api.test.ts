@@ -80,8 +80,10 @@ describe('request paths', () => {
     [
       'resetCircuitBreaker',
       () => resetCircuitBreaker('..'),
-      '/api/norv/healing/circuit-breakers/%2E%2E/reset',
+      '/api/norv/healing/circuit-breakers/%252E%252E/reset',
     ],
+    ['deleteSilence named "."', () => deleteSilence('.'), '/api/norv/silences/%252E'],
+    ['deleteSilence named "..."', () => deleteSilence('...'), '/api/norv/silences/...'],
     [
       'getPartnerMetrics with a query in the id',
       () => getPartnerMetrics('p?x=1'),
@@ -91,6 +93,8 @@ describe('request paths', () => {
     const { requests } = stubFetch(() => jsonResponse({ success: true, data: [] }));
     await call();
     expect(path(requests[0])).toBe(expected);
+    // The URL parser keeps the path as it was built: no segment is read as "." or "..".
+    expect(new URL(requests[0]?.url ?? '').pathname).toBe(expected.split('?')[0]);
   });
 
   it('leaves an empty orgId out of a report schedule', async () => {

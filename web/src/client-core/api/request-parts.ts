@@ -21,12 +21,13 @@ export function buildQuery(members: [string, QueryValue][]): string {
 }
 
 /**
- * Encodes an identifier as one path segment. Identifiers made only of dots are
- * encoded too, because the URL parser would otherwise treat them as "." or ".."
- * and move the request to another path.
+ * Encodes an identifier as one path segment. The URL parser reads "." and ".."
+ * as dot segments even when their dots are percent-encoded ("%2E%2E" too), and
+ * would move the request to another path; their dots are encoded twice, so the
+ * segment stays a name.
  */
 export function pathSegment(id: string): string {
-  if (/^\.+$/.test(id)) return id.replace(/\./g, '%2E');
+  if (id === '.' || id === '..') return id.replace(/\./g, '%252E');
   return encodeURIComponent(id);
 }
 

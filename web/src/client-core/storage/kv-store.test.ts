@@ -5,7 +5,10 @@ import { __resetKvStoreForTests, kvStorage, kvStore } from './kv-store';
 import { getHighContrast, getNorvAppearancePreferences, setHighContrast } from './preferences';
 
 /** A stand-in for the shell's store file, recording what reaches it. */
-function installShellStoreFile(initial: Record<string, unknown>, options: { failOpen?: boolean } = {}) {
+function installShellStoreFile(
+  initial: Record<string, unknown>,
+  options: { failOpen?: boolean; refuseSave?: string } = {},
+) {
   const entries = new Map(Object.entries(initial));
   const saves: Record<string, unknown>[] = [];
   const file: ShellStore = {
@@ -20,7 +23,11 @@ function installShellStoreFile(initial: Record<string, unknown>, options: { fail
     clear: async () => entries.clear(),
     reset: async () => undefined,
     reload: async () => undefined,
-    save: async () => void saves.push(Object.fromEntries(entries)),
+    save: async () => {
+      // The shell answers a refused write with its error text and keeps its last good file.
+      if (options.refuseSave) throw options.refuseSave;
+      saves.push(Object.fromEntries(entries));
+    },
   };
   const load = vi.fn(async () => {
     if (options.failOpen) throw new Error('store plugin missing');
@@ -118,6 +125,27 @@ describe('kvStore with the shell store file', () => {
     expect(window.localStorage.getItem('corvane:norv:first-visit-seen')).toBe('true');
     // Keys the file did not hold are carried into it.
     expect(shell.entries.get('norv:fleet:density')).toBe('comfortable');
+  });
+
+  it('tells the writer, and the listeners, when the file refuses a write', async () => {
+    const refusal = 'cannot write store file corvane-layout.json: it would be larger than 33554432 bytes';
+    installShellStoreFile({}, { refuseSave: refusal });
+    await kvStore.hydrate();
+    const failures: [string, string][] = [];
+    kvStore.onWriteFailed((key, error) => failures.push([key, error]));
+
+    const outcome = await kvStore.set('corvane:norv:paid-value-history-v1', 'x'.repeat(100));
+    expect(outcome).toEqual({ ok: false, error: expect.stringContaining(refusal) });
+    expect(failures).toEqual([['corvane:norv:paid-value-history-v1', expect.stringContaining(refusal)]]);
+    // The page keeps the value for the rest of its life.
+    expect(kvStore.getString('corvane:norv:paid-value-history-v1')).toBe('x'.repeat(100));
+    expect(await kvStore.remove('norv:bottom-dock')).toMatchObject({ ok: false });
+  });
+
+  it('reports a write the file took as written', async () => {
+    installShellStoreFile({});
+    await kvStore.hydrate();
+    expect(await kvStore.set('norv:bottom-dock', 'open')).toEqual({ ok: true });
   });
 
   it('falls back to local storage alone when the file cannot be opened', async () => {

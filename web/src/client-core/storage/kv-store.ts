@@ -52,13 +52,36 @@ function writeLocal(key: string, value: string | null): void {
   }
 }
 
-function writeFile(key: string, value: string | null): void {
+/** How a write reached the store's persistent targets. */
+export type KvWriteOutcome = { ok: true } | { ok: false; error: string };
+
+const WRITTEN: KvWriteOutcome = { ok: true };
+const writeFailureListeners = new Set<(key: string, error: string) => void>();
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function writeFile(key: string, value: string | null): Promise<KvWriteOutcome> {
   const target = file;
-  if (!target) return;
-  const write = value === null ? target.delete(key) : target.set(key, value);
-  void Promise.resolve(write)
-    .then(() => target.save())
-    .catch((error: unknown) => console.warn(`Could not write "${key}" to ${SHELL_STORE_FILE}.`, error));
+  if (!target) return Promise.resolve(WRITTEN);
+  return Promise.resolve()
+    .then(async () => {
+      if (value === null) await target.delete(key);
+      else await target.set(key, value);
+      await target.save();
+    })
+    .then(
+      () => WRITTEN,
+      (error: unknown): KvWriteOutcome => {
+        // The shell keeps its last good file when it refuses a write (a value too large
+        // for the file, a full disk); the value lives on in memory for this page only.
+        const text = `Could not write "${key}" to ${SHELL_STORE_FILE}: ${errorText(error)}`;
+        console.warn(text);
+        for (const listener of [...writeFailureListeners]) listener(key, text);
+        return { ok: false, error: text };
+      },
+    );
 }
 
 async function openShellFile(): Promise<ShellStore> {
@@ -87,7 +110,7 @@ async function loadStoredValues(): Promise<void> {
       writeLocal(key, text);
     }
     file = opened;
-    for (const key of writesBeforeHydration) writeFile(key, values.get(key) ?? null);
+    for (const key of writesBeforeHydration) void writeFile(key, values.get(key) ?? null);
   } catch (error) {
     console.warn(`Could not open ${SHELL_STORE_FILE}; keeping preferences in local storage only.`, error);
     copyLocalStorage();
@@ -111,21 +134,27 @@ function notifyChange(key: string): void {
   for (const listener of [...changeListeners]) listener(key);
 }
 
-function set(key: string, value: unknown): void {
+/**
+ * Stores the value and writes it through. The promise tells whether the shell's
+ * file took it; it never rejects, so callers that do not care may ignore it.
+ */
+function set(key: string, value: unknown): Promise<KvWriteOutcome> {
   const text = asText(value);
   values.set(key, text);
   writeLocal(key, text);
-  if (isHydrated) writeFile(key, text);
-  else writesBeforeHydration.add(key);
+  const written = isHydrated ? writeFile(key, text) : Promise.resolve(WRITTEN);
+  if (!isHydrated) writesBeforeHydration.add(key);
   notifyChange(key);
+  return written;
 }
 
-function remove(key: string): void {
+function remove(key: string): Promise<KvWriteOutcome> {
   values.delete(key);
   writeLocal(key, null);
-  if (isHydrated) writeFile(key, null);
-  else writesBeforeHydration.add(key);
+  const written = isHydrated ? writeFile(key, null) : Promise.resolve(WRITTEN);
+  if (!isHydrated) writesBeforeHydration.add(key);
   notifyChange(key);
+  return written;
 }
 
 function getString(key: string): string | null {
@@ -154,6 +183,11 @@ export const kvStore = {
     changeListeners.add(listener);
     return () => changeListeners.delete(listener);
   },
+  /** Calls the listener with the key and the error text of every write the shell's file refused. */
+  onWriteFailed(listener: (key: string, error: string) => void): () => void {
+    writeFailureListeners.add(listener);
+    return () => writeFailureListeners.delete(listener);
+  },
   /** Calls the listener once the stored values are loaded (at once if they already are). */
   onHydrated(listener: () => void): () => void {
     if (isHydrated) {
@@ -167,8 +201,8 @@ export const kvStore = {
 
 export const kvStorage: WebStorageLike = {
   getItem: getString,
-  setItem: (key, value) => set(key, value),
-  removeItem: remove,
+  setItem: (key, value) => void set(key, value),
+  removeItem: (key) => void remove(key),
 };
 
 /** Forgets everything in memory and reloads from local storage; for tests. */
