@@ -136,8 +136,7 @@ Result<void> make_default_handler() {
 } // namespace
 
 std::string deep_link_desktop_entry(const std::string& executable) {
-    return std::string(ENTRY_HEAD) + "Exec=" +
-           quote_exec_argument(executable) +
+    return std::string(ENTRY_HEAD) + "Exec=" + quote_exec_argument(executable) +
            " %u\n"
            "Terminal=false\n"
            "NoDisplay=true\n"
