@@ -37,7 +37,7 @@ deb="${packages[0]}"
 # lintian fails on errors (and on its own failure); its warnings are printed for the reader.
 command -v lintian >/dev/null || { echo "package: lintian is missing; run scripts/setup.sh" >&2; exit 1; }
 status=0
-report="$(lintian --no-tag-display-limit "$deb" 2>&1)" || status=$?
+report="$(lintian --tag-display-limit 0 "$deb" 2>&1)" || status=$?
 if [[ -n "$report" ]]; then printf '%s\n' "$report"; fi
 if ((status != 0)); then
   echo "package: lintian rejects $deb" >&2

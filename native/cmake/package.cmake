@@ -47,11 +47,11 @@ set(CPACK_INSTALL_PREFIX /usr)
 # The install step strips the executable itself.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop console for hospital message interfaces")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop console for hospital message interfaces
- Norv watches live HL7 v2, FHIR and NCPDP traffic through the local Corvane
- Bridge: it validates messages in real time, alerts on failures and recommends
- fixes. It supervises the Bridge, keeps its health in a tray icon, raises
- desktop notifications for new alerts and shows the console in one window.")
+# The long description under the summary; CPack indents its lines as the control file wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Norv watches live HL7 v2, FHIR and NCPDP traffic through the local Corvane
+Bridge: it validates messages in real time, alerts on failures and recommends
+fixes. It supervises the Bridge, keeps its health in a tray icon, raises
+desktop notifications for new alerts and shows the console in one window.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${NORV_DEBIAN_VERSION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NORV_PACKAGE_MAINTAINER}")
