@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth webkit2gtk-driver gnome-keyring dbus-x11 dunst imagemagick chromium
   libnotify-bin desktop-file-utils xdg-utils openbox xdotool x11-utils
   clang libclang-rt-14-dev clang-format
+  dpkg-dev lintian
 )
 
 missing=()

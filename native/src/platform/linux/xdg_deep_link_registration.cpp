@@ -3,15 +3,23 @@
 #include "app_config.hpp"
 #include "platform/bounded_file.hpp"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace norv {
 
 namespace {
+
+// The head of every entry this program writes, so that it can tell its own from one the user made.
+constexpr const char* ENTRY_HEAD = "[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Name=Norv\n"
+                                   "Comment=Opens Norv sign-in links\n";
 
 // Quotes an Exec argument as desktop entries require, then escapes the backslashes that
 // the entry's own string syntax would otherwise consume.
@@ -81,6 +89,31 @@ Result<void> write_entry(const std::filesystem::path& path, const std::string& t
     return ok();
 }
 
+// The entry of this name that the desktop finds in the system's data folders ($XDG_DATA_DIRS)
+// when no user entry hides it, such as the one the package installs.
+std::optional<std::filesystem::path> installed_entry() {
+    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir) {
+        auto path = std::filesystem::path(*dir) / "applications" / DEEP_LINK_DESKTOP_FILE;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+bool entry_starts(const std::filesystem::path& entry, const std::filesystem::path& executable) {
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+    if (!info) {
+        return false;
+    }
+    const char* program = g_app_info_get_executable(G_APP_INFO(info));
+    std::error_code error;
+    bool same = program && std::filesystem::equivalent(program, executable, error) && !error;
+    g_object_unref(info);
+    return same;
+}
+
 Result<void> make_default_handler() {
     std::string mime_type = std::string("x-scheme-handler/") + DEEP_LINK_SCHEME;
     const char* argv[] = {"xdg-mime", "default", DEEP_LINK_DESKTOP_FILE, mime_type.c_str(), nullptr};
@@ -103,12 +136,7 @@ Result<void> make_default_handler() {
 } // namespace
 
 std::string deep_link_desktop_entry(const std::string& executable) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Norv\n"
-           "Comment=Opens Norv sign-in links\n"
-           "Exec=" +
-           quote_exec_argument(executable) +
+    return std::string(ENTRY_HEAD) + "Exec=" + quote_exec_argument(executable) +
            " %u\n"
            "Terminal=false\n"
            "NoDisplay=true\n"
@@ -123,6 +151,18 @@ Result<void> register_deep_link_handler() {
         return make_error("cannot find the executable: " + error.message());
     }
     const auto path = applications_dir() / DEEP_LINK_DESKTOP_FILE;
+    // An installed entry that starts this executable already registers the scheme for every
+    // user and puts Norv in the menu; a user entry of the same name would take its place and
+    // hide Norv from the menu, so one this program wrote earlier is removed instead.
+    if (auto installed = installed_entry(); installed && entry_starts(*installed, executable)) {
+        if (read_file(path).starts_with(ENTRY_HEAD)) {
+            std::filesystem::remove(path, error);
+            if (error) {
+                return make_error("cannot remove " + path.string() + ": " + error.message());
+            }
+        }
+        return is_default_handler() ? ok() : make_default_handler();
+    }
     const std::string entry = deep_link_desktop_entry(executable.string());
     bool changed = read_file(path) != entry;
     if (changed) {

@@ -15,7 +15,8 @@ std::string deep_link_desktop_entry(const std::string& executable);
 // Writes the entry to $XDG_DATA_HOME/applications (else ~/.local/share/applications) and
 // makes it the default handler with xdg-mime. Called at every start so the entry follows
 // the executable when it moves; an unchanged entry that is already the default is left
-// alone.
+// alone. When an entry installed in the system's data folders already starts this
+// executable, that one is made the default and no user entry is kept.
 Result<void> register_deep_link_handler();
 
 } // namespace norv

@@ -74,7 +74,8 @@ async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'con
 export { waitFor };
 
 export class NorvSession {
-  static async start(profile, { extraEnv = {} } = {}) {
+  // `binary` starts another build of the executable, such as one unpacked from the package.
+  static async start(profile, { extraEnv = {}, binary = NORV_BIN } = {}) {
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
       env: { ...profile.env, ...extraEnv },
@@ -91,7 +92,7 @@ export class NorvSession {
         capabilities: {
           alwaysMatch: {
             browserName: 'Norv',
-            'webkitgtk:browserOptions': { binary: NORV_BIN, args: ['--automation'] },
+            'webkitgtk:browserOptions': { binary, args: ['--automation'] },
           },
         },
       }),
