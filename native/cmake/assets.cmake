@@ -11,7 +11,9 @@ if(NORV_BUILD_WEB)
     list(FILTER NORV_WEB_INPUTS EXCLUDE REGEX "\\.test\\.tsx?$")
     set(NORV_WEB_STAMP ${CMAKE_CURRENT_BINARY_DIR}/web-build.stamp)
     add_custom_command(OUTPUT ${NORV_WEB_STAMP}
-        COMMAND ${CMAKE_COMMAND} -E env --unset=NORV_GALLERIES NEXT_TELEMETRY_DISABLED=1 npm run --silent build
+        COMMAND ${CMAKE_COMMAND} -E env --unset=NORV_GALLERIES NEXT_TELEMETRY_DISABLED=1
+                "NEXT_PUBLIC_SUPABASE_URL=${NORV_FEEDBACK_URL}"
+                "NEXT_PUBLIC_SUPABASE_PUBLISHABLE_KEY=${NORV_FEEDBACK_KEY}" npm run --silent build
         COMMAND ${CMAKE_COMMAND} -E touch ${NORV_WEB_STAMP}
         WORKING_DIRECTORY ${NORV_WEB_DIR}
         DEPENDS ${NORV_WEB_INPUTS} ${NORV_WEB_DIR}/package.json ${NORV_WEB_DIR}/next.config.ts

@@ -52,4 +52,66 @@ describe("account service stand-in", () => {
     assert.notEqual(answer.refresh_token, value.refresh_token);
     assert.equal((await post(path, { refresh_token: value.refresh_token }, { apikey: "pk" })).status, 400);
   });
+
+  describe("the feedback function", () => {
+    const report = {
+      category: "bug",
+      message: "The <b>tail</b> froze",
+      app: "Norv",
+      appVersion: "1.0.0",
+      os: "linux",
+      route: "/alerts",
+      installId: "install-1",
+      diagnostics: { includeScreenshot: false, includeLogs: false },
+    };
+    const send = (body, headers = { apikey: "pk", origin: "norv://app" }) =>
+      post("/functions/v1/issue-forward", body, headers);
+
+    it("turns a report into an issue whose page shows it, escaped", async () => {
+      const answer = await send(report);
+      assert.equal(answer.status, 200);
+      assert.equal(answer.headers.get("access-control-allow-origin"), "norv://app");
+      const { issueUrl } = await answer.json();
+      assert.match(issueUrl, new RegExp(`^${service.url}/issues/\\d+$`));
+      const page = await (await fetch(issueUrl)).text();
+      assert.match(page, /The &lt;b&gt;tail&lt;\/b&gt; froze/);
+      assert.deepEqual(service.feedback.issues.at(-1), report);
+    });
+
+    it("answers the page's preflight and refuses other sites", async () => {
+      const preflight = (origin) =>
+        fetch(`${service.url}/functions/v1/issue-forward`, {
+          method: "OPTIONS",
+          headers: { origin, "access-control-request-method": "POST", "access-control-request-headers": "apikey" },
+        });
+      const allowed = await preflight("norv://app");
+      assert.equal(allowed.status, 204);
+      assert.equal(allowed.headers.get("access-control-allow-headers"), "apikey");
+      assert.equal((await preflight("https://evil.example")).status, 403);
+      assert.equal((await send(report, { apikey: "pk", origin: "https://evil.example" })).status, 403);
+    });
+
+    for (const [what, body, headers, status] of [
+      ["a wrong key", report, { apikey: "wrong" }, 401],
+      ["an unknown category", { ...report, category: "rant" }, undefined, 400],
+      ["a short message", { ...report, message: " too short " }, undefined, 400],
+      ["a body that is not an object", [report], undefined, 400],
+    ]) {
+      it(`refuses ${what}`, async () => {
+        const before = service.feedback.issues.length;
+        assert.equal((await send(body, headers)).status, status);
+        assert.equal(service.feedback.issues.length, before);
+      });
+    }
+
+    it("points issue addresses at another host when told to", async () => {
+      service.feedback.issueBase = "https://issues.example.test";
+      try {
+        const { issueUrl } = await (await send(report)).json();
+        assert.match(issueUrl, /^https:\/\/issues\.example\.test\/issues\/\d+$/);
+      } finally {
+        service.feedback.issueBase = undefined;
+      }
+    });
+  });
 });

@@ -1,7 +1,9 @@
 // A stand-in for the account service (relay page and redeem endpoint) and the auth
-// provider's token endpoint, on loopback, for tests of the shell's sign-in.
+// provider's token endpoint and feedback function, on loopback, for tests of the shell's
+// sign-in and the help dialog.
 import { createHmac, randomBytes } from "node:crypto";
 import { createServer } from "node:http";
+import { feedbackRoutes } from "./feedback.mjs";
 
 const base64url = (data) => Buffer.from(data).toString("base64url");
 
@@ -64,7 +66,10 @@ export async function startAccountService(options = {}) {
     };
   };
 
+  const feedback = { issues: [], issueBase: undefined };
+
   const routes = {
+    ...feedbackRoutes({ publishableKey, baseUrl: () => baseUrl, state: feedback }),
     "GET /auth/relay/start": (request, response, url) => {
       // The real page signs the user in first; here the user is always signed in.
       const redirect = url.searchParams.get("redirect");
@@ -135,7 +140,9 @@ export async function startAccountService(options = {}) {
       return;
     }
     requests.push({ method: request.method, path: url.pathname, search: url.search, headers: request.headers, body });
-    const route = routes[`${request.method} ${url.pathname}`];
+    // An issue's page is the one route with a parameter: "/issues/<number>".
+    const routePath = url.pathname.startsWith("/issues/") ? "/issues" : url.pathname;
+    const route = routes[`${request.method} ${routePath}`];
     if (!route) {
       sendJson(response, 404, { ok: false, error: { code: "NOT_FOUND", message: "Not found" } });
       return;
@@ -153,6 +160,8 @@ export async function startAccountService(options = {}) {
   return {
     url: baseUrl,
     requests,
+    /** The feedback reports taken, and `issueBase`, where issue addresses point when set. */
+    feedback,
     /** Mints a relay token as the relay page would after sign-in. */
     mintRelayToken() {
       const token = newToken();

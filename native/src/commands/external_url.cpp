@@ -26,6 +26,22 @@ bool is_allowed(const Url& url, const Environment& env) {
     return false;
 }
 
+// The page's "Report a problem" is a mailto address, which has no host to check. The one
+// such address opened is a message to the built-in support address with at most a subject:
+// the mail client only drafts it and the user still sends it. Other recipients, copies, a
+// body and attachments (which some mail clients read from local files) are refused.
+bool is_support_mail(const Url& url) {
+    if (url.scheme() != "mailto" || !url.has_opaque_path() || url.pathname() != build::SUPPORT_ADDRESS ||
+        url.fragment()) {
+        return false;
+    }
+    const std::optional<std::string>& query = url.query();
+    if (!query || query->empty()) {
+        return true;
+    }
+    return query->starts_with("subject=") && query->find('&') == std::string::npos;
+}
+
 } // namespace
 
 std::optional<std::string> next_allowlist_env_host(const Environment& env, std::size_t& index) {
@@ -58,7 +74,7 @@ Result<OrderedJson> open_external_url(App& app, const std::string& text) {
     if (!url) {
         return make_error("Invalid URL: " + url.error());
     }
-    if (!url->host_record() || !is_allowed(*url, *app.platform().env)) {
+    if (!is_support_mail(*url) && (!url->host_record() || !is_allowed(*url, *app.platform().env))) {
         return make_error("URL host is not in the external allowlist");
     }
     auto opened = app.platform().opener->open_url(url->href());

@@ -19,7 +19,8 @@ std::set<std::string> external_url_allowlist(const Environment& env);
 // `index` past it. None after the fourth variable.
 std::optional<std::string> next_allowlist_env_host(const Environment& env, std::size_t& index);
 
-// "open_external_url": opens an https address on an allowed host in the user's browser.
+// "open_external_url": opens an https address on an allowed host in the user's browser, or a
+// message to the built-in support address in the user's mail client.
 Result<OrderedJson> open_external_url(App& app, const std::string& url);
 
 } // namespace norv

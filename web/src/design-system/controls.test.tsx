@@ -10,7 +10,8 @@ import { ExportButton } from './export-button';
 import { GlowAnimationWrapper } from './glow-animation-wrapper';
 import { Input } from './input';
 import { Radio, RadioGroup } from './radio-group';
-import { SupportLink } from './support-link';
+import { ExternalOpenerProvider, type ExternalOpener } from './external-link';
+import { SUPPORT_ADDRESS, SupportLink } from './support-link';
 import { Textarea } from './textarea';
 import { Toggle } from './toggle';
 import { useDensity, type DensityStorage } from './use-density';
@@ -117,6 +118,33 @@ describe('small controls', () => {
     expect(screen.getByRole('link', { name: 'Report a problem' }).getAttribute('href')).toMatch(
       /^mailto:[^?]+\?subject=Queue%20%26%20stuff$/,
     );
+  });
+
+  it.each([
+    ['opens the mail client and shows nothing more', { ok: true } as const, false],
+    ['shows the address to copy when no mail client opens', { ok: false, isRefused: false } as const, true],
+    ['shows the address to copy when the shell refuses', { ok: false, isRefused: true } as const, true],
+  ])('SupportLink inside the shell %s', async (_what, outcome, showsAddress) => {
+    const opener = vi.fn<ExternalOpener>().mockResolvedValue(outcome);
+    const writeText = vi.fn().mockResolvedValue(undefined);
+    vi.stubGlobal('navigator', { ...navigator, clipboard: { writeText } });
+    render(
+      <ExternalOpenerProvider opener={opener}>
+        <SupportLink subject="Norv: can't reach the Bridge" />
+      </ExternalOpenerProvider>,
+    );
+    const link = screen.getByRole('link', { name: 'Report a problem' });
+    // The press is the opener's: the page itself goes nowhere.
+    expect(fireEvent.click(link)).toBe(false);
+    expect(opener).toHaveBeenCalledWith(link.getAttribute('href'));
+    await act(async () => undefined);
+    expect(screen.queryByText(SUPPORT_ADDRESS) !== null).toBe(showsAddress);
+    if (showsAddress) {
+      await userEvent.click(screen.getByRole('button', { name: 'Copy address' }));
+      expect(writeText).toHaveBeenCalledWith(SUPPORT_ADDRESS);
+      expect(screen.getByRole('button', { name: 'Copied' })).toBeInTheDocument();
+    }
+    vi.unstubAllGlobals();
   });
 });
 

@@ -25,6 +25,7 @@ export * from './density-menu';
 export * from './glow-animation-wrapper';
 export * from './high-contrast-toggle';
 export * from './help-tip';
+export * from './external-link';
 export * from './support-link';
 export * from './product-mark';
 export * from './brand-mark';

@@ -235,8 +235,9 @@ export async function signInThroughRelay(profile, account) {
 // a session left in the desktop's keyring by an earlier test is dropped first, the first-start
 // welcome is skipped, and the signed-in fleet overview is waited for. `close()` ends the
 // session, the account service and the sidecar, which outlives the shell unless quit from the tray.
-export async function startSignedInShell(profile, { standinEnv = {}, user } = {}) {
-  const account = await startAccountService(user ? { user } : {});
+// `accountPort` puts the account service on a fixed port (the one the build sends feedback to).
+export async function startSignedInShell(profile, { standinEnv = {}, user, accountPort } = {}) {
+  const account = await startAccountService({ ...(user ? { user } : {}), ...(accountPort ? { port: accountPort } : {}) });
   let session;
   try {
     session = await NorvSession.start(profile, {

@@ -18,6 +18,7 @@ struct UrlCase {
 
 const std::string DOCS = build::DOCS_HOST;
 const std::string NOT_ALLOWED = "URL host is not in the external allowlist";
+const std::string SUPPORT = build::SUPPORT_ADDRESS;
 
 } // namespace
 
@@ -54,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://sub." + DOCS + "/guide", {}, std::nullopt, NOT_ALLOWED},
         UrlCase{"https://user:pw@" + DOCS + "/", {}, "https://user:pw@" + DOCS + "/", ""},
         UrlCase{"mailto:someone@" + DOCS, {}, std::nullopt, NOT_ALLOWED},
+        UrlCase{"mailto:" + SUPPORT, {}, "mailto:" + SUPPORT, ""},
+        UrlCase{"mailto:" + SUPPORT + "?subject=Norv%3A%20help", {},
+                "mailto:" + SUPPORT + "?subject=Norv%3A%20help", ""},
+        UrlCase{"mailto:" + SUPPORT + "?subject=x&attach=/etc/passwd", {}, std::nullopt, NOT_ALLOWED},
+        UrlCase{"mailto:" + SUPPORT + "?body=x", {}, std::nullopt, NOT_ALLOWED},
+        UrlCase{"mailto:" + SUPPORT + ",someone@example.org", {}, std::nullopt, NOT_ALLOWED},
+        UrlCase{"mailto:someone@example.org?cc=" + SUPPORT, {}, std::nullopt, NOT_ALLOWED},
         UrlCase{"file:///etc/passwd", {}, std::nullopt, NOT_ALLOWED},
         UrlCase{"ftp://" + DOCS + "/", {}, std::nullopt, NOT_ALLOWED},
         UrlCase{"https://docs.example.org:8443/any",

@@ -1,3 +1,4 @@
+import { ExternalOpenerProvider, type ExternalOpener } from '@/design-system';
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
@@ -93,6 +94,7 @@ describe('submitFeedback', () => {
     ['https://issues.example/1', 'https://issues.example/1'],
     ['javascript:alert(1)', null],
     ['http://issues.example/1', null],
+    ['http://127.0.0.1:54321/issues/1', 'http://127.0.0.1:54321/issues/1'],
     ['not a url', null],
   ])('offers %j as a link: %j', (url, expected) => {
     expect(safeIssueUrl(url)).toBe(expected);
@@ -143,6 +145,44 @@ describe('HelpFeedbackModal', () => {
       'href',
       'https://issues.example/9',
     );
+  });
+
+  it.each([
+    ['opens it and shows nothing more', { ok: true } as const, null],
+    [
+      'says a refused host is not opened and offers the link to copy',
+      { ok: false, isRefused: true } as const,
+      "Norv doesn't open links to issues.example in your browser. Copy the link to open it yourself:",
+    ],
+    [
+      'says the browser did not open and offers the link to copy',
+      { ok: false, isRefused: false } as const,
+      "Your browser didn't open. Copy the link to open it yourself:",
+    ],
+  ])('"View your issue" in the shell %s', async (_what, outcome, message) => {
+    const user = userEvent.setup();
+    const opener = vi.fn<ExternalOpener>().mockResolvedValue(outcome);
+    render(
+      <ExternalOpenerProvider opener={opener}>
+        <HelpFeedbackModal
+          open
+          onOpenChange={() => undefined}
+          diagnostics={diagnostics}
+          onSubmit={() => Promise.resolve({ ok: true, issueUrl: 'https://issues.example/9' })}
+        />
+      </ExternalOpenerProvider>,
+    );
+    await user.type(screen.getByPlaceholderText('Describe what happened…'), 'The tail froze again');
+    await user.click(screen.getByRole('button', { name: 'Send feedback' }));
+    await user.click(await screen.findByRole('link', { name: 'View your issue' }));
+    expect(opener).toHaveBeenCalledWith('https://issues.example/9');
+    if (message === null) {
+      expect(screen.queryByRole('button', { name: 'Copy link' })).toBeNull();
+    } else {
+      expect(await screen.findByText(message)).toBeInTheDocument();
+      expect(screen.getByText('https://issues.example/9')).toBeInTheDocument();
+      expect(screen.getByRole('button', { name: 'Copy link' })).toBeInTheDocument();
+    }
   });
 
   it('shows the failure, keeps the form and offers to try again', async () => {

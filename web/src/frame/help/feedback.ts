@@ -94,11 +94,16 @@ export async function submitFeedback(
   return typeof issueUrl === 'string' ? { ok: true, issueUrl } : { ok: false, error: FEEDBACK_FAILED };
 }
 
-/** An issue address worth offering as a link: a well-formed https address. */
+const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1']);
+
+/** An issue address worth offering as a link: a well-formed https address, or http on loopback. */
 export function safeIssueUrl(issueUrl: string | undefined): string | null {
   if (!issueUrl) return null;
   try {
-    return new URL(issueUrl).protocol === 'https:' ? issueUrl : null;
+    const url = new URL(issueUrl);
+    // Plain http only to this machine, as the shell's opener allows it (a local feedback service).
+    const isLoopbackHttp = url.protocol === 'http:' && LOOPBACK_HOSTS.has(url.hostname);
+    return url.protocol === 'https:' || isLoopbackHttp ? issueUrl : null;
   } catch {
     return null;
   }

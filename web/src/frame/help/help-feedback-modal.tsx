@@ -1,8 +1,19 @@
 'use client';
 
 import { useId, useState } from 'react';
-import { openExternalUrl } from '@/client-core';
-import { Button, Input, Modal, ModalFooter, Select, SelectItem, Textarea, Toggle } from '@/design-system';
+import {
+  Button,
+  CopyableAddress,
+  Input,
+  Modal,
+  ModalFooter,
+  Select,
+  SelectItem,
+  Textarea,
+  Toggle,
+  useExternalOpener,
+  type ExternalOpenResult,
+} from '@/design-system';
 import {
   HELP_FEEDBACK_MIN_MESSAGE_LENGTH,
   safeIssueUrl,
@@ -83,36 +94,8 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
     );
   };
 
-  if (status.kind === 'sent') {
-    const { issueUrl } = status;
-    return (
-      <Modal
-        open
-        onOpenChange={onOpenChange}
-        size="lg"
-        title="Thanks — we got it"
-        description="Your feedback was sent and turned into a tracked issue."
-      >
-        <p className="text-desktop-sm text-text-secondary">We&apos;ll follow up if we need more detail.</p>
-        {issueUrl && (
-          <a
-            href={issueUrl}
-            onClick={(event) => {
-              // Outside addresses open in the user's browser, through the shell's allowlist.
-              event.preventDefault();
-              void openExternalUrl(issueUrl);
-            }}
-            className="mt-3 inline-block text-desktop-sm font-medium text-accent-current underline underline-offset-2"
-          >
-            View your issue
-          </a>
-        )}
-        <ModalFooter>
-          <Button onClick={close}>Done</Button>
-        </ModalFooter>
-      </Modal>
-    );
-  }
+  if (status.kind === 'sent')
+    return <SentView issueUrl={status.issueUrl} onDone={close} onOpenChange={onOpenChange} />;
 
   const attached: [string, string | undefined][] = [
     ['App', diagnostics.appName],
@@ -216,6 +199,68 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
           </Button>
         </ModalFooter>
       </form>
+    </Modal>
+  );
+}
+
+/** Why an issue's address is shown instead of opened, by what became of the attempt. */
+function issueOpenMessage(result: ExternalOpenResult, issueUrl: string): string | null {
+  if (result.ok) return null;
+  if (result.isRefused) {
+    return `Norv doesn't open links to ${new URL(issueUrl).host} in your browser. Copy the link to open it yourself:`;
+  }
+  return "Your browser didn't open. Copy the link to open it yourself:";
+}
+
+function SentView({
+  issueUrl,
+  onDone,
+  onOpenChange,
+}: {
+  issueUrl: string | null;
+  onDone: () => void;
+  onOpenChange: (open: boolean) => void;
+}) {
+  const opener = useExternalOpener();
+  const [openFailure, setOpenFailure] = useState<string | null>(null);
+  return (
+    <Modal
+      open
+      onOpenChange={onOpenChange}
+      size="lg"
+      title="Thanks — we got it"
+      description="Your feedback was sent and turned into a tracked issue."
+    >
+      <p className="text-desktop-sm text-text-secondary">We&apos;ll follow up if we need more detail.</p>
+      {issueUrl && (
+        <a
+          href={issueUrl}
+          target="_blank"
+          rel="noreferrer"
+          onClick={(event) => {
+            // Inside the shell a new browsing context opens nothing; the shell's opener
+            // takes the address to the user's browser, if its allowlist lets it.
+            if (!opener) return;
+            event.preventDefault();
+            setOpenFailure(null);
+            void opener(issueUrl).then((result) => setOpenFailure(issueOpenMessage(result, issueUrl)));
+          }}
+          className="mt-3 inline-block text-desktop-sm font-medium text-accent-current underline underline-offset-2"
+        >
+          View your issue
+        </a>
+      )}
+      {issueUrl && openFailure && (
+        <CopyableAddress
+          className="mt-3 items-start"
+          message={openFailure}
+          address={issueUrl}
+          copyLabel="Copy link"
+        />
+      )}
+      <ModalFooter>
+        <Button onClick={onDone}>Done</Button>
+      </ModalFooter>
     </Modal>
   );
 }

@@ -34,6 +34,11 @@ export function placeCoachMark(anchorBox: DOMRect, viewportHeight: number): Coac
   return { top: isAbove ? anchorBox.top - GAP : anchorBox.bottom + GAP, left: anchorBox.left, isAbove };
 }
 
+function samePlacement(a: CoachPlacement | null, b: CoachPlacement | null): boolean {
+  if (a === null || b === null) return a === b;
+  return a.top === b.top && a.left === b.left && a.isAbove === b.isAbove;
+}
+
 export function CoachMark({
   anchor,
   title,
@@ -72,17 +77,40 @@ export function CoachMark({
 
   useLayoutEffect(() => {
     if (isGone) return undefined;
-    const target = document.querySelector<HTMLElement>(anchor);
+    let highlighted: HTMLElement | null = null;
+    const highlight = (element: HTMLElement | null) => {
+      if (element === highlighted) return;
+      if (highlighted) {
+        highlighted.removeAttribute(COACH_ANCHOR_ATTRIBUTE);
+        highlighted.style.outline = '';
+        highlighted.style.outlineOffset = '';
+      }
+      highlighted = element;
+      if (element) {
+        element.setAttribute(COACH_ANCHOR_ATTRIBUTE, 'true');
+        element.style.outline = '2px solid rgb(var(--accent-current))';
+        element.style.outlineOffset = '2px';
+      }
+    };
+    // The anchor is looked up afresh each time: a page that is still loading adds it later,
+    // and a re-render can replace it.
     const place = () => {
       const current = document.querySelector<HTMLElement>(anchor);
-      setPlacement(current ? placeCoachMark(current.getBoundingClientRect(), window.innerHeight) : null);
+      highlight(current);
+      const next = current ? placeCoachMark(current.getBoundingClientRect(), window.innerHeight) : null;
+      setPlacement((previous) => (samePlacement(previous, next) ? previous : next));
     };
     place();
-    if (target) {
-      target.setAttribute(COACH_ANCHOR_ATTRIBUTE, 'true');
-      target.style.outline = '2px solid rgb(var(--accent-current))';
-      target.style.outlineOffset = '2px';
-    }
+    // Changes to the page (the anchor appearing, moving or going) are followed once a frame.
+    let frame = 0;
+    const observer = new MutationObserver(() => {
+      if (frame !== 0) return;
+      frame = window.requestAnimationFrame(() => {
+        frame = 0;
+        place();
+      });
+    });
+    observer.observe(document.body, { childList: true, subtree: true });
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === 'Escape') actRef.current('dismiss');
     };
@@ -90,14 +118,12 @@ export function CoachMark({
     window.addEventListener('resize', place);
     window.addEventListener('keydown', onKeyDown);
     return () => {
+      observer.disconnect();
+      window.cancelAnimationFrame(frame);
       document.removeEventListener('scroll', place, true);
       window.removeEventListener('resize', place);
       window.removeEventListener('keydown', onKeyDown);
-      if (target) {
-        target.removeAttribute(COACH_ANCHOR_ATTRIBUTE);
-        target.style.outline = '';
-        target.style.outlineOffset = '';
-      }
+      highlight(null);
     };
   }, [anchor, isGone]);
 

@@ -179,6 +179,25 @@ describe('JourneyController', () => {
     expect(readJourneyRecord(DEVIATIONS_REMEDIATION_KEY)).toEqual({ status: 'dismissed', step: 0 });
   });
 
+  it('shows the card and the highlight once an anchor that was missing appears', async () => {
+    render(
+      <JourneyController persistKey={DEVIATIONS_REMEDIATION_KEY} steps={steps} run forceResume={false} />,
+    );
+    expect(screen.getByTestId('coach-mark')).toHaveStyle({ visibility: 'hidden' });
+    // The review queue's rows arrive after the tour has started.
+    const row = document.createElement('div');
+    row.dataset.testid = 'review-item-r1';
+    act(() => {
+      document.body.append(row);
+    });
+    await vi.waitFor(() => expect(screen.getByTestId('coach-mark')).toHaveStyle({ visibility: 'visible' }));
+    expect(row).toHaveAttribute('data-coach-anchor', 'true');
+    expect(row.style.outline).toContain('2px solid');
+    act(() => row.remove());
+    await vi.waitFor(() => expect(screen.getByTestId('coach-mark')).toHaveStyle({ visibility: 'hidden' }));
+    expect(row).not.toHaveAttribute('data-coach-anchor');
+  });
+
   it('stays hidden without run or force-resume', () => {
     render(
       <JourneyController

@@ -39,6 +39,8 @@ const NAVIGATION: [id: string, label: string, hint: string, route: string][] = [
   ['playbooks', 'Playbooks', 'Norv', '/playbooks'],
   ['metrics', 'Metrics', 'Norv', '/metrics'],
   ['remediation', 'Remediation history', 'Norv', '/remediation'],
+  // The remediation review has no activity-bar item; the palette is one of its ways in.
+  ['healing', 'Remediation review', 'Norv', '/healing'],
   ['review', 'Review queue', 'Norv', '/review'],
   ['reports', 'Reports', 'Norv', '/reports'],
   ['analytics', 'Analytics', 'Norv', '/analytics'],

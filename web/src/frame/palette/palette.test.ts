@@ -127,7 +127,7 @@ describe('palette filtering', () => {
 
   it('lists every static command, onboarding entries last, before the entities', () => {
     expect(commands.slice(0, 3).map((command) => command.id)).toEqual(['home', 'alerts', 'deviations']);
-    expect(commands.slice(20, 22).map((command) => command.id)).toEqual([
+    expect(commands.slice(21, 23).map((command) => command.id)).toEqual([
       'onboarding-deviations-remediation',
       'onboarding-restart',
     ]);
@@ -143,6 +143,7 @@ describe('palette filtering', () => {
     ['>onboarding', ['Guided tour: Deviations & Remediation', 'Restart onboarding']],
     ['pharmacy', ['Pharmacy alerts']],
     ['?anything', []],
+    ['>remediation review', ['Remediation review']],
   ])('%j lists %j', (text, expected) => {
     expect(labels(text)).toEqual(expected);
   });

@@ -1,9 +1,11 @@
 'use client';
 
+import Link from 'next/link';
 import { useMemo } from 'react';
 import { useNorvStore } from '@/client-core';
 import { EmptyState, cn } from '@/design-system';
 import { alertAge, byNewest } from './alert-age';
+import { alertDetailHref } from './alert-detail-href';
 
 export const LIVE_ALERT_TAIL_ID = 'live-alert-tail';
 
@@ -29,20 +31,25 @@ export function LiveAlertTail() {
   return (
     <ul data-testid="live-alert-tail" className="divide-y divide-border-subtle">
       {rows.map((alert) => (
-        <li key={alert.id} data-testid="live-alert-row" className="flex items-center gap-3 px-3 py-1.5">
-          <span
-            className={cn(
-              'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
-              SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
-            )}
+        <li key={alert.id} data-testid="live-alert-row">
+          <Link
+            href={alertDetailHref(alert.id)}
+            className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
           >
-            {alert.severity.toUpperCase()}
-          </span>
-          <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">{alert.summary}</span>
-          <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
-          <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
-            {alertAge(alert.timestamp)}
-          </span>
+            <span
+              className={cn(
+                'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
+                SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
+              )}
+            >
+              {alert.severity.toUpperCase()}
+            </span>
+            <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">{alert.summary}</span>
+            <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
+            <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
+              {alertAge(alert.timestamp)}
+            </span>
+          </Link>
         </li>
       ))}
     </ul>

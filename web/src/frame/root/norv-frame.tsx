@@ -9,6 +9,7 @@ import {
   BrandMark,
   ErrorBoundary,
   ErrorState,
+  ExternalOpenerProvider,
   ProductAccentProvider,
   ToastProvider,
   type ProductAccent,
@@ -32,6 +33,7 @@ import { ConnectionModeChip } from './connection-mode-chip';
 import { FleetMiniMap } from './fleet-mini-map';
 import { LIVE_ALERT_TAIL_ID, LiveAlertTail } from './live-alert-tail';
 import { RECENT_EVENTS_ID, RecentEvents } from './recent-events';
+import { openThroughShell } from './shell-opener';
 
 export const BOTTOM_DOCK_KEY = 'norv:bottom-dock';
 export const ACTIVITY_BAR_EXPANDED_KEY = 'corvane:norv-activity-bar-expanded';
@@ -195,7 +197,9 @@ export function NorvFrame({ children }: { children: ReactNode }) {
         <SurfaceChords />
         <AmbientBoundaryWatcher isOnboardingActive={onboardingActive} />
         <CliMirrorChord />
-        <FrameContent>{children}</FrameContent>
+        <ExternalOpenerProvider opener={openThroughShell}>
+          <FrameContent>{children}</FrameContent>
+        </ExternalOpenerProvider>
       </ToastProvider>
     </ChordProvider>
   );

@@ -1,8 +1,10 @@
 'use client';
 
+import Link from 'next/link';
 import { useMemo } from 'react';
 import { useNorvStore, type AlertItem, type AuditEntry } from '@/client-core';
 import { EmptyState } from '@/design-system';
+import { alertDetailHref } from './alert-detail-href';
 
 export const RECENT_EVENTS_ID = 'recent-events';
 
@@ -12,6 +14,8 @@ interface TimelineEvent {
   timestamp: string;
   label: string;
   detail: string;
+  /** The alert detail an alert's row opens; audit entries open nothing. */
+  href?: string;
 }
 
 export function buildTimeline(alerts: readonly AlertItem[], audit: readonly AuditEntry[]): TimelineEvent[] {
@@ -22,6 +26,7 @@ export function buildTimeline(alerts: readonly AlertItem[], audit: readonly Audi
       timestamp: alert.timestamp,
       label: `${alert.severity.toUpperCase()} alert`,
       detail: `${alert.interfaceName}: ${alert.summary}`,
+      href: alertDetailHref(alert.id),
     })),
     ...audit.map((entry) => ({
       id: `audit-${entry.id}`,
@@ -56,17 +61,36 @@ export function RecentEvents() {
   return (
     <ul className="divide-y divide-border-subtle">
       {events.map((event) => (
-        <li key={event.id} className="flex items-center gap-3 px-3 py-1.5 text-desktop-xs">
-          <time className="shrink-0 font-mono text-text-tertiary" dateTime={event.timestamp}>
-            {new Date(event.timestamp).toLocaleTimeString(undefined, TIME_FORMAT)}
-          </time>
-          <span className="shrink-0 rounded bg-surface-overlay px-1.5 py-0.5 text-[10px] text-text-secondary uppercase">
-            {event.kind}
-          </span>
-          <span className="shrink-0 font-medium text-text-primary">{event.label}</span>
-          <span className="min-w-0 flex-1 truncate text-text-secondary">{event.detail}</span>
+        <li key={event.id}>
+          <EventRow event={event} />
         </li>
       ))}
     </ul>
+  );
+}
+
+const ROW_CLASS = 'flex items-center gap-3 px-3 py-1.5 text-desktop-xs';
+
+function EventRow({ event }: { event: TimelineEvent }) {
+  const content = (
+    <>
+      <time className="shrink-0 font-mono text-text-tertiary" dateTime={event.timestamp}>
+        {new Date(event.timestamp).toLocaleTimeString(undefined, TIME_FORMAT)}
+      </time>
+      <span className="shrink-0 rounded bg-surface-overlay px-1.5 py-0.5 text-[10px] text-text-secondary uppercase">
+        {event.kind}
+      </span>
+      <span className="shrink-0 font-medium text-text-primary">{event.label}</span>
+      <span className="min-w-0 flex-1 truncate text-text-secondary">{event.detail}</span>
+    </>
+  );
+  if (!event.href) return <div className={ROW_CLASS}>{content}</div>;
+  return (
+    <Link
+      href={event.href}
+      className={`${ROW_CLASS} hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset`}
+    >
+      {content}
+    </Link>
   );
 }

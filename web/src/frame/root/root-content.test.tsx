@@ -8,7 +8,7 @@ import { alertAge } from './alert-age';
 import { FleetMiniMap } from './fleet-mini-map';
 import { LiveAlertTail } from './live-alert-tail';
 import { COPILOT_OPEN_KEY, useAssistantPanePersistence, useRealtimeFeed } from './norv-app-shell';
-import { buildTimeline } from './recent-events';
+import { RecentEvents, buildTimeline } from './recent-events';
 
 const hub = vi.hoisted(() => ({
   handlers: new Set<(event: unknown) => void>(),
@@ -129,6 +129,19 @@ describe('the dock tabs', () => {
       expect.stringContaining('summary new'),
       expect.stringContaining('summary old'),
     ]);
+  });
+
+  it("open an alert's detail from its tail row and its event row; audit rows open nothing", () => {
+    const audit = { id: 'r1', timestamp: minutesAgo(5), action: 'Rule applied', details: 'x' } as AuditEntry;
+    useNorvStore.setState({ alerts: [alertItem('a/1 b', minutesAgo(2))], auditLog: [audit] });
+    const tail = render(<LiveAlertTail />);
+    expect(screen.getByRole('link', { name: /summary a\/1 b/ })).toHaveAttribute('href', '/alerts/a%2F1%20b');
+    tail.unmount();
+    render(<RecentEvents />);
+    expect(screen.getAllByRole('link').map((link) => link.getAttribute('href'))).toEqual([
+      '/alerts/a%2F1%20b',
+    ]);
+    expect(screen.getByText('Rule applied').closest('a')).toBeNull();
   });
 });
 

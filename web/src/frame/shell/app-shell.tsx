@@ -99,6 +99,15 @@ export function AppShell(props: AppShellProps) {
     dockOpenRef.current = isDockOpen;
   }, [isDockOpen]);
 
+  // A right pane dragged shut is closed the way its toggle closes it, so the next press opens it.
+  const rightVisibleRef = useRef(isRightVisible);
+  const toggleRightRef = useRef(onToggleRightPane);
+  useEffect(() => {
+    rightVisibleRef.current = isRightVisible;
+    toggleRightRef.current = onToggleRightPane;
+  }, [isRightVisible, onToggleRightPane]);
+  const rightPaneIndex = isNarrow ? -1 : 2;
+
   const changeDockOpen = (open: boolean) => {
     if (!dock) return;
     setIsDockOpen(open);
@@ -170,7 +179,12 @@ export function AppShell(props: AppShellProps) {
           onOmniboxSubmit={props.onOmniboxSubmit}
         />
         <div className="min-h-0 flex-1">
-          <Allotment proportionalLayout={false}>
+          <Allotment
+            proportionalLayout={false}
+            onVisibleChange={(index, visible) => {
+              if (index === rightPaneIndex && !visible && rightVisibleRef.current) toggleRightRef.current?.();
+            }}
+          >
             {!isNarrow && (
               <Allotment.Pane
                 key={`activity-${barWidth}`}
@@ -220,8 +234,11 @@ export function AppShell(props: AppShellProps) {
                 snap
                 visible={isRightVisible}
               >
+                {/* A closed pane keeps its content (drafts, scroll) but nothing in it can take the
+                    focus or be read until it opens again. */}
                 <aside
                   aria-label="Right pane"
+                  inert={!isRightVisible}
                   className="h-full border-l border-border-subtle bg-surface-panel"
                 >
                   {rightPane}

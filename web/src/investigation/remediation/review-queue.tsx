@@ -1,6 +1,7 @@
 'use client';
 
-import { Check, X } from 'lucide-react';
+import { Check, ShieldCheck, X } from 'lucide-react';
+import Link from 'next/link';
 import { useState } from 'react';
 import {
   approveReviewItem,
@@ -231,6 +232,15 @@ export function ReviewQueueScreen() {
         eyebrow="Norv Console"
         title="Review Queue"
         description="Proposed remediation rules awaiting an operator decision. Approving applies the rule going forward; rejecting discards it. Every action is recorded against you — nothing remediates on its own."
+        actions={
+          <Link
+            href="/healing"
+            className="inline-flex items-center gap-1.5 text-desktop-sm text-accent-current hover:underline focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+          >
+            <ShieldCheck aria-hidden size={14} />
+            Remediation review
+          </Link>
+        }
       />
       {actionError && (
         <p role="alert" className="text-desktop-sm text-status-error">
