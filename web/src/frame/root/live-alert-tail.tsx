@@ -4,6 +4,7 @@ import { useMemo } from 'react';
 import { useNorvStore } from '@/client-core';
 import { EmptyState, cn } from '@/design-system';
 import { alertAge, byNewest } from './alert-age';
+import { useAgeClock } from './use-age-clock';
 
 export const LIVE_ALERT_TAIL_ID = 'live-alert-tail';
 
@@ -18,6 +19,7 @@ const SEVERITY_PILL: Record<string, string> = {
 export function LiveAlertTail() {
   const alerts = useNorvStore((state) => state.alerts);
   const rows = useMemo(() => byNewest(alerts), [alerts]);
+  const now = useAgeClock();
   if (rows.length === 0) {
     return (
       <EmptyState
@@ -41,7 +43,7 @@ export function LiveAlertTail() {
           <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">{alert.summary}</span>
           <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
           <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
-            {alertAge(alert.timestamp)}
+            {alertAge(alert.timestamp, now)}
           </span>
         </li>
       ))}
