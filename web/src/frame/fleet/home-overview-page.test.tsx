@@ -19,8 +19,9 @@ vi.mock('@/client-core', async (importOriginal) => ({
     }),
 }));
 vi.mock('next/navigation', () => ({ useRouter: () => ({ push: vi.fn() }) }));
-// The graph is React Flow's, drawn in the real browser's checks; here only the list matters.
+// The graph and the suggestions are checked on their own; here only the list matters.
 vi.mock('./monitoring-topology', () => ({ MonitoringTopology: () => null }));
+vi.mock('./workflow-debt-card', () => ({ WorkflowDebtCard: () => null }));
 
 function fleet(name: string): Answer {
   const item: MonitoredInterface = {

@@ -1,8 +1,9 @@
 'use client';
 
 import { useMemo } from 'react';
-import { useNorvStore } from '@/client-core';
+import { useNorvStore, type NorvStore } from '@/client-core';
 import { EmptyState, cn } from '@/design-system';
+import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { alertAge, byNewest } from './alert-age';
 import { useAgeClock } from './use-age-clock';
 
@@ -15,9 +16,11 @@ const SEVERITY_PILL: Record<string, string> = {
   critical: 'bg-status-error/25 text-status-error',
 };
 
+const selectAlerts = (state: NorvStore) => state.alerts;
+
 /** The alerts of this session as they arrive, newest first. */
 export function LiveAlertTail() {
-  const alerts = useNorvStore((state) => state.alerts);
+  const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
   const rows = useMemo(() => byNewest(alerts), [alerts]);
   const now = useAgeClock();
   if (rows.length === 0) {
