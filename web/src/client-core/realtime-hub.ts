@@ -1,6 +1,6 @@
 import { HubConnectionBuilder, HubConnectionState, LogLevel, type HubConnection } from '@microsoft/signalr';
-import { z } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
+import { bridgeAlertSchema, mapAlert } from './mappers';
 import type { AlertItem } from './records';
 
 export type HubEvent =
@@ -13,6 +13,9 @@ export const HUB_RECONNECT_DELAYS_MS = [0, 2000, 5000, 10000, 30000];
 
 let connection: HubConnection | null = null;
 let building: Promise<HubConnection> | null = null;
+// Advanced by every stop and reset, so a start still resolving the address when
+// one of them arrives knows it has been called off.
+let generation = 0;
 const subscribers: HubEventHandler[] = [];
 
 function publish(event: HubEvent): void {
@@ -20,28 +23,32 @@ function publish(event: HubEvent): void {
   for (const handler of [...subscribers]) handler(event);
 }
 
-// The Bridge pushes alerts already in the store's record form, so they are
-// handed on as sent; a message without the members every reader relies on is
-// not an alert and must not reach the alert list.
-const hubAlertSchema = z
-  .object({
-    id: z.string().min(1),
-    severity: z.enum(['critical', 'error', 'warning', 'info']),
-    timestamp: z.string(),
-    interfaceId: z.string(),
-    interfaceName: z.string(),
-    summary: z.string(),
-    errorCount: z.number(),
-    acknowledged: z.boolean(),
-  })
-  .passthrough();
+// The Bridge pushes its own alert record: the severity as it names it ("Advisory",
+// "Warning"…) and the interface's name only when it has one. It goes through the
+// same mapping as the alerts the page reads over HTTP, so every reader of the
+// alert list meets one form; members the mapping does not read are kept as sent,
+// and a name the Bridge gives the interface wins over the id the mapping falls
+// back on. A message that is not an alert record must not reach the alert list.
+const MAPPED_MEMBERS = new Set(Object.keys(bridgeAlertSchema.shape));
+
+function toAlertItem(payload: unknown): AlertItem | null {
+  const parsed = bridgeAlertSchema.safeParse(payload);
+  if (!parsed.success) return null;
+  const sent = parsed.data;
+  const kept = Object.fromEntries(Object.entries(sent).filter(([key]) => !MAPPED_MEMBERS.has(key)));
+  const mapped = mapAlert(sent);
+  const name =
+    typeof sent.interfaceName === 'string' && sent.interfaceName !== '' ? sent.interfaceName : null;
+  return { ...kept, ...mapped, interfaceName: name ?? mapped.interfaceName };
+}
 
 function handleAlert(payload: unknown): void {
-  if (!hubAlertSchema.safeParse(payload).success) {
+  const alert = toAlertItem(payload);
+  if (!alert) {
     console.warn('Ignored an AlertReceived message that is not an alert record.');
     return;
   }
-  publish({ type: 'new_alert', alert: payload as AlertItem });
+  publish({ type: 'new_alert', alert });
 }
 
 function handleMetricUpdate(payload: unknown): void {
@@ -82,16 +89,22 @@ function ensureConnection(): Promise<HubConnection> {
 }
 
 export async function startConnection(): Promise<void> {
+  const started = generation;
   const hub = await ensureConnection();
+  // Starting anyway would run a connection nobody asked for, or one beside its
+  // replacement that delivers every alert twice.
+  if (started !== generation) throw new Error('The hub connection was stopped before it started.');
   if (hub.state === HubConnectionState.Disconnected) await hub.start();
 }
 
 export async function stopConnection(): Promise<void> {
+  generation += 1;
   const hub = connection;
   if (hub && hub.state !== HubConnectionState.Disconnected) await hub.stop();
 }
 
 export async function resetConnection(): Promise<void> {
+  generation += 1;
   const hub = connection;
   connection = null;
   building = null;

@@ -2,6 +2,7 @@ import { act, fireEvent, render, renderHook, screen } from '@testing-library/rea
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
+import { kvStore } from '@/client-core';
 import { Button } from './button';
 import { Checkbox } from './checkbox';
 import { DensityMenu } from './density-menu';
@@ -176,6 +177,17 @@ describe('useDensity', () => {
     act(() => result.current.setDensity('comfortable'));
     expect(result.current.density).toBe('comfortable');
     expect(storage.values).toEqual({ 'norv:fleet:density': 'comfortable' });
+  });
+
+  it('keeps the density in the key-value store unless given another storage', () => {
+    kvStore.remove('norv:fleet:density');
+    const { result } = renderHook(() => useDensity('norv', 'fleet', 'dense'));
+    act(() => result.current.setDensity('comfortable'));
+    expect(kvStore.getString('norv:fleet:density')).toBe('comfortable');
+    kvStore.set('norv:fleet:density', 'default');
+    const { result: later } = renderHook(() => useDensity('norv', 'fleet', 'dense'));
+    expect(later.current.density).toBe('default');
+    kvStore.remove('norv:fleet:density');
   });
 
   it('ignores an unknown stored value and re-reads when the key changes', () => {

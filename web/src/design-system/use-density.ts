@@ -1,6 +1,7 @@
 'use client';
 
 import { useState } from 'react';
+import { kvStore } from '@/client-core';
 import { useIsClient } from './lib/use-is-client';
 
 export type Density = 'dense' | 'default' | 'comfortable';
@@ -11,29 +12,11 @@ export function isDensity(value: unknown): value is Density {
   return typeof value === 'string' && (DENSITIES as readonly string[]).includes(value);
 }
 
-/** Where density preferences persist; the client core's key-value store fits it. */
+/** Where density preferences persist: the key-value store, unless a caller gives another. */
 export interface DensityStorage {
   getString(key: string): string | null;
   set(key: string, value: string): void;
 }
-
-// Outside the application the page's local storage serves, failures included.
-const localDensityStorage: DensityStorage = {
-  getString: (key) => {
-    try {
-      return window.localStorage.getItem(key);
-    } catch {
-      return null;
-    }
-  },
-  set: (key, value) => {
-    try {
-      window.localStorage.setItem(key, value);
-    } catch {
-      // A refused write costs only the persistence.
-    }
-  },
-};
 
 export function densityStorageKey(namespace: string, key: string): string {
   return `${namespace}:${key}:density`;
@@ -43,7 +26,7 @@ export function useDensity(
   namespace: string,
   key: string,
   fallback: Density = 'default',
-  storage: DensityStorage = localDensityStorage,
+  storage: DensityStorage = kvStore,
 ): { density: Density; setDensity: (density: Density) => void } {
   const storageKey = densityStorageKey(namespace, key);
   const isClient = useIsClient();

@@ -46,12 +46,13 @@ interface OpenOptions {
   /** Leaves the first-run welcome to show; other checks start as a returning user. */
   firstVisit?: boolean;
   storeFile?: Record<string, unknown>;
+  storeNeverAnswers?: boolean;
 }
 
 async function open(
   path: string,
   answers?: Record<string, StandInAnswer>,
-  { firstVisit = false, storeFile }: OpenOptions = {},
+  { firstVisit = false, storeFile, storeNeverAnswers }: OpenOptions = {},
 ): Promise<Page> {
   const page = await browser.context.newPage();
   pages.push(page);
@@ -62,7 +63,7 @@ async function open(
     },
     { key: FIRST_VISIT_KEY, seen: !firstVisit },
   );
-  if (answers) await installShell(page, { answers, storeFile });
+  if (answers) await installShell(page, { answers, storeFile, storeNeverAnswers });
   await page.goto(server.origin + path);
   return page;
 }
@@ -180,6 +181,17 @@ describe('the gate', () => {
     const page = await open('/', signedIn(bridge.base));
     await page.getByTestId('fleet-overview').waitFor();
     await poll(() => page.getByTestId('bridge-link-status').textContent()).toBe('Realtime offline');
+  });
+});
+
+describe('a store that never answers', () => {
+  it('shows the frame and the overview with an error after the time limit', async () => {
+    const page = await open('/', signedIn(bridge.base), { storeNeverAnswers: true });
+    await page.getByTestId('fleet-overview').waitFor({ timeout: 30_000 });
+    expect(
+      await page.getByRole('status').filter({ hasText: 'Saved preferences did not load in time' }).count(),
+    ).toBe(1);
+    expect(await page.getByRole('button', { name: 'Refresh' }).count()).toBe(1);
   });
 });
 

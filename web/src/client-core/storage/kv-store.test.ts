@@ -1,13 +1,19 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { removeFakeShell } from '../fixtures/shell';
 import type { ShellStore } from '../shell-globals';
-import { __resetKvStoreForTests, kvStorage, kvStore } from './kv-store';
+import {
+  __resetKvStoreForTests,
+  KV_HYDRATE_LIMIT_MS,
+  KV_STORE_LATE_MESSAGE,
+  kvStorage,
+  kvStore,
+} from './kv-store';
 import { getHighContrast, getNorvAppearancePreferences, setHighContrast } from './preferences';
 
 /** A stand-in for the shell's store file, recording what reaches it. */
 function installShellStoreFile(
   initial: Record<string, unknown>,
-  options: { failOpen?: boolean; refuseSave?: string } = {},
+  options: { failOpen?: boolean; neverAnswers?: boolean; refuseSave?: string } = {},
 ) {
   const entries = new Map(Object.entries(initial));
   const saves: Record<string, unknown>[] = [];
@@ -30,6 +36,7 @@ function installShellStoreFile(
     },
   };
   const load = vi.fn(async () => {
+    if (options.neverAnswers) return new Promise<ShellStore>(() => undefined);
     if (options.failOpen) throw new Error('store plugin missing');
     return file;
   });
@@ -155,6 +162,30 @@ describe('kvStore with the shell store file', () => {
     expect(kvStore.getString('norv:sources:density')).toBe('compact');
     expect(kvStore.isHydrated()).toBe(true);
     expect(console.warn).toHaveBeenCalled();
+  });
+
+  it('gives up on a file that never answers and runs on local storage alone', async () => {
+    vi.useFakeTimers();
+    const shell = installShellStoreFile({}, { neverAnswers: true });
+    window.localStorage.setItem('norv:sources:density', 'compact');
+    const listener = vi.fn();
+    kvStore.onHydrated(listener);
+    const hydration = kvStore.hydrate();
+    await vi.advanceTimersByTimeAsync(KV_HYDRATE_LIMIT_MS - 1);
+    expect(listener).not.toHaveBeenCalled();
+    expect(kvStore.loadError()).toBeNull();
+
+    await vi.advanceTimersByTimeAsync(1);
+    await hydration;
+    vi.useRealTimers();
+    expect(listener).toHaveBeenCalledTimes(1);
+    expect(kvStore.isHydrated()).toBe(true);
+    expect(kvStore.loadError()).toBe(KV_STORE_LATE_MESSAGE);
+    expect(kvStore.getString('norv:sources:density')).toBe('compact');
+    kvStore.set('norv:bottom-dock', 'open');
+    await settle();
+    expect(window.localStorage.getItem('norv:bottom-dock')).toBe('open');
+    expect(shell.entries.size).toBe(0);
   });
 
   it('tells listeners when the values are loaded', async () => {

@@ -91,11 +91,24 @@ async function openShellFile(): Promise<ShellStore> {
 }
 
 /**
+ * How long the page waits for the shell's store file. The window shows nothing until
+ * the values are loaded, so a store that never answers must not hold it for ever.
+ */
+export const KV_HYDRATE_LIMIT_MS = 10000;
+
+/** Shown in the frame when the store file did not answer within the limit. */
+export const KV_STORE_LATE_MESSAGE =
+  'Saved preferences did not load in time, so Norv is running without them. Changes made now may not be kept after Norv restarts.';
+
+let loadError: string | null = null;
+
+/**
  * Reads the shell's store file into the map. Values the file holds win over
  * writes made before it was read: those writes were made without seeing the
- * stored value, so they must not replace it.
+ * stored value, so they must not replace it. An answer that arrives after the
+ * page gave up waiting is left unused.
  */
-async function loadStoredValues(): Promise<void> {
+async function loadStoredValues(isAbandoned: () => boolean): Promise<void> {
   if (!shellInternals()) {
     copyLocalStorage();
     return;
@@ -103,6 +116,7 @@ async function loadStoredValues(): Promise<void> {
   try {
     const opened = await openShellFile();
     const entries = await opened.entries();
+    if (isAbandoned()) return;
     for (const [key, value] of entries) {
       const text = asText(value);
       values.set(key, text);
@@ -112,14 +126,34 @@ async function loadStoredValues(): Promise<void> {
     file = opened;
     for (const key of writesBeforeHydration) void writeFile(key, values.get(key) ?? null);
   } catch (error) {
+    if (isAbandoned()) return;
     console.warn(`Could not open ${SHELL_STORE_FILE}; keeping preferences in local storage only.`, error);
     copyLocalStorage();
   }
 }
 
+async function loadWithinLimit(): Promise<void> {
+  let isLate = false;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const limit = new Promise<void>((resolve) => {
+    timer = setTimeout(() => {
+      isLate = true;
+      resolve();
+    }, KV_HYDRATE_LIMIT_MS);
+  });
+  await Promise.race([loadStoredValues(() => isLate), limit]);
+  clearTimeout(timer);
+  if (!isLate) return;
+  console.warn(
+    `${SHELL_STORE_FILE} did not answer within ${KV_HYDRATE_LIMIT_MS} ms; keeping preferences in local storage only.`,
+  );
+  loadError = KV_STORE_LATE_MESSAGE;
+  copyLocalStorage();
+}
+
 function hydrate(): Promise<void> {
   if (!hydration) {
-    hydration = loadStoredValues().finally(() => {
+    hydration = loadWithinLimit().finally(() => {
       isHydrated = true;
       writesBeforeHydration.clear();
       for (const listener of [...hydrationListeners]) listener();
@@ -178,6 +212,8 @@ export const kvStore = {
   set,
   remove,
   isHydrated: () => isHydrated,
+  /** Why the stored values could not be loaded, for the frame to show; null when they were. */
+  loadError: () => loadError,
   /** Calls the listener with the key of every value set or removed from now on. */
   onChange(listener: (key: string) => void): () => void {
     changeListeners.add(listener);
@@ -211,6 +247,7 @@ export function __resetKvStoreForTests(): void {
   file = null;
   hydration = null;
   isHydrated = false;
+  loadError = null;
   writesBeforeHydration.clear();
   copyLocalStorage();
 }

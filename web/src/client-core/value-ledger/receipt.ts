@@ -65,19 +65,24 @@ export function buildReceipt(parts: ReceiptParts): ReceiptCheck {
     return fail('occurredAt must be a canonical UTC ISO-8601 instant');
   const contract = valueEventContract(parts.event);
   if (!contract || typeof parts.event !== 'string') return fail('paid-value receipt event is unknown');
+  // Properties from a caller outside the type checker may be anything; none of it may throw.
+  const given = isPlainObject(parts.properties) ? parts.properties : {};
   for (const name of Object.keys(contract.properties)) {
-    if (!Object.prototype.hasOwnProperty.call(parts.properties, name)) {
+    if (!Object.prototype.hasOwnProperty.call(given, name)) {
       return fail(`required paid-value property '${name}' is missing`);
     }
   }
-  for (const [name, value] of Object.entries(parts.properties)) {
-    const allowed = contract.properties[name];
+  for (const [name, value] of Object.entries(given)) {
+    // Own members only: "constructor" or "toString" would otherwise find the object's prototype.
+    const allowed = Object.prototype.hasOwnProperty.call(contract.properties, name)
+      ? contract.properties[name]
+      : undefined;
     if (!allowed) return fail(`paid-value property '${name}' is not in the contract`);
     if (typeof value !== 'string') return fail(`paid-value property '${name}' must be an enum string`);
     if (!allowed.includes(value)) return fail(`paid-value property '${name}' has an unknown enum value`);
   }
   const properties: Record<string, string> = {};
-  for (const name of Object.keys(contract.properties)) properties[name] = String(parts.properties[name]);
+  for (const name of Object.keys(contract.properties)) properties[name] = String(given[name]);
   properties.corvaneContractVersion = CONTRACT_VERSION;
   properties.corvaneProduct = contract.product;
   properties.corvaneValueMoment = contract.moment;

@@ -143,7 +143,7 @@ describe('recording', () => {
     expect(stored.receipts).toHaveLength(1);
   });
 
-  it.each([
+  it.each<[string, unknown, string]>([
     ['norv/unknown', { surface: 'desktop' }, 'paid-value receipt event is unknown'],
     [
       'norv/paid_actionable_catch_recorded',
@@ -165,10 +165,22 @@ describe('recording', () => {
       { surface: 1 },
       "paid-value property 'surface' must be an enum string",
     ],
+    ...['constructor', 'toString', 'hasOwnProperty'].map((name): [string, unknown, string] => [
+      'quillet/paid_regression_caught',
+      { surface: 'desktop', [name]: 'x' },
+      `paid-value property '${name}' is not in the contract`,
+    ]),
+    [
+      'quillet/paid_regression_caught',
+      JSON.parse('{"surface":"desktop","__proto__":"x"}'),
+      "paid-value property '__proto__' is not in the contract",
+    ],
+    ['quillet/paid_regression_caught', null, "required paid-value property 'surface' is missing"],
   ])('refuses %s with %j', (event, properties, reason) => {
     const { storage, items } = memoryStorage();
     const ledger = createValueLedger({ namespace: 'norv', storage, idFactory: sequentialIds(), clock });
-    expect(ledger.record(event, properties)).toEqual({ ok: false, reason });
+    // Properties as a caller outside the type checker might hand them in.
+    expect(ledger.record(event, properties as Record<string, unknown>)).toEqual({ ok: false, reason });
     expect(items.has(KEY)).toBe(false);
   });
 

@@ -1,10 +1,17 @@
 'use client';
 
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import Link from 'next/link';
 import { useRouter } from 'next/navigation';
 import { AlertOctagon, Search } from 'lucide-react';
-import { getInterfaces, useNorvStore, useSelectionStore, type PaneSelection } from '@/client-core';
+import {
+  getInterfaces,
+  useNorvStore,
+  useSelectionStore,
+  type BridgeEnvelope,
+  type MonitoredInterface,
+  type PaneSelection,
+} from '@/client-core';
 import {
   ActionBar,
   Button,
@@ -27,6 +34,7 @@ import {
   type FleetSummary,
   type StatusFilter,
 } from './fleet-model';
+import { repeatWhileVisible } from '../shell/repeat-while-visible';
 import { InterfaceHealthCard } from './interface-health-card';
 import { takePrefetchedInterfaces } from './interface-prefetch';
 import { MonitoringTopology } from './monitoring-topology';
@@ -113,9 +121,23 @@ export function HomeOverviewPage() {
   const [loadError, setLoadError] = useState<string | null>(null);
   const [filter, setFilter] = useState<StatusFilter>('all');
 
+  // Every load takes the next number; only the latest started one may apply its answer,
+  // so a periodic load that answers late cannot replace a newer "Refresh". Unmounting
+  // takes a number too, which drops whatever is still on its way.
+  const loadSequence = useRef(0);
   const load = useCallback(
     async (isFirst = false) => {
-      const answer = await ((isFirst && takePrefetchedInterfaces()) || getInterfaces());
+      const ticket = ++loadSequence.current;
+      let answer: BridgeEnvelope<MonitoredInterface[]>;
+      try {
+        answer = await ((isFirst && takePrefetchedInterfaces()) || getInterfaces());
+      } catch (error) {
+        if (ticket !== loadSequence.current) return;
+        setLoadError(error instanceof Error && error.message ? error.message : REGISTRY_UNREACHABLE);
+        setIsLoading(false);
+        return;
+      }
+      if (ticket !== loadSequence.current) return;
       if (answer.success && answer.data) {
         setInterfaces(answer.data);
         setLoadError(null);
@@ -128,19 +150,14 @@ export function HomeOverviewPage() {
   );
 
   useEffect(() => {
-    let isMounted = true;
-    const run = (isFirst = false) => {
-      void load(isFirst).catch((error: unknown) => {
-        if (!isMounted) return;
-        setLoadError(error instanceof Error && error.message ? error.message : REGISTRY_UNREACHABLE);
-        setIsLoading(false);
-      });
-    };
+    const run = (isFirst = false) => void load(isFirst);
     run(true);
-    const timer = setInterval(() => run(), OVERVIEW_REFRESH_MS);
+    // Nobody sees the list while the window is hidden, and the shell's own health monitor
+    // keeps the tray true meanwhile; the refresh waits, and runs as soon as the window shows.
+    const stop = repeatWhileVisible(run, OVERVIEW_REFRESH_MS);
     return () => {
-      isMounted = false;
-      clearInterval(timer);
+      loadSequence.current += 1;
+      stop();
     };
   }, [load]);
 

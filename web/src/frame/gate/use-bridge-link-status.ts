@@ -9,6 +9,7 @@ import {
   useNorvStore,
   type BridgeConnection,
 } from '@/client-core';
+import { repeatWhileVisible } from '../shell/repeat-while-visible';
 import { probeBridge } from './probe-bridge';
 
 export type BridgeLinkStatus = 'connecting' | 'online' | 'degraded' | 'offline';
@@ -25,8 +26,8 @@ export interface BridgeLinkResult {
 }
 
 /**
- * Probes the Bridge at once and every five seconds and combines the answer with
- * the hub's state. The latest started probe or retry wins; results that arrive
+ * Probes the Bridge at once and every five seconds while the window can be seen,
+ * and combines the answer with the hub's state. The latest started probe or retry wins; results that arrive
  * after unmount are dropped.
  */
 export function useBridgeLinkStatus(): BridgeLinkResult {
@@ -59,9 +60,11 @@ export function useBridgeLinkStatus(): BridgeLinkResult {
         setBridgeStatus(reachable ? (useNorvStore.getState().connected ? 'online' : 'degraded') : 'offline');
       });
     };
+    // While the window is hidden nobody sees what the probes decide, and the shell's own
+    // health monitor keeps the tray true meanwhile; the cycle waits, and starts again
+    // with an immediate probe when the window shows.
     probe();
-    const timer = setInterval(probe, BRIDGE_PROBE_INTERVAL_MS);
-    return () => clearInterval(timer);
+    return repeatWhileVisible(probe, BRIDGE_PROBE_INTERVAL_MS);
   }, [connected]);
 
   const retry = useCallback(async () => {

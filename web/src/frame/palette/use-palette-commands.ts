@@ -1,9 +1,13 @@
 'use client';
 
 import { useMemo } from 'react';
-import { useNorvStore } from '@/client-core';
+import { useNorvStore, type NorvStore } from '@/client-core';
+import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { useNorvOnboarding } from '../onboarding/onboarding-provider';
 import { buildEntityCommands, buildPaletteCommands, type PaletteCommand } from './palette-commands';
+
+const selectAlerts = (state: NorvStore) => state.alerts;
+const selectInterfaces = (state: NorvStore) => state.interfaces;
 
 /**
  * The palette's commands: navigation, operator actions, onboarding and one entry per
@@ -12,8 +16,9 @@ import { buildEntityCommands, buildPaletteCommands, type PaletteCommand } from '
  */
 export function usePaletteCommands(navigate: (route: string) => void, isOpen: boolean): PaletteCommand[] {
   const { resumeJourney, restartOnboarding } = useNorvOnboarding();
-  const alerts = useNorvStore((state) => state.alerts);
-  const interfaces = useNorvStore((state) => state.interfaces);
+  // Rebuilt only while the window can be seen; a hidden one catches up when it shows.
+  const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
+  const interfaces = useStoreWhileVisible(useNorvStore, selectInterfaces);
   return useMemo(
     () => [
       ...buildPaletteCommands(navigate, { resume: resumeJourney, restart: restartOnboarding }),

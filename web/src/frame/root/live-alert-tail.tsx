@@ -2,10 +2,12 @@
 
 import Link from 'next/link';
 import { useMemo } from 'react';
-import { useNorvStore } from '@/client-core';
+import { useNorvStore, type NorvStore } from '@/client-core';
 import { EmptyState, cn } from '@/design-system';
+import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { alertAge, byNewest } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
+import { useAgeClock } from './use-age-clock';
 
 export const LIVE_ALERT_TAIL_ID = 'live-alert-tail';
 
@@ -16,10 +18,13 @@ const SEVERITY_PILL: Record<string, string> = {
   critical: 'bg-status-error/25 text-status-error',
 };
 
+const selectAlerts = (state: NorvStore) => state.alerts;
+
 /** The alerts of this session as they arrive, newest first. */
 export function LiveAlertTail() {
-  const alerts = useNorvStore((state) => state.alerts);
+  const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
   const rows = useMemo(() => byNewest(alerts), [alerts]);
+  const now = useAgeClock();
   if (rows.length === 0) {
     return (
       <EmptyState
@@ -47,7 +52,7 @@ export function LiveAlertTail() {
             <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">{alert.summary}</span>
             <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
             <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
-              {alertAge(alert.timestamp)}
+              {alertAge(alert.timestamp, now)}
             </span>
           </Link>
         </li>

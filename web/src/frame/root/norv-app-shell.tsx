@@ -14,6 +14,7 @@ import {
 import { prefetchInterfaces } from '../fleet';
 import { SessionBridgeGate, useReloadableSession } from '../gate';
 import { OnboardingProvider } from '../onboarding/onboarding-provider';
+import { AnnouncementBar } from '../shell/announcement-bar';
 import { useCopilotUiStore } from '@/assistant';
 import { NorvFrame } from './norv-frame';
 
@@ -79,7 +80,7 @@ export function useAssistantPanePersistence(isHydrated: boolean): void {
 /** The client root of every route: the frame, the realtime feed and the gate around the page. */
 export function NorvAppShell({ children }: { children: ReactNode }) {
   const pathname = usePathname() ?? '/';
-  const { isHydrated } = useKvHydrated();
+  const { isHydrated, loadError } = useKvHydrated();
   const { session, reload } = useReloadableSession();
 
   useEffect(() => {
@@ -98,6 +99,7 @@ export function NorvAppShell({ children }: { children: ReactNode }) {
   return (
     <OnboardingProvider>
       <NorvFrame>
+        {loadError && <AnnouncementBar variant="error" message={loadError} />}
         <SessionBridgeGate session={session} onRetrySession={reload}>
           {children}
         </SessionBridgeGate>

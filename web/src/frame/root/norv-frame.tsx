@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
 import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
-import { shellInvokeCommand, useNorvStore } from '@/client-core';
+import { shellInvokeCommand, useNorvStore, type NorvStore } from '@/client-core';
 import {
   BrandMark,
   ErrorBoundary,
@@ -15,6 +15,7 @@ import {
   type ProductAccent,
 } from '@/design-system';
 import { ChordProvider } from '../chords/chord-provider';
+import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { publishCliMirror } from '../chords/cli-mirror';
 import { buildWatchCommand } from '../chords/operator-actions';
 import { CliMirrorChord, SurfaceChords } from '../chords/surface-chords';
@@ -88,13 +89,16 @@ function useCliMirror(): void {
   }, [interfaces, selectedInterfaceId]);
 }
 
+const selectUnacknowledged = (state: NorvStore) => state.unacknowledgedCount();
+
 function FrameContent({ children }: { children: ReactNode }) {
   const router = useRouter();
   const onboarding = useNorvOnboarding();
   const { bridgeStatus, connectionMode, port, retry } = useBridgeLinkStatus();
   const [isPaletteOpen, setIsPaletteOpen] = useState(false);
   const [isHelpOpen, setIsHelpOpen] = useState(false);
-  const unacknowledged = useNorvStore((state) => state.unacknowledgedCount());
+  // A hidden window draws nothing, so alerts that arrive meanwhile update the badge on showing.
+  const unacknowledged = useStoreWhileVisible(useNorvStore, selectUnacknowledged);
   const isAssistantOpen = useCopilotUiStore((state) => state.open);
   const toggleAssistant = useCopilotUiStore((state) => state.toggle);
   const setAssistantOpen = useCopilotUiStore((state) => state.setOpen);

@@ -2,7 +2,8 @@
 
 import Link from 'next/link';
 import { useMemo } from 'react';
-import { useNorvStore, type AlertItem, type AuditEntry } from '@/client-core';
+import { useNorvStore, type AlertItem, type AuditEntry, type NorvStore } from '@/client-core';
+import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { EmptyState } from '@/design-system';
 import { alertDetailHref } from './alert-detail-href';
 
@@ -45,10 +46,13 @@ const TIME_FORMAT: Intl.DateTimeFormatOptions = {
   second: '2-digit',
 };
 
+const selectAlerts = (state: NorvStore) => state.alerts;
+const selectAuditLog = (state: NorvStore) => state.auditLog;
+
 /** Alerts and audit entries as one timeline, newest first. */
 export function RecentEvents() {
-  const alerts = useNorvStore((state) => state.alerts);
-  const auditLog = useNorvStore((state) => state.auditLog);
+  const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
+  const auditLog = useStoreWhileVisible(useNorvStore, selectAuditLog);
   const events = useMemo(() => buildTimeline(alerts, auditLog), [alerts, auditLog]);
   if (events.length === 0) {
     return (

@@ -145,6 +145,31 @@ describe('the dock tabs', () => {
   });
 });
 
+describe('the live alert tail ages', () => {
+  function setVisibility(state: 'visible' | 'hidden') {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }
+  const ageOf = () => screen.getByTestId('live-alert-row').lastElementChild?.textContent;
+
+  afterEach(() => setVisibility('visible'));
+
+  it('advance with the clock while no alert arrives, and catch up when the window shows again', () => {
+    vi.useFakeTimers({ now: NOW });
+    useNorvStore.setState({ alerts: [alertItem('a1', minutesAgo(0))] });
+    render(<LiveAlertTail />);
+    expect(ageOf()).toBe('just now');
+    act(() => vi.advanceTimersByTime(75_000));
+    expect(ageOf()).toBe('1m ago');
+
+    setVisibility('hidden');
+    act(() => vi.advanceTimersByTime(60 * 60_000));
+    expect(vi.getTimerCount()).toBe(0);
+    act(() => setVisibility('visible'));
+    expect(ageOf()).toBe('1h ago');
+  });
+});
+
 describe('the realtime feed', () => {
   it('runs the hub while signed in, adds hub alerts, and stops it on sign-out', async () => {
     const { rerender } = renderHook(({ signedIn }) => useRealtimeFeed(signedIn), {

@@ -7,6 +7,8 @@ export interface ShellStandInConfig {
   answers: Record<string, StandInAnswer>;
   /** Entries the shell's store file already holds when the page loads. */
   storeFile?: Record<string, unknown>;
+  /** The shell's store never answers the page's request to open its file. */
+  storeNeverAnswers?: boolean;
 }
 
 interface StandInWindow {
@@ -88,7 +90,7 @@ function installShellStandIn(config: ShellStandInConfig): void {
         isMaximized: async () => false,
       }),
     },
-    store: { load: async () => store },
+    store: { load: () => (config.storeNeverAnswers ? new Promise(() => undefined) : Promise.resolve(store)) },
   };
 }
 
