@@ -2,7 +2,7 @@
 
 import { useRouter, useSearchParams } from 'next/navigation';
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { useSelectionStore, useSha256Hex } from '@/client-core';
+import { skippedRecordsNote, useSelectionStore, useSha256Hex } from '@/client-core';
 import { cn, EmptyState, PropertyGrid } from '@/design-system';
 import {
   ALERTS_PANE_KEY,
@@ -162,7 +162,17 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
           </button>
         ))}
       </div>
-      <div role="tabpanel">
+      <div role="tabpanel" className="flex flex-col gap-2">
+        {tab === 'occurrences' && workspace.skippedOccurrences > 0 && (
+          <p className="text-desktop-xs text-text-secondary">
+            {skippedRecordsNote(workspace.skippedOccurrences, 'occurrence', 'occurrences')}
+          </p>
+        )}
+        {tab === 'activity' && workspace.skippedActivity > 0 && (
+          <p className="text-desktop-xs text-text-secondary">
+            {skippedRecordsNote(workspace.skippedActivity, 'activity entry', 'activity entries')}
+          </p>
+        )}
         {tab === 'evidence' && (
           <EvidenceTab
             finding={finding}

@@ -38,6 +38,9 @@ export interface AlertWorkspace {
   detail: AlertCaseDetail | null;
   occurrences: AlertOccurrence[];
   activity: AlertActivityEntry[];
+  /** How many occurrences and activity entries the Bridge sent that could not be read. */
+  skippedOccurrences: number;
+  skippedActivity: number;
   currentOccurrence: AlertOccurrence | null;
   evidence: OccurrenceEvidence | null;
   isLoading: boolean;
@@ -73,6 +76,8 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [detail, setDetail] = useState<AlertCaseDetail | null>(null);
   const [occurrences, setOccurrences] = useState<AlertOccurrence[]>([]);
   const [activity, setActivity] = useState<AlertActivityEntry[]>([]);
+  const [skippedOccurrences, setSkippedOccurrences] = useState(0);
+  const [skippedActivity, setSkippedActivity] = useState(0);
   const [currentId, setCurrentId] = useState<string | null>(null);
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
   const [isLoading, setIsLoading] = useState(true);
@@ -107,8 +112,14 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
           setRevealError(null);
         }
       }
-      if (occurrenceAnswer.success && occurrenceAnswer.data) setOccurrences(occurrenceAnswer.data);
-      if (activityAnswer.success && activityAnswer.data) setActivity(activityAnswer.data);
+      if (occurrenceAnswer.success && occurrenceAnswer.data) {
+        setOccurrences(occurrenceAnswer.data.records);
+        setSkippedOccurrences(occurrenceAnswer.data.skipped);
+      }
+      if (activityAnswer.success && activityAnswer.data) {
+        setActivity(activityAnswer.data.records);
+        setSkippedActivity(activityAnswer.data.skipped);
+      }
       setIsLoading(false);
     },
     [caseId],
@@ -233,6 +244,8 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     detail,
     occurrences,
     activity,
+    skippedOccurrences,
+    skippedActivity,
     currentOccurrence,
     evidence,
     isLoading,

@@ -4,6 +4,7 @@ export * from './session';
 export * from './bridge-diagnostics';
 export * from './bridge-connection';
 export * from './bridge-envelope';
+export * from './record-list';
 export { get, post, put, del, getBlob } from './bridge-client';
 export * from './bridge-stream';
 export * from './bridge-request';
