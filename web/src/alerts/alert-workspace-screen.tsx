@@ -54,7 +54,9 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
   const { detail, currentOccurrence, evidence } = workspace;
   const [tab, setTab] = useState<Tab>('evidence');
   const [selectedField, setSelectedField] = useState<SelectedField | null>(null);
-  const handleBack = useCallback(() => router.back(), [router]);
+  // The queue, not the page before: after a reload or from a copied link the history
+  // may hold something else. The queue restores its stored view state by itself.
+  const handleBack = useCallback(() => router.push('/alerts'), [router]);
   useBackspaceBack(handleBack);
 
   const finding = detail?.findings[0];
@@ -111,6 +113,7 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
         detail={detail}
         payload={payload}
         isBusy={workspace.isBusy}
+        busyAction={workspace.busyAction}
         actionError={workspace.actionError}
         onBack={handleBack}
         onAcknowledge={workspace.acknowledge}
