@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as ClientCore from '@/client-core';
+import { alertCase, caseDetail, occurrence } from './fixtures/alert-cases';
 
 const calls: { method: string; path: string; body?: unknown }[] = [];
 let answer: unknown = { success: true };
@@ -170,5 +171,39 @@ describe('answers', () => {
     expect(await client.acknowledgeAlertCase('c', 1)).toEqual(answer);
     answer = { success: true, data: { items: 'nope', total: 1 } };
     expect((await client.getAlertCases({})).error?.code).toBe('MALFORMED_RESPONSE');
+  });
+});
+
+describe('one unreadable record costs only itself', () => {
+  it('lists the readable cases of a workbench answer and counts the other', async () => {
+    const broken = { ...alertCase({ id: 'case-2' }), occurrenceCount: null };
+    answer = {
+      success: true,
+      data: { items: [alertCase({ id: 'case-1' }), broken, alertCase({ id: 'case-3' })], total: 3 },
+    };
+    const read = await client.getAlertCases({});
+    expect(read.data?.items.map((c) => c.id)).toEqual(['case-1', 'case-3']);
+    expect(read.data?.total).toBe(3);
+    expect(read.data?.skipped).toBe(1);
+  });
+
+  it('keeps occurrences and activity whose neighbours are unreadable', async () => {
+    answer = { success: true, data: [occurrence({ id: 'o1' }), { id: 7 }, occurrence({ id: 'o3' })] };
+    const occurrences = await client.getAlertOccurrences('c');
+    expect(occurrences.data?.records.map((o) => o.id)).toEqual(['o1', 'o3']);
+    expect(occurrences.data?.skipped).toBe(1);
+  });
+
+  it('opens a detail whose occurrence lacks its optional disposition members', async () => {
+    const detail = caseDetail();
+    const { deliveryState: _d, acknowledgementState: _a, dataClassification: _c, ...bare } = occurrence();
+    answer = {
+      success: true,
+      data: { ...detail, latestOccurrence: bare, findings: [...detail.findings, { rule: null }] },
+    };
+    const read = await client.getAlertCase('case-1');
+    expect(read.success).toBe(true);
+    expect(read.data?.latestOccurrence.deliveryState).toBeUndefined();
+    expect(read.data?.findings).toHaveLength(1);
   });
 });

@@ -1,5 +1,16 @@
-import { z, type ZodTypeAny } from 'zod';
-import { del, get, pathSegment, post, put, withPayloadSchema, type BridgeEnvelope } from '@/client-core';
+import { type z, type ZodTypeAny } from 'zod';
+import {
+  del,
+  get,
+  parseRecords,
+  pathSegment,
+  post,
+  put,
+  withPayloadSchema,
+  withRecordList,
+  type BridgeEnvelope,
+  type RecordList,
+} from '@/client-core';
 import {
   alertActivityEntrySchema,
   alertCaseDetailSchema,
@@ -35,6 +46,25 @@ async function read<S extends ZodTypeAny>(
   schema: S,
 ): Promise<BridgeEnvelope<z.output<S>>> {
   return withPayloadSchema(await request, schema);
+}
+
+// A list answer keeps its readable records and counts the others.
+async function readList<S extends ZodTypeAny>(
+  request: Promise<BridgeEnvelope<unknown>>,
+  schema: S,
+): Promise<BridgeEnvelope<RecordList<z.output<S>>>> {
+  return withRecordList(await request, schema);
+}
+
+// For lists that say nothing of what they left out: only the readable records.
+async function readRecords<S extends ZodTypeAny>(
+  request: Promise<BridgeEnvelope<unknown>>,
+  schema: S,
+): Promise<BridgeEnvelope<z.output<S>[]>> {
+  const answer = await readList(request, schema);
+  return answer.success && answer.data
+    ? { success: true, data: answer.data.records }
+    : { ...answer, data: undefined };
 }
 
 /**
@@ -79,20 +109,26 @@ export function savedViewBody(view: NewAlertSavedView): Record<string, unknown> 
 const casePath = (id: string, rest = '') => `${ALERTS}/${pathSegment(id)}${rest}`;
 const workspacePath = (workspace: string, rest: string) => `${WORKSPACES}/${pathSegment(workspace)}${rest}`;
 
-export function getAlertCases(query: AlertCaseQuery): Promise<BridgeEnvelope<WorkbenchList>> {
-  return read(get(`${ALERTS}/workbench${workbenchQueryString(query)}`), workbenchListSchema);
+export async function getAlertCases(query: AlertCaseQuery): Promise<BridgeEnvelope<WorkbenchList>> {
+  const answer = await read(get(`${ALERTS}/workbench${workbenchQueryString(query)}`), workbenchListSchema);
+  if (!answer.success || !answer.data) return { ...answer, data: undefined };
+  const { records, skipped } = parseRecords(answer.data.items, alertCaseSchema) ?? {
+    records: [],
+    skipped: 0,
+  };
+  return { success: true, data: { items: records, total: answer.data.total, skipped } };
 }
 
 export function getAlertCase(id: string): Promise<BridgeEnvelope<AlertCaseDetail>> {
   return read(get(casePath(id)), alertCaseDetailSchema);
 }
 
-export function getAlertOccurrences(id: string): Promise<BridgeEnvelope<AlertOccurrence[]>> {
-  return read(get(casePath(id, '/occurrences')), z.array(alertOccurrenceSchema));
+export function getAlertOccurrences(id: string): Promise<BridgeEnvelope<RecordList<AlertOccurrence>>> {
+  return readList(get(casePath(id, '/occurrences')), alertOccurrenceSchema);
 }
 
-export function getAlertActivity(id: string): Promise<BridgeEnvelope<AlertActivityEntry[]>> {
-  return read(get(casePath(id, '/activity')), z.array(alertActivityEntrySchema));
+export function getAlertActivity(id: string): Promise<BridgeEnvelope<RecordList<AlertActivityEntry>>> {
+  return readList(get(casePath(id, '/activity')), alertActivityEntrySchema);
 }
 
 export function acknowledgeAlertCase(id: string, version: unknown): Promise<BridgeEnvelope<AlertCase>> {
@@ -152,7 +188,7 @@ export function bulkAlertCases(
   action: string,
   targets: readonly AlertBulkTarget[],
 ): Promise<BridgeEnvelope<AlertCase[]>> {
-  return read(post(`${ALERTS}/bulk`, { action, targets }), z.array(alertCaseSchema));
+  return readRecords(post(`${ALERTS}/bulk`, { action, targets }), alertCaseSchema);
 }
 
 export function getAlertEvidence(occurrenceId: string): Promise<BridgeEnvelope<OccurrenceEvidence>> {
@@ -170,7 +206,7 @@ export function revealAlertEvidence(
 }
 
 export function getAlertSavedViews(workspace: string): Promise<BridgeEnvelope<AlertSavedView[]>> {
-  return read(get(workspacePath(workspace, '/alert-views')), z.array(alertSavedViewSchema));
+  return readRecords(get(workspacePath(workspace, '/alert-views')), alertSavedViewSchema);
 }
 
 export function createAlertSavedView(
@@ -200,5 +236,5 @@ export async function deleteAlertSavedView(
 }
 
 export function getAlertWorkspaceMembers(workspace: string): Promise<BridgeEnvelope<WorkspaceMember[]>> {
-  return read(get(workspacePath(workspace, '/members')), z.array(workspaceMemberSchema));
+  return readRecords(get(workspacePath(workspace, '/members')), workspaceMemberSchema);
 }

@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { parseRecords } from '@/client-core';
 
 // The Bridge's alert cases and the records that hang off them, checked as they
 // arrive. Optional members may be absent or null; unknown members pass through.
@@ -52,11 +53,13 @@ export const alertOccurrenceSchema = z
     receivingApplication: optionalText,
     receivingFacility: optionalText,
     transport: optionalText,
-    deliveryState: z.string(),
-    acknowledgementState: z.string(),
+    // The pages have a word for each of these when it is missing, so an occurrence
+    // without them is still shown rather than refused.
+    deliveryState: optionalText,
+    acknowledgementState: optionalText,
     acknowledgementCode: optionalText,
-    dataClassification: z.string(),
-    evidenceAvailable: z.boolean(),
+    dataClassification: optionalText,
+    evidenceAvailable: z.boolean().nullish(),
   })
   .passthrough();
 export type AlertOccurrence = z.infer<typeof alertOccurrenceSchema>;
@@ -75,11 +78,15 @@ export const alertFindingSchema = z
   .passthrough();
 export type AlertFinding = z.infer<typeof alertFindingSchema>;
 
+/** A list whose malformed elements are dropped, so that one of them never hides the rest. */
+const lenientList = <S extends z.ZodTypeAny>(schema: S) =>
+  z.array(z.unknown()).transform((items) => parseRecords(items, schema)?.records ?? []);
+
 export const alertCaseDetailSchema = z
   .object({
     alert: alertCaseSchema,
     latestOccurrence: alertOccurrenceSchema,
-    findings: z.array(alertFindingSchema),
+    findings: lenientList(alertFindingSchema),
   })
   .passthrough();
 export type AlertCaseDetail = z.infer<typeof alertCaseDetailSchema>;
@@ -112,10 +119,18 @@ export const alertActivityEntrySchema = z
   .passthrough();
 export type AlertActivityEntry = z.infer<typeof alertActivityEntrySchema>;
 
+// The items are checked one by one by the client, so that a malformed case is left out
+// and counted instead of failing the whole list.
 export const workbenchListSchema = z
-  .object({ items: z.array(alertCaseSchema), total: z.number().int() })
+  .object({ items: z.array(z.unknown()), total: z.number().int() })
   .passthrough();
-export type WorkbenchList = z.infer<typeof workbenchListSchema>;
+
+/** The workbench list as the pages read it: the readable cases and how many were left out. */
+export interface WorkbenchList {
+  items: AlertCase[];
+  total: number;
+  skipped: number;
+}
 
 export const alertViewQuerySchema = z
   .object({

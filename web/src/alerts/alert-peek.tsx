@@ -1,6 +1,6 @@
 'use client';
 
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { AskAiAction } from '@/assistant';
 import { Button, cn, InlinePeek } from '@/design-system';
 import { plural, queueClassLabel, relativeTime } from './alert-catalog';
@@ -32,6 +32,8 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
   const [writeError, setWriteError] = useState<string | null>(null);
   const [isAcknowledging, setIsAcknowledging] = useState(false);
+  // Set on the press itself, so that a double click sends one write, not two with one version.
+  const isAcknowledgingRef = useRef(false);
   const caseId = alertCase.id;
 
   useEffect(() => {
@@ -49,11 +51,9 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
     };
   }, [caseId]);
 
-  const handleAcknowledge = async () => {
-    setIsAcknowledging(true);
+  const acknowledge = async () => {
     const answer = await acknowledgeAlertCase(alertCase.id, alertCase.version);
     if (answer.success && answer.data) {
-      setIsAcknowledging(false);
       setWriteError(null);
       onCaseChanged(answer.data);
       return;
@@ -65,6 +65,14 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
       setDetail(fresh.data);
       onCaseChanged(fresh.data.alert);
     }
+  };
+
+  const handleAcknowledge = async () => {
+    if (isAcknowledgingRef.current) return;
+    isAcknowledgingRef.current = true;
+    setIsAcknowledging(true);
+    await acknowledge();
+    isAcknowledgingRef.current = false;
     setIsAcknowledging(false);
   };
 

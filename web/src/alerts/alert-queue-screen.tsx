@@ -2,28 +2,19 @@
 
 import { useSearchParams } from 'next/navigation';
 import { useEffect, useState } from 'react';
-import { getAlerts, getInterfaces, useNorvStore } from '@/client-core';
 import { Skeleton } from '@/design-system';
+import { AlertFeed } from './alert-feed';
 import { AlertWorkbench } from './alert-workbench';
 import type { InterfaceFilter } from './use-workbench-query';
 
 export const FEED_REFRESH_MS = 10_000;
 
+// One feed for the page: it remembers the last answer, so an unchanged refresh costs nothing.
+const alertFeed = new AlertFeed();
+
 /** Reads the feed and the interfaces into the app store, with interface names filled in. */
 export async function refreshAlertFeed(): Promise<void> {
-  const [alerts, interfaces] = await Promise.all([getAlerts(), getInterfaces()]);
-  const { setAlerts, setInterfaces } = useNorvStore.getState();
-  const listed = interfaces.success && interfaces.data ? interfaces.data : [];
-  if (listed.length > 0) setInterfaces(listed);
-  if (alerts.success && alerts.data) {
-    const names = new Map(listed.map((entry) => [entry.id, entry.name]));
-    setAlerts(
-      alerts.data.map((alert) => ({
-        ...alert,
-        interfaceName: names.get(alert.interfaceId) ?? alert.interfaceName,
-      })),
-    );
-  }
+  await alertFeed.refresh();
 }
 
 function QueuePlaceholder() {
@@ -55,14 +46,19 @@ export function AlertQueueScreen() {
   useEffect(() => {
     let isMounted = true;
     const refresh = () =>
-      refreshAlertFeed().finally(() => {
+      alertFeed.refresh().finally(() => {
         if (isMounted) setHasRefreshed(true);
       });
     void refresh();
-    const timer = window.setInterval(() => void refresh(), FEED_REFRESH_MS);
+    // One refresh at a time: a tick that finds the last one still running (within its
+    // time limit) lets it finish instead of piling a second call on the Bridge.
+    const timer = window.setInterval(() => {
+      if (!alertFeed.isRunning) void refresh();
+    }, FEED_REFRESH_MS);
     return () => {
       isMounted = false;
       window.clearInterval(timer);
+      alertFeed.stop();
     };
   }, []);
 

@@ -49,11 +49,25 @@ function toRow(alertCase: AlertCase): QueueRow {
 
 const joined = (...parts: (string | null | undefined)[]) => parts.filter(Boolean).join(' · ');
 
-function TwoLines({ first, second }: { first: ReactNode; second?: ReactNode }) {
+interface TwoLinesProps {
+  first: ReactNode;
+  second?: ReactNode;
+  /** The lines' plain texts, as tooltips for when a narrow column cuts them short. */
+  firstTitle?: string;
+  secondTitle?: string;
+}
+
+function TwoLines({ first, second, firstTitle, secondTitle }: TwoLinesProps) {
   return (
     <div className="flex min-w-0 flex-col">
-      <span className="truncate">{first}</span>
-      {second !== undefined && <span className="truncate text-text-tertiary">{second}</span>}
+      <span className="truncate" title={firstTitle}>
+        {first}
+      </span>
+      {second !== undefined && (
+        <span className="truncate text-text-tertiary" title={secondTitle}>
+          {second}
+        </span>
+      )}
     </div>
   );
 }
@@ -96,11 +110,13 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         key: 'severity',
         header: COLUMN_HEADERS.severity,
         width: '240px',
+        minWidth: 132,
         sortable: true,
         cell: (_value, { alertCase }) => {
           const hours = staleHours(alertCase, now);
           return (
-            <span className="flex items-center gap-2">
+            // Wraps rather than clips in a narrow column, so the stale badge is never cut off.
+            <span className="flex flex-wrap items-center gap-x-2 gap-y-0.5">
               <SeverityPill severity={alertCase.effectiveSeverity} />
               <span className="text-text-secondary">{alertCase.status}</span>
               {hours !== null && (
@@ -121,14 +137,18 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         key: 'finding',
         header: COLUMN_HEADERS.finding,
         width: '360px',
+        minWidth: 180,
         sortable: true,
         cell: (_value, { alertCase }) => (
           <TwoLines
             first={<Marked text={alertCase.title} term={term} />}
+            firstTitle={alertCase.title}
             second={
-              <span className="flex items-center gap-2">
+              <span className="flex min-w-0 items-center gap-2">
                 <KindChip kind={alertCase.alertKind} title={alertCase.title} />
-                <Marked text={queueClassLabel(alertCase.alertClass)} term={term} />
+                <span className="min-w-0 truncate" title={queueClassLabel(alertCase.alertClass)}>
+                  <Marked text={queueClassLabel(alertCase.alertClass)} term={term} />
+                </span>
               </span>
             }
           />
@@ -138,6 +158,7 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         key: 'facility',
         header: COLUMN_HEADERS.facility,
         width: '270px',
+        minWidth: 130,
         sortable: true,
         cell: (_value, { alertCase }) => {
           const channel =
@@ -147,7 +168,9 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
           return (
             <TwoLines
               first={<Marked text={alertCase.facilityName || 'Facility not reported'} term={term} />}
+              firstTitle={alertCase.facilityName || 'Facility not reported'}
               second={<Marked text={`${alertCase.interfaceName ?? ''}${channel}`} term={term} />}
+              secondTitle={`${alertCase.interfaceName ?? ''}${channel}`}
             />
           );
         },
@@ -156,6 +179,7 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         key: 'traffic',
         header: COLUMN_HEADERS.traffic,
         width: '190px',
+        minWidth: 100,
         cell: (_value, { alertCase }) => (
           <TwoLines
             first={
@@ -164,7 +188,9 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
                 term={term}
               />
             }
+            firstTitle={joined(alertCase.standard, alertCase.messageType) || 'Not reported'}
             second={<Marked text={joined(alertCase.latestDeliveryState, alertCase.transport)} term={term} />}
+            secondTitle={joined(alertCase.latestDeliveryState, alertCase.transport)}
           />
         ),
       },
@@ -172,6 +198,7 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         key: 'seen',
         header: COLUMN_HEADERS.seen,
         width: '140px',
+        minWidth: 92,
         sortable: true,
         cell: (_value, { alertCase }) => (
           <TwoLines
@@ -184,13 +211,16 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         key: 'owner',
         header: COLUMN_HEADERS.owner,
         width: '170px',
+        minWidth: 112,
         cell: (_value, { alertCase }) =>
           alertCase.assignee ? (
-            <span className="flex items-center gap-2">
+            <span className="flex min-w-0 items-center gap-2">
               <span className="flex size-6 shrink-0 items-center justify-center rounded-full bg-accent-current/20 text-[10px] font-semibold text-accent-current">
                 {initials(alertCase.assignee.displayName)}
               </span>
-              <Marked text={alertCase.assignee.displayName} term={term} />
+              <span className="min-w-0 truncate" title={alertCase.assignee.displayName}>
+                <Marked text={alertCase.assignee.displayName} term={term} />
+              </span>
             </span>
           ) : (
             <span className="flex items-center gap-2 text-text-tertiary">
@@ -216,6 +246,7 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
       bodyMaxHeight={BODY_HEIGHT}
       strongRowDividers
       resizable
+      fitWidth
       headerCase="none"
       truncationOrder={TRUNCATION}
       focusedRowId={props.focusedId}

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent }
 import {
   getNorvAppearancePreferences,
   NORV_APPEARANCE_CHANGED,
+  skippedRecordsNote,
   useNorvStore,
   useSelectionStore,
 } from '@/client-core';
@@ -313,6 +314,11 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
             onReset={resetFilters}
             onKind={setKind}
           />
+          {query.skipped > 0 && (
+            <p data-testid="alert-queue-skipped" className="text-desktop-xs text-text-secondary">
+              {skippedRecordsNote(query.skipped, 'Alert', 'Alerts')}
+            </p>
+          )}
           {(query.rangeError || bulkMessage) && (
             <p
               role="alert"

@@ -2,7 +2,7 @@
 
 import { useRouter, useSearchParams } from 'next/navigation';
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { useSelectionStore, useSha256Hex } from '@/client-core';
+import { skippedRecordsNote, useSelectionStore, useSha256Hex } from '@/client-core';
 import { cn, EmptyState, PropertyGrid } from '@/design-system';
 import {
   ALERTS_PANE_KEY,
@@ -54,7 +54,9 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
   const { detail, currentOccurrence, evidence } = workspace;
   const [tab, setTab] = useState<Tab>('evidence');
   const [selectedField, setSelectedField] = useState<SelectedField | null>(null);
-  const handleBack = useCallback(() => router.back(), [router]);
+  // The queue, not the page before: after a reload or from a copied link the history
+  // may hold something else. The queue restores its stored view state by itself.
+  const handleBack = useCallback(() => router.push('/alerts'), [router]);
   useBackspaceBack(handleBack);
 
   const finding = detail?.findings[0];
@@ -111,6 +113,7 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
         detail={detail}
         payload={payload}
         isBusy={workspace.isBusy}
+        busyAction={workspace.busyAction}
         actionError={workspace.actionError}
         onBack={handleBack}
         onAcknowledge={workspace.acknowledge}
@@ -162,7 +165,17 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
           </button>
         ))}
       </div>
-      <div role="tabpanel">
+      <div role="tabpanel" className="flex flex-col gap-2">
+        {tab === 'occurrences' && workspace.skippedOccurrences > 0 && (
+          <p className="text-desktop-xs text-text-secondary">
+            {skippedRecordsNote(workspace.skippedOccurrences, 'occurrence', 'occurrences')}
+          </p>
+        )}
+        {tab === 'activity' && workspace.skippedActivity > 0 && (
+          <p className="text-desktop-xs text-text-secondary">
+            {skippedRecordsNote(workspace.skippedActivity, 'activity entry', 'activity entries')}
+          </p>
+        )}
         {tab === 'evidence' && (
           <EvidenceTab
             finding={finding}

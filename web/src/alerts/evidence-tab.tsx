@@ -5,7 +5,7 @@ import { Badge, Button, EvidenceViewerShell } from '@/design-system';
 import type { AlertFinding, AlertOccurrence, OccurrenceEvidence } from './alert-case-records';
 import type { SelectedField } from './assistant-context';
 import { Hl7RawView } from './hl7-raw-view';
-import { isHl7Content } from './hl7-evidence';
+import { isHl7Content, prettyContent } from './hl7-evidence';
 import { DecodedView, OtherRawView } from './other-evidence-views';
 
 const NOT_RETAINED = 'Evidence was not retained for this historical occurrence.';
@@ -63,6 +63,10 @@ export function EvidenceTab(props: EvidenceTabProps) {
   }`;
   const content = evidence?.content ?? '';
   const locatorPath = finding?.locator.path;
+  const isHl7 = isHl7Content(content, occurrence?.standard);
+  // "Copy" takes the text the raw view shows: a JSON document without highlights is
+  // shown re-indented, and that is what the operator means to paste elsewhere.
+  const shownText = evidence && !isHl7 && evidence.highlights.length === 0 ? prettyContent(content) : content;
 
   return (
     <div className="flex flex-col gap-3">
@@ -118,7 +122,11 @@ export function EvidenceTab(props: EvidenceTabProps) {
               </Button>
             )}
             {evidence && (
-              <Button size="sm" variant="ghost" onClick={() => void navigator.clipboard?.writeText(content)}>
+              <Button
+                size="sm"
+                variant="ghost"
+                onClick={() => void navigator.clipboard?.writeText(shownText)}
+              >
                 Copy
               </Button>
             )}
@@ -136,7 +144,7 @@ export function EvidenceTab(props: EvidenceTabProps) {
           <p className="p-3 text-desktop-sm text-text-secondary">{NOT_RETAINED}</p>
         ) : view === 'decoded' ? (
           <DecodedView content={content} locatorPath={locatorPath} />
-        ) : isHl7Content(content, occurrence?.standard) ? (
+        ) : isHl7 ? (
           <Hl7RawView
             content={content}
             locatorPath={locatorPath}

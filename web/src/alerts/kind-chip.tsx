@@ -45,13 +45,15 @@ export function KindChip({ kind, title }: KindChipProps) {
   const isGap = detector.nature === 'coverage-gap';
   const endpoint = isGap && title ? mpiEndpoint(title) : null;
   return (
-    <span className="inline-flex min-w-0 items-center gap-1">
+    // Each part clips its own overflow, so a long endpoint is cut short with its tooltip
+    // instead of being drawn over the class label that follows.
+    <span className="inline-flex min-w-0 items-center gap-1 overflow-hidden">
       {/* A native tooltip: fifty rows of popover tooltips would slow every keyboard step. */}
       <span
         title={detector.description}
         data-kind={detector.kind}
         className={cn(
-          'inline-flex items-center gap-1 rounded-full border px-1.5 text-[11px] leading-4 text-text-secondary ',
+          'inline-flex shrink-0 items-center gap-1 rounded-full border px-1.5 text-[11px] leading-4 text-text-secondary',
           isGap ? 'border-dashed border-status-warning text-status-warning' : 'border-border-default',
         )}
       >
@@ -59,7 +61,12 @@ export function KindChip({ kind, title }: KindChipProps) {
         {detector.label}
       </span>
       {endpoint && (
-        <Badge variant="neutral" size="sm" className="normal-case" title={`MPI endpoint: ${endpoint}`}>
+        <Badge
+          variant="neutral"
+          size="sm"
+          className="block min-w-0 truncate normal-case"
+          title={`MPI endpoint: ${endpoint}`}
+        >
           {endpoint}
         </Badge>
       )}

@@ -38,10 +38,15 @@ export interface AlertWorkspace {
   detail: AlertCaseDetail | null;
   occurrences: AlertOccurrence[];
   activity: AlertActivityEntry[];
+  /** How many occurrences and activity entries the Bridge sent that could not be read. */
+  skippedOccurrences: number;
+  skippedActivity: number;
   currentOccurrence: AlertOccurrence | null;
   evidence: OccurrenceEvidence | null;
   isLoading: boolean;
   isBusy: boolean;
+  /** The write that runs now ("acknowledge", "status", "assign", ...), or null. */
+  busyAction: string | null;
   actionError: string | null;
   revealError: string | null;
   prompt: PendingPrompt | null;
@@ -73,10 +78,15 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [detail, setDetail] = useState<AlertCaseDetail | null>(null);
   const [occurrences, setOccurrences] = useState<AlertOccurrence[]>([]);
   const [activity, setActivity] = useState<AlertActivityEntry[]>([]);
+  const [skippedOccurrences, setSkippedOccurrences] = useState(0);
+  const [skippedActivity, setSkippedActivity] = useState(0);
   const [currentId, setCurrentId] = useState<string | null>(null);
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
   const [isLoading, setIsLoading] = useState(true);
-  const [isBusy, setIsBusy] = useState(false);
+  const [busyAction, setBusyAction] = useState<string | null>(null);
+  // Set at once on a press, before any render, so that a double click cannot send a
+  // second write with the same version.
+  const busyRef = useRef(false);
   const [actionError, setActionError] = useState<string | null>(null);
   const [revealError, setRevealError] = useState<string | null>(null);
   const [prompt, setPrompt] = useState<PendingPrompt | null>(null);
@@ -107,8 +117,14 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
           setRevealError(null);
         }
       }
-      if (occurrenceAnswer.success && occurrenceAnswer.data) setOccurrences(occurrenceAnswer.data);
-      if (activityAnswer.success && activityAnswer.data) setActivity(activityAnswer.data);
+      if (occurrenceAnswer.success && occurrenceAnswer.data) {
+        setOccurrences(occurrenceAnswer.data.records);
+        setSkippedOccurrences(occurrenceAnswer.data.skipped);
+      }
+      if (activityAnswer.success && activityAnswer.data) {
+        setActivity(activityAnswer.data.records);
+        setSkippedActivity(activityAnswer.data.skipped);
+      }
       setIsLoading(false);
     },
     [caseId],
@@ -121,21 +137,32 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
 
   const version = detail?.alert.version;
 
+  /** Marks a write as running; false when another one already is. */
+  const begin = (action: string): boolean => {
+    if (busyRef.current) return false;
+    busyRef.current = true;
+    setBusyAction(action);
+    return true;
+  };
+  const end = () => {
+    busyRef.current = false;
+    setBusyAction(null);
+  };
+
   /**
-   * Runs one write; on refusal shows the Bridge's message, reads the case again
-   * and answers the message.
+   * Runs one write that `begin` has marked; on refusal shows the Bridge's message,
+   * reads the case again and answers the message.
    */
-  const write = async <T>(
+  const send = async <T>(
     action: string,
-    send: () => Promise<BridgeEnvelope<T>>,
+    request: () => Promise<BridgeEnvelope<T>>,
     onDone: (data: T | undefined) => Promise<void> | void,
   ): Promise<string | null> => {
-    setIsBusy(true);
-    const answer = await send();
+    const answer = await request();
     if (answer.success) {
-      setIsBusy(false);
       setActionError(null);
       await onDone(answer.data);
+      end();
       return null;
     }
     // The actions stay disabled until the case is read again, so the next press
@@ -143,8 +170,18 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     const message = answer.error?.message || FALLBACK[action] || 'The change was refused.';
     await load(currentRef.current, false);
     setActionError(message);
-    setIsBusy(false);
+    end();
     return message;
+  };
+
+  /** One write from press to answer; a press while another write runs does nothing. */
+  const write = async <T>(
+    action: string,
+    request: () => Promise<BridgeEnvelope<T>>,
+    onDone: (data: T | undefined) => Promise<void> | void,
+  ): Promise<string | null> => {
+    if (!begin(action)) return null;
+    return send(action, request, onDone);
   };
 
   const replaceCase = (updated: AlertCase | undefined) => {
@@ -163,12 +200,16 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   };
 
   const toggleAssignment = async () => {
-    if (!detail) return;
+    // The members read is part of the press: the button is busy from the click on.
+    if (!detail || !begin('assign')) return;
     const members = await getAlertWorkspaceMembers(detail.alert.workspaceId || LOCAL_WORKSPACE);
     const first = members.success ? members.data?.[0] : undefined;
-    if (!first) return;
+    if (!first) {
+      end();
+      return;
+    }
     const member = detail.alert.assignee ? null : first;
-    void write('assign', () => assignAlertCase(detail.alert.id, member, version), replaceCase);
+    await send('assign', () => assignAlertCase(detail.alert.id, member, version), replaceCase);
   };
 
   const closePrompt = async (text: string | null) => {
@@ -205,9 +246,8 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   };
 
   const reveal = async () => {
-    if (!detail || !evidence) return;
+    if (!detail || !evidence || !begin('reveal')) return;
     const occurrenceId = evidence.occurrenceId;
-    setIsBusy(true);
     const answer = await revealAlertEvidence(occurrenceId, version);
     if (answer.success && answer.data && currentRef.current === occurrenceId) {
       setRevealError(null);
@@ -218,7 +258,7 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     // The reveal is a recorded change of the case: read it and its activity again,
     // keeping the revealed text on screen.
     await load(currentRef.current, false);
-    setIsBusy(false);
+    end();
   };
 
   const chooseOccurrence = (id: string) => {
@@ -233,10 +273,13 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     detail,
     occurrences,
     activity,
+    skippedOccurrences,
+    skippedActivity,
     currentOccurrence,
     evidence,
     isLoading,
-    isBusy,
+    isBusy: busyAction !== null,
+    busyAction,
     actionError,
     revealError,
     prompt,

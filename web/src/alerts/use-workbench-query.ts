@@ -28,6 +28,8 @@ export interface WorkbenchQueryInput {
 export interface WorkbenchQuery {
   cases: AlertCase[];
   total: number;
+  /** How many cases of the last answer could not be read and are left out. */
+  skipped: number;
   isLoading: boolean;
   loadError: string | null;
   rangeError: string | null;
@@ -47,6 +49,7 @@ export function useWorkbenchQuery(
 ): WorkbenchQuery {
   const [cases, setCases] = useState<AlertCase[]>([]);
   const [total, setTotal] = useState(0);
+  const [skipped, setSkipped] = useState(0);
   const [isQuerying, setIsQuerying] = useState(true);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [reloads, setReloads] = useState(0);
@@ -94,6 +97,7 @@ export function useWorkbenchQuery(
         if (answer.success && answer.data) {
           setCases(answer.data.items);
           setTotal(answer.data.total);
+          setSkipped(answer.data.skipped);
           setLoadError(null);
           onListedRef.current(answer.data.items);
         } else {
@@ -129,6 +133,7 @@ export function useWorkbenchQuery(
   return {
     cases,
     total,
+    skipped,
     isLoading: isQuerying && rangeError === null,
     loadError,
     rangeError,

@@ -13,6 +13,8 @@ export interface WorkspaceHeaderProps {
   detail: AlertCaseDetail;
   payload: unknown;
   isBusy: boolean;
+  /** The write that runs now; its button shows that it is busy until the answer. */
+  busyAction: string | null;
   actionError: string | null;
   onBack: () => void;
   onAcknowledge: () => void;
@@ -66,24 +68,37 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
         <div className="flex flex-col items-start gap-1">
           <div className="group flex flex-wrap items-center gap-2">
             {!alert.acknowledgedAt && (
-              <Button size="sm" disabled={props.isBusy} onClick={props.onAcknowledge}>
+              <Button
+                size="sm"
+                loading={props.busyAction === 'acknowledge'}
+                disabled={props.isBusy}
+                onClick={props.onAcknowledge}
+              >
                 Acknowledge
               </Button>
             )}
             <Button
               size="sm"
               variant="secondary"
+              loading={props.busyAction === 'status'}
               disabled={props.isBusy}
               onClick={props.onToggleInvestigating}
             >
               {alert.status === 'Investigating' ? 'Return to open' : 'Investigate'}
             </Button>
-            <Button size="sm" variant="secondary" disabled={props.isBusy} onClick={props.onToggleAssignment}>
+            <Button
+              size="sm"
+              variant="secondary"
+              loading={props.busyAction === 'assign'}
+              disabled={props.isBusy}
+              onClick={props.onToggleAssignment}
+            >
               {alert.assignee ? 'Unassign' : 'Assign to me'}
             </Button>
             <Button
               size="sm"
               variant="secondary"
+              loading={props.busyAction === 'note'}
               disabled={props.isBusy}
               onClick={() => props.onPrompt('note')}
             >
@@ -92,6 +107,7 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
             <Button
               size="sm"
               variant="secondary"
+              loading={props.busyAction === 'silence'}
               disabled={props.isBusy}
               onClick={() => props.onPrompt('silence')}
             >
@@ -100,6 +116,7 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
             <Button
               size="sm"
               variant="secondary"
+              loading={props.busyAction === 'resolve'}
               disabled={props.isBusy}
               onClick={() => props.onPrompt('resolve')}
             >

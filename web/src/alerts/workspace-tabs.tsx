@@ -37,7 +37,7 @@ export function OccurrencesTab({
         observed: new Date(o.observedAt).toLocaleString(),
         control: o.messageControlId || o.correlationId || 'Not reported',
         systems: `${o.sendingApplication || 'Not reported'} → ${o.receivingApplication || 'Not reported'}`,
-        disposition: `${o.deliveryState} · ${o.acknowledgementState}`,
+        disposition: `${o.deliveryState || 'Not reported'} · ${o.acknowledgementState || 'Unknown'}`,
         evidence: o.evidenceAvailable ? 'Available' : 'Not retained',
       })),
     [occurrences],

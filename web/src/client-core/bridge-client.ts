@@ -61,6 +61,20 @@ export function del(path: string, schema?: ZodTypeAny): Promise<BridgeEnvelope<u
   return send(path, { method: 'DELETE' }, schema);
 }
 
+/**
+ * The answer body as text, for a caller that checks a large answer itself (in slices,
+ * or against the last one); null when the Bridge cannot be reached or the signal aborts.
+ */
+export async function getText(path: string, signal?: AbortSignal): Promise<string | null> {
+  try {
+    const base = await resolveBridgeBase();
+    const response = await fetch(base + path, signal ? { signal } : undefined);
+    return await response.text();
+  } catch {
+    return null;
+  }
+}
+
 /** The answer body as a blob, whatever the status; rejects when the request fails. */
 export async function getBlob(path: string): Promise<Blob> {
   const base = await resolveBridgeBase();

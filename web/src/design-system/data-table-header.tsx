@@ -11,6 +11,8 @@ interface DataTableHeaderProps<Row> {
   isFirstSticky: boolean;
   cellClass: (columnId: string, isFirst: boolean) => string;
   columnStyle: (header: Header<Row, unknown>) => React.CSSProperties | undefined;
+  /** A header's text as its tooltip, for when a narrow column cuts it short. */
+  headerTitle?: (columnId: string) => string | undefined;
 }
 
 const SORT_LABELS = { asc: 'ascending', desc: 'descending' } as const;
@@ -22,6 +24,7 @@ export function DataTableHeader<Row>({
   isFirstSticky,
   cellClass,
   columnStyle,
+  headerTitle,
 }: DataTableHeaderProps<Row>) {
   return (
     <thead data-slot="data-table-head" className="sticky top-0 z-sticky bg-surface-elevated">
@@ -55,7 +58,9 @@ export function DataTableHeader<Row>({
                       headerCase === 'uppercase' && 'uppercase',
                     )}
                   >
-                    <span className="truncate">{content}</span>
+                    <span className="truncate" title={headerTitle?.(column.id)}>
+                      {content}
+                    </span>
                     <SortIcon
                       aria-hidden
                       size={12}
@@ -63,7 +68,9 @@ export function DataTableHeader<Row>({
                     />
                   </button>
                 ) : (
-                  content
+                  <span className="block truncate" title={headerTitle?.(column.id)}>
+                    {content}
+                  </span>
                 )}
                 {isResizable && column.getCanResize() && (
                   <div

@@ -8,6 +8,8 @@ export interface DataTableColumn<Row> {
   cell?: (value: Row[keyof Row], row: Row) => ReactNode;
   /** Leading number is the width in pixels, as in "120px". */
   width?: string;
+  /** With `fitWidth`, the width in pixels this column gives way down to first. */
+  minWidth?: number;
   align?: 'left' | 'center' | 'right';
   numeric?: boolean;
   meta?: { numeric?: boolean };
@@ -75,4 +77,52 @@ export function nextRowId(pageIds: readonly string[], fromId: string, direction:
 
 export function isEmptyValue(value: unknown): boolean {
   return value === null || value === undefined;
+}
+
+/** The narrowest a column is squeezed to when even its own minimum does not fit. */
+export const FIT_FLOOR_PX = 40;
+
+export interface FitColumn {
+  id: string;
+  /** The width the column asks for (its own, or as the user resized it). */
+  size: number;
+  /** The width it gives way down to before the next column in the order gives any. */
+  minSize: number;
+}
+
+/**
+ * Column widths that fit `available` pixels: columns give up space in `order` (the
+ * truncation order), each down to its minimum before the next one gives any; when the
+ * minimums still do not fit, every column but the protected one (the order's last) is
+ * squeezed in proportion, down to a floor. Widths are left as asked when they fit.
+ */
+export function fitColumnWidths(
+  columns: readonly FitColumn[],
+  order: readonly string[],
+  available: number,
+): Map<string, number> {
+  const widths = new Map(columns.map((column) => [column.id, column.size]));
+  let excess = columns.reduce((sum, column) => sum + column.size, 0) - available;
+  if (!(available > 0) || excess <= 0) return widths;
+  const protectedId = order[order.length - 1];
+  const byId = new Map(columns.map((column) => [column.id, column]));
+  const givers = [
+    ...order.filter((id) => id !== protectedId && byId.has(id)),
+    ...columns.map((column) => column.id).filter((id) => id !== protectedId && !order.includes(id)),
+  ];
+  for (const id of givers) {
+    const column = byId.get(id)!;
+    const take = Math.min(excess, Math.max(0, column.size - Math.min(column.minSize, column.size)));
+    widths.set(id, column.size - take);
+    excess -= take;
+    if (excess <= 0) return widths;
+  }
+  const room = givers.reduce((sum, id) => sum + Math.max(0, widths.get(id)! - FIT_FLOOR_PX), 0);
+  if (room <= 0) return widths;
+  const share = Math.min(1, excess / room);
+  for (const id of givers) {
+    const width = widths.get(id)!;
+    widths.set(id, Math.floor(width - Math.max(0, width - FIT_FLOOR_PX) * share));
+  }
+  return widths;
 }

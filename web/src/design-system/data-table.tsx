@@ -9,12 +9,13 @@ import {
   type SortingState,
 } from '@tanstack/react-table';
 import { Search } from 'lucide-react';
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button } from './button';
 import { DataTableBody } from './data-table-body';
 import { DataTableHeader } from './data-table-header';
 import {
   CELL_PADDING,
+  fitColumnWidths,
   parseWidth,
   resolveRowId,
   truncationRanks,
@@ -45,6 +46,11 @@ export interface DataTableProps<Row> {
   stickyFirstColumn?: boolean;
   truncationOrder?: readonly string[];
   resizable?: boolean;
+  /**
+   * Keeps the columns inside the visible box: when their widths do not fit, they give
+   * way in the truncation order, each down to its `minWidth`, instead of scrolling sideways.
+   */
+  fitWidth?: boolean;
   onRowSelect?: (row: Row) => void;
   getRowId?: (row: Row, index: number) => string;
   focusedRowId?: string | null;
@@ -97,6 +103,7 @@ export function DataTable<Row>({
   stickyFirstColumn = false,
   truncationOrder,
   resizable = false,
+  fitWidth = false,
   getRowId,
   manualDataMode = false,
   headerCase = 'uppercase',
@@ -210,9 +217,42 @@ export function DataTable<Row>({
       isFirstSticky && isFirst && 'sticky left-0 z-[1]',
     );
   };
+  const frameRef = useRef<HTMLDivElement>(null);
+  const [frameWidth, setFrameWidth] = useState(0);
+  // Measured before paint, so a table that must give way never shows at its full width.
+  useLayoutEffect(() => {
+    const frame = frameRef.current;
+    if (!fitWidth || !frame) return;
+    const measure = () => setFrameWidth(frame.clientWidth);
+    measure();
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(frame);
+    return () => observer.disconnect();
+  }, [fitWidth]);
+  const fitted =
+    fitWidth && frameWidth > 0
+      ? fitColumnWidths(
+          table.getVisibleLeafColumns().map((column) => ({
+            id: column.id,
+            size: column.getSize(),
+            minSize: byKey.get(column.id)?.minWidth ?? column.getSize(),
+          })),
+          truncationOrder ?? [...keys].reverse(),
+          frameWidth,
+        )
+      : null;
+
   const hasWidths = resizable || columns.some((column) => column.width);
-  const columnStyle = (header: Header<Row, unknown>) =>
-    hasWidths || header.column.id === ROW_NUMBER_COLUMN ? { width: header.getSize() } : undefined;
+  const columnStyle = (header: Header<Row, unknown>) => {
+    const width = fitted?.get(header.column.id);
+    if (width !== undefined) return { width };
+    return hasWidths || header.column.id === ROW_NUMBER_COLUMN ? { width: header.getSize() } : undefined;
+  };
+  const headerTitle = (columnId: string) => {
+    const header = byKey.get(columnId)?.header;
+    return typeof header === 'string' && header !== '' ? header : undefined;
+  };
 
   return (
     <div data-slot="data-table" className={cn('flex min-h-0 flex-col gap-2', className)}>
@@ -232,6 +272,7 @@ export function DataTable<Row>({
         />
       )}
       <div
+        ref={frameRef}
         data-slot="data-table-frame"
         className="min-h-0 overflow-auto rounded-data border border-border-default bg-surface-elevated"
         style={{ maxHeight: bodyMaxHeight }}
@@ -244,6 +285,7 @@ export function DataTable<Row>({
             isFirstSticky={isFirstSticky}
             cellClass={cellClass}
             columnStyle={columnStyle}
+            headerTitle={headerTitle}
           />
           <DataTableBody
             table={table}

@@ -162,6 +162,22 @@ describe('the alert queue', () => {
     expect(await page.getByText('Stale ·').count()).toBe(0);
   });
 
+  it('lists every readable case when one record of the answer is malformed, and says so', async () => {
+    const page = await open('/alerts');
+    await page.route(/\/api\/norv\/alerts\/workbench/, async (route) => {
+      const response = await route.fetch();
+      const body = (await response.json()) as { data: { items: Record<string, unknown>[] } };
+      body.data.items[3]!.occurrenceCount = null;
+      await route.fulfill({ response, json: body });
+    });
+    await page.reload();
+    await poll(() => rows(page).count()).toBe(26);
+    expect(await page.getByTestId('alert-queue-skipped').textContent()).toBe(
+      '1 Alert could not be read and is left out.',
+    );
+    expect(await page.getByText('Alert queue unavailable').count()).toBe(0);
+  });
+
   it('shows a malformed answer as the unavailable state with a retry', async () => {
     await bridge.armFault({ kind: 'malformed-json', path: '/api/norv/alerts/workbench' });
     const page = await open('/alerts');
@@ -181,6 +197,89 @@ describe('the alert workspace', () => {
     await page.getByRole('button', { name: 'Investigate' }).click();
     await page.getByRole('button', { name: 'Return to open' }).waitFor();
     expect(await page.getByText('changed since it was read', { exact: false }).count()).toBe(0);
+  });
+
+  it('sends one write for a double click on "Assign to me" and shows it busy until the answer', async () => {
+    const page = await open('/alert?alertId=case-seed-00006');
+    await page.getByTestId('alert-workspace').waitFor();
+    const writes: string[] = [];
+    page.on('request', (request) => {
+      if (request.method() === 'POST') writes.push(new URL(request.url()).pathname);
+    });
+    await bridge.armFault({
+      kind: 'latency',
+      path: '/api/norv/alerts/case-seed-00006/assign',
+      latencyMs: 800,
+    });
+    await page.getByRole('button', { name: 'Assign to me' }).dblclick();
+    await poll(() =>
+      page.locator('button[aria-busy="true"]').filter({ hasText: 'Assign to me' }).count(),
+    ).toBe(1);
+    await page.getByRole('button', { name: 'Unassign' }).waitFor();
+    expect(writes).toEqual(['/api/norv/alerts/case-seed-00006/assign']);
+    expect(await page.getByText('changed since it was read', { exact: false }).count()).toBe(0);
+    await page.getByRole('button', { name: 'Unassign' }).click();
+    await page.getByRole('button', { name: 'Assign to me' }).waitFor();
+  });
+
+  it('goes back to the queue from a case opened by its link', async () => {
+    const page = await open('/alert?alertId=case-seed-00004');
+    await page.getByTestId('alert-workspace').waitFor();
+    await page.getByRole('button', { name: 'Back', exact: true }).click();
+    await page.getByTestId('alert-workbench').waitFor();
+    expect(new URL(page.url()).pathname).toBe('/alerts');
+  });
+
+  it('copies JSON evidence as the re-indented text on screen', async () => {
+    const page = await open('/alerts');
+    await page.addInitScript(() => {
+      const copied: string[] = [];
+      (window as unknown as { __copied: string[] }).__copied = copied;
+      Object.defineProperty(navigator, 'clipboard', {
+        configurable: true,
+        value: { writeText: async (text: string) => void copied.push(text) },
+      });
+    });
+    // A FHIR document: no HL7 standard on the occurrences, JSON evidence without highlights.
+    await page.route(/\/api\/norv\/alerts\/case-seed-00004(\/occurrences)?$/, async (route) => {
+      const response = await route.fetch();
+      const text = (await response.text()).replace(/"standard":"[^"]*",?/g, '');
+      await route.fulfill({ response, body: text });
+    });
+    await page.route(/\/api\/norv\/alert-occurrences\/[^/]+\/evidence$/, (route) =>
+      route.fulfill({
+        json: {
+          success: true,
+          data: {
+            occurrenceId: 'occ',
+            content: '{"resourceType":"Observation","status":"final"}',
+            format: 'fhir-json',
+            highlights: [],
+            isMasked: false,
+            dataClassification: 'Synthetic',
+          },
+        },
+      }),
+    );
+    await page.goto(`${server.origin}/alert?alertId=case-seed-00004`);
+    await page.getByText('Raw message or document').waitFor();
+    await page.getByRole('button', { name: 'Copy', exact: true }).click();
+    expect(await page.evaluate(() => (window as unknown as { __copied: string[] }).__copied)).toEqual([
+      '{\n  "resourceType": "Observation",\n  "status": "final"\n}',
+    ]);
+  });
+
+  it('opens a case whose occurrence lacks its delivery state', async () => {
+    const page = await open('/alerts');
+    await page.route(/\/api\/norv\/alerts\/case-seed-00004$/, async (route) => {
+      const response = await route.fetch();
+      const body = (await response.json()) as { data: { latestOccurrence: Record<string, unknown> } };
+      delete body.data.latestOccurrence.deliveryState;
+      await route.fulfill({ response, json: body });
+    });
+    await page.goto(`${server.origin}/alert?alertId=case-seed-00004`);
+    await page.getByTestId('alert-workspace').waitFor();
+    expect(await page.getByText('Alert not found').count()).toBe(0);
   });
 
   it('reopens a refused note with its text', async () => {

@@ -1,0 +1,210 @@
+import {
+  bridgeAlertSchema,
+  getAlerts,
+  getInterfaces,
+  getText,
+  isOnboardingSampleActive,
+  mapAlert,
+  toApiResponse,
+  useNorvStore,
+  type AlertItem,
+  type MonitoredInterface,
+} from '@/client-core';
+
+export const FEED_PATH = '/api/norv/alerts';
+/** A refresh that has no answer after this long is given up, so the next one can start. */
+export const FEED_TIME_LIMIT_MS = 8_000;
+/** How long one slice of the feed's records may hold the main thread before it yields. */
+const SLICE_MS = 8;
+
+export type FeedOutcome = 'applied' | 'unchanged' | 'failed' | 'superseded' | 'timed-out';
+
+interface CachedAlert {
+  raw: unknown;
+  item: AlertItem;
+}
+
+function yieldToPage(): Promise<void> {
+  // A message posted to oneself runs after pending input and paint, without the
+  // minimum delay that nested timers get.
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/** Whether two values parsed from JSON are the same, member by member. */
+export function isSameJson(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a)) {
+    if (!Array.isArray(b) || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (!isSameJson(a[i], b[i])) return false;
+    return true;
+  }
+  if (Array.isArray(b)) return false;
+  const left = a as Record<string, unknown>;
+  const right = b as Record<string, unknown>;
+  const keys = Object.keys(left);
+  if (keys.length !== Object.keys(right).length) return false;
+  for (const key of keys) {
+    if (!Object.prototype.hasOwnProperty.call(right, key) || !isSameJson(left[key], right[key])) return false;
+  }
+  return true;
+}
+
+const namesKey = (interfaces: readonly MonitoredInterface[]) =>
+  interfaces.map((entry) => `${entry.id}\u0000${entry.name}`).join('\u0001');
+
+const isSameList = (a: readonly unknown[], b: readonly unknown[]) =>
+  a.length === b.length && a.every((value, index) => value === b[index]);
+
+/**
+ * The alert feed and the interface list, read into the app store. The feed can hold
+ * thousands of alerts, so its records are checked and mapped in short slices that
+ * yield to the page, an alert that did not change keeps its record, and a refresh
+ * that changed nothing leaves the store alone. Only the latest started refresh is
+ * applied, and one that takes longer than the time limit is given up.
+ */
+export class AlertFeed {
+  private sequence = 0;
+  private lastText: string | null = null;
+  private lastNames = '';
+  private lastApplied: readonly AlertItem[] | null = null;
+  private cache = new Map<string, CachedAlert>();
+  private inFlight: AbortController | null = null;
+
+  constructor(private readonly timeLimitMs = FEED_TIME_LIMIT_MS) {}
+
+  /** Whether a refresh is running now. */
+  get isRunning(): boolean {
+    return this.inFlight !== null;
+  }
+
+  /** Gives up the running refresh, if any; its answer is dropped. */
+  stop(): void {
+    this.sequence += 1;
+    this.inFlight?.abort();
+    this.inFlight = null;
+  }
+
+  async refresh(): Promise<FeedOutcome> {
+    this.stop();
+    const mine = this.sequence;
+    const controller = new AbortController();
+    this.inFlight = controller;
+    const timer = setTimeout(() => controller.abort(), this.timeLimitMs);
+    try {
+      return await this.run(mine, controller.signal);
+    } finally {
+      clearTimeout(timer);
+      if (this.inFlight === controller) this.inFlight = null;
+    }
+  }
+
+  private async run(mine: number, signal: AbortSignal): Promise<FeedOutcome> {
+    const gaveUp = new Promise<'timed-out'>((resolve) =>
+      signal.addEventListener('abort', () => resolve('timed-out'), { once: true }),
+    );
+    const read = await Promise.race([Promise.all([this.readFeedText(signal), getInterfaces()]), gaveUp]);
+    if (read === 'timed-out') return mine === this.sequence ? 'timed-out' : 'superseded';
+    if (mine !== this.sequence) return 'superseded';
+    const [text, interfaces] = read;
+
+    const { setInterfaces } = useNorvStore.getState();
+    const listed = interfaces.success && interfaces.data ? interfaces.data : [];
+    // A failed or empty interface list keeps the previous one.
+    if (listed.length > 0 && !isSameJson(listed, useNorvStore.getState().interfaces)) setInterfaces(listed);
+    const names = namesKey(listed);
+    if (names !== this.lastNames) {
+      // Names changed, so every record's interface name may have.
+      this.cache.clear();
+      this.lastNames = names;
+      this.lastText = null;
+    }
+    if (text === null) return 'failed';
+
+    // The same answer as last time, into a store nobody else has changed: nothing to do.
+    if (text === this.lastText && useNorvStore.getState().alerts === this.lastApplied) return 'unchanged';
+    const records = await this.parse(text, mine);
+    if (records === 'superseded') return records;
+    if (records === null) return 'failed';
+    const items = await this.merge(records, listed, mine);
+    if (items === null) return 'superseded';
+
+    this.lastText = text;
+    const current = useNorvStore.getState().alerts;
+    if (isSameList(items, current)) {
+      this.lastApplied = current;
+      return 'unchanged';
+    }
+    useNorvStore.getState().setAlerts(items);
+    this.lastApplied = useNorvStore.getState().alerts;
+    return 'applied';
+  }
+
+  /** The feed's body as text, or null when it could not be read. */
+  private async readFeedText(signal: AbortSignal): Promise<string | null> {
+    if (isOnboardingSampleActive()) {
+      // The onboarding sample is small and local; it goes through the ordinary call.
+      const sample = await getAlerts();
+      return sample.success && sample.data ? JSON.stringify({ success: true, data: sample.data }) : null;
+    }
+    return getText(FEED_PATH, signal);
+  }
+
+  private async parse(text: string, mine: number): Promise<unknown[] | null | 'superseded'> {
+    let body: unknown;
+    try {
+      body = JSON.parse(text);
+    } catch {
+      return null;
+    }
+    await yieldToPage();
+    if (mine !== this.sequence) return 'superseded';
+    const envelope = toApiResponse(body);
+    if (!envelope.success || !Array.isArray(envelope.data)) return null;
+    return envelope.data as unknown[];
+  }
+
+  /**
+   * The records checked and mapped in slices; an unreadable record is left out, and a
+   * record equal to the last one read under its id keeps its mapped alert.
+   */
+  private async merge(
+    records: readonly unknown[],
+    interfaces: readonly MonitoredInterface[],
+    mine: number,
+  ): Promise<AlertItem[] | null> {
+    const names = new Map(interfaces.map((entry) => [entry.id, entry.name]));
+    const next = new Map<string, CachedAlert>();
+    const items: AlertItem[] = [];
+    let sliceStart = performance.now();
+    for (const raw of records) {
+      if (performance.now() - sliceStart > SLICE_MS) {
+        await yieldToPage();
+        if (mine !== this.sequence) return null;
+        sliceStart = performance.now();
+      }
+      const id = typeof raw === 'object' && raw !== null ? (raw as { id?: unknown }).id : undefined;
+      const cached = typeof id === 'string' ? this.cache.get(id) : undefined;
+      if (cached && isSameJson(cached.raw, raw)) {
+        items.push(cached.item);
+        next.set(cached.item.id, cached);
+        continue;
+      }
+      const parsed = bridgeAlertSchema.safeParse(raw);
+      if (!parsed.success) continue;
+      const mapped = mapAlert(parsed.data);
+      const item = { ...mapped, interfaceName: names.get(mapped.interfaceId) ?? mapped.interfaceName };
+      items.push(item);
+      next.set(item.id, { raw, item });
+    }
+    this.cache = next;
+    return items;
+  }
+}
