@@ -138,7 +138,12 @@ describe('the provider section', () => {
     expect(key).toHaveAttribute('type', 'password');
     expect(key).toHaveAttribute('autocomplete', 'off');
     expect(key).not.toHaveAttribute('name');
-    await user.type(key, `${SECRET}{Enter}`);
+    await user.type(key, SECRET);
+    expect(key).toHaveValue(SECRET);
+    // While typed, the key is in the field's live value only, never in its attributes.
+    expect(key.getAttribute('value') ?? '').not.toContain(SECRET);
+    expect(document.body.innerHTML).not.toContain(SECRET);
+    await user.type(key, '{Enter}');
     await waitFor(() => expect(key).toHaveValue(''));
     const everywhere = [
       JSON.stringify({ ...window.localStorage }),
