@@ -247,12 +247,14 @@ describe("the assistant panel and the settings page", () => {
     await clickButton("Export Norv history");
     await clickButton("Export with PHI");
     const historyText = await savedFile(HISTORY_FILE);
+    // The result line names the file the shell wrote, once it has written it.
+    await waitForText(`Norv conversation history exported to ${join(downloads, HISTORY_FILE)}.`);
     const history = JSON.parse(historyText);
     assert.equal(history.product, "Norv");
     assert.ok(historyText.includes(QUESTION), "the history export holds the conversation");
 
     await clickButton("Export redacted support bundle");
-    await waitForText("Redacted support bundle prepared.");
+    await waitForText(`Redacted support bundle saved to ${join(downloads, BUNDLE_FILE)}.`);
     const bundleText = await savedFile(BUNDLE_FILE);
     const bundle = JSON.parse(bundleText);
     assert.equal(bundle.bundleFormat, "corvane-brisa-support/1");

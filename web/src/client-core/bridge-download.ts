@@ -1,7 +1,8 @@
 import { resolveBridgeBase } from './bridge-connection';
-import { malformedErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { toApiResponse, type BridgeEnvelope } from './bridge-envelope';
 
 export const DOWNLOAD_CUT_MESSAGE = 'The download did not complete, so nothing was saved.';
+const JSON_INSTEAD_OF_FILE_MESSAGE = 'The Bridge answered JSON instead of the file, so nothing was saved.';
 
 function failure(code: string, message: string): BridgeEnvelope<never> {
   return { success: false, error: { code, message } };
@@ -41,9 +42,12 @@ export async function getDownload(path: string): Promise<BridgeEnvelope<Blob>> {
       // Not JSON after all; judged by its status below.
     }
     if (body !== undefined) {
-      const envelope = toApiResponse(body);
-      if (!envelope.success && envelope.error) return { success: false, error: envelope.error };
-      if (response.ok) return malformedErr('body is not JSON');
+      // An error envelope carries the Bridge's own reason; any other JSON, a success
+      // envelope included, is still not the file this call asked for.
+      const isErrorEnvelope = typeof body === 'object' && body !== null && 'success' in body && !body.success;
+      const envelope = isErrorEnvelope ? toApiResponse(body) : null;
+      if (envelope && !envelope.success && envelope.error) return { success: false, error: envelope.error };
+      if (response.ok) return failure('MALFORMED_RESPONSE', JSON_INSTEAD_OF_FILE_MESSAGE);
     }
   }
   if (!response.ok) return failure('HTTP_ERROR', `The Bridge answered HTTP ${response.status}.`);

@@ -21,3 +21,4 @@ export * from './stores/selection-store';
 export * from './value-ledger';
 export * from './shell-window';
 export * from './routing/detail-route-id';
+export * from './routing/leave-guard';

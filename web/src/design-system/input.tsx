@@ -1,6 +1,6 @@
 'use client';
 
-import { useId, type InputHTMLAttributes, type ReactNode } from 'react';
+import { useId, type InputHTMLAttributes, type ReactNode, type Ref } from 'react';
 import { cn } from './lib/cn';
 import { FIELD_DISABLED, FIELD_FOCUS, FIELD_STATUS, type FieldStatus } from './lib/field-state';
 
@@ -37,6 +37,7 @@ export interface InputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 
   inputSize?: 'md' | 'sm';
   leftIcon?: ReactNode;
   rightIcon?: ReactNode;
+  ref?: Ref<HTMLInputElement>;
 }
 
 export function Input({

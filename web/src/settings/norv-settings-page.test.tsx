@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvSuggestionStore } from '@/assistant';
 import type * as ClientCore from '@/client-core';
-import { APPEARANCE_KEY, kvStore } from '@/client-core';
+import { APPEARANCE_KEY, interceptLeave, kvStore } from '@/client-core';
 import { NorvSettingsPage } from './norv-settings-page';
 
 // These walk whole forms with real key presses; a busy machine must not fail them.
@@ -14,6 +14,9 @@ vi.mock('@/client-core', async (importOriginal) => ({
   ...(await importOriginal<typeof ClientCore>()),
   getMetrics: bridge.getMetrics,
 }));
+
+const router = vi.hoisted(() => ({ push: vi.fn() }));
+vi.mock('next/navigation', () => ({ useRouter: () => router }));
 
 const L01 = 'norv.L01.review-queue-aging';
 const L02 = 'norv.L02.alerts-unacknowledged-aging';
@@ -77,6 +80,21 @@ describe('the settings page', () => {
     view.rerender(<NorvSettingsPage tab="suggestions" />);
     expect(selectedTab()).toBe('Suggestions');
   });
+
+  it('opens the AI tab from a link naming it while the address already does', async () => {
+    const user = userEvent.setup();
+    await renderPage('ai');
+    await user.click(screen.getByRole('tab', { name: 'About' }));
+    const link = document.body.appendChild(document.createElement('a'));
+    link.href = '/settings?tab=ai';
+    link.addEventListener('click', (event) => event.preventDefault());
+    try {
+      act(() => link.click());
+      expect(selectedTab()).toBe('AI');
+    } finally {
+      link.remove();
+    }
+  });
 });
 
 describe('the monitoring form', () => {
@@ -121,6 +139,42 @@ describe('the monitoring form', () => {
     const changed = new Event('beforeunload', { cancelable: true });
     window.dispatchEvent(changed);
     expect(changed.defaultPrevented).toBe(true);
+  });
+
+  it('asks before a link or the frame leaves with unsaved changes, and goes only on "Leave without saving"', async () => {
+    const user = userEvent.setup();
+    router.push.mockReset();
+    window.history.replaceState(null, '', '/settings');
+    await renderPage();
+    const link = document.body.appendChild(document.createElement('a'));
+    link.href = '/alerts?view=mine';
+    link.textContent = 'Alerts';
+    try {
+      // Nothing to lose yet: the frame's navigation goes through.
+      expect(interceptLeave('/alerts')).toBe(false);
+      await user.type(screen.getByLabelText('Volume Minimum (msgs/hr)'), '5');
+      // Another tab of this page is not leaving it.
+      expect(interceptLeave('/settings?tab=about')).toBe(false);
+      let taken = false;
+      act(() => {
+        taken = interceptLeave('/sources');
+      });
+      expect(taken).toBe(true);
+      const dialog = await screen.findByRole('dialog', { name: 'Leave without saving?' });
+      await user.click(within(dialog).getByRole('button', { name: 'Stay' }));
+      expect(router.push).not.toHaveBeenCalled();
+      expect(screen.getByText('Unsaved changes')).toBeInTheDocument();
+
+      const click = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
+      act(() => void link.dispatchEvent(click));
+      expect(click.defaultPrevented).toBe(true);
+      await user.click(
+        within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
+      );
+      expect(router.push).toHaveBeenCalledWith('/alerts?view=mine');
+    } finally {
+      link.remove();
+    }
   });
 
   it('adds an interface trimmed, without a blank vendor profile, and deletes on the second click', async () => {

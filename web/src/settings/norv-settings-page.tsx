@@ -1,9 +1,9 @@
 'use client';
 
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Activity, Info, Lightbulb, Palette, Sparkles, TrendingUp } from 'lucide-react';
 import { norvValueHistory } from '@/client-core';
-import { ToolScreen, type TabItem } from '@/design-system';
+import { Button, Modal, ModalFooter, ToolScreen, type TabItem } from '@/design-system';
 import { MonitoringTab } from './monitoring/monitoring-tab';
 import { useMonitoringSettings } from './monitoring/use-monitoring-settings';
 import { AboutTab } from './pages/about-tab';
@@ -12,6 +12,7 @@ import { AppearanceTab } from './pages/appearance-tab';
 import { SettingsHeader, SettingsLoading } from './settings-header';
 import { SettingsShell } from './settings-shell';
 import { NorvAiSettingsTab } from './ai/norv-ai-settings-tab';
+import { useLeaveGuard } from './use-leave-guard';
 import { PaidValueHistoryPanel } from './value-history/paid-value-history-panel';
 
 export const SETTINGS_TAB_IDS = ['monitoring', 'appearance', 'ai', 'value', 'suggestions', 'about'] as const;
@@ -39,6 +40,23 @@ export function NorvSettingsPage({ tab, returnTo }: NorvSettingsPageProps) {
     setActiveTab(initialSettingsTab(tab));
   }
   const monitoring = useMonitoringSettings();
+  const leaveGuard = useLeaveGuard(monitoring.isDirty);
+
+  // A link to a tab of this page whose address is already the current one (the assistant's
+  // "Open AI settings" after the user moved to another tab) changes no address, so the click
+  // itself picks the tab.
+  useEffect(() => {
+    const handleClick = (event: MouseEvent) => {
+      const anchor = event.target instanceof Element ? event.target.closest('a[href]') : null;
+      if (!(anchor instanceof HTMLAnchorElement)) return;
+      const url = new URL(anchor.href, window.location.href);
+      if (url.origin !== window.location.origin || url.pathname.replace(/\/$/, '') !== '/settings') return;
+      const linked = SETTINGS_TAB_IDS.find((id) => id === url.searchParams.get('tab'));
+      if (linked) setActiveTab(linked);
+    };
+    document.addEventListener('click', handleClick);
+    return () => document.removeEventListener('click', handleClick);
+  }, []);
 
   const tabs: TabItem[] = [
     {
@@ -88,6 +106,22 @@ export function NorvSettingsPage({ tab, returnTo }: NorvSettingsPageProps) {
           />
         )}
       </div>
+      <Modal
+        open={leaveGuard.pendingTarget !== null}
+        onOpenChange={(open) => !open && leaveGuard.stay()}
+        size="sm"
+        title="Leave without saving?"
+        description="Your monitoring settings have unsaved changes. Leaving this page discards them."
+      >
+        <ModalFooter>
+          <Button variant="secondary" onClick={leaveGuard.stay}>
+            Stay
+          </Button>
+          <Button variant="danger" onClick={leaveGuard.leave}>
+            Leave without saving
+          </Button>
+        </ModalFooter>
+      </Modal>
     </ToolScreen>
   );
 }

@@ -86,6 +86,24 @@ describe('charts', () => {
   });
 });
 
+describe('detail routes', () => {
+  it('opens the partner whose id is the placeholder, through its escaped address', async () => {
+    const asked: string[] = [];
+    const record = (request: { url(): string }) => asked.push(request.url());
+    browser.context.on('request', record);
+    try {
+      const page = await open('/partners/%5F');
+      await page.waitForFunction(() => document.querySelector('h1') !== null, undefined, { timeout: 20_000 });
+      await expect
+        .poll(() => asked.some((url) => url.includes('/api/norv/partners/_/metrics')), { timeout: 20_000 })
+        .toBe(true);
+      expect(await page.getByText('No partner is named in the address.').count()).toBe(0);
+    } finally {
+      browser.context.off('request', record);
+    }
+  });
+});
+
 describe('faults', () => {
   it('shows a malformed sources answer and an HTTP error as error states', async () => {
     await bridge.armFault({ kind: 'malformed-json', path: '/api/norv/sources', method: 'GET', times: 1 });

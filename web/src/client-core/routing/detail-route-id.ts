@@ -20,7 +20,10 @@ export function detailRouteId(pathname: string | null | undefined, prefix: strin
   }
 }
 
-// The address of a detail route for an id, the id encoded as one path segment.
+// The address of a detail route for an id, the id encoded as one path segment. An id that
+// is the placeholder itself is written escaped ("%5F"): the shell and the static host still
+// serve the pre-rendered page for it, while the page reads it as that id, not as "no id".
 export function detailRouteHref(prefix: string, id: string): string {
-  return `/${prefix.replace(/^\/+|\/+$/g, '')}/${encodeURIComponent(id)}`;
+  const segment = id === DETAIL_ROUTE_PLACEHOLDER_ID ? '%5F' : encodeURIComponent(id);
+  return `/${prefix.replace(/^\/+|\/+$/g, '')}/${segment}`;
 }

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
 import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
-import { shellInvokeCommand, useNorvStore, type NorvStore } from '@/client-core';
+import { interceptLeave, shellInvokeCommand, useNorvStore, type NorvStore } from '@/client-core';
 import {
   BrandMark,
   ErrorBoundary,
@@ -106,7 +106,13 @@ function FrameContent({ children }: { children: ReactNode }) {
   useCliMirror();
   usePaletteKey(() => setIsPaletteOpen((open) => !open));
 
-  const navigate = useCallback((route: string) => router.push(route), [router]);
+  // A page holding unsaved work may take the navigation over to ask first.
+  const navigate = useCallback(
+    (route: string) => {
+      if (!interceptLeave(route)) router.push(route);
+    },
+    [router],
+  );
   const commands = usePaletteCommands(navigate, isPaletteOpen);
 
   // The dialogs open beside the frame, not inside it, and carry the same accent.

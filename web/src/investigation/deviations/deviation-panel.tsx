@@ -113,13 +113,23 @@ export function DeviationAnalysisPanel({ deviation, guidance, onStatusChange }: 
             </Button>
           ) : (
             <>
-              <Link
-                href="/review"
-                aria-disabled={busy !== null}
-                className="inline-flex h-9 items-center rounded-data px-3 text-desktop-sm text-text-secondary hover:bg-surface-elevated"
-              >
-                Send to review
-              </Link>
+              {busy !== null ? (
+                // A link cannot be disabled; while a suppress runs it is plain text, so the
+                // user cannot leave with the outcome unknown.
+                <span
+                  aria-disabled="true"
+                  className="inline-flex h-9 cursor-not-allowed items-center rounded-data px-3 text-desktop-sm text-text-tertiary"
+                >
+                  Send to review
+                </span>
+              ) : (
+                <Link
+                  href="/review"
+                  className="inline-flex h-9 items-center rounded-data px-3 text-desktop-sm text-text-secondary hover:bg-surface-elevated"
+                >
+                  Send to review
+                </Link>
+              )}
               <Button
                 size="sm"
                 variant="secondary"

@@ -1,4 +1,4 @@
-import { render, screen } from '@testing-library/react';
+import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as ClientCore from '@/client-core';
@@ -106,6 +106,19 @@ describe('DeviationsScreen', () => {
     unmount();
     render(<DeviationsScreen />);
     expect(screen.getAllByRole('button', { name: 'Reopen' })).toHaveLength(2);
+  });
+
+  it('takes "Send to review" away while a suppress runs', async () => {
+    let answer: (envelope: BridgeEnvelope<never>) => void = () => undefined;
+    api.suppressDeviation.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const user = userEvent.setup({ delay: null });
+    render(<DeviationsScreen />);
+    expect(screen.getByRole('link', { name: 'Send to review' })).toHaveAttribute('href', '/review');
+    await user.click(screen.getByRole('button', { name: 'Suppress' }));
+    expect(screen.queryByRole('link', { name: 'Send to review' })).toBeNull();
+    expect(screen.getByText('Send to review')).toHaveAttribute('aria-disabled', 'true');
+    await act(async () => answer({ success: false, error: { code: 'X', message: 'busy' } }));
+    expect(screen.getByRole('link', { name: 'Send to review' })).toBeInTheDocument();
   });
 
   it('shows a failed reopen and leaves the record alone', async () => {

@@ -42,14 +42,18 @@ export function localDate(iso: string): string {
   return Number.isFinite(time) ? new Date(time).toLocaleDateString() : '—';
 }
 
-// A spreadsheet reads a cell starting with one of these as a formula; the apostrophe
-// keeps it text.
-const FORMULA_START = /^[=+\-@\t\r]/;
+// A spreadsheet reads a cell starting with one of these as a formula, also after leading
+// blanks or no-break spaces, which it trims; the apostrophe keeps it text.
+const FORMULA_START = /^(?:[\t\r]|\s*[=+\-@])/;
+
+// Some spreadsheets split cells at ";" as well as ",", so a field holding one is quoted too:
+// "x;=1+1" then stays one text cell instead of leaving "=1+1" to start a cell of its own.
+const NEEDS_QUOTES = /[",;\n\r]/;
 
 export function csvField(value: string | number): string {
   let text = String(value);
   if (FORMULA_START.test(text)) text = `'${text}`;
-  return /[",\n\r]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
+  return NEEDS_QUOTES.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
 }
 
 export const CSV_HEADER =

@@ -65,6 +65,11 @@ describe('the evidence exports', () => {
     ['@SUM(A1)', "'@SUM(A1)"],
     ['\tx', "'\tx"],
     ['\rx', `"'\rx"`],
+    [' =1+1', "' =1+1"],
+    ['\u00a0=1+1', "'\u00a0=1+1"],
+    ['  \u00a0@SUM(A1)', "'  \u00a0@SUM(A1)"],
+    ['x;=1+1', '"x;=1+1"'],
+    ['a = b', 'a = b'],
     ['plain', 'plain'],
   ])('guards the cell %j', (value, cell) => expect(csvField(value)).toBe(cell));
 

@@ -98,7 +98,9 @@ describe('HL7MessageViewer', () => {
   it('edits a value from the context menu and rebuilds the line', async () => {
     const user = userEvent.setup({ delay: null });
     const onSegmentEdit = vi.fn();
-    const { container } = render(<HL7MessageViewer message={MESSAGE} onSegmentEdit={onSegmentEdit} />);
+    const { container } = render(
+      <HL7MessageViewer message={MESSAGE} readOnly={false} onSegmentEdit={onSegmentEdit} />,
+    );
     fireEvent.contextMenu(tokensOfField(container, 2, 5)[0], { clientX: 10, clientY: 20 });
     const menu = screen.getByRole('menu', { name: 'OBX.5' });
     expect(
@@ -111,6 +113,21 @@ describe('HL7MessageViewer', () => {
     await user.clear(input);
     await user.type(input, '110{Enter}');
     expect(onSegmentEdit).toHaveBeenCalledWith(2, 'OBX|1|NM|GLU||110|mg/dL');
+  });
+
+  it.each([[undefined], [true]])('offers no editing when readOnly is %s', (readOnly) => {
+    const onSegmentEdit = vi.fn();
+    const { container } = render(
+      <HL7MessageViewer
+        message={MESSAGE}
+        readOnly={readOnly}
+        onSegmentEdit={onSegmentEdit}
+        onRefineSegment={vi.fn()}
+      />,
+    );
+    fireEvent.contextMenu(tokensOfField(container, 2, 5)[0]);
+    const items = within(screen.getByRole('menu', { name: 'OBX.5' })).getAllByRole('menuitem');
+    expect(items.map((item) => item.textContent)).toEqual(['Refine with AI', 'Copy field path']);
   });
 
   it('refines a segment with a trimmed instruction and closes on Escape', async () => {

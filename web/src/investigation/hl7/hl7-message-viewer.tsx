@@ -111,7 +111,11 @@ function ToolbarToggle({
 
 export function HL7MessageViewer(props: HL7MessageViewerProps) {
   if (props.diffMessage !== undefined) return <DiffHost left={props.message} right={props.diffMessage} />;
-  return <MessageView {...props} />;
+  // Editing is offered only to a host that turns read-only off; a read-only viewer (the
+  // default) drops the edit handler, so its menu never offers "Edit value".
+  return (
+    <MessageView {...props} onSegmentEdit={props.readOnly === false ? props.onSegmentEdit : undefined} />
+  );
 }
 
 function DiffHost({ left, right }: { left: string; right: string }) {

@@ -20,6 +20,7 @@ import {
   type BadgeVariant,
   type DataTableColumn,
 } from '@/design-system';
+import { useBusyRows } from './use-busy-rows';
 
 export function breakerVariant(state: string): BadgeVariant {
   const lower = state.toLowerCase();
@@ -44,18 +45,19 @@ export function CircuitBreakersScreen() {
   const breakers = useBridgeCall(getCircuitBreakers);
   const interfaces = useBridgeCall(getInterfaces);
   const [replaced, setReplaced] = useState<Record<string, CircuitBreaker>>({});
-  const [busy, setBusy] = useState<string | null>(null);
+  const busy = useBusyRows();
   const [actionError, setActionError] = useState<string | null>(null);
 
   const reset = async (interfaceId: string) => {
-    setBusy(interfaceId);
+    if (busy.isBusy(interfaceId)) return;
+    busy.mark(interfaceId, true);
     setActionError(null);
     const envelope = await resetCircuitBreaker(interfaceId);
     if (envelope.success && envelope.data) {
       const breaker = envelope.data;
       setReplaced((current) => ({ ...current, [breaker.interfaceId]: breaker }));
     } else setActionError(envelope.error?.message || 'Reset failed.');
-    setBusy(null);
+    busy.mark(interfaceId, false);
   };
 
   const names = new Map((interfaces.data ?? []).map((entry) => [entry.id, entry.name]));
@@ -117,8 +119,8 @@ export function CircuitBreakersScreen() {
           variant="secondary"
           aria-label={`Reset ${row.interface}`}
           leftIcon={<RotateCcw aria-hidden size={14} />}
-          loading={busy === row.id}
-          disabled={busy === row.id}
+          loading={busy.isBusy(row.id)}
+          disabled={busy.isBusy(row.id)}
           onClick={() => void reset(row.id)}
         >
           Reset

@@ -93,8 +93,8 @@ describe('ReviewQueueScreen', () => {
     expect(confirm).toBeDisabled();
     await user.type(reason, 'c vendor format ');
     await user.click(confirm);
-    expect(await screen.findByText('Reject failed.')).toBeInTheDocument();
-    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    // The refusal is told in the dialog, where the user is looking, not behind it.
+    expect(await within(screen.getByRole('dialog')).findByText('Reject failed.')).toBeInTheDocument();
     await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Reject' }));
     expect(api.rejectReviewItem).toHaveBeenLastCalledWith(
       'rule-202',
@@ -102,6 +102,24 @@ describe('ReviewQueueScreen', () => {
       'ab   c vendor format',
     );
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
+    expect(screen.queryByText('Reject failed.')).not.toBeInTheDocument();
+  });
+
+  it('keeps each row busy until its own decision is answered', async () => {
+    const answers: Record<string, (envelope: BridgeEnvelope<unknown>) => void> = {};
+    api.approveReviewItem.mockImplementation(
+      (ruleId: string) => new Promise((resolve) => (answers[ruleId] = resolve)),
+    );
+    const user = userEvent.setup({ delay: null });
+    render(<ReviewQueueScreen />);
+    await user.click(await screen.findByTestId('approve-rule-201'));
+    await user.click(screen.getByTestId('approve-rule-202'));
+    await waitFor(() => expect(answers['rule-202']).toBeDefined());
+    answers['rule-201']!(ok());
+    expect(await screen.findByText('Recently Resolved (1)')).toBeInTheDocument();
+    expect(screen.getByTestId('approve-rule-202')).toHaveAttribute('aria-busy', 'true');
+    answers['rule-202']!(ok());
+    expect(await screen.findByText('Recently Resolved (2)')).toBeInTheDocument();
   });
 
   it.each([
@@ -148,6 +166,36 @@ describe('CircuitBreakersScreen', () => {
     expect(screen.queryByText('1,234')).not.toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Reset unnamed' }));
     expect(await screen.findByText('Reset failed.')).toBeInTheDocument();
+  });
+});
+
+describe('CircuitBreakersScreen resets', () => {
+  it('keeps the spinner of a reset still running when another row finishes first', async () => {
+    api.getCircuitBreakers.mockResolvedValue(
+      ok([
+        { interfaceId: 'a', state: 'open', failureCount: 1 },
+        { interfaceId: 'b', state: 'open', failureCount: 2 },
+      ]),
+    );
+    api.getInterfaces.mockResolvedValue(ok([]));
+    const answers: Record<string, (envelope: BridgeEnvelope<CircuitBreaker>) => void> = {};
+    api.resetCircuitBreaker.mockImplementation(
+      (id: string) => new Promise((resolve) => (answers[id] = resolve)),
+    );
+    const user = userEvent.setup({ delay: null });
+    render(<CircuitBreakersScreen />);
+    await user.click(await screen.findByRole('button', { name: 'Reset a' }));
+    await user.click(screen.getByRole('button', { name: 'Reset b' }));
+    await waitFor(() => expect(answers.b).toBeDefined());
+    expect(screen.getByRole('button', { name: 'Reset a' })).toHaveAttribute('aria-busy', 'true');
+    answers.a!(ok({ interfaceId: 'a', state: 'closed', failureCount: 0 }));
+    expect(await screen.findByText('closed')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Reset a' })).not.toHaveAttribute('aria-busy');
+    expect(screen.getByRole('button', { name: 'Reset b' })).toHaveAttribute('aria-busy', 'true');
+    answers.b!(ok({ interfaceId: 'b', state: 'closed', failureCount: 0 }));
+    await waitFor(() =>
+      expect(screen.getByRole('button', { name: 'Reset b' })).not.toHaveAttribute('aria-busy'),
+    );
   });
 });
 

@@ -25,6 +25,7 @@ import {
   ToolEmptyState,
   type BadgeVariant,
 } from '@/design-system';
+import { useBusyRows } from './use-busy-rows';
 
 export const LOCAL_OPERATOR = 'local-operator';
 const JOURNEY = 'deviations-remediation';
@@ -131,11 +132,14 @@ function ReviewRow({
 function RejectDialog({
   ruleId,
   busy,
+  error,
   onCancel,
   onConfirm,
 }: {
   ruleId: string | null;
   busy: boolean;
+  /** Why the last try was refused; shown in the dialog, which stays open for another try. */
+  error: string | null;
   onCancel: () => void;
   onConfirm: (reason: string) => void;
 }) {
@@ -162,6 +166,11 @@ function RejectDialog({
         placeholder="e.g. This fix would drop a valid identifier format used by our lab vendor."
         onChange={(event) => setReason(event.target.value)}
       />
+      {error && (
+        <p role="alert" className="mt-2 text-desktop-sm text-status-error">
+          {error}
+        </p>
+      )}
       <ModalFooter>
         <Button variant="secondary" onClick={close}>
           Cancel
@@ -184,30 +193,34 @@ export function ReviewQueueScreen() {
   const session = useSession();
   const onboarding = useNorvOnboarding();
   const [decisions, setDecisions] = useState<Record<string, Decision>>({});
-  const [busyRule, setBusyRule] = useState<string | null>(null);
+  const busy = useBusyRows();
   const [actionError, setActionError] = useState<string | null>(null);
   const [rejecting, setRejecting] = useState<string | null>(null);
+  const [rejectError, setRejectError] = useState<string | null>(null);
 
   // A decision waits for the session instead of going out as the local operator while it loads.
   const approver = async () => approverOf(session.status === 'loading' ? await readSessionStatus() : session);
 
   const approve = async (ruleId: string) => {
-    setBusyRule(ruleId);
+    busy.mark(ruleId, true);
     setActionError(null);
     const envelope = await approveReviewItem(ruleId, await approver());
     if (envelope.success) setDecisions((current) => ({ ...current, [ruleId]: 'approved' }));
     else setActionError(envelope.error?.message || 'Approve failed.');
-    setBusyRule(null);
+    busy.mark(ruleId, false);
   };
 
+  // A refused rejection is told inside the dialog the user is looking at, and a later
+  // success clears it with the dialog.
   const reject = async (ruleId: string, reason: string) => {
-    setBusyRule(ruleId);
+    busy.mark(ruleId, true);
+    setRejectError(null);
     const envelope = await rejectReviewItem(ruleId, await approver(), reason);
     if (envelope.success) {
       setDecisions((current) => ({ ...current, [ruleId]: 'rejected' }));
       setRejecting(null);
-    } else setActionError(envelope.error?.message || 'Reject failed.');
-    setBusyRule(null);
+    } else setRejectError(envelope.error?.message || 'Reject failed.');
+    busy.mark(ruleId, false);
   };
 
   const items = data ?? [];
@@ -218,10 +231,11 @@ export function ReviewQueueScreen() {
       key={item.ruleId}
       item={item}
       decision={decisions[item.ruleId]}
-      busy={busyRule === item.ruleId}
+      busy={busy.isBusy(item.ruleId)}
       onApprove={() => void approve(item.ruleId)}
       onReject={() => {
         setActionError(null);
+        setRejectError(null);
         setRejecting(item.ruleId);
       }}
     />
@@ -281,8 +295,12 @@ export function ReviewQueueScreen() {
       <RejectDialog
         key={rejecting ?? 'closed'}
         ruleId={rejecting}
-        busy={rejecting !== null && busyRule === rejecting}
-        onCancel={() => setRejecting(null)}
+        busy={rejecting !== null && busy.isBusy(rejecting)}
+        error={rejectError}
+        onCancel={() => {
+          setRejecting(null);
+          setRejectError(null);
+        }}
         onConfirm={(reason) => rejecting && void reject(rejecting, reason)}
       />
       <JourneyController

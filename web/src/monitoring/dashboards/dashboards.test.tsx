@@ -5,6 +5,7 @@ import { useNorvStore } from '@/client-core';
 import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
 import { errorRateStatus, pairSeries } from '../metrics/metrics-model';
 import { MetricsPage } from '../metrics/metrics-page';
+import { asSentence } from '../shared/format';
 import { averageErrorRate, averageProcessing } from './dashboard-model';
 import { FleetOverviewDashboard } from './template-dashboard';
 
@@ -123,11 +124,43 @@ describe('a template dashboard', () => {
     failNext = true;
     await user.click(screen.getByRole('button', { name: '7d' }));
     const notice = await screen.findByRole('alert');
-    expect(notice).toHaveTextContent('The 7d load failed: store busy Showing the last 24h data.');
+    // A message without a closing mark still ends its sentence before the next one.
+    expect(notice).toHaveTextContent('The 7d load failed: store busy. Showing the last 24h data.');
     expect(screen.getByText('150')).toBeInTheDocument();
     failNext = false;
     await user.click(screen.getByRole('button', { name: 'Retry' }));
     await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
+  });
+
+  it('shows the placeholders, not the previous range, while a new range loads', async () => {
+    let release: (() => void) | null = null;
+    stubBridge({
+      'GET /api/norv/analytics/dashboards/fleet': (request) => {
+        const isWeek =
+          Date.now() - Date.parse(new URL(request.url).searchParams.get('since')!) > 100 * 3_600_000;
+        if (!isWeek) return ok(dashboard([100, 50]));
+        return new Promise((resolve) => (release = () => resolve(ok(dashboard([7])))));
+      },
+    });
+    const user = userEvent.setup();
+    render(<FleetOverviewDashboard />);
+    expect(await screen.findByText('150')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: '7d' }));
+    expect(await screen.findByTestId('dashboard-loading')).toBeInTheDocument();
+    expect(screen.queryByText('150')).toBeNull();
+    expect(screen.getByRole('button', { name: '7d' })).toHaveAttribute('aria-pressed', 'true');
+    await act(async () => release!());
+    expect(await screen.findByText('Total Interfaces')).toBeInTheDocument();
+    expect(screen.queryByTestId('dashboard-loading')).toBeNull();
+  });
+
+  it.each([
+    ['store busy', 'store busy.'],
+    ['store busy.', 'store busy.'],
+    ['Is it running?', 'Is it running?'],
+    ['  ', ''],
+  ])('reads %j as the sentence %j', (message, sentence) => {
+    expect(asSentence(message)).toBe(sentence);
   });
 
   it('lets the latest started range win over a slower earlier one', async () => {

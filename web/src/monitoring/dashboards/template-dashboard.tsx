@@ -1,6 +1,7 @@
 'use client';
 
 import { Button, MetricCard, MetricsChart } from '@/design-system';
+import { asSentence } from '../shared/format';
 import { chartPoints, DASHBOARDS, type DashboardTemplateId } from './dashboard-model';
 import { DashboardTemplate } from './dashboard-template';
 import { ErrorTopFailing, FleetTopFailing } from './top-failing-table';
@@ -21,7 +22,7 @@ export function TemplateDashboard({ template }: { template: DashboardTemplateId 
       className="flex flex-wrap items-center gap-3 rounded-data border border-status-error/40 bg-status-error/5 px-3 py-2 text-desktop-sm"
     >
       <span>
-        The {failure.range} load failed: {failure.message}
+        The {failure.range} load failed: {asSentence(failure.message)}
         {document ? ` Showing the last ${document.range} data.` : ''}
       </span>
       <Button size="sm" variant="secondary" onClick={() => void load()}>
@@ -34,7 +35,9 @@ export function TemplateDashboard({ template }: { template: DashboardTemplateId 
     <DashboardTemplate
       title={spec.title}
       description={spec.description}
-      loading={isLoading && !data}
+      // Every load shows the placeholders, so a range switch never leaves the previous
+      // range's tiles and charts under the newly highlighted button.
+      loading={isLoading}
       empty={!data}
       onRefresh={() => void load()}
       timeRange={range}
@@ -42,7 +45,7 @@ export function TemplateDashboard({ template }: { template: DashboardTemplateId 
       notice={notice}
     >
       {data && (
-        <div className="flex flex-col gap-6" aria-busy={isLoading}>
+        <div className="flex flex-col gap-6">
           <div
             className={`grid grid-cols-2 gap-4 ${tiles.length === 4 ? 'lg:grid-cols-4' : 'lg:grid-cols-3'}`}
           >

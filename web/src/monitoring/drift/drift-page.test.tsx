@@ -75,6 +75,7 @@ describe('the drift page', () => {
       'GET /api/norv/commissions/drift': () =>
         ok([
           endpoint('never'),
+          endpoint("lab $(feed)'s"),
           endpoint('blocked', {
             outcome: 'Blocked',
             scheduleCode: 'CREDENTIAL_UNBOUND',
@@ -120,6 +121,8 @@ describe('the drift page', () => {
       await screen.findByText('A commissioned assertion is threatened by a change on its endpoint.'),
     ).toBeInTheDocument();
     expect(screen.getByText('corvane norv drift run never')).toBeInTheDocument();
+    // An id a shell would expand is printed quoted, as the query builder prints its ids.
+    expect(screen.getByText(`corvane norv drift run 'lab $(feed)'\\''s'`)).toBeInTheDocument();
     expect(screen.getByText('Blocked')).toBeInTheDocument();
     expect(screen.getByText(/No clock clears this/)).toBeInTheDocument();
     expect(screen.getByText('Waiting')).toBeInTheDocument();

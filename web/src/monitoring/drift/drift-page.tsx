@@ -8,6 +8,7 @@ import {
 } from '@/client-core';
 import { Badge, Card, EmptyState, ErrorState } from '@/design-system';
 import { formatDateTime, NO_VALUE, plural } from '../shared/format';
+import { shellWord } from '../shared/shell-word';
 import { PulsingCards } from '../shared/placeholders';
 import { Code, DriftAlert, driftAlertKeys } from './drift-alert';
 
@@ -88,7 +89,7 @@ function EndpointCard({ status }: { status: CommissionDriftStatus }) {
       </div>
       {!run ? (
         <p className="text-desktop-sm">
-          Never swept. Run <Code>corvane norv drift run {status.commissionId}</Code>.
+          Never swept. Run <Code>corvane norv drift run {shellWord(status.commissionId)}</Code>.
         </p>
       ) : run.outcome === 'Swept' ? (
         <SweptRun run={run} />

@@ -7,21 +7,23 @@ import { Button, Modal, Tooltip } from '@/design-system';
 export const COPIED_MS = 2_000;
 
 export function CliDialog(props: { open: boolean; onOpenChange: (open: boolean) => void; command: string }) {
-  const [isCopied, setIsCopied] = useState(false);
+  // The check mark is shown only for a copy the clipboard took; a refusal says so instead.
+  const [copyState, setCopyState] = useState<'idle' | 'copied' | 'refused'>('idle');
 
   useEffect(() => {
-    if (!isCopied) return;
-    const timer = window.setTimeout(() => setIsCopied(false), COPIED_MS);
+    if (copyState !== 'copied') return;
+    const timer = window.setTimeout(() => setCopyState('idle'), COPIED_MS);
     return () => window.clearTimeout(timer);
-  }, [isCopied]);
+  }, [copyState]);
 
   const handleCopy = async () => {
     try {
+      if (!navigator.clipboard) throw new Error('No clipboard');
       await navigator.clipboard.writeText(props.command);
+      setCopyState('copied');
     } catch {
-      // A refused clipboard still leaves the command on screen to select.
+      setCopyState('refused');
     }
-    setIsCopied(true);
   };
 
   return (
@@ -39,11 +41,18 @@ export function CliDialog(props: { open: boolean; onOpenChange: (open: boolean) 
             size="sm"
             className="h-9 px-2"
             aria-label="Copy to clipboard"
-            leftIcon={isCopied ? <Check aria-hidden size={14} /> : <Copy aria-hidden size={14} />}
+            leftIcon={
+              copyState === 'copied' ? <Check aria-hidden size={14} /> : <Copy aria-hidden size={14} />
+            }
             onClick={() => void handleCopy()}
           />
         </Tooltip>
       </div>
+      {copyState === 'refused' && (
+        <p role="alert" className="mt-2 text-desktop-sm text-status-error">
+          The clipboard refused the copy. Select the command and copy it by hand.
+        </p>
+      )}
     </Modal>
   );
 }

@@ -3,6 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvStore } from '@/client-core';
 import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
+import { installRadixPolyfills } from '../fixtures/radix-polyfills';
 import { QueryBuilder } from './query-builder';
 import { buildTimeSeriesQuery, cliCommand, DEFAULT_QUERY, exportFileName, shellWord } from './query-model';
 
@@ -107,7 +108,12 @@ describe('the query builder', () => {
     [
       'a success envelope',
       () => new Response('{"success":true,"data":[]}', { status: 200 }),
-      'unexpected response',
+      'The Bridge answered JSON instead of the file, so nothing was saved.',
+    ],
+    [
+      'JSON that is no envelope',
+      () => new Response('{"rows":[]}', { status: 200 }),
+      'The Bridge answered JSON instead of the file, so nothing was saved.',
     ],
   ])('saves nothing for %s and says why', async (_, answer, message) => {
     stubBridge({ 'GET /api/norv/analytics/export/csv': answer });
@@ -144,8 +150,42 @@ describe('the query builder', () => {
     await user.click(screen.getByRole('button', { name: 'Export CSV' }));
     await waitFor(() => expect(click).toHaveBeenCalled());
     expect(await saved!.text()).toBe(csv);
-    const since = new URL(stub.requests[0]!.url).searchParams.get('since')!;
+    const exported = stub.requests.find((request) => request.url.includes('/export/csv'))!;
+    const since = new URL(exported.url).searchParams.get('since')!;
     expect(Math.round((Date.now() - Date.parse(since)) / 60_000)).toBe(60);
+  });
+
+  it('reads the interfaces itself, so a reload on its route still offers them', async () => {
+    installRadixPolyfills();
+    stubBridge({
+      'GET /api/norv/interfaces': () => ok([{ id: 'epic-adt', name: 'Epic ADT' }]),
+      'GET /api/norv/analytics/timeseries': () => ok(points(3)),
+    });
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    await user.click(screen.getByRole('combobox', { name: 'Interface' }));
+    await user.click(await screen.findByRole('option', { name: 'Epic ADT' }));
+    const stub = stubBridge({ 'GET /api/norv/analytics/timeseries': () => ok(points(3)) });
+    await user.click(screen.getByRole('button', { name: 'Run Query' }));
+    await screen.findByText('3 data points');
+    expect(new URL(stub.requests[0]!.url).searchParams.get('interfaceId')).toBe('epic-adt');
+  });
+
+  it('shows no check mark when the clipboard refuses, and says so', async () => {
+    stubBridge({});
+    installRadixPolyfills();
+    Object.defineProperty(navigator, 'clipboard', {
+      value: { writeText: vi.fn(async () => Promise.reject(new Error('denied'))) },
+      configurable: true,
+    });
+    render(<QueryBuilder />);
+    fireEvent.click(screen.getByRole('button', { name: 'CLI Equivalent' }));
+    const dialog = await screen.findByRole('dialog', { name: 'CLI Equivalent' });
+    await act(async () => {
+      fireEvent.click(within(dialog).getByRole('button', { name: 'Copy to clipboard' }));
+    });
+    expect(dialog.querySelector('.lucide-check')).toBeNull();
+    expect(within(dialog).getByRole('alert')).toHaveTextContent('The clipboard refused the copy.');
   });
 
   it('shows the command in a dialog whose check mark lasts 2,000 ms and closes on Escape', async () => {

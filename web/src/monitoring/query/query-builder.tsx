@@ -1,7 +1,6 @@
 'use client';
 
 import { useState, type ReactNode } from 'react';
-import { useNorvStore } from '@/client-core';
 import { Button, Card, MetricsChart, Select, SelectItem } from '@/design-system';
 import { ChoiceButtons } from '../shared/range-buttons';
 import { CliDialog } from './cli-dialog';
@@ -15,6 +14,7 @@ import {
   type QueryChoice,
   type QueryMetric,
 } from './query-model';
+import { useInterfaceChoices } from './use-interface-choices';
 import { useQueryRunner } from './use-query-runner';
 
 const ALL = '__all__';
@@ -29,7 +29,7 @@ function Control({ label, children }: { label: string; children: ReactNode }) {
 }
 
 export function QueryBuilder() {
-  const interfaces = useNorvStore((state) => state.interfaces);
+  const interfaces = useInterfaceChoices();
   const [choice, setChoice] = useState<QueryChoice>(DEFAULT_QUERY);
   const [isCliOpen, setIsCliOpen] = useState(false);
   const runner = useQueryRunner();

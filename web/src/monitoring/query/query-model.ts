@@ -1,4 +1,7 @@
 import type { TimeSeriesQuery } from '@/client-core';
+import { shellWord } from '../shared/shell-word';
+
+export { shellWord };
 
 export const QUERY_RANGES = ['1h', '6h', '24h', '7d'] as const;
 export type QueryRange = (typeof QUERY_RANGES)[number];
@@ -46,14 +49,6 @@ export function buildTimeSeriesQuery(choice: QueryChoice, now: number = Date.now
 
 export function exportFileName(choice: QueryChoice): string {
   return `norv-analytics-${choice.metric}-${choice.range}.csv`;
-}
-
-// Words a POSIX shell reads literally; anything else is single-quoted.
-const PLAIN_WORD = /^[A-Za-z0-9._:@%+=,/-]+$/;
-
-export function shellWord(word: string): string {
-  if (PLAIN_WORD.test(word)) return word;
-  return `'${word.replaceAll("'", `'\\''`)}'`;
 }
 
 export function cliCommand(choice: QueryChoice): string {

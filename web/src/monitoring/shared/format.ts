@@ -40,3 +40,10 @@ export function plural(count: number | null | undefined, word: string): string {
 export function sumOf<T>(rows: readonly T[], pick: (row: T) => number | null | undefined): number {
   return rows.reduce((total, row) => total + (isNumber(pick(row)) ? Number(pick(row)) : 0), 0);
 }
+
+/** A message as a whole sentence: a final full stop is added when it has no closing mark. */
+export function asSentence(message: string): string {
+  const text = message.trim();
+  if (text === '' || /[.!?…]["')\]]*$/.test(text)) return text;
+  return `${text}.`;
+}

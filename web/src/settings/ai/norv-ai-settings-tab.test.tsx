@@ -13,11 +13,17 @@ vi.setConfig({ testTimeout: 30_000 });
 const holder = vi.hoisted(() => ({
   client: null as unknown as AISettingsClient,
   downloads: [] as unknown[][],
+  outcome: null as unknown,
 }));
 vi.mock('@/assistant', async (importOriginal) => ({
   ...(await importOriginal<typeof Assistant>()),
   aiSettingsClient: new Proxy({}, { get: (_target, key) => holder.client[key as keyof AISettingsClient] }),
-  downloadJsonArtifact: (...args: unknown[]) => holder.downloads.push(args),
+  downloadJsonArtifact: async (...args: unknown[]) => {
+    holder.downloads.push(args);
+    return (
+      holder.outcome ?? { status: 'saved', fileName: args[0], path: `/home/u/Downloads/${String(args[0])}` }
+    );
+  },
 }));
 
 const SECRET = 'sk-live-0123456789abcdef';
@@ -37,6 +43,7 @@ async function renderTab(returnTo: string | null = null) {
 const form = (name: string) => screen.getByRole('form', { name: `${name} configuration` });
 
 beforeEach(() => {
+  holder.outcome = null;
   vi.stubGlobal(
     'ResizeObserver',
     class {
@@ -138,7 +145,12 @@ describe('the provider section', () => {
     expect(key).toHaveAttribute('type', 'password');
     expect(key).toHaveAttribute('autocomplete', 'off');
     expect(key).not.toHaveAttribute('name');
-    await user.type(key, `${SECRET}{Enter}`);
+    await user.type(key, SECRET);
+    expect(key).toHaveValue(SECRET);
+    // While typed, the key is in the field's live value only, never in its attributes.
+    expect(key.getAttribute('value') ?? '').not.toContain(SECRET);
+    expect(document.body.innerHTML).not.toContain(SECRET);
+    await user.type(key, '{Enter}');
     await waitFor(() => expect(key).toHaveValue(''));
     const everywhere = [
       JSON.stringify({ ...window.localStorage }),
@@ -297,7 +309,11 @@ describe('runs and history', () => {
     const fake = use();
     await renderTab();
     await user.click(screen.getByRole('button', { name: 'Export redacted support bundle' }));
-    expect(await screen.findByText('Redacted support bundle prepared.')).toBeInTheDocument();
+    expect(
+      await screen.findByText(
+        'Redacted support bundle saved to /home/u/Downloads/corvane-brisa-support.json.',
+      ),
+    ).toBeInTheDocument();
     expect(holder.downloads).toEqual([
       ['corvane-brisa-support.json', { bundleFormat: 'corvane-brisa-support/1', settings: [] }],
     ]);
@@ -318,7 +334,25 @@ describe('runs and history', () => {
     expect(holder.downloads).toHaveLength(0);
     await user.click(screen.getByRole('button', { name: 'Export with PHI' }));
     expect(holder.downloads[0]?.[0]).toBe('corvane-norv-brisa-history.json');
-    expect(await screen.findByText('Norv conversation history exported.')).toBeInTheDocument();
+    expect(
+      await screen.findByText(
+        'Norv conversation history exported to /home/u/Downloads/corvane-norv-brisa-history.json.',
+      ),
+    ).toBeInTheDocument();
+  });
+
+  it.each([
+    ['Export Norv history', 'Export with PHI', 'Norv conversation history could not be saved: Disk full'],
+    ['Export redacted support bundle', null, 'The redacted support bundle could not be saved: Disk full'],
+  ])('says when the shell could not save what %s produced', async (button, confirm, message) => {
+    const user = userEvent.setup();
+    use();
+    holder.outcome = { status: 'failed', message: 'Disk full' };
+    await renderTab();
+    await user.click(screen.getByRole('button', { name: button }));
+    if (confirm) await user.click(screen.getByRole('button', { name: confirm }));
+    expect(await screen.findByText(message)).toBeInTheDocument();
+    expect(screen.queryByText(/exported|saved to/)).toBeNull();
   });
 
   it('applies the history policy of the effective settings', async () => {

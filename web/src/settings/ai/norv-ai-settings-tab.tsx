@@ -1,6 +1,7 @@
 'use client';
 
 import { useCallback, useEffect } from 'react';
+import type { DownloadOutcome } from '@/client-core';
 import {
   aiSettingsClient,
   downloadJsonArtifact,
@@ -19,6 +20,17 @@ export const SUPPORT_BUNDLE_FILE = 'corvane-brisa-support.json';
 export interface NorvAiSettingsTabProps {
   /** The "returnTo" value of the address, checked before it becomes a link. */
   returnTo: string | null;
+}
+
+/**
+ * What became of an exported file, as the result line says it: success only once the
+ * shell has written the file, naming where; otherwise why nothing was saved.
+ */
+export function savedResult(done: string, subject: string, outcome: DownloadOutcome): SettingsResult {
+  if (outcome.status === 'saved') return { success: true, message: `${done} to ${outcome.path}.` };
+  if (outcome.status === 'handed-off')
+    return { success: true, message: `${done} to the browser's downloads.` };
+  return { success: false, message: `${subject} could not be saved: ${outcome.message}` };
 }
 
 function returnToBrisa(): void {
@@ -49,9 +61,9 @@ export function NorvAiSettingsTab({ returnTo }: NorvAiSettingsTabProps) {
             success: false,
             message: 'Wait for the background run to finish, or stop all runs, before clearing history.',
           },
-    onExport: () => {
-      downloadJsonArtifact(HISTORY_EXPORT_FILE, useAiStore.getState().exportHistory());
-      return { success: true, message: 'Norv conversation history exported.' };
+    onExport: async () => {
+      const outcome = await downloadJsonArtifact(HISTORY_EXPORT_FILE, useAiStore.getState().exportHistory());
+      return savedResult('Norv conversation history exported', 'Norv conversation history', outcome);
     },
   };
 
@@ -65,8 +77,9 @@ export function NorvAiSettingsTab({ returnTo }: NorvAiSettingsTabProps) {
 
   const handleExportSupportBundle = async (): Promise<SettingsResult> => {
     const { result, bundle } = await exportSupportBundle();
-    if (result.success && bundle !== undefined) downloadJsonArtifact(SUPPORT_BUNDLE_FILE, bundle);
-    return result;
+    if (!result.success || bundle === undefined) return result;
+    const outcome = await downloadJsonArtifact(SUPPORT_BUNDLE_FILE, bundle);
+    return savedResult('Redacted support bundle saved', 'The redacted support bundle', outcome);
   };
 
   return (

@@ -1,6 +1,6 @@
 'use client';
 
-import { useId } from 'react';
+import { useId, useLayoutEffect, useRef } from 'react';
 import { findBrisaSetting, settingString, type EffectiveAiSettings, type ProviderState } from '@/assistant';
 import { Button, Input, Radio, RadioGroup } from '@/design-system';
 import { Field } from '../common/settings-section';
@@ -20,6 +20,39 @@ export interface ProviderFieldsProps {
   onChange: (change: Partial<ProviderForm>) => void;
   isRevealing: boolean;
   onReveal: () => void;
+}
+
+/**
+ * A password field whose typed secret stays in the field's live value only. A controlled
+ * input would have React mirror every keystroke into the element's `value` attribute,
+ * where anything reading the DOM's markup could see the key; this one is left
+ * uncontrolled and only emptied from outside, when the form clears the credential.
+ */
+function SecretInput({
+  value,
+  onValueChange,
+  ...rest
+}: {
+  id: string;
+  value: string;
+  placeholder: string;
+  disabled: boolean;
+  onValueChange: (value: string) => void;
+}) {
+  const ref = useRef<HTMLInputElement>(null);
+  useLayoutEffect(() => {
+    if (ref.current && ref.current.value !== value) ref.current.value = value;
+  }, [value]);
+  return (
+    <Input
+      {...rest}
+      ref={ref}
+      type="password"
+      autoComplete="off"
+      spellCheck={false}
+      onChange={(event) => onValueChange(event.target.value)}
+    />
+  );
 }
 
 function endpointPlaceholder(settings: EffectiveAiSettings | null, id: ProviderId): string {
@@ -114,15 +147,12 @@ export function ProviderFields({
         </Field>
       )}
       <Field label={storedKey ? 'Replace credential' : 'Credential'} htmlFor={`${ids}-credential`}>
-        <Input
+        <SecretInput
           id={`${ids}-credential`}
-          type="password"
           value={form.credential}
           placeholder={storedKey ? 'Stored securely · enter only to replace' : 'Paste key or bearer token'}
           disabled={!writable('credential')}
-          autoComplete="off"
-          spellCheck={false}
-          onChange={(event) => onChange({ credential: event.target.value })}
+          onValueChange={(credential) => onChange({ credential })}
         />
       </Field>
       {needsEndpoint(providerId) && (

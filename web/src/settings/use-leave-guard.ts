@@ -1,0 +1,72 @@
+'use client';
+
+import { useRouter } from 'next/navigation';
+import { useCallback, useEffect, useState } from 'react';
+import { setLeaveInterceptor } from '@/client-core';
+
+function pathOf(target: string): string | null {
+  try {
+    const url = new URL(target, window.location.href);
+    return url.origin === window.location.origin ? url.pathname.replace(/\/$/, '') || '/' : null;
+  } catch {
+    return null;
+  }
+}
+
+// A plain left click on a link into another page of the application, which the router
+// would follow; new-window clicks, downloads and other origins are left alone.
+function internalLinkTarget(event: MouseEvent): string | null {
+  if (event.defaultPrevented || event.button !== 0) return null;
+  if (event.metaKey || event.ctrlKey || event.shiftKey || event.altKey) return null;
+  const anchor = event.target instanceof Element ? event.target.closest('a[href]') : null;
+  if (!(anchor instanceof HTMLAnchorElement) || anchor.hasAttribute('download')) return null;
+  if (anchor.target && anchor.target !== '_self') return null;
+  return pathOf(anchor.href) === null ? null : anchor.href;
+}
+
+/**
+ * Asks before in-app navigation leaves the page while `isGuarding`: links, and the frame's
+ * own navigation through `interceptLeave`. A move within the same page (another tab of the
+ * settings) is not leaving. Returns the target waiting for an answer and the two answers.
+ */
+export function useLeaveGuard(isGuarding: boolean) {
+  const router = useRouter();
+  const [pendingTarget, setPendingTarget] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (!isGuarding) return;
+    const isLeaving = (target: string) => {
+      const path = pathOf(target);
+      return path !== null && path !== (window.location.pathname.replace(/\/$/, '') || '/');
+    };
+    const handleClick = (event: MouseEvent) => {
+      const target = internalLinkTarget(event);
+      if (target === null || !isLeaving(target)) return;
+      // Before the router's own handler sees the click, which would already navigate.
+      event.preventDefault();
+      event.stopPropagation();
+      setPendingTarget(target);
+    };
+    window.addEventListener('click', handleClick, true);
+    const removeInterceptor = setLeaveInterceptor((target) => {
+      if (!isLeaving(target)) return false;
+      setPendingTarget(target);
+      return true;
+    });
+    return () => {
+      window.removeEventListener('click', handleClick, true);
+      removeInterceptor();
+    };
+  }, [isGuarding]);
+
+  const stay = useCallback(() => setPendingTarget(null), []);
+
+  const leave = useCallback(() => {
+    if (pendingTarget === null) return;
+    const url = new URL(pendingTarget, window.location.href);
+    setPendingTarget(null);
+    router.push(url.pathname + url.search + url.hash);
+  }, [pendingTarget, router]);
+
+  return { pendingTarget, stay, leave };
+}
