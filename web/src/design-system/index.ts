@@ -46,6 +46,8 @@ export * from './object-header';
 export * from './property-grid';
 export * from './inline-peek';
 export * from './evidence-viewer-shell';
+export * from './plain-text-view';
+export * from './use-drawn-rows';
 export * from './activity-timeline';
 export * from './empty-state';
 export * from './tool-screen';
