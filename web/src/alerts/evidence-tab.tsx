@@ -135,7 +135,7 @@ export function EvidenceTab(props: EvidenceTabProps) {
         {!evidence ? (
           <p className="p-3 text-desktop-sm text-text-secondary">{NOT_RETAINED}</p>
         ) : view === 'decoded' ? (
-          <DecodedView content={content} locatorPath={locatorPath} />
+          <DecodedView content={content} locatorPath={locatorPath} isWrapped={isWrapped} />
         ) : isHl7Content(content, occurrence?.standard) ? (
           <Hl7RawView
             content={content}

@@ -48,6 +48,7 @@ export * from './inline-peek';
 export * from './evidence-viewer-shell';
 export * from './plain-text-view';
 export * from './use-drawn-rows';
+export * from './use-row-window';
 export * from './activity-timeline';
 export * from './empty-state';
 export * from './tool-screen';

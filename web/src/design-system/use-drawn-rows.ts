@@ -87,3 +87,28 @@ export function useDrawnRows({ source, initial, rootRef, marginPx = 600 }: Drawn
   const draw = useCallback((index: number) => add([index]), [add]);
   return { isDrawn, draw, pendingRowRef };
 }
+
+/** The offset of the character under the pointer within a text node, or null when the pointer is elsewhere. */
+export function textOffsetAtPoint(x: number, y: number, text: Node): number | null {
+  const doc = document as Document & {
+    caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
+    caretRangeFromPoint?: (x: number, y: number) => Range | null;
+  };
+  let offset: number | null = null;
+  if (doc.caretPositionFromPoint) {
+    const position = doc.caretPositionFromPoint(x, y);
+    if (position?.offsetNode === text) offset = position.offset;
+  } else if (doc.caretRangeFromPoint) {
+    const range = doc.caretRangeFromPoint(x, y);
+    if (range?.startContainer === text) offset = range.startOffset;
+  }
+  if (offset === null) return null;
+  // A caret falls between characters: past the middle of a character it lands after it.
+  if (offset > 0) {
+    const range = document.createRange();
+    range.setStart(text, offset - 1);
+    range.setEnd(text, offset);
+    if (x <= range.getBoundingClientRect().right) offset -= 1;
+  }
+  return offset;
+}

@@ -11,7 +11,7 @@ import {
   type ReactNode,
 } from 'react';
 import { SegmentSparkleTrigger } from '@/assistant';
-import { cn, PlainTextView, useDrawnRows } from '@/design-system';
+import { cn, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
 import { HL7DiffView } from './hl7-diff-view';
 import { FieldMenu, RefineSegmentDialog, type FieldMenuItem, type PointerPlace } from './hl7-field-menu';
 import {
@@ -71,31 +71,6 @@ interface TokenTarget {
   isPlain: boolean;
 }
 
-/** The character offset under the pointer within a row's plain text, or null. */
-function plainOffsetAt(x: number, y: number, text: Node): number | null {
-  const doc = document as Document & {
-    caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
-    caretRangeFromPoint?: (x: number, y: number) => Range | null;
-  };
-  let offset: number | null = null;
-  if (doc.caretPositionFromPoint) {
-    const position = doc.caretPositionFromPoint(x, y);
-    if (position?.offsetNode === text) offset = position.offset;
-  } else if (doc.caretRangeFromPoint) {
-    const range = doc.caretRangeFromPoint(x, y);
-    if (range?.startContainer === text) offset = range.startOffset;
-  }
-  if (offset === null) return null;
-  // A caret falls between characters: past the middle of a character it lands after it.
-  if (offset > 0) {
-    const range = document.createRange();
-    range.setStart(text, offset - 1);
-    range.setEnd(text, offset);
-    if (x <= range.getBoundingClientRect().right) offset -= 1;
-  }
-  return offset;
-}
-
 function tokenAtOffset(tokens: readonly HL7Token[], offset: number): number {
   let end = 0;
   for (let index = 0; index < tokens.length; index += 1) {
@@ -126,7 +101,7 @@ function tokenTarget(
   const text = plain?.firstChild;
   const tokens = tokensOf(lineIndex);
   if (!plain || !text || !tokens) return null;
-  const offset = plainOffsetAt(event.clientX, event.clientY, text);
+  const offset = textOffsetAtPoint(event.clientX, event.clientY, text);
   if (offset === null) return null;
   return {
     lineIndex,
