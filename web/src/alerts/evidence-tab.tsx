@@ -143,7 +143,7 @@ export function EvidenceTab(props: EvidenceTabProps) {
         {!evidence ? (
           <p className="p-3 text-desktop-sm text-text-secondary">{NOT_RETAINED}</p>
         ) : view === 'decoded' ? (
-          <DecodedView content={content} locatorPath={locatorPath} />
+          <DecodedView content={content} locatorPath={locatorPath} isWrapped={isWrapped} />
         ) : isHl7 ? (
           <Hl7RawView
             content={content}

@@ -112,11 +112,23 @@ export function locatorSegment(path: string | null | undefined): string {
  */
 export function excerptLines(content: string, locatorPath: string | null | undefined): string[] {
   const segment = locatorSegment(locatorPath);
-  return splitLines(content)
-    .filter(
-      (line) => line.startsWith('MSH|') || (segment !== '' && line.toUpperCase().startsWith(`${segment}|`)),
-    )
-    .slice(0, 3);
+  const wanted = (line: string) =>
+    line.startsWith('MSH|') ||
+    (segment !== '' && line.slice(0, segment.length + 1).toUpperCase() === `${segment}|`);
+  // Walks the lines one by one and stops at the third, so a message of a million
+  // segments costs no more than a short one.
+  const excerpt: string[] = [];
+  const breaks = /\r\n|\n|\r/g;
+  let start = 0;
+  while (excerpt.length < 3 && start <= content.length) {
+    const found = breaks.exec(content);
+    const end = found ? found.index : content.length;
+    const line = content.slice(start, end);
+    if (line !== '' && wanted(line)) excerpt.push(line);
+    if (!found) break;
+    start = breaks.lastIndex;
+  }
+  return excerpt;
 }
 
 /** The highlights that can be drawn: in range, non-empty, in order, none overlapping the one before. */

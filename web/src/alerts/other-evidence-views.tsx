@@ -1,5 +1,6 @@
-import type { ReactNode } from 'react';
-import { cn } from '@/design-system';
+import { useMemo, type ReactNode } from 'react';
+import { cn, PlainTextView, useRowWindow } from '@/design-system';
+import { hl7FieldViewRefusal, measureHL7Text } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
 import { decodedRows, prettyContent, validHighlights } from './hl7-evidence';
 
@@ -63,40 +64,95 @@ export function OtherRawView({ content, highlights, observed, isWrapped }: Other
   );
 }
 
-export function DecodedView({ content, locatorPath }: { content: string; locatorPath: string | undefined }) {
-  const rows = decodedRows(content, locatorPath);
+// A decoded row is one line of text in its cells at first; wrapped values and
+// descriptions make it taller, which the window measures as it draws.
+const DECODED_ROW_ESTIMATE = 40;
+
+export interface DecodedViewProps {
+  content: string;
+  locatorPath: string | undefined;
+  isWrapped: boolean;
+}
+
+/** One row per field, drawn only near the view: a long message has tens of thousands. */
+export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProps) {
+  const refusal = useMemo(() => hl7FieldViewRefusal(measureHL7Text(content)), [content]);
+  const rows = useMemo(
+    () => (refusal === null ? decodedRows(content, locatorPath) : []),
+    [refusal, content, locatorPath],
+  );
+  const { scrollRef, first, end, before, after } = useRowWindow({
+    source: rows,
+    count: rows.length,
+    estimate: DECODED_ROW_ESTIMATE,
+  });
+  if (refusal !== null && content.startsWith('MSH|')) {
+    return (
+      <div>
+        <p
+          role="note"
+          className="border-b border-border-subtle px-3 py-1 text-desktop-xs text-status-warning"
+        >
+          {refusal}
+        </p>
+        <div className="max-h-[360px] overflow-auto p-3 text-[12px]">
+          <PlainTextView text={content} isWrapped={isWrapped} />
+        </div>
+      </div>
+    );
+  }
   if (rows.length === 0) {
     return (
       <p className="p-3 text-desktop-sm text-text-secondary">This content has no HL7 fields to decode.</p>
     );
   }
   return (
-    <table className="w-full text-desktop-xs">
-      <thead className="text-left text-text-tertiary">
-        <tr>
-          <th className="px-3 py-1 font-medium">Field</th>
-          <th className="px-3 py-1 font-medium">Name</th>
-          <th className="px-3 py-1 font-medium">Value</th>
-        </tr>
-      </thead>
-      <tbody>
-        {rows.map((row) => (
-          <tr
-            key={row.key}
-            data-decoded-marked={row.isMarked || undefined}
-            className={cn(
-              'border-t border-border-subtle',
-              row.isMarked && 'bg-status-error/10 font-semibold',
-            )}
-          >
-            <td className="px-3 py-1 font-mono">{row.path}</td>
-            <td className="px-3 py-1" title={row.description}>
-              {row.name}
-            </td>
-            <td className="px-3 py-1 font-mono break-all">{row.value}</td>
+    <div ref={scrollRef} data-testid="hl7-decoded" className="max-h-[360px] overflow-auto">
+      <table aria-rowcount={rows.length + 1} className="w-full table-fixed text-desktop-xs">
+        <colgroup>
+          <col className="w-24" />
+          <col className="w-44" />
+          <col />
+          <col className="w-[35%]" />
+        </colgroup>
+        <thead className="sticky top-0 bg-surface-panel text-left text-text-tertiary">
+          <tr>
+            <th className="px-3 py-1 font-medium">Field</th>
+            <th className="px-3 py-1 font-medium">Name</th>
+            <th className="px-3 py-1 font-medium">Description</th>
+            <th className="px-3 py-1 font-medium">Value</th>
           </tr>
-        ))}
-      </tbody>
-    </table>
+        </thead>
+        <tbody>
+          {before > 0 && (
+            <tr aria-hidden style={{ height: before }}>
+              <td colSpan={4} />
+            </tr>
+          )}
+          {rows.slice(first, end).map((row, offset) => (
+            <tr
+              key={row.key}
+              data-window-row={first + offset}
+              aria-rowindex={first + offset + 2}
+              data-decoded-marked={row.isMarked || undefined}
+              className={cn(
+                'border-t border-border-subtle align-top',
+                row.isMarked && 'bg-status-error/10 font-semibold',
+              )}
+            >
+              <td className="px-3 py-1 font-mono">{row.path}</td>
+              <td className="px-3 py-1">{row.name}</td>
+              <td className="px-3 py-1 text-text-secondary">{row.description}</td>
+              <td className="px-3 py-1 font-mono break-all">{row.value}</td>
+            </tr>
+          ))}
+          {after > 0 && (
+            <tr aria-hidden style={{ height: after }}>
+              <td colSpan={4} />
+            </tr>
+          )}
+        </tbody>
+      </table>
+    </div>
   );
 }

@@ -3,7 +3,6 @@
 import { BookOpen, ChevronsDownUp, ChevronsUpDown, WrapText } from 'lucide-react';
 import {
   useCallback,
-  useEffect,
   useMemo,
   useRef,
   useState,
@@ -12,11 +11,18 @@ import {
   type ReactNode,
 } from 'react';
 import { SegmentSparkleTrigger } from '@/assistant';
-import { cn } from '@/design-system';
+import { cn, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
 import { HL7DiffView } from './hl7-diff-view';
 import { FieldMenu, RefineSegmentDialog, type FieldMenuItem, type PointerPlace } from './hl7-field-menu';
-import { describeHL7Input, parseHL7Lines, tokenizeLine, type FieldAnnotation } from './hl7-lines';
+import {
+  describeHL7Input,
+  parseHL7Lines,
+  tokenizeLine,
+  type FieldAnnotation,
+  type HL7Token,
+} from './hl7-lines';
 import { HL7Row, type SegmentAnnotations } from './hl7-row';
+import { hl7FieldViewRefusal, measureHL7Text } from './hl7-size';
 
 export interface ReferenceField {
   segment: string;
@@ -50,22 +56,59 @@ export interface HL7MessageViewerProps {
 
 const NO_ANNOTATIONS: readonly FieldAnnotation[] = [];
 const NO_PATHS: readonly string[] = [];
-// Rows mounted in the first render; the rest follow in batches so a long message
-// never holds the page for one long task.
+const NO_TOKENS: HL7Token[] = [];
+// Rows drawn in full on the first paint, before the view reports what it shows; the
+// others are plain text until they come near the view.
 const FIRST_ROWS = 40;
-const ROW_BATCH = 25;
+const FIRST_ROW_INDEXES = Array.from({ length: FIRST_ROWS }, (_, index) => index);
 
 interface TokenTarget {
   lineIndex: number;
   tokenIndex: number;
-  element: HTMLElement;
+  /** Where a tooltip for the token is placed. */
+  rect: { left: number; bottom: number };
+  /** True when the row was still plain text, so it must be drawn now. */
+  isPlain: boolean;
 }
 
-function tokenTarget(target: EventTarget | null): TokenTarget | null {
-  const element = (target as HTMLElement | null)?.closest?.<HTMLElement>('[data-token]');
-  const row = element?.closest<HTMLElement>('[data-line]');
-  if (!element || !row) return null;
-  return { lineIndex: Number(row.dataset.line), tokenIndex: Number(element.dataset.token), element };
+function tokenAtOffset(tokens: readonly HL7Token[], offset: number): number {
+  let end = 0;
+  for (let index = 0; index < tokens.length; index += 1) {
+    end += tokens[index]?.value.length ?? 0;
+    if (offset < end) return index;
+  }
+  return tokens.length - 1;
+}
+
+function tokenTarget(
+  event: MouseEvent<HTMLElement>,
+  tokensOf: (lineIndex: number) => readonly HL7Token[] | undefined,
+): TokenTarget | null {
+  const target = event.target as HTMLElement | null;
+  const row = target?.closest?.<HTMLElement>('[data-line]');
+  if (!target || !row) return null;
+  const lineIndex = Number(row.dataset.line);
+  const element = target.closest<HTMLElement>('[data-token]');
+  if (element)
+    return {
+      lineIndex,
+      tokenIndex: Number(element.dataset.token),
+      rect: element.getBoundingClientRect(),
+      isPlain: false,
+    };
+  // A row not drawn yet holds its line as one text: find the token under the pointer.
+  const plain = target.closest<HTMLElement>('[data-plain-line]');
+  const text = plain?.firstChild;
+  const tokens = tokensOf(lineIndex);
+  if (!plain || !text || !tokens) return null;
+  const offset = textOffsetAtPoint(event.clientX, event.clientY, text);
+  if (offset === null) return null;
+  return {
+    lineIndex,
+    tokenIndex: tokenAtOffset(tokens, offset),
+    rect: { left: event.clientX, bottom: event.clientY + 8 },
+    isPlain: true,
+  };
 }
 
 function groupAnnotations(annotations: readonly FieldAnnotation[]): Map<string, SegmentAnnotations> {
@@ -123,7 +166,54 @@ function DiffHost({ left, right }: { left: string; right: string }) {
   return <HL7DiffView left={left} right={right} wordWrap={wrap} setWrap={() => setWrap((on) => !on)} />;
 }
 
-function MessageView({
+function MessageView(props: HL7MessageViewerProps) {
+  const refusal = useMemo(() => hl7FieldViewRefusal(measureHL7Text(props.message)), [props.message]);
+  if (refusal !== null)
+    return <PlainMessageView message={props.message} note={refusal} className={props.className} />;
+  return <FieldsView {...props} />;
+}
+
+/** A message past the field view's limits: its text as it stands, under a note saying why. */
+function PlainMessageView({
+  message,
+  note,
+  className,
+}: {
+  message: string;
+  note: string;
+  className?: string;
+}) {
+  const [wrap, setWrap] = useState(false);
+  return (
+    <div data-slot="hl7-viewer" className={cn('relative flex min-h-0 flex-col text-desktop-sm', className)}>
+      <div
+        role="toolbar"
+        aria-label="Message view"
+        className="console-divider-b flex items-center gap-1 px-2 py-1"
+      >
+        <ToolbarToggle
+          title={wrap ? 'Disable word wrap' : 'Enable word wrap'}
+          pressed={wrap}
+          onClick={() => setWrap((on) => !on)}
+        >
+          <WrapText aria-hidden size={12} />
+          Wrap
+        </ToolbarToggle>
+      </div>
+      <p
+        role="note"
+        className="console-divider-b bg-status-warning/10 px-3 py-1.5 text-desktop-xs text-status-warning"
+      >
+        {note}
+      </p>
+      <div className="min-h-0 flex-1 overflow-auto px-3 py-1 text-text-primary">
+        <PlainTextView text={message} isWrapped={wrap} lineHeight={24} />
+      </div>
+    </div>
+  );
+}
+
+function FieldsView({
   message,
   annotations = NO_ANNOTATIONS,
   onFieldClick,
@@ -149,11 +239,21 @@ function MessageView({
     const lines = parseHL7Lines(message);
     return {
       lines,
-      tokens: lines.map((line) => tokenizeLine(line)),
       notes: describeHL7Input(message, lines),
+      widest: lines.reduce((widest, line) => Math.max(widest, line.raw.length), 0),
     };
   }, [message]);
-  const { lines, tokens } = parsed;
+  const { lines } = parsed;
+  // Lines are tokenised when first drawn or pointed at, not all at once.
+  const tokensOf = useMemo(() => {
+    const cache: (HL7Token[] | undefined)[] = [];
+    return (lineIndex: number): HL7Token[] | undefined => {
+      const line = lines[lineIndex];
+      if (!line) return undefined;
+      cache[lineIndex] ??= tokenizeLine(line);
+      return cache[lineIndex];
+    };
+  }, [lines]);
   const grouped = useMemo(() => groupAnnotations(annotations), [annotations]);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set(collapsedSegments ?? []));
   const [wrap, setWrap] = useState(initialWrap);
@@ -169,14 +269,9 @@ function MessageView({
   );
   const [refine, setRefine] = useState<{ place: PointerPlace; lineIndex: number } | null>(null);
   const [editing, setEditing] = useState<{ lineIndex: number; tokenIndex: number } | null>(null);
-  const [shownRows, setShownRows] = useState(FIRST_ROWS);
   const rootRef = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    if (shownRows >= lines.length) return undefined;
-    const timer = setTimeout(() => setShownRows((count) => count + ROW_BATCH), 0);
-    return () => clearTimeout(timer);
-  }, [shownRows, lines.length]);
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const rows = useDrawnRows({ source: lines, initial: FIRST_ROW_INDEXES, rootRef: scrollRef });
 
   const pinned = highlightPinned ? pinnedFieldPaths : NO_PATHS;
   const hasMenu = Boolean(onSegmentEdit || onRefineSegment);
@@ -194,12 +289,12 @@ function MessageView({
     (lineIndex: number, tokenIndex: number, value: string | null) => {
       setEditing(null);
       if (value === null || !onSegmentEdit) return;
-      const lineTokens = tokens[lineIndex];
+      const lineTokens = tokensOf(lineIndex);
       if (!lineTokens) return;
       const text = lineTokens.map((token, index) => (index === tokenIndex ? value : token.value)).join('');
       onSegmentEdit(lineIndex, text);
     },
-    [tokens, onSegmentEdit],
+    [tokensOf, onSegmentEdit],
   );
 
   const toggleAll = () => {
@@ -215,16 +310,17 @@ function MessageView({
   };
 
   const handleMouseOver = (event: MouseEvent<HTMLDivElement>) => {
-    const target = tokenTarget(event.target);
+    const target = tokenTarget(event, tokensOf);
     if (!target) return;
-    const token = tokens[target.lineIndex]?.[target.tokenIndex];
+    if (target.isPlain) rows.draw(target.lineIndex);
+    const token = tokensOf(target.lineIndex)?.[target.tokenIndex];
     if (!token || token.type === 'separator') {
       setHover(null);
       return;
     }
     const segment = lines[target.lineIndex]?.segmentName ?? '';
     const root = rootRef.current?.getBoundingClientRect();
-    const rect = target.element.getBoundingClientRect();
+    const { rect } = target;
     setHover({
       line: target.lineIndex,
       field: token.fieldIndex,
@@ -235,8 +331,9 @@ function MessageView({
   };
 
   const handleClick = (event: MouseEvent<HTMLDivElement>) => {
-    const target = tokenTarget(event.target);
-    const token = target && tokens[target.lineIndex]?.[target.tokenIndex];
+    const target = tokenTarget(event, tokensOf);
+    if (target?.isPlain) rows.draw(target.lineIndex);
+    const token = target && tokensOf(target.lineIndex)?.[target.tokenIndex];
     if (!target || !token || token.type === 'separator') return;
     const segment = lines[target.lineIndex]?.segmentName ?? '';
     onFieldClick?.(segment, token.fieldIndex);
@@ -245,8 +342,9 @@ function MessageView({
 
   const handleContextMenu = (event: MouseEvent<HTMLDivElement>) => {
     if (!hasMenu) return;
-    const target = tokenTarget(event.target);
-    const token = target && tokens[target.lineIndex]?.[target.tokenIndex];
+    const target = tokenTarget(event, tokensOf);
+    if (target?.isPlain) rows.draw(target.lineIndex);
+    const token = target && tokensOf(target.lineIndex)?.[target.tokenIndex];
     if (!target || !token || token.type !== 'value') return;
     event.preventDefault();
     setMenu({
@@ -273,7 +371,7 @@ function MessageView({
   };
 
   const pathAt = (lineIndex: number, tokenIndex: number) =>
-    `${lines[lineIndex]?.segmentName ?? ''}.${tokens[lineIndex]?.[tokenIndex]?.fieldIndex ?? 0}`;
+    `${lines[lineIndex]?.segmentName ?? ''}.${tokensOf(lineIndex)?.[tokenIndex]?.fieldIndex ?? 0}`;
 
   const closeMenu = useCallback(() => setMenu(null), []);
   const closeRefine = useCallback(() => setRefine(null), []);
@@ -340,6 +438,7 @@ function MessageView({
       )}
       <div className="flex min-h-0 flex-1">
         <div
+          ref={scrollRef}
           className="min-w-0 flex-1 overflow-auto py-1"
           onMouseOver={handleMouseOver}
           onMouseLeave={() => setHover(null)}
@@ -349,13 +448,18 @@ function MessageView({
           {lines.length === 0 ? (
             <p className="px-3 py-2 text-text-tertiary">No HL7 message content</p>
           ) : (
-            lines
-              .slice(0, shownRows)
-              .map((line, lineIndex) => (
+            <div
+              className="font-mono"
+              // Rows not yet laid out do not widen the box, so it takes the widest line's width.
+              style={wrap ? undefined : { minWidth: `calc(${parsed.widest}ch + 4rem)` }}
+            >
+              {lines.map((line, lineIndex) => (
                 <HL7Row
                   key={lineIndex}
                   line={line}
-                  tokens={tokens[lineIndex] ?? []}
+                  drawn={rows.isDrawn(lineIndex)}
+                  pendingRef={rows.pendingRowRef}
+                  tokens={rows.isDrawn(lineIndex) ? (tokensOf(lineIndex) ?? NO_TOKENS) : NO_TOKENS}
                   lineIndex={lineIndex}
                   collapsed={collapsed.has(line.segmentName)}
                   showLineNumbers={showLineNumbers}
@@ -371,7 +475,8 @@ function MessageView({
                   onToggleCollapse={toggleSegment}
                   onCommitEdit={commitEdit}
                 />
-              ))
+              ))}
+            </div>
           )}
         </div>
         {referenceOpen && referencePaneSlot && (

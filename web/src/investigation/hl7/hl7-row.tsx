@@ -2,7 +2,6 @@
 
 import { ChevronDown, ChevronRight } from 'lucide-react';
 import { memo, useState, type KeyboardEvent } from 'react';
-import { cn } from '@/design-system';
 import { TOKEN_COLORS, type FieldAnnotation, type HL7SegmentLine, type HL7Token } from './hl7-lines';
 
 export interface SegmentAnnotations {
@@ -55,6 +54,9 @@ export function isPinnedPath(pinned: readonly string[], path: string): boolean {
 
 export interface HL7RowProps {
   line: HL7SegmentLine;
+  /** False while the row is far from the view: it then shows its line as plain text. */
+  drawn: boolean;
+  pendingRef: (element: HTMLElement | null) => void;
   tokens: HL7Token[];
   lineIndex: number;
   collapsed: boolean;
@@ -92,8 +94,19 @@ function TokenEditor({ initial, onDone }: { initial: string; onDone: (value: str
   );
 }
 
+// A row not drawn yet is skipped by layout until it nears the view, at the height of
+// one line until it has been laid out once.
+const PLAIN_ROW_STYLE = { contentVisibility: 'auto', containIntrinsicSize: 'auto 24px' } as const;
+const ROW_CLASS = 'flex min-h-6 items-start font-mono';
+const CHEVRON_CLASS =
+  'mt-1 mr-1 flex size-4 shrink-0 items-center justify-center rounded-sm text-text-tertiary hover:bg-surface-elevated hover:text-text-primary';
+const TEXT_WRAPPED = 'min-w-0 flex-1 leading-6 break-all whitespace-pre-wrap';
+const TEXT_UNWRAPPED = 'min-w-0 flex-1 leading-6 whitespace-pre';
+
 function HL7RowView({
   line,
+  drawn,
+  pendingRef,
   tokens,
   lineIndex,
   collapsed,
@@ -137,83 +150,86 @@ function HL7RowView({
   }
   return (
     <div
+      ref={drawn ? undefined : pendingRef}
       data-segment={name}
       data-line={lineIndex}
+      data-row-index={lineIndex}
       data-line-severity={lineSeverity ?? undefined}
+      style={drawn ? undefined : PLAIN_ROW_STYLE}
       title={annotations && annotations.line.length > 0 ? annotationTitle(annotations.line) : undefined}
-      className={cn(
-        'flex min-h-6 items-start font-mono',
-        lineSeverity && LINE_MARK[lineSeverity],
-        refining && 'animate-pulse bg-accent-current/10',
-      )}
+      // Plain concatenation here and below: a long message has thousands of rows.
+      className={
+        ROW_CLASS +
+        (lineSeverity ? ` ${LINE_MARK[lineSeverity]}` : '') +
+        (refining ? ' animate-pulse bg-accent-current/10' : '')
+      }
     >
       {gutter}
       <button
         type="button"
         aria-label={`Collapse ${name}`}
         onClick={() => onToggleCollapse(name)}
-        className="mt-1 mr-1 flex size-4 shrink-0 items-center justify-center rounded-sm text-text-tertiary hover:bg-surface-elevated hover:text-text-primary"
+        className={CHEVRON_CLASS}
       >
-        <ChevronDown aria-hidden size={12} />
+        {drawn && <ChevronDown aria-hidden size={12} />}
       </button>
-      <span
-        className={cn(
-          'min-w-0 flex-1 leading-6',
-          wordWrap ? 'break-all whitespace-pre-wrap' : 'whitespace-pre',
-        )}
-      >
-        {tokens.map((token, tokenIndex) => {
-          const key = tokenIndex;
-          if (tokenIndex === editingToken) {
-            return (
-              <TokenEditor
-                key={key}
-                initial={token.value}
-                onDone={(value) => onCommitEdit(lineIndex, tokenIndex, value)}
-              />
-            );
-          }
-          const isSeparator = token.type === 'separator';
-          const marks =
-            token.type === 'value' && token.fieldIndex > 0
-              ? annotations?.fields.get(token.fieldIndex)
-              : undefined;
-          const severity = marks ? worstSeverity(marks) : null;
-          const isPinned =
-            token.type === 'value' &&
-            pinnedPaths.length > 0 &&
-            isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
-          const isReference = token.type === 'value' && referenceField === token.fieldIndex;
-          const isHovered = !isSeparator && hoveredField === token.fieldIndex;
-          const isEmptyMark = severity !== null && token.value === '';
-          // Plain concatenation: a long message has thousands of tokens, too many to merge
-          // class lists one by one.
-          let className = isSeparator ? '' : 'cursor-pointer';
-          if (severity)
-            className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
-          if (isHovered) className += ' rounded-sm bg-accent-current/15';
-          if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
-          if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
-          return (
-            <span
-              key={key}
-              data-token={tokenIndex}
-              data-token-type={token.type}
-              data-field={token.fieldIndex}
-              data-severity={severity ?? undefined}
-              data-pinned={isPinned || undefined}
-              data-reference-active={isReference || undefined}
-              title={marks ? annotationTitle(marks) : undefined}
-              aria-label={
-                isEmptyMark ? `${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}` : undefined
+      <span data-plain-line={drawn ? undefined : true} className={wordWrap ? TEXT_WRAPPED : TEXT_UNWRAPPED}>
+        {!drawn
+          ? line.raw
+          : tokens.map((token, tokenIndex) => {
+              const key = tokenIndex;
+              if (tokenIndex === editingToken) {
+                return (
+                  <TokenEditor
+                    key={key}
+                    initial={token.value}
+                    onDone={(value) => onCommitEdit(lineIndex, tokenIndex, value)}
+                  />
+                );
               }
-              style={TOKEN_STYLES[token.type]}
-              className={className || undefined}
-            >
-              {token.value}
-            </span>
-          );
-        })}
+              const isSeparator = token.type === 'separator';
+              const marks =
+                token.type === 'value' && token.fieldIndex > 0
+                  ? annotations?.fields.get(token.fieldIndex)
+                  : undefined;
+              const severity = marks ? worstSeverity(marks) : null;
+              const isPinned =
+                token.type === 'value' &&
+                pinnedPaths.length > 0 &&
+                isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
+              const isReference = token.type === 'value' && referenceField === token.fieldIndex;
+              const isHovered = !isSeparator && hoveredField === token.fieldIndex;
+              const isEmptyMark = severity !== null && token.value === '';
+              // Plain concatenation: a long message has thousands of tokens, too many to merge
+              // class lists one by one.
+              let className = isSeparator ? '' : 'cursor-pointer';
+              if (severity)
+                className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
+              if (isHovered) className += ' rounded-sm bg-accent-current/15';
+              if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
+              if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
+              return (
+                <span
+                  key={key}
+                  data-token={tokenIndex}
+                  data-token-type={token.type}
+                  data-field={token.fieldIndex}
+                  data-severity={severity ?? undefined}
+                  data-pinned={isPinned || undefined}
+                  data-reference-active={isReference || undefined}
+                  title={marks ? annotationTitle(marks) : undefined}
+                  aria-label={
+                    isEmptyMark
+                      ? `${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}`
+                      : undefined
+                  }
+                  style={TOKEN_STYLES[token.type]}
+                  className={className || undefined}
+                >
+                  {token.value}
+                </span>
+              );
+            })}
       </span>
     </div>
   );

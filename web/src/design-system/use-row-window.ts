@@ -1,0 +1,138 @@
+'use client';
+
+import { useLayoutEffect, useRef, useState } from 'react';
+
+/** Row heights, measured where drawn and estimated elsewhere, with their running offsets. */
+class RowHeights {
+  source: unknown = undefined;
+  count = -1;
+  heights = new Float64Array(0);
+  offsets = new Float64Array(1);
+
+  reset(source: unknown, count: number, estimate: number): void {
+    this.source = source;
+    this.count = count;
+    this.heights = new Float64Array(count).fill(estimate);
+    this.offsets = new Float64Array(count + 1);
+    this.recompute();
+  }
+
+  recompute(): void {
+    for (let index = 0; index < this.count; index += 1)
+      this.offsets[index + 1] = (this.offsets[index] ?? 0) + (this.heights[index] ?? 0);
+  }
+
+  set(index: number, height: number): boolean {
+    if (index < 0 || index >= this.count || Math.abs((this.heights[index] ?? 0) - height) < 0.5) return false;
+    this.heights[index] = height;
+    return true;
+  }
+
+  /** The first row whose bottom lies below `y`. */
+  rowAt(y: number): number {
+    let low = 0;
+    let high = this.count;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if ((this.offsets[middle + 1] ?? 0) <= y) low = middle + 1;
+      else high = middle;
+    }
+    return low;
+  }
+
+  offset(index: number): number {
+    return this.offsets[Math.max(0, Math.min(index, this.count))] ?? 0;
+  }
+}
+
+export interface RowWindowOptions {
+  /** What the rows show; a new value forgets the measured heights. */
+  source: unknown;
+  count: number;
+  /** The height in pixels assumed for a row not yet drawn. */
+  estimate: number;
+  /** How far beyond the box's edges rows are drawn ahead of scrolling. */
+  overscanPx?: number;
+  /** Anything besides the rows that changes their heights, such as line wrapping. */
+  layoutKey?: unknown;
+}
+
+export interface RowWindow {
+  /** The ref of the box that scrolls the rows. */
+  scrollRef: React.RefObject<HTMLDivElement | null>;
+  /** The rows to draw, from `first` up to but not including `end`. */
+  first: number;
+  end: number;
+  /** The space of the rows left out above and below, to keep the scroll height true. */
+  before: number;
+  after: number;
+}
+
+// The height assumed for a box not laid out yet, such as in a page without layout.
+const UNKNOWN_VIEW_HEIGHT = 600;
+
+/**
+ * The rows of a long list that lie in or near the view of its scrolling box. Each
+ * drawn row carries `data-window-row` with its index, and its height is measured
+ * after every render, so rows of any height keep their place.
+ */
+export function useRowWindow({
+  source,
+  count,
+  estimate,
+  overscanPx = 400,
+  layoutKey,
+}: RowWindowOptions): RowWindow {
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const [heights] = useState(() => new RowHeights());
+  if (heights.source !== source || heights.count !== count) heights.reset(source, count, estimate);
+  const [view, setView] = useState({ top: 0, height: 0 });
+  const [, setMeasured] = useState(0);
+
+  useLayoutEffect(() => {
+    const box = scrollRef.current;
+    if (!box) return undefined;
+    const update = () =>
+      setView((current) =>
+        current.top === box.scrollTop && current.height === box.clientHeight
+          ? current
+          : { top: box.scrollTop, height: box.clientHeight },
+      );
+    update();
+    box.addEventListener('scroll', update, { passive: true });
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
+    observer?.observe(box);
+    return () => {
+      box.removeEventListener('scroll', update);
+      observer?.disconnect();
+    };
+  }, []);
+
+  const viewHeight = view.height || UNKNOWN_VIEW_HEIGHT;
+  const first = Math.min(count, heights.rowAt(Math.max(0, view.top - overscanPx)));
+  const end = Math.min(count, heights.rowAt(view.top + viewHeight + overscanPx) + 1);
+
+  // Measures the drawn rows whenever they change; new heights move the window, which
+  // measures again until no height changes.
+  useLayoutEffect(() => {
+    const box = scrollRef.current;
+    if (!box) return;
+    let changed = false;
+    for (const row of box.querySelectorAll<HTMLElement>('[data-window-row]')) {
+      const height = row.getBoundingClientRect().height;
+      if (height > 0 && heights.set(Number(row.dataset.windowRow), height)) changed = true;
+    }
+    if (changed) {
+      heights.recompute();
+      setMeasured((version) => version + 1);
+    }
+  }, [heights, source, first, end, layoutKey]);
+
+  return {
+    scrollRef,
+    first,
+    end,
+    before: heights.offset(first),
+    after: heights.offset(count) - heights.offset(end),
+  };
+}
