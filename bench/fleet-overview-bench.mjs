@@ -13,7 +13,10 @@ import { launchChromium } from "./lib/chromium.mjs";
 import { median, spread } from "./lib/figures.mjs";
 import {
   FLEET_SIZES,
+  TARGET_MS,
   expandFleet,
+  fetchedScriptBytes,
+  formatScriptBytes,
   watchFleetOverview,
 } from "./lib/fleet-overview.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
@@ -63,6 +66,7 @@ async function chromiumFigures() {
       const proxy = fleetProxy(bridge.base, expandFleet(listed.data, size));
       const apiBase = `http://127.0.0.1:${await listen(proxy)}`;
       const times = [];
+      let scripts;
       for (let run = 0; run < RUNS + 1; run += 1) {
         const context = await browser.newContext({
           viewport: { width: 1280, height: 800 },
@@ -80,11 +84,12 @@ async function chromiumFigures() {
           () => window.__fleetOverviewRendered,
         );
         if (run > 0) times.push(elapsed); // the first run warms the caches
+        scripts = await page.evaluate(fetchedScriptBytes);
         await context.close();
       }
       proxy.close();
       console.log(
-        `fleet overview, ${size} interfaces, Chromium: ${median(times).toFixed(0)} ms (median of ${RUNS}, ${spread(times)})`,
+        `fleet overview, ${size} interfaces, Chromium: ${median(times).toFixed(0)} ms (median of ${RUNS}, ${spread(times)}; target under ${TARGET_MS[size]} ms); first screen loaded ${formatScriptBytes(scripts)}`,
       );
     }
   } finally {

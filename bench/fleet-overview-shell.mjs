@@ -14,7 +14,13 @@ import {
 } from "../native/tests/e2e/lib/norv-driver.mjs";
 import { startAccountService } from "../standins/account/server.mjs";
 import { median, spread } from "./lib/figures.mjs";
-import { FLEET_SIZES, watchFleetOverview } from "./lib/fleet-overview.mjs";
+import {
+  FLEET_SIZES,
+  TARGET_MS,
+  fetchedScriptBytes,
+  formatScriptBytes,
+  watchFleetOverview,
+} from "./lib/fleet-overview.mjs";
 import { signIn } from "./lib/sign-in.mjs";
 import { STEADY_STANDIN_ENV } from "./lib/standin-bridge.mjs";
 
@@ -40,17 +46,18 @@ async function timeReload(session, size) {
     `const watch = ${watchFleetOverview};
      const startedAt = performance.now();
      const renderedAt = await watch(args[0], ${WATCH_TIMEOUT_MS});
-     return { startedAt, renderedAt };`,
+     const scripts = (${fetchedScriptBytes})();
+     return { startedAt, renderedAt, scripts };`,
     [size],
   );
   if (!result.ok) throw new Error(result.error);
-  const { startedAt, renderedAt } = result.value;
+  const { startedAt, renderedAt, scripts } = result.value;
   // A watcher that started after the overview was already up would overstate the time.
   if (renderedAt - startedAt < 25)
     console.warn(
       `  (the watcher started late, at ${startedAt.toFixed(0)} ms; the figure is an upper bound)`,
     );
-  return renderedAt;
+  return { elapsed: renderedAt, scripts };
 }
 
 export async function shellFigures(runs) {
@@ -80,12 +87,14 @@ export async function shellFigures(runs) {
     for (const size of FLEET_SIZES) {
       writeFileSync(fleetFile, String(size));
       const times = [];
+      let scripts;
       for (let run = 0; run < runs + 1; run += 1) {
-        const elapsed = await timeReload(session, size);
-        if (run > 0) times.push(elapsed); // the first run warms the caches
+        const reload = await timeReload(session, size);
+        scripts = reload.scripts;
+        if (run > 0) times.push(reload.elapsed); // the first run warms the caches
       }
       console.log(
-        `fleet overview, ${size} interfaces, Norv window: ${median(times).toFixed(0)} ms (median of ${runs}, ${spread(times)})`,
+        `fleet overview, ${size} interfaces, Norv window: ${median(times).toFixed(0)} ms (median of ${runs}, ${spread(times)}; target under ${TARGET_MS[size]} ms); first screen loaded ${formatScriptBytes(scripts)}`,
       );
     }
   } finally {

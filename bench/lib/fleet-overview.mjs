@@ -2,6 +2,8 @@
 // rendered overview, and the in-page watcher that times it from the navigation start.
 
 export const FLEET_SIZES = [12, 200];
+// The time the overview may take, by fleet size.
+export const TARGET_MS = { 12: 400, 200: 1000 };
 
 // The stand-in Bridge's interfaces repeated to the wanted size, each copy with its own
 // id and name so that React keys and graph node ids stay unique.
@@ -79,4 +81,26 @@ export function watchFleetOverview(size, timeoutMs) {
     };
     requestAnimationFrame(check);
   });
+}
+
+// Runs in the page. Answers the bytes and count of the script files the page fetched so far
+// (their decoded size, as the engine parses them); inline scripts are not counted.
+export function fetchedScriptBytes() {
+  const scripts = performance
+    .getEntriesByType("resource")
+    .filter(
+      (entry) =>
+        entry.initiatorType === "script" || /\.js(\?|$)/.test(entry.name),
+    );
+  return {
+    bytes: scripts.reduce(
+      (sum, entry) => sum + (entry.decodedBodySize || 0),
+      0,
+    ),
+    files: scripts.length,
+  };
+}
+
+export function formatScriptBytes({ bytes, files }) {
+  return `${(bytes / 1024).toFixed(0)} KiB of script in ${files} files`;
 }

@@ -1,7 +1,7 @@
 'use client';
 
 import { Search } from 'lucide-react';
-import { useEffect, useId, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
+import { useId, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { Kbd, cn } from '@/design-system';
 import { useIsClient, useLayerAccent } from '../shell/frame-hooks';
@@ -204,21 +204,4 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
       </div>
     </div>
   );
-}
-
-/** Ctrl or Cmd with K anywhere in the window toggles the palette. */
-export function usePaletteKey(onToggle: () => void): void {
-  const toggleRef = useRef(onToggle);
-  useEffect(() => {
-    toggleRef.current = onToggle;
-  });
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key.toLowerCase() !== 'k' || !(event.ctrlKey || event.metaKey)) return;
-      event.preventDefault();
-      toggleRef.current();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, []);
 }

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
-import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
+import { LazyNorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
 import { interceptLeave, shellInvokeCommand, useNorvStore, type NorvStore } from '@/client-core';
 import {
   BrandMark,
@@ -20,18 +20,17 @@ import { publishCliMirror } from '../chords/cli-mirror';
 import { buildWatchCommand } from '../chords/operator-actions';
 import { CliMirrorChord, SurfaceChords } from '../chords/surface-chords';
 import { BridgeOffline, useBridgeLinkStatus } from '../gate';
-import { NorvHelpFeedback } from '../help/norv-help-feedback';
 import { FIRST_VISIT_KEY } from '../onboarding/journeys';
 import { NORV_WELCOME } from '../onboarding/norv-welcome';
 import { useNorvOnboarding } from '../onboarding/onboarding-provider';
-import { OnboardingSequence } from '../onboarding/onboarding-sequence';
-import { CommandPalette, usePaletteKey } from '../palette/command-palette';
+import { usePaletteKey } from '../palette/use-palette-key';
 import { usePaletteCommands } from '../palette/use-palette-commands';
 import { AppShell } from '../shell/app-shell';
 import { AmbientBoundaryWatcher } from './ambient-boundary-watcher';
 import { NORV_ACTIVITY_SECTIONS } from './activity-sections';
 import { ConnectionModeChip } from './connection-mode-chip';
 import { FleetMiniMap } from './fleet-mini-map';
+import { LazyCommandPalette, LazyHelpFeedback, LazyOnboardingSequence } from './lazy-frame-parts';
 import { LIVE_ALERT_TAIL_ID, LiveAlertTail } from './live-alert-tail';
 import { RECENT_EVENTS_ID, RecentEvents } from './recent-events';
 import { openThroughShell } from './shell-opener';
@@ -44,9 +43,18 @@ const USER = { name: 'Operator' };
 const JOURNEY_AFTER_WELCOME = 'deviations-remediation';
 const PRODUCT_ACCENT: ProductAccent = 'cyan';
 
+/** Stays false until `isWanted` first turns true, then stays true: code loaded once is kept. */
+function useOnceWanted(isWanted: boolean): boolean {
+  const [wasWanted, setWasWanted] = useState(isWanted);
+  if (isWanted && !wasWanted) setWasWanted(true);
+  return wasWanted || isWanted;
+}
+
 /** The assistant's place in the right pane; a failure inside it stays inside it. */
 function AssistantPane({ onClose }: { onClose: () => void }) {
   useAssistantPaneMount();
+  // The panel's code is fetched the first time the pane opens; until then the pane is empty.
+  const isPanelWanted = useOnceWanted(useCopilotUiStore((state) => state.open));
   return (
     <div data-testid="assistant-pane" className="flex h-full flex-col">
       <ErrorBoundary
@@ -67,7 +75,7 @@ function AssistantPane({ onClose }: { onClose: () => void }) {
           </div>
         )}
       >
-        <NorvCopilotPanel onClose={onClose} />
+        {isPanelWanted && <LazyNorvCopilotPanel onClose={onClose} />}
       </ErrorBoundary>
     </div>
   );
@@ -114,6 +122,8 @@ function FrameContent({ children }: { children: ReactNode }) {
     [router],
   );
   const commands = usePaletteCommands(navigate, isPaletteOpen);
+  const isPaletteWanted = useOnceWanted(isPaletteOpen);
+  const isHelpWanted = useOnceWanted(isHelpOpen);
 
   // The dialogs open beside the frame, not inside it, and carry the same accent.
   return (
@@ -164,14 +174,16 @@ function FrameContent({ children }: { children: ReactNode }) {
       >
         {children}
       </AppShell>
-      <CommandPalette
-        open={isPaletteOpen}
-        onOpenChange={setIsPaletteOpen}
-        commands={commands}
-        placeholder="Type a Norv command…"
-      />
-      <NorvHelpFeedback open={isHelpOpen} onOpenChange={setIsHelpOpen} />
-      <OnboardingSequence
+      {isPaletteWanted && (
+        <LazyCommandPalette
+          open={isPaletteOpen}
+          onOpenChange={setIsPaletteOpen}
+          commands={commands}
+          placeholder="Type a Norv command…"
+        />
+      )}
+      {isHelpWanted && <LazyHelpFeedback open={isHelpOpen} onOpenChange={setIsHelpOpen} />}
+      <LazyOnboardingSequence
         firstVisitKey={FIRST_VISIT_KEY}
         appName="Norv"
         welcome={NORV_WELCOME}
