@@ -212,13 +212,17 @@ export function AppShell(props: AppShellProps) {
                 >
                   <Allotment.Pane priority={LayoutPriority.High}>{page}</Allotment.Pane>
                   <Allotment.Pane minSize={120} maxSize={600} preferredSize={240} snap visible={isDockOpen}>
-                    <BottomDock
-                      storageKey={dock.storageKey}
-                      tabs={dock.tabs}
-                      isOpen={isDockOpen}
-                      onOpenChange={changeDockOpen}
-                      defaultTabId={dock.defaultTabId}
-                    />
+                    {/* The closed dock's pane has no height: its tabs and toggle must not take the
+                        focus or be read while nobody can see them (the title bar opens it). */}
+                    <div inert={!isDockOpen} className="h-full">
+                      <BottomDock
+                        storageKey={dock.storageKey}
+                        tabs={dock.tabs}
+                        isOpen={isDockOpen}
+                        onOpenChange={changeDockOpen}
+                        defaultTabId={dock.defaultTabId}
+                      />
+                    </div>
                   </Allotment.Pane>
                 </Allotment>
               ) : (

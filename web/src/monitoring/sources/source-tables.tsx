@@ -101,6 +101,17 @@ function OnOff({ on }: { on: boolean | null | undefined }) {
   return on ? <Badge variant="success">on</Badge> : <Unset word="off" />;
 }
 
+const CONFIG_TRUNCATION = [
+  'trackOrderLinkage',
+  'alertOnWarnings',
+  'quietHours',
+  'silenceThreshold',
+  'profile',
+  'validationMode',
+  'name',
+  'action',
+];
+
 export function ConfigTable(props: {
   configs: readonly SourceConfigRecord[];
   density: Density;
@@ -173,6 +184,9 @@ export function ConfigTable(props: {
       columns={columns}
       density={props.density}
       stickyFirstColumn
+      // The settings give way first; the "Configure" button keeps its whole width, since a
+      // cut-off button cannot be pressed.
+      truncationOrder={CONFIG_TRUNCATION}
       getRowId={(row, index) => `${row.name}#${index}`}
     />
   );

@@ -1,0 +1,390 @@
+// A walk through every screen of the console as a new user takes it, in the real shell at
+// the default 1280×800 window: each screen is reached from its own entry (the activity bar,
+// the command palette or a link on another screen), and on each the test checks that every
+// control lies inside the window and inside the visible part of any box that clips it, that
+// the page logged no error, and that Escape closes each dialog the screen opens. A picture
+// of each screen goes to build/test-output/screens/walk-<screen>.png.
+// Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import {
+  makeProfile,
+  pressKeys,
+  saveScreenshot,
+  startSignedInShell,
+  waitFor,
+} from "./lib/norv-driver.mjs";
+
+const KEY = { control: "\uE009", enter: "\uE007", escape: "\uE00C" };
+
+// Every screen with the way a user reaches it. `bar` is an activity-bar item's label,
+// `palette` a palette entry's label, `link` a CSS selector on the screen named by `from`.
+// `dialogs` lists the buttons (by their text) that open a dialog, drawer or popover there,
+// each pressed after the buttons named in `before`.
+const SCREENS = [
+  { name: "dashboards", path: "/dashboards", bar: "Dashboards" },
+  {
+    name: "sources",
+    path: "/sources",
+    bar: "Sources",
+    dialogs: [{ open: "Configure" }],
+  },
+  { name: "metrics", path: "/metrics", bar: "Metrics" },
+  {
+    name: "alerts",
+    path: "/alerts",
+    bar: "Alerts",
+    dialogs: [{ open: "Display options" }, { open: "Save view" }],
+  },
+  {
+    name: "alert-workspace",
+    path: "/alert",
+    from: "alerts",
+    link: '[data-testid="alert-workbench"] tbody tr[tabindex]',
+    keys: [KEY.enter],
+  },
+  { name: "silences", path: "/silences", bar: "Silences" },
+  { name: "drift", path: "/drift", bar: "Commissioned drift" },
+  { name: "traces", path: "/traces", bar: "Traces" },
+  { name: "inspect", path: "/inspect", bar: "Message Inspector" },
+  { name: "deviations", path: "/deviations", bar: "Deviations" },
+  {
+    name: "query",
+    path: "/query",
+    bar: "Query",
+    dialogs: [{ before: ["Run Query"], open: "CLI Equivalent" }],
+  },
+  { name: "review", path: "/review", bar: "Review Queue" },
+  { name: "healing", path: "/healing", palette: "Remediation review" },
+  {
+    name: "circuit-breakers",
+    path: "/circuit-breakers",
+    bar: "Circuit Breakers",
+  },
+  { name: "evidence", path: "/evidence", bar: "Evidence" },
+  { name: "reports", path: "/reports", bar: "Reports" },
+  { name: "analytics", path: "/analytics", bar: "Analytics" },
+  {
+    name: "analytics-adt",
+    path: "/analytics/adt",
+    from: "analytics",
+    link: 'a[href="/analytics/adt"]',
+  },
+  { name: "network", path: "/network", bar: "Network intelligence" },
+  { name: "partners", path: "/partners", bar: "Partners" },
+  {
+    name: "partner-detail",
+    path: "/partners/",
+    from: "partners",
+    link: 'a[href^="/partners/"]',
+  },
+  { name: "vendor-comms", path: "/vendor-comms", bar: "Vendor Comms" },
+  { name: "playbooks", path: "/playbooks", palette: "Playbooks" },
+  { name: "remediation", path: "/remediation", palette: "Remediation history" },
+  { name: "settings", path: "/settings", palette: "Settings" },
+  {
+    name: "alert-detail",
+    path: "/alerts/",
+    from: "overview",
+    raiseAlert: true,
+    link: '[data-testid="live-alert-row"] a[href^="/alerts/"], a[data-testid="live-alert-row"]',
+  },
+  { name: "overview", path: "/", palette: "Fleet overview" },
+];
+
+// Runs in the page: the controls that a user cannot see or reach without scrolling sideways.
+// A control counts when it is drawn (some size, visible, not inside an inert or hidden
+// subtree). Its box must lie inside the window and, along each axis, inside every ancestor
+// that clips that axis: any overflow other than visible clips sideways, while only hidden
+// or clip overflow clips up and down (a box that scrolls up and down is how long lists are
+// read). A box that can scroll sideways is reported as well.
+function unreachableControls() {
+  const CONTROLS =
+    'button, a[href], input:not([type="hidden"]), select, textarea, [role="button"], [role="tab"], ' +
+    '[role="menuitem"], [role="checkbox"], [role="switch"], [role="combobox"], [tabindex]:not([tabindex="-1"])';
+  const SLACK = 1;
+  const describe = (el) => {
+    const label =
+      el.getAttribute("aria-label") ||
+      el.textContent?.trim().replace(/\s+/g, " ").slice(0, 40) ||
+      el.getAttribute("name") ||
+      el.getAttribute("placeholder") ||
+      "";
+    return `${el.tagName.toLowerCase()}${el.dataset.testid ? `[${el.dataset.testid}]` : ""} "${label}"`;
+  };
+  const found = [];
+  const sideways = new Set();
+  for (const el of document.querySelectorAll(CONTROLS)) {
+    if (el.closest('[inert], [aria-hidden="true"]')) continue;
+    const rect = el.getBoundingClientRect();
+    if (rect.width < 2 || rect.height < 2) continue;
+    if (getComputedStyle(el).visibility !== "visible") continue;
+    const box = {
+      left: 0,
+      top: 0,
+      right: window.innerWidth,
+      bottom: window.innerHeight,
+    };
+    let scrollsVertically = false;
+    for (
+      let a = el.parentElement;
+      a && a !== document.body;
+      a = a.parentElement
+    ) {
+      const style = getComputedStyle(a);
+      if (style.overflowX === "visible" && style.overflowY === "visible")
+        continue;
+      const r = a.getBoundingClientRect();
+      if (style.overflowX !== "visible") {
+        box.left = Math.max(box.left, r.left);
+        box.right = Math.min(box.right, r.right);
+        if (
+          (style.overflowX === "auto" || style.overflowX === "scroll") &&
+          a.scrollWidth > a.clientWidth + SLACK
+        )
+          sideways.add(a);
+      }
+      if (style.overflowY === "hidden" || style.overflowY === "clip") {
+        box.top = Math.max(box.top, r.top);
+        box.bottom = Math.min(box.bottom, r.bottom);
+      } else if (style.overflowY !== "visible") {
+        scrollsVertically = true;
+      }
+    }
+    const outsideSideways =
+      rect.left < box.left - SLACK || rect.right > box.right + SLACK;
+    // A control below a box that scrolls up and down is reached by scrolling it.
+    const outsideUpDown =
+      !scrollsVertically &&
+      (rect.top < box.top - SLACK || rect.bottom > box.bottom + SLACK);
+    if (outsideSideways || outsideUpDown) {
+      found.push(
+        `${describe(el)} at x ${Math.round(rect.left)}–${Math.round(rect.right)}, y ${Math.round(rect.top)}–${Math.round(rect.bottom)} ` +
+          `outside x ${Math.round(box.left)}–${Math.round(box.right)}, y ${Math.round(box.top)}–${Math.round(box.bottom)}`,
+      );
+    }
+  }
+  for (const box of sideways) {
+    found.push(
+      `${describe(box)} scrolls sideways (${box.scrollWidth} px of content in ${box.clientWidth} px)`,
+    );
+  }
+  return found;
+}
+
+// Runs in the page once: collects what the page reports as an error from here on.
+function collectPageErrors() {
+  if (window.__walkErrors) return null;
+  window.__walkErrors = [];
+  window.addEventListener("error", (event) =>
+    window.__walkErrors.push(`error: ${event.message}`),
+  );
+  window.addEventListener("unhandledrejection", (event) =>
+    window.__walkErrors.push(`unhandled rejection: ${String(event.reason)}`),
+  );
+  const original = console.error.bind(console);
+  console.error = (...args) => {
+    window.__walkErrors.push(
+      `console.error: ${args.map(String).join(" ").slice(0, 300)}`,
+    );
+    original(...args);
+  };
+  return null;
+}
+
+describe("a walk through every screen at 1280×800", () => {
+  const profile = makeProfile();
+  let shell;
+  let session;
+  const visited = new Set();
+
+  const pathname = () => session.execute("return location.pathname;");
+  const openDialogs = () =>
+    session.count(
+      '[role="dialog"], [role="alertdialog"], [role="menu"], [data-radix-popper-content-wrapper], [data-state="open"][role="listbox"]',
+    );
+
+  // Clicks the first element that matches through WebDriver, as a pointer would.
+  async function clickElement(selector) {
+    const element = await session.command("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    });
+    const id = Object.values(element)[0];
+    await session.command("POST", `/element/${id}/click`, {});
+  }
+
+  async function clickButtonByText(text) {
+    const marked = await session.execute(
+      `const wanted = arguments[0];
+       const button = [...document.querySelectorAll('button, [role="button"]')]
+         .find((b) => b.textContent.trim() === wanted && b.getClientRects().length > 0 && !b.disabled);
+       if (!button) return false;
+       document.querySelectorAll('[data-walk-target]').forEach((b) => b.removeAttribute('data-walk-target'));
+       button.setAttribute('data-walk-target', '1');
+       return true;`,
+      [text],
+    );
+    assert.ok(marked, `a "${text}" button on ${await pathname()}`);
+    await clickElement('[data-walk-target="1"]');
+  }
+
+  // Raises a hub alert on the stand-in Bridge and opens the bottom dock on the live alert tail.
+  async function raiseAlertIntoTail() {
+    const raised = await fetch(`${shell.apiBase}/__control/alerts`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({
+        severity: "critical",
+        summary: "PV1-3 assigned location missing in ADT^A01",
+      }),
+    });
+    assert.equal(raised.ok, true);
+    if ((await session.count('button[aria-label="Show bottom dock"]')) > 0)
+      await clickElement('button[aria-label="Show bottom dock"]');
+    await clickElement('[data-testid="dock-tab-live-alert-tail"]');
+  }
+
+  // Presses Escape until nothing is open over the screen, so one check's leftovers never
+  // stand in the next one's way.
+  async function closeEverything() {
+    for (let i = 0; i < 3 && (await openDialogs()) > 0; i += 1) {
+      await pressKeys(session, KEY.escape);
+      await sleep(200);
+    }
+  }
+
+  async function typeText(text) {
+    await pressKeys(session, ...text.split(""));
+  }
+
+  async function reach(screen) {
+    if (screen.bar) {
+      await clickElement(
+        `nav[aria-label="Activity bar"] [aria-label="${screen.bar}"]`,
+      );
+    } else if (screen.palette) {
+      await pressKeys(session, [KEY.control, "k"]);
+      await waitFor(
+        async () => (await session.count('[role="dialog"] input')) > 0,
+        {
+          what: "the command palette",
+        },
+      );
+      await typeText(screen.palette);
+      await sleep(200);
+      await pressKeys(session, KEY.enter);
+      await closeEverything();
+    } else {
+      assert.ok(
+        visited.has(screen.from),
+        `${screen.name} is reached from ${screen.from}`,
+      );
+      if (screen.raiseAlert) await raiseAlertIntoTail();
+      await waitFor(async () => (await session.count(screen.link)) > 0, {
+        what: `a link to ${screen.name}`,
+        timeoutMs: 30000,
+      });
+      if (screen.keys) {
+        await clickElement(screen.link);
+        await pressKeys(session, ...screen.keys);
+      } else {
+        await clickElement(screen.link);
+      }
+    }
+    await waitFor(
+      async () => {
+        const now = await pathname();
+        return screen.path.endsWith("/") && screen.path !== "/"
+          ? now.startsWith(screen.path) && now.length > screen.path.length
+          : now === screen.path;
+      },
+      { what: `the address ${screen.path}`, describe: pathname },
+    );
+  }
+
+  // Waits until the screen stops changing: no skeletons and the same text twice in a row.
+  async function settle() {
+    let last = "";
+    await waitFor(
+      async () => {
+        const now = await session.execute(
+          `return document.querySelectorAll('[data-slot="skeleton"], [aria-busy="true"]').length + ':' +
+            document.body.innerText.length;`,
+        );
+        const isSteady = now === last && now.startsWith("0:");
+        last = now;
+        return isSteady;
+      },
+      { what: "the screen to settle", intervalMs: 400, timeoutMs: 20000 },
+    ).catch(() => undefined);
+  }
+
+  before(async () => {
+    assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
+    assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
+    shell = await startSignedInShell(profile);
+    session = shell.session;
+    visited.add("overview");
+    const size = await session.execute(
+      "return [window.innerWidth, window.innerHeight];",
+    );
+    assert.deepEqual(size, [1280, 800], "the window opens at its default size");
+    await session.execute(`(${collectPageErrors})(); return null;`);
+  });
+
+  after(async () => {
+    await shell?.close();
+  });
+
+  for (const screen of SCREENS) {
+    test(`${screen.name}: reached, inside the window, no page error, Escape closes its dialogs`, async () => {
+      await closeEverything();
+      await reach(screen);
+      visited.add(screen.name);
+      await settle();
+      await saveScreenshot(`walk-${screen.name}`, { settleMs: 300 });
+
+      const outside = await session.execute(
+        `return (${unreachableControls})();`,
+      );
+      assert.deepEqual(outside, [], `controls out of reach on ${screen.path}`);
+
+      for (const dialog of screen.dialogs ?? []) {
+        for (const step of dialog.before ?? []) {
+          await clickButtonByText(step);
+          await settle();
+        }
+        await clickButtonByText(dialog.open);
+        await waitFor(async () => (await openDialogs()) > 0, {
+          what: `what "${dialog.open}" opens`,
+        });
+        await saveScreenshot(
+          `walk-${screen.name}-${dialog.open.toLowerCase().replace(/\W+/g, "-")}`,
+          {
+            settleMs: 200,
+          },
+        );
+        const inDialog = await session.execute(
+          `return (${unreachableControls})();`,
+        );
+        assert.deepEqual(
+          inDialog,
+          [],
+          `controls out of reach in "${dialog.open}"`,
+        );
+        await pressKeys(session, KEY.escape);
+        await waitFor(async () => (await openDialogs()) === 0, {
+          what: `Escape to close "${dialog.open}"`,
+        });
+      }
+
+      const errors = await session.execute(
+        "const errors = window.__walkErrors.splice(0); return errors;",
+      );
+      assert.deepEqual(errors, [], `page errors on ${screen.path}`);
+    });
+  }
+});
