@@ -203,14 +203,31 @@ describe("a walk through every screen at 1280×800", () => {
   const pathname = () => session.execute("return location.pathname;");
   const openDialogs = () =>
     session.count(
-      '[role="dialog"], [role="alertdialog"], [role="menu"], [data-radix-popper-content-wrapper], [data-state="open"][role="listbox"]',
+      // A tooltip (shown when the focus returns to the button that opened a dialog) is not one.
+      '[role="dialog"], [role="alertdialog"], [role="menu"], [data-state="open"][role="listbox"], ' +
+        '[data-radix-popper-content-wrapper]:not(:has([role="tooltip"]))',
     );
 
-  // Clicks the first element that matches through WebDriver, as a pointer would.
+  // Clicks the first drawn element that matches through WebDriver, as a pointer would,
+  // once it is scrolled into the middle of its scrolling box.
   async function clickElement(selector) {
+    const found = await session.execute(
+      `const el = [...document.querySelectorAll(arguments[0])]
+         .find((e) => e.getClientRects().length > 0 && e.offsetHeight > 0);
+       if (!el) return false;
+       document.querySelectorAll('[data-walk-click]').forEach((e) => e.removeAttribute('data-walk-click'));
+       el.setAttribute('data-walk-click', '1');
+       el.scrollIntoView({ block: 'center', inline: 'nearest' });
+       return true;`,
+      [selector],
+    );
+    assert.ok(
+      found,
+      `something drawn matches ${selector} on ${await pathname()}`,
+    );
     const element = await session.command("POST", "/element", {
       using: "css selector",
-      value: selector,
+      value: '[data-walk-click="1"]',
     });
     const id = Object.values(element)[0];
     await session.command("POST", `/element/${id}/click`, {});
