@@ -28,8 +28,8 @@ struct AppendOptions {
     bool refuse_links = false;
     // Opens without waiting, so a FIFO at the path cannot hold the caller.
     bool no_wait = false;
-    // Sets `mode` on a file that already existed too, so a file created looser by an
-    // earlier version is tightened at its next append.
+    // Also sets `mode` on a file that already existed, where the owner may, so a file
+    // created looser by an earlier version is tightened at its next append.
     bool enforce_mode = false;
 };
 

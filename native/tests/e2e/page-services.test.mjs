@@ -207,7 +207,7 @@ describe("the shell's services to the page", () => {
   });
 
   test("only what the page asks to download is saved: other navigations to its data: and blob: addresses are dropped", async () => {
-    const earlier = readdirSync(downloads).sort();
+    const earlier = existsSync(downloads) ? readdirSync(downloads).sort() : [];
     await session.execute(
       `const text = new Blob(['not asked for'], { type: 'text/plain' });
        const plain = document.createElement('a');

@@ -30,10 +30,9 @@ Result<void, FileError> append_to_file(const std::filesystem::path& path, std::s
     if (fd < 0) {
         return system_error(FileStage::Open);
     }
-    if (options.enforce_mode && ::fchmod(fd, static_cast<mode_t>(options.mode)) != 0) {
-        auto failed = system_error(FileStage::Open);
-        ::close(fd);
-        return failed;
+    if (options.enforce_mode) {
+        // Best effort: a file of another owner cannot be changed, and the append still counts.
+        (void)::fchmod(fd, static_cast<mode_t>(options.mode));
     }
     std::size_t written = 0;
     Result<void, FileError> outcome;

@@ -200,8 +200,10 @@ TEST_F(HealthMonitorTest, AnAlertListPastTheReadLimitIsReadAsFarAsItGoesAndTheCu
         std::filesystem::path(*app.fixture.paths.profile) / ".corvane" / "logs" / "diagnostics.log";
     // The log is written in call order off the monitor's thread: a line of the test's own,
     // once written, says every earlier line is there too.
+    int reads = 0;
     const auto log_lines = [&] {
-        log_diagnostics(*app.app, "-- sentinel --");
+        const std::string sentinel = "-- read " + std::to_string(++reads) + " --";
+        log_diagnostics(*app.app, sentinel);
         std::vector<std::string> lines;
         for (int tries = 0; tries < 500; ++tries) {
             lines.clear();
@@ -209,12 +211,12 @@ TEST_F(HealthMonitorTest, AnAlertListPastTheReadLimitIsReadAsFarAsItGoesAndTheCu
             for (std::string line; std::getline(in, line);) {
                 lines.push_back(line);
             }
-            if (!lines.empty() && lines.back() == "-- sentinel --") {
+            if (!lines.empty() && lines.back() == sentinel) {
                 break;
             }
             std::this_thread::sleep_for(10ms);
         }
-        std::erase(lines, "-- sentinel --");
+        std::erase_if(lines, [](const std::string& line) { return line.starts_with("-- read "); });
         return lines;
     };
     const std::string cut_line = "Norv: the Bridge's alerts of the last hour passed the 4 MiB read limit; "

@@ -182,7 +182,7 @@ TEST(AlertListPrefix, RefusesWhatAWholeListWouldRefuse) {
     Json broken = good_alert("b");
     broken.erase("acknowledged");
     const std::string a = good_alert("a").dump();
-    for (const std::string body : {
+    for (const std::string& body : std::vector<std::string>{
              "[" + a + "," + broken.dump() + "," + a.substr(0, 9),
              R"({"success":false,"data":[)" + a + ",",
              R"({"data":[)" + a + ",",
