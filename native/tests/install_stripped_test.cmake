@@ -1,5 +1,6 @@
 # Installs the build under a temporary prefix and checks that the installed executable
-# carries no symbol table or debugging sections, while the build tree's one still does.
+# carries no symbol table or debugging sections, while the build tree's one still does, and
+# that the desktop entry starts it.
 set(prefix ${BUILD_DIR}/test-output/install-prefix)
 file(REMOVE_RECURSE ${prefix})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -26,6 +27,13 @@ foreach(binary ${installed} ${BUILT})
         message(FATAL_ERROR "the build tree's executable lost its debugging sections")
     endif()
 endforeach()
+# The desktop entry starts the executable of this install, whatever prefix the build was
+# configured with.
+set(entry ${prefix}/share/applications/health.corvane.norv.desktop)
+file(STRINGS ${entry} exec_lines REGEX "^Exec=")
+if(NOT exec_lines STREQUAL "Exec=${installed} %u")
+    message(FATAL_ERROR "the desktop entry does not start ${installed}: ${exec_lines}")
+endif()
 file(SIZE ${installed} installed_size)
 file(SIZE ${BUILT} built_size)
 message(STATUS "installed ${installed_size} bytes, built ${built_size} bytes")
