@@ -257,36 +257,49 @@ describe('launches and exits', () => {
   test('every launch gives up on a running instance that does not answer, within the hand-over deadline', async () => {
     const profile = makeProfile();
     const primary = launch(profile);
-    const launches = [];
+    const children = [];
+    // Starts `count` launches at once; resolves with how each ended and when, in ms.
+    const launchMany = (count) => {
+      const started = Date.now();
+      return Promise.all(
+        Array.from({ length: count }, () => {
+          const child = spawn(NORV_BIN, [], { env: profile.env, stdio: ['ignore', 'ignore', 'pipe'] });
+          children.push(child);
+          let stderr = '';
+          child.stderr.on('data', (chunk) => (stderr += chunk));
+          const ended = new Promise((resolve) =>
+            child.on('exit', (code, signal) => resolve({ code, signal, ms: Date.now() - started, stderr })),
+          );
+          return Promise.race([ended, sleep(60000).then(() => ({ ms: 'still running' }))]);
+        }),
+      );
+    };
     try {
       await waitFor(() => existsSync(socketPath(profile)), { what: 'the instance socket' });
       await sleep(500);
+      // What starting 20 launches at once costs on this machine before any hand-over: the
+      // same launches against the instance while it answers.
+      const answered = await launchMany(20);
+      for (const outcome of answered) assert.equal(outcome.code, 0, JSON.stringify(outcome));
+      const startUp = Math.max(...answered.map((outcome) => outcome.ms));
+
       primary.kill('SIGSTOP');
       // More launches at once than the socket's backlog holds: those past it must not wait
-      // in connect() for good.
-      const started = Date.now();
-      for (let i = 0; i < 20; i += 1) {
-        const child = spawn(NORV_BIN, [], { env: profile.env, stdio: ['ignore', 'ignore', 'pipe'] });
-        let stderr = '';
-        child.stderr.on('data', (chunk) => (stderr += chunk));
-        launches.push(
-          new Promise((resolve) =>
-            child.on('exit', (code, signal) => resolve({ code, signal, ms: Date.now() - started, stderr })),
-          ),
-        );
-        launches[i].child = child;
-      }
-      const outcomes = await Promise.all(
-        launches.map((ended) => Promise.race([ended, sleep(30000).then(() => ({ ms: 'still running' }))])),
-      );
+      // in connect() for good. Each gives up at its 10-second deadline: within 12 seconds
+      // on a quiet machine, and never much later than a start-up plus the deadline.
+      const limit = Math.max(12000, startUp + 10500);
+      const outcomes = await launchMany(20);
       const times = outcomes.map((outcome) => outcome.ms);
       for (const outcome of outcomes) {
-        assert.ok(typeof outcome.ms === 'number' && outcome.ms < 12000, `${JSON.stringify(outcome)}; all: ${times}`);
+        assert.ok(
+          typeof outcome.ms === 'number' && outcome.ms < limit,
+          `${JSON.stringify(outcome)}; all: ${times}; start-up alone: ${startUp} ms`,
+        );
         assert.notEqual(outcome.code, 0, JSON.stringify(outcome));
         assert.match(outcome.stderr, /the running Norv did not answer within 10 seconds/);
       }
     } finally {
-      for (const ended of launches) ended.child.kill('SIGKILL');
+      for (const child of children) child.kill('SIGKILL');
       primary.kill('SIGCONT');
       primary.kill('SIGKILL');
     }
