@@ -130,18 +130,6 @@ describe('page calls and files', () => {
     assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
   });
 
-  test('refuses a message past the size limit unread, and goes on', async () => {
-    const reply = await session.evaluate(
-      `const padding = 'x'.repeat(40 * 1024 * 1024);
-       const text = '{"key":"k","kind":"command","cmd":"get_health_state","args":{"pad":"' + padding + '"}}';
-       return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(text));`,
-    );
-    assert.equal(reply.ok, true, JSON.stringify(reply).slice(0, 300));
-    assert.equal(reply.value.ok, false);
-    assert.match(reply.value.error, /^invalid message from the page: it is \d+ bytes long, more than the 34603008 a message may be$/);
-    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
-  });
-
   test('answers the page at every address of its own', async () => {
     // What an encoded id holding U+0000, a stray "%" or bytes that are not UTF-8 make.
     for (const address of ['/alert?alertId=%00', '/alert?alertId=%zz', '/alert?alertId=%FF%FE', '/%00/x']) {
@@ -199,6 +187,18 @@ describe('page calls and files', () => {
       clearInterval(drip);
       peer.destroy();
     }
+  });
+
+  test('refuses a message past the size limit unread, and goes on', async () => {
+    const reply = await session.evaluate(
+      `const padding = 'x'.repeat(40 * 1024 * 1024);
+       const text = '{"key":"k","kind":"command","cmd":"get_health_state","args":{"pad":"' + padding + '"}}';
+       return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(text));`,
+    );
+    assert.equal(reply.ok, true, JSON.stringify(reply).slice(0, 300));
+    assert.equal(reply.value.ok, false);
+    assert.match(reply.value.error, /^invalid message from the page: it is \d+ bytes long, more than the 34603008 a message may be$/);
+    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
   });
 });
 
