@@ -7,7 +7,9 @@
 #include "shell/page_call.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -57,7 +59,16 @@ struct Channel {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    static Channel* channel = new Channel();
+    // Kept for the whole run; only its scratch folders are removed when the run exits.
+    static Channel* channel = [] {
+        auto* made = new Channel();
+        static const std::filesystem::path root = made->fixture.paths.root;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        });
+        return made;
+    }();
     const std::string text(reinterpret_cast<const char*>(data), size);
     (void)norv::read_page_call(norv::PageMessage{text, true}, RUN_KEY);
 

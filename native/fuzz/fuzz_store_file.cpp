@@ -10,19 +10,28 @@
 
 namespace {
 
-std::filesystem::path scratch_folder() {
-    char pattern[] = "/tmp/norv-fuzz-store-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) {
-        std::abort();
-    }
-    return made;
+const std::filesystem::path& scratch_folder() {
+    static const std::filesystem::path folder = [] {
+        char pattern[] = "/tmp/norv-fuzz-store-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made) {
+            std::abort();
+        }
+        return std::filesystem::path(made);
+    }();
+    // Registered once the folder exists, so it runs before the folder's own destructor.
+    static const bool cleaned_at_exit = std::atexit([] {
+                                            std::error_code ec;
+                                            std::filesystem::remove_all(scratch_folder(), ec);
+                                        }) == 0;
+    (void)cleaned_at_exit;
+    return folder;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    static const std::filesystem::path folder = scratch_folder();
+    const std::filesystem::path& folder = scratch_folder();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         std::filesystem::remove_all(entry.path(), ec);

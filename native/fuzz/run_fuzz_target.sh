@@ -10,9 +10,9 @@ log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 "$target" "$@" -artifact_prefix="$work/" "$work" "$seeds" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
-points="$(grep -oE 'Loaded [0-9]+ modules +\([0-9]+ inline 8-bit counters' "$log" | grep -oE '[0-9]+$' | head -1)"
+points="$(sed -nE 's/.*Loaded [0-9]+ modules +\(([0-9]+) inline 8-bit counters.*/\1/p' "$log" | head -1)"
 seed_count="$(find "$seeds" -type f | wc -l)"
-done_line="$(grep -E '^#[0-9]+ +DONE ' "$log" | tail -1)"
+done_line="$(grep -E '^#[0-9]+[[:space:]]+DONE ' "$log" | tail -1)"
 coverage="$(grep -oE 'cov: [0-9]+' <<<"$done_line" | grep -oE '[0-9]+')"
 features="$(grep -oE 'ft: [0-9]+' <<<"$done_line" | grep -oE '[0-9]+')"
 corpus="$(grep -oE 'corp: [0-9]+' <<<"$done_line" | grep -oE '[0-9]+')"

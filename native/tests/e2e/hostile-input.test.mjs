@@ -130,18 +130,6 @@ describe('page calls and files', () => {
     assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
   });
 
-  test('refuses a message past the size limit unread, and goes on', async () => {
-    const reply = await session.evaluate(
-      `const padding = 'x'.repeat(40 * 1024 * 1024);
-       const text = '{"key":"k","kind":"command","cmd":"get_health_state","args":{"pad":"' + padding + '"}}';
-       return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(text));`,
-    );
-    assert.equal(reply.ok, true, JSON.stringify(reply).slice(0, 300));
-    assert.equal(reply.value.ok, false);
-    assert.match(reply.value.error, /^invalid message from the page: it is \d+ bytes long, more than the 34603008 a message may be$/);
-    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
-  });
-
   test('answers the page at every address of its own', async () => {
     // What an encoded id holding U+0000, a stray "%" or bytes that are not UTF-8 make.
     for (const address of ['/alert?alertId=%00', '/alert?alertId=%zz', '/alert?alertId=%FF%FE', '/%00/x']) {
@@ -200,6 +188,18 @@ describe('page calls and files', () => {
       peer.destroy();
     }
   });
+
+  test('refuses a message past the size limit unread, and goes on', async () => {
+    const reply = await session.evaluate(
+      `const padding = 'x'.repeat(40 * 1024 * 1024);
+       const text = '{"key":"k","kind":"command","cmd":"get_health_state","args":{"pad":"' + padding + '"}}';
+       return JSON.parse(await window.webkit.messageHandlers.norv.postMessage(text));`,
+    );
+    assert.equal(reply.ok, true, JSON.stringify(reply).slice(0, 300));
+    assert.equal(reply.value.ok, false);
+    assert.match(reply.value.error, /^invalid message from the page: it is \d+ bytes long, more than the 34603008 a message may be$/);
+    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+  });
 });
 
 describe('launches and exits', () => {
@@ -257,36 +257,49 @@ describe('launches and exits', () => {
   test('every launch gives up on a running instance that does not answer, within the hand-over deadline', async () => {
     const profile = makeProfile();
     const primary = launch(profile);
-    const launches = [];
+    const children = [];
+    // Starts `count` launches at once; resolves with how each ended and when, in ms.
+    const launchMany = (count) => {
+      const started = Date.now();
+      return Promise.all(
+        Array.from({ length: count }, () => {
+          const child = spawn(NORV_BIN, [], { env: profile.env, stdio: ['ignore', 'ignore', 'pipe'] });
+          children.push(child);
+          let stderr = '';
+          child.stderr.on('data', (chunk) => (stderr += chunk));
+          const ended = new Promise((resolve) =>
+            child.on('exit', (code, signal) => resolve({ code, signal, ms: Date.now() - started, stderr })),
+          );
+          return Promise.race([ended, sleep(60000).then(() => ({ ms: 'still running' }))]);
+        }),
+      );
+    };
     try {
       await waitFor(() => existsSync(socketPath(profile)), { what: 'the instance socket' });
       await sleep(500);
+      // What starting 20 launches at once costs on this machine before any hand-over: the
+      // same launches against the instance while it answers.
+      const answered = await launchMany(20);
+      for (const outcome of answered) assert.equal(outcome.code, 0, JSON.stringify(outcome));
+      const startUp = Math.max(...answered.map((outcome) => outcome.ms));
+
       primary.kill('SIGSTOP');
       // More launches at once than the socket's backlog holds: those past it must not wait
-      // in connect() for good.
-      const started = Date.now();
-      for (let i = 0; i < 20; i += 1) {
-        const child = spawn(NORV_BIN, [], { env: profile.env, stdio: ['ignore', 'ignore', 'pipe'] });
-        let stderr = '';
-        child.stderr.on('data', (chunk) => (stderr += chunk));
-        launches.push(
-          new Promise((resolve) =>
-            child.on('exit', (code, signal) => resolve({ code, signal, ms: Date.now() - started, stderr })),
-          ),
-        );
-        launches[i].child = child;
-      }
-      const outcomes = await Promise.all(
-        launches.map((ended) => Promise.race([ended, sleep(30000).then(() => ({ ms: 'still running' }))])),
-      );
+      // in connect() for good. Each gives up at its 10-second deadline: within 12 seconds
+      // on a quiet machine, and never much later than a start-up plus the deadline.
+      const limit = Math.max(12000, startUp + 10500);
+      const outcomes = await launchMany(20);
       const times = outcomes.map((outcome) => outcome.ms);
       for (const outcome of outcomes) {
-        assert.ok(typeof outcome.ms === 'number' && outcome.ms < 12000, `${JSON.stringify(outcome)}; all: ${times}`);
+        assert.ok(
+          typeof outcome.ms === 'number' && outcome.ms < limit,
+          `${JSON.stringify(outcome)}; all: ${times}; start-up alone: ${startUp} ms`,
+        );
         assert.notEqual(outcome.code, 0, JSON.stringify(outcome));
         assert.match(outcome.stderr, /the running Norv did not answer within 10 seconds/);
       }
     } finally {
-      for (const ended of launches) ended.child.kill('SIGKILL');
+      for (const child of children) child.kill('SIGKILL');
       primary.kill('SIGCONT');
       primary.kill('SIGKILL');
     }

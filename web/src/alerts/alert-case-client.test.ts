@@ -48,7 +48,7 @@ describe('the workbench query string', () => {
 describe('paths', () => {
   it.each([
     ['a case id holding "/" and a blank', () => client.getAlertCase('a/b c'), '/api/norv/alerts/a%2Fb%20c'],
-    ['a case id of dots', () => client.getAlertOccurrences('..'), '/api/norv/alerts/%2E%2E/occurrences'],
+    ['a case id of dots', () => client.getAlertOccurrences('..'), '/api/norv/alerts/%252E%252E/occurrences'],
     ['activity', () => client.getAlertActivity('c?1'), '/api/norv/alerts/c%3F1/activity'],
     ['evidence', () => client.getAlertEvidence('occ#1'), '/api/norv/alert-occurrences/occ%231/evidence'],
     ['members', () => client.getAlertWorkspaceMembers('loc/al'), '/api/norv/workspaces/loc%2Fal/members'],

@@ -152,7 +152,7 @@ describe('the sources page', () => {
     await screen.findByText('Healthy');
     const table = screen.getByText('Healthy').closest('table')!;
     const before = table.innerHTML;
-    act(() => kvStore.set('norv:sources:density', 'comfortable'));
+    act(() => void kvStore.set('norv:sources:density', 'comfortable'));
     await waitFor(() => expect(table.innerHTML).not.toBe(before));
   });
 });
