@@ -56,10 +56,8 @@ async function rendererMemory(cdp) {
 async function heapUsed(page) {
   const session = await page.context().newCDPSession(page);
   await session.send("HeapProfiler.collectGarbage");
-  const { metrics } = await session.send("Performance.getMetrics").catch(async () => {
-    await session.send("Performance.enable");
-    return session.send("Performance.getMetrics");
-  });
+  await session.send("Performance.enable");
+  const { metrics } = await session.send("Performance.getMetrics");
   await session.detach();
   return metrics.find((metric) => metric.name === "JSHeapUsedSize")?.value ?? 0;
 }
@@ -76,8 +74,12 @@ async function measure(browser, origin, bridge, message) {
   await page.addInitScript(installShellStandIn, { apiBase: bridge.base, session: benchSession() });
   await page.addInitScript(watchTasks);
   let release;
+  let requested;
   const released = new Promise((resolve) => (release = resolve));
+  const isRequested = new Promise((resolve) => (requested = resolve));
+  // The workspace waits for its evidence; it is held until the page has settled.
   await page.route(/\/evidence$/, async (route) => {
+    requested();
     const answer = await route.fetch();
     const body = await answer.json();
     await released;
@@ -85,8 +87,8 @@ async function measure(browser, origin, bridge, message) {
     await route.fulfill({ response: answer, json: body });
   });
   await page.goto(`${origin}/alert?alertId=case-seed-00001`);
-  await page.getByTestId("alert-workspace").waitFor({ timeout: 120_000 });
-  await page.waitForTimeout(1000);
+  await isRequested;
+  await page.waitForTimeout(1500);
   const cdp = await browser.newBrowserCDPSession();
   const before = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
   const start = await page.evaluate(() => performance.now());
@@ -102,7 +104,10 @@ async function measure(browser, origin, bridge, message) {
   const rawTask = await longestSince(page, start);
   const afterRaw = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
   const decodedStart = await page.evaluate(() => performance.now());
-  await page.getByRole("button", { name: "Decoded" }).click();
+  // Pressed as a user would: a role query of the test driver would walk the whole text.
+  await page.evaluate(() =>
+    [...document.querySelectorAll("button")].find((button) => button.textContent === "Decoded").click(),
+  );
   await page.waitForTimeout(1500);
   const decodedTask = await longestSince(page, decodedStart);
   const afterDecoded = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
