@@ -49,9 +49,19 @@ export function longMessage(segments: number): string {
   return lines.join('\r');
 }
 
-/** Mounts the viewer, committing its first render before it returns; the later rows follow in the background. */
-export function mountViewer(container: HTMLElement, message: string): { rowsOnFirstPaint: number } {
+/**
+ * Mounts the viewer, committing its first render before it returns: every row is in the
+ * page at once, and those far from the view hold their line as plain text.
+ */
+export function mountViewer(
+  container: HTMLElement,
+  message: string,
+): { rowsOnFirstPaint: number; rowsDrawnInFull: number } {
   const root = createRoot(container);
   flushSync(() => root.render(createElement(HL7MessageViewer, { message, showReferenceTool: false })));
-  return { rowsOnFirstPaint: container.querySelectorAll('[data-line]').length };
+  const rows = container.querySelectorAll('[data-line]').length;
+  return {
+    rowsOnFirstPaint: rows,
+    rowsDrawnInFull: rows - container.querySelectorAll('[data-plain-line]').length,
+  };
 }

@@ -1,7 +1,8 @@
 // The HL7 v2 toolkit in Chromium: the rate at which the line parser and tokenizer get
 // through a corpus of typical ADT messages, the same corpus with other delimiters declared
 // in its headers, and the longest main-thread task while the message viewer mounts a
-// 500-segment message (a short message must show every row on the first paint).
+// 500-segment message (a short message must show every row on the first paint; a long
+// one shows every line, drawing in full only the rows near the view).
 //
 //   npm run bench:hl7
 import { loadavg } from 'node:os';
@@ -57,13 +58,21 @@ try {
     tasks.length = 0;
     const container = document.getElementById('root');
     const startedAt = performance.now();
-    const firstPaintRows = bench.mountViewer(container, bench.longMessage(500)).rowsOnFirstPaint;
+    const mounted = bench.mountViewer(container, bench.longMessage(500));
+    const firstPaintRows = mounted.rowsOnFirstPaint;
+    const drawnRows = mounted.rowsDrawnInFull;
     while (container.querySelectorAll('[data-line]').length < 500) {
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
     const allRowsMs = performance.now() - startedAt;
     await new Promise((resolve) => setTimeout(resolve, 200));
-    return { shortRows, firstPaintRows, allRowsMs, longest: tasks.length ? Math.max(...tasks) : 0 };
+    return {
+      shortRows,
+      firstPaintRows,
+      drawnRows,
+      allRowsMs,
+      longest: tasks.length ? Math.max(...tasks) : 0,
+    };
   });
 
   const fmt = (value, digits = 0) => value.toLocaleString('en-US', { maximumFractionDigits: digits });
@@ -77,7 +86,8 @@ try {
   );
   console.log(
     `Viewer mount, 500 segments: longest task ${fmt(mount.longest, 1)} ms (target 50 ms or less; ` +
-      `no task over 50 ms counts as 0), ${mount.firstPaintRows} rows on first paint, all rows in ${fmt(mount.allRowsMs)} ms`,
+      `no task over 50 ms counts as 0), ${mount.firstPaintRows} rows on first paint (${mount.drawnRows} drawn in full, ` +
+      `the others plain text until they near the view), all rows in ${fmt(mount.allRowsMs)} ms`,
   );
   console.log(`Short message (9 segments): ${mount.shortRows} of 9 rows on first paint`);
   console.log(

@@ -5,8 +5,8 @@ import { cn } from './lib/cn';
 
 // A block holds at most this much text and this many lines, so that laying out the
 // one block that scrolls into view stays a short task whatever the text holds.
-const BLOCK_CHARACTERS = 16 * 1024;
-const BLOCK_LINES = 200;
+const BLOCK_CHARACTERS = 8 * 1024;
+const BLOCK_LINES = 500;
 
 export interface TextBlocks {
   blocks: { text: string; lines: number }[];

@@ -108,7 +108,8 @@ export function textOffsetAtPoint(x: number, y: number, text: Node): number | nu
     const range = document.createRange();
     range.setStart(text, offset - 1);
     range.setEnd(text, offset);
-    if (x <= range.getBoundingClientRect().right) offset -= 1;
+    if (typeof range.getBoundingClientRect === 'function' && x <= range.getBoundingClientRect().right)
+      offset -= 1;
   }
   return offset;
 }

@@ -1,5 +1,6 @@
-import { describe, expect, it } from 'vitest';
-import { downsample, type ChartPoint } from './downsample';
+import { describe, expect, it, vi } from 'vitest';
+import { downsample, PIXELS_PER_COLUMN, thinnedOnce, type ChartPoint } from './downsample';
+import { formatChartClock } from './metrics-chart';
 
 const series = (values: (number | null)[]): ChartPoint[] => values.map((value, time) => ({ time, value }));
 
@@ -29,5 +30,30 @@ describe('downsample', () => {
   it('thins 30 days at one minute to a few points per column', () => {
     const points = Array.from({ length: 43_200 }, (_, i) => ({ time: i * 60_000, value: Math.sin(i) }));
     expect(downsample(points, 800).length).toBeLessThanOrEqual(3200);
+  });
+});
+
+describe('thinning for a chart', () => {
+  const month = Array.from({ length: 43_200 }, (_, i) => ({ time: i * 60_000, value: (i * 7919) % 101 }));
+
+  it('gives a chart at most one point per pixel of its width', () => {
+    const width = 1132;
+    expect(downsample(month, width / PIXELS_PER_COLUMN).length).toBeLessThanOrEqual(width);
+  });
+
+  it('thins a series once for each key, while the series lives', () => {
+    const thin = vi.fn(() => downsample(month, 100));
+    const first = thinnedOnce(month, 'line:100', thin);
+    expect(thinnedOnce(month, 'line:100', thin)).toBe(first);
+    thinnedOnce(month, 'line:200', thin);
+    thinnedOnce([...month], 'line:100', thin);
+    expect(thin).toHaveBeenCalledTimes(3);
+  });
+
+  it('writes clock labels as the local time of day', () => {
+    const time = Date.UTC(2026, 0, 31, 13, 5);
+    expect(formatChartClock(time)).toBe(
+      new Date(time).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit', hour12: false }),
+    );
   });
 });

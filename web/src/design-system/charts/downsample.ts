@@ -60,10 +60,28 @@ function keepColumn(points: readonly ChartPoint[], start: number, end: number, k
 }
 
 /**
- * Pixels per thinning column: keeping up to four points per two pixels draws about two
- * points per pixel, which keeps spikes and tooltips true at a bounded drawing cost.
+ * Pixels per thinning column: keeping up to four points per four pixels draws at most
+ * one point per pixel of each series, which keeps spikes and tooltips true while the
+ * chart never receives more points than its width can show.
  */
-export const PIXELS_PER_COLUMN = 2;
+export const PIXELS_PER_COLUMN = 4;
+
+const thinnedBySeries = new WeakMap<object, Map<string, unknown>>();
+
+/**
+ * What `thin` makes of a series for a key (such as the column count), computed once per
+ * series object and kept while the series lives. A chart switched back to data it has
+ * shown, or redrawn at a width it has had, then takes no thinning in its render.
+ */
+export function thinnedOnce<T>(series: object, key: string, thin: () => T): T {
+  let byKey = thinnedBySeries.get(series);
+  if (!byKey) {
+    byKey = new Map();
+    thinnedBySeries.set(series, byKey);
+  }
+  if (!byKey.has(key)) byKey.set(key, thin());
+  return byKey.get(key) as T;
+}
 
 /** The categorical series colours, first to last. */
 export const CHART_CATEGORICAL = ['#3b82f6', '#E8A838', '#10b7c4', '#e75a47', '#8b5cf6', '#22c55e'] as const;

@@ -2,7 +2,7 @@
 
 import { useMemo } from 'react';
 import { Brush, CartesianGrid, Legend, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
-import { downsampleIndexes, PIXELS_PER_COLUMN } from './downsample';
+import { downsampleIndexes, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
 import { chartTime, formatChartClock, formatChartValue } from './metrics-chart';
 import { useElementWidth } from './use-element-width';
 
@@ -34,23 +34,27 @@ const AXES_WIDTH = 100;
  */
 export function DualAxisChart({ data, left, right, height = 360, brush = false }: DualAxisChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
-  const plotted = useMemo(() => {
-    const points = data
-      .map((point) => ({ time: chartTime(point.timestamp), left: point.left, right: point.right }))
-      .filter((point) => Number.isFinite(point.time));
-    const columns = Math.max(1, (width - AXES_WIDTH) / PIXELS_PER_COLUMN);
-    const keep = new Set([
-      ...downsampleIndexes(
-        points.map((p) => ({ time: p.time, value: p.left })),
-        columns,
-      ),
-      ...downsampleIndexes(
-        points.map((p) => ({ time: p.time, value: p.right })),
-        columns,
-      ),
-    ]);
-    return points.filter((_, index) => keep.has(index));
-  }, [data, width]);
+  const columns = Math.max(1, Math.floor((width - AXES_WIDTH) / PIXELS_PER_COLUMN));
+  const plotted = useMemo(
+    () =>
+      thinnedOnce(data, `dual:${columns}`, () => {
+        const points = data
+          .map((point) => ({ time: chartTime(point.timestamp), left: point.left, right: point.right }))
+          .filter((point) => Number.isFinite(point.time));
+        const keep = new Set([
+          ...downsampleIndexes(
+            points.map((p) => ({ time: p.time, value: p.left })),
+            columns,
+          ),
+          ...downsampleIndexes(
+            points.map((p) => ({ time: p.time, value: p.right })),
+            columns,
+          ),
+        ]);
+        return points.filter((_, index) => keep.has(index));
+      }),
+    [data, columns],
+  );
 
   return (
     <div ref={ref} data-slot="dual-axis-chart" style={{ height }} className="w-full min-w-0">

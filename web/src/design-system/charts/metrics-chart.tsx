@@ -2,7 +2,7 @@
 
 import { useMemo } from 'react';
 import { CartesianGrid, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
-import { downsample, PIXELS_PER_COLUMN } from './downsample';
+import { downsample, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
 import { useElementWidth } from './use-element-width';
 
 export interface MetricsChartPoint {
@@ -19,9 +19,14 @@ export interface MetricsChartProps {
 
 const Y_AXIS_WIDTH = 40;
 
+// One formatter for every label: the chart formats a label for each point it receives,
+// and building a formatter per call cost more than the whole drawing.
+let clockFormat: Intl.DateTimeFormat | null = null;
+
 /** The local time of day as two-digit hours and minutes. */
 export function formatChartClock(time: number): string {
-  return new Date(time).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit', hour12: false });
+  clockFormat ??= new Intl.DateTimeFormat([], { hour: '2-digit', minute: '2-digit', hour12: false });
+  return clockFormat.format(new Date(time));
 }
 
 export function chartTime(timestamp: string | number): number {
@@ -32,15 +37,20 @@ export function formatChartValue(value: unknown): string {
   return typeof value === 'number' && Number.isFinite(value) ? value.toLocaleString() : '—';
 }
 
-/** A single-series line chart over time, thinned to about two points per pixel. */
+/** A single-series line chart over time, thinned to at most one point per pixel. */
 export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: MetricsChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
-  const plotted = useMemo(() => {
-    const points = data
-      .map((point) => ({ time: chartTime(point.timestamp), value: point.value }))
-      .filter((point) => Number.isFinite(point.time));
-    return downsample(points, Math.max(1, (width - Y_AXIS_WIDTH) / PIXELS_PER_COLUMN));
-  }, [data, width]);
+  const columns = Math.max(1, Math.floor((width - Y_AXIS_WIDTH) / PIXELS_PER_COLUMN));
+  const plotted = useMemo(
+    () =>
+      thinnedOnce(data, `metrics:${columns}`, () => {
+        const points = data
+          .map((point) => ({ time: chartTime(point.timestamp), value: point.value }))
+          .filter((point) => Number.isFinite(point.time));
+        return downsample(points, columns);
+      }),
+    [data, columns],
+  );
 
   return (
     <figure data-slot="metrics-chart" className="flex min-w-0 flex-col gap-2">

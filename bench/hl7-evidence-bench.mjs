@@ -1,0 +1,164 @@
+#!/usr/bin/env node
+// Prints what hostile HL7 evidence costs the alert workspace ("/alert?alertId=…") in
+// Chromium, serving web/out with the stand-in Bridge: for each message, the longest
+// main-thread task from the moment its evidence arrives until the raw view shows it,
+// and again for a switch to the decoded view, with the memory the page added (the
+// renderer's resident memory, and the JavaScript heap apart).
+//
+// usage: node bench/hl7-evidence-bench.mjs        (after a web build)
+import { readFileSync } from "node:fs";
+import { loadavg } from "node:os";
+import { launchChromium } from "./lib/chromium.mjs";
+import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import { startStandInBridge } from "./lib/standin-bridge.mjs";
+import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
+
+const MIB = 1024 * 1024;
+const HEADER = "MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1";
+const OBX = "OBX|1|NM|2823-3^Potassium^LN||4.1|mmol/L|3.5-5.1|N|||F";
+
+const MESSAGES = [
+  { name: "1 MiB of '|'", content: `${HEADER}\r${"|".repeat(MIB)}` },
+  { name: "one million segments", content: `${HEADER}\r${"Z\r".repeat(1_000_000)}` },
+  { name: "1 MiB of '^' in one field", content: `${HEADER}\rOBX|1|ST|X||${"^".repeat(MIB)}` },
+  {
+    name: "500 typical segments",
+    content: [HEADER, ...Array.from({ length: 499 }, () => OBX)].join("\r"),
+  },
+];
+const TASK_TARGET_MS = 200;
+const MEMORY_TARGET_MB = 100;
+
+function watchTasks() {
+  localStorage.setItem("corvane:norv:first-visit-seen", "1");
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries())
+      window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
+  }).observe({ type: "longtask", buffered: true });
+}
+
+/** The resident memory of Chromium's renderer processes, in bytes. */
+async function rendererMemory(cdp) {
+  const { processInfo } = await cdp.send("SystemInfo.getProcessInfo");
+  let total = 0;
+  for (const process of processInfo.filter((entry) => entry.type === "renderer")) {
+    try {
+      const status = readFileSync(`/proc/${process.id}/status`, "utf8");
+      total += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) * 1024;
+    } catch {
+      // A renderer that ended in between adds nothing.
+    }
+  }
+  return total;
+}
+
+async function heapUsed(page) {
+  const session = await page.context().newCDPSession(page);
+  await session.send("HeapProfiler.collectGarbage");
+  await session.send("Performance.enable");
+  const { metrics } = await session.send("Performance.getMetrics");
+  await session.detach();
+  return metrics.find((metric) => metric.name === "JSHeapUsedSize")?.value ?? 0;
+}
+
+const longestSince = (page, since) =>
+  page.evaluate(
+    (from) => Math.max(0, ...window.__longTasks.filter((task) => task.start >= from).map((task) => task.duration)),
+    since,
+  );
+
+async function measure(browser, origin, bridge, message) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.addInitScript(installShellStandIn, { apiBase: bridge.base, session: benchSession() });
+  await page.addInitScript(watchTasks);
+  let release;
+  let requested;
+  const released = new Promise((resolve) => (release = resolve));
+  const isRequested = new Promise((resolve) => (requested = resolve));
+  // The workspace waits for its evidence; it is held until the page has settled.
+  await page.route(/\/evidence$/, async (route) => {
+    requested();
+    const answer = await route.fetch();
+    const body = await answer.json();
+    await released;
+    body.data.content = message.content;
+    await route.fulfill({ response: answer, json: body });
+  });
+  await page.goto(`${origin}/alert?alertId=case-seed-00001`);
+  await isRequested;
+  await page.waitForTimeout(1500);
+  const cdp = await browser.newBrowserCDPSession();
+  const before = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
+  const start = await page.evaluate(() => performance.now());
+  release();
+  const wallStart = Date.now();
+  await page.waitForFunction(
+    () => document.querySelector('[data-testid="hl7-raw"]')?.textContent.length > 0,
+    null,
+    { timeout: 300_000, polling: 100 },
+  );
+  const shownMs = Date.now() - wallStart;
+  await page.waitForTimeout(1000);
+  const rawTask = await longestSince(page, start);
+  const afterRaw = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
+  const decodedStart = await page.evaluate(() => performance.now());
+  // Pressed as a user would: a role query of the test driver would walk the whole text.
+  await page.evaluate(() =>
+    [...document.querySelectorAll("button")].find((button) => button.textContent === "Decoded").click(),
+  );
+  await page.waitForTimeout(1500);
+  const decodedTask = await longestSince(page, decodedStart);
+  const afterDecoded = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
+  const elements = await page.evaluate(() => document.querySelectorAll("*").length);
+  await cdp.detach();
+  await context.close();
+  const added = (after) => ({
+    rss: (after.rss - before.rss) / MIB,
+    heap: (after.heap - before.heap) / MIB,
+  });
+  return { shownMs, rawTask, decodedTask, raw: added(afterRaw), decoded: added(afterDecoded), elements };
+}
+
+async function main() {
+  requireExport("alert.html");
+  const bridge = await startStandInBridge({
+    env: { NORV_STANDIN_ALERT_CASES: "3", NORV_STANDIN_ALERTS_PER_HOUR: "0" },
+  });
+  const site = serveExport();
+  const origin = `http://127.0.0.1:${await listen(site)}`;
+  const browser = await launchChromium();
+  try {
+    console.log(
+      `HL7 evidence on /alert, Chromium (targets: no task over ${TASK_TARGET_MS} ms, under ${MEMORY_TARGET_MB} MB added)`,
+    );
+    for (const message of MESSAGES) {
+      const figures = await measure(browser, origin, bridge, message);
+      const mb = (value) => `${value.toFixed(1)} MB`;
+      const met = (task, memory) =>
+        task <= TASK_TARGET_MS && memory < MEMORY_TARGET_MB ? "met" : "not met";
+      console.log(`  ${message.name} (${(message.content.length / 1024).toFixed(0)} KiB):`);
+      console.log(
+        `    raw view:     shown in ${figures.shownMs} ms; longest task ${figures.rawTask.toFixed(0)} ms; ` +
+          `added ${mb(figures.raw.rss)} resident, ${mb(figures.raw.heap)} heap (${met(figures.rawTask, figures.raw.rss)})`,
+      );
+      console.log(
+        `    decoded view: longest task ${figures.decodedTask.toFixed(0)} ms; ` +
+          `added ${mb(figures.decoded.rss)} resident, ${mb(figures.decoded.heap)} heap ` +
+          `(${met(figures.decodedTask, figures.decoded.rss)}); ${figures.elements} elements in the page`,
+      );
+    }
+    console.log(
+      `Machine load average during the run: ${loadavg()
+        .map((value) => value.toFixed(1))
+        .join(" ")}`,
+    );
+  } finally {
+    await browser.close();
+    site.close();
+    bridge.child.kill();
+  }
+}
+
+await main();
