@@ -149,6 +149,8 @@ describe("the frame in use", () => {
     await press("button", /^Run Query$/);
     await press("button", /^CLI Equivalent$/);
     await waitFor(async () => (await dialogs()) === 1, { what: "the CLI dialog" });
+    // The dialog's first control, which takes the focus, raises its tooltip above the dialog.
+    await waitFor(async () => (await count('[role="tooltip"]')) > 0, { what: "the copy button's tooltip" });
     await escapeCloses("the CLI dialog");
 
     // The command palette, then the help dialog from the settings menu.
