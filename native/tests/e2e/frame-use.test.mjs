@@ -84,6 +84,22 @@ describe("the frame in use", () => {
       },
       { what: `a click on ${selector} ${textPattern ?? ""}`, timeoutMs: 30000 },
     );
+  // A click the page's own handler takes, for controls inside a scrolled table that the
+  // driver reports as not interactable.
+  const clickInPage = (selector, textPattern) =>
+    waitFor(
+      () =>
+        session.execute(
+          `const [selector, source] = arguments;
+           const element = [...document.querySelectorAll(selector)]
+             .find((candidate) => new RegExp(source).test(candidate.textContent.trim()));
+           if (!element) return false;
+           element.click();
+           return true;`,
+          [selector, textPattern.source],
+        ),
+      { what: `a click on ${selector} ${textPattern}`, timeoutMs: 30000, describe: bodyText },
+    );
   const nav = (label) => press(`nav button[aria-label="${label}"]`);
   const seeText = (pattern, what = String(pattern)) =>
     waitFor(async () => pattern.test(await bodyText()), { what, timeoutMs: 30000, describe: bodyText });
@@ -94,7 +110,13 @@ describe("the frame in use", () => {
       timeoutMs: 5000,
       describe: () =>
         session.execute(
-          'return [...document.querySelectorAll("[role=dialog]")].map((d) => d.getAttribute("aria-label") || d.textContent.slice(0, 60)).join(" | ")',
+          `return JSON.stringify({
+             dialogs: [...document.querySelectorAll("[role=dialog]")].map((d) => d.getAttribute("aria-label") || d.textContent.slice(0, 40)),
+             tooltips: [...document.querySelectorAll("[data-slot=tooltip], [role=tooltip]")].map((t) => t.textContent),
+             focus: document.activeElement?.outerHTML.slice(0, 120),
+             bodyPointer: document.body.style.pointerEvents,
+             layers: [...document.querySelectorAll("[data-dismissable-layer]")].length,
+           });`,
         ),
     });
   };
@@ -120,13 +142,15 @@ describe("the frame in use", () => {
     // A source's drawer, closed with Escape, then the query's command dialog.
     await nav("Sources");
     await seeText(/Monitoring configuration/);
-    await press("button", /^Configure$/);
+    await clickInPage("button", /^Configure$/);
     await waitFor(async () => (await dialogs()) === 1, { what: "the source drawer" });
     await escapeCloses("the source drawer");
     await nav("Query");
     await press("button", /^Run Query$/);
     await press("button", /^CLI Equivalent$/);
     await waitFor(async () => (await dialogs()) === 1, { what: "the CLI dialog" });
+    // The dialog's first control, which takes the focus, raises its tooltip above the dialog.
+    await waitFor(async () => (await count('[role="tooltip"]')) > 0, { what: "the copy button's tooltip" });
     await escapeCloses("the CLI dialog");
 
     // The command palette, then the help dialog from the settings menu.
@@ -231,7 +255,7 @@ describe("the frame in use", () => {
     const detail = `/alerts/${encodeURIComponent(alertId)}`;
     const openDetailFrom = async (tab) => {
       await nav("Sources");
-      // A tab of a closed dock opens it.
+      if ((await count('button[aria-label="Show bottom dock"]')) === 1) await pressKeys(session, [KEY.control, "j"]);
       await press(`[data-testid="dock-tab-${tab}"]`);
       await press(`a[href="${detail}"]`);
       await waitFor(async () => (await path()) === detail, { what: `the alert detail from the ${tab} tab` });

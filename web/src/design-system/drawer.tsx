@@ -6,6 +6,7 @@ import { X } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
 import { usePortalOpening } from './modal';
+import { SurfaceDismissProvider } from './surface-dismiss';
 
 export interface DrawerProps {
   open: boolean;
@@ -61,7 +62,9 @@ export function Drawer({
               <DialogPrimitive.Title>Panel</DialogPrimitive.Title>
             </VisuallyHidden.Root>
           )}
-          <div className="min-h-0 flex-1 overflow-y-auto p-4">{children}</div>
+          <div className="min-h-0 flex-1 overflow-y-auto p-4">
+            <SurfaceDismissProvider onDismiss={() => onOpenChange(false)}>{children}</SurfaceDismissProvider>
+          </div>
         </DialogPrimitive.Content>
       </DialogPrimitive.Portal>
     </DialogPrimitive.Root>

@@ -13,6 +13,7 @@ export * from './checkbox';
 export * from './radio-group';
 export * from './toggle';
 export * from './tooltip';
+export * from './surface-dismiss';
 export * from './tabs';
 export * from './popover';
 export { Modal, ModalFooter, type ModalProps, type ModalSize } from './modal';

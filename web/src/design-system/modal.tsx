@@ -6,6 +6,7 @@ import { X } from 'lucide-react';
 import { useState, type HTMLAttributes, type ReactNode } from 'react';
 import { cn } from './lib/cn';
 import { findDocumentAccent, useProductAccent } from './product-accent';
+import { SurfaceDismissProvider } from './surface-dismiss';
 
 export type ModalSize = 'sm' | 'md' | 'lg' | 'xl';
 
@@ -115,7 +116,9 @@ export function Modal({
               {description}
             </DialogPrimitive.Description>
           )}
-          <div className={cn((title || description) && 'mt-4')}>{children}</div>
+          <div className={cn((title || description) && 'mt-4')}>
+            <SurfaceDismissProvider onDismiss={() => onOpenChange(false)}>{children}</SurfaceDismissProvider>
+          </div>
           <DialogPrimitive.Close
             aria-label="Close"
             className="absolute top-4 right-4 flex size-8 items-center justify-center rounded-data text-text-secondary hover:bg-surface-elevated hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"

@@ -4,6 +4,7 @@ import * as PopoverPrimitive from '@radix-ui/react-popover';
 import { createContext, useContext, useState, type ComponentProps, type ReactNode } from 'react';
 import { cn } from './lib/cn';
 import { usePortalAccent } from './modal';
+import { SurfaceDismissProvider } from './surface-dismiss';
 
 export interface PopoverProps {
   open?: boolean;
@@ -11,23 +12,27 @@ export interface PopoverProps {
   children: ReactNode;
 }
 
+interface PopoverSurface {
+  accent: string | null;
+  close: () => void;
+}
+
 /** A non-modal popover; it closes on an outside click or Escape. */
-const PopoverAccentContext = createContext<string | null>(null);
+const PopoverSurfaceContext = createContext<PopoverSurface>({ accent: null, close: () => undefined });
 
 export function Popover({ open, onOpenChange, children }: PopoverProps) {
   const [ownOpen, setOwnOpen] = useState(false);
   const isOpen = open ?? ownOpen;
   const accent = usePortalAccent(isOpen);
+  const changeOpen = (next: boolean) => {
+    setOwnOpen(next);
+    onOpenChange?.(next);
+  };
   return (
-    <PopoverPrimitive.Root
-      open={isOpen}
-      onOpenChange={(next) => {
-        setOwnOpen(next);
-        onOpenChange?.(next);
-      }}
-      modal={false}
-    >
-      <PopoverAccentContext.Provider value={accent}>{children}</PopoverAccentContext.Provider>
+    <PopoverPrimitive.Root open={isOpen} onOpenChange={changeOpen} modal={false}>
+      <PopoverSurfaceContext.Provider value={{ accent, close: () => changeOpen(false) }}>
+        {children}
+      </PopoverSurfaceContext.Provider>
     </PopoverPrimitive.Root>
   );
 }
@@ -41,9 +46,10 @@ export function PopoverContent({
   side = 'bottom',
   sideOffset = 4,
   className,
+  children,
   ...rest
 }: ComponentProps<typeof PopoverPrimitive.Content>) {
-  const accent = useContext(PopoverAccentContext);
+  const { accent, close } = useContext(PopoverSurfaceContext);
   return (
     <PopoverPrimitive.Portal>
       <PopoverPrimitive.Content
@@ -57,7 +63,9 @@ export function PopoverContent({
           className,
         )}
         {...rest}
-      />
+      >
+        <SurfaceDismissProvider onDismiss={close}>{children}</SurfaceDismissProvider>
+      </PopoverPrimitive.Content>
     </PopoverPrimitive.Portal>
   );
 }

@@ -4,6 +4,7 @@ import * as TooltipPrimitive from '@radix-ui/react-tooltip';
 import type { ReactNode } from 'react';
 import { Kbd } from './kbd';
 import { cn } from './lib/cn';
+import { useSurfaceDismiss } from './surface-dismiss';
 
 export interface TooltipProps {
   content: ReactNode;
@@ -23,6 +24,7 @@ export function Tooltip({
   contentClassName,
   children,
 }: TooltipProps) {
+  const dismissSurface = useSurfaceDismiss();
   return (
     <TooltipPrimitive.Provider delayDuration={delay}>
       <TooltipPrimitive.Root>
@@ -32,6 +34,8 @@ export function Tooltip({
             data-slot="tooltip"
             side={placement}
             sideOffset={4}
+            // The tooltip closes on Escape as well; the press is meant for the surface below.
+            onEscapeKeyDown={() => dismissSurface?.()}
             className={cn(
               'z-tooltip flex items-center gap-2 rounded-data border border-border-default bg-surface-overlay px-2 py-1 text-desktop-xs text-text-primary shadow-console-md',
               contentClassName,

@@ -22,6 +22,7 @@ import {
   type FeedbackDraft,
   type FeedbackResult,
 } from './feedback';
+import { openThroughShell } from '../root/shell-opener';
 
 const SEND_FAILED = 'Could not submit feedback. Please try again.';
 
@@ -221,7 +222,8 @@ function SentView({
   onDone: () => void;
   onOpenChange: (open: boolean) => void;
 }) {
-  const opener = useExternalOpener();
+  // The page never opens an outside address itself: without a frame's opener, the shell's.
+  const opener = useExternalOpener() ?? openThroughShell;
   const [openFailure, setOpenFailure] = useState<string | null>(null);
   return (
     <Modal
@@ -240,7 +242,6 @@ function SentView({
           onClick={(event) => {
             // Inside the shell a new browsing context opens nothing; the shell's opener
             // takes the address to the user's browser, if its allowlist lets it.
-            if (!opener) return;
             event.preventDefault();
             setOpenFailure(null);
             void opener(issueUrl).then((result) => setOpenFailure(issueOpenMessage(result, issueUrl)));
