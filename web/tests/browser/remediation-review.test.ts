@@ -93,10 +93,10 @@ describe('the remediation review', () => {
   // Pending and rejected slices are drawn at their counts; the approved slice at its
   // count, or at 1 when there is none, while its figures always report the real count.
   it.each([
-    { approved: 1, rejected: 1, pending: 2 },
-    { approved: 0, rejected: 1, pending: 2 },
-    { approved: 1, rejected: 0, pending: 1 },
-  ])('with $approved approved, $rejected rejected and $pending pending', async (c) => {
+    { name: 'one approved, one rejected, two pending', approved: 1, rejected: 1, pending: 2 },
+    { name: 'none approved, one rejected, two pending', approved: 0, rejected: 1, pending: 2 },
+    { name: 'one approved, none rejected, one pending', approved: 1, rejected: 0, pending: 1 },
+  ])('draws the outcomes with $name', async (c) => {
     const audit = [
       ...Array.from({ length: c.approved }, (_, index) => auditRecord(index, 'Approved')),
       ...Array.from({ length: c.rejected }, (_, index) => auditRecord(10 + index, 'Rejected')),
