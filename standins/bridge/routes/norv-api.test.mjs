@@ -303,6 +303,18 @@ describe("the page's monitoring API", () => {
     const refused = await sendJson(`${bridge.baseUrl}/__control/remediation`, { reviewQueue: "none" });
     assert.equal(refused.status, 400);
     await sendJson(`${bridge.baseUrl}/__control/remediation`, { impactReports: [] });
+
+    const kept = (await fetchJson(`${bridge.baseUrl}/api/norv/healing/audit`)).data;
+    const record = {
+      id: "audit-x",
+      timestamp: new Date().toISOString(),
+      action: "Approved",
+      ruleId: "rule-x",
+      actor: "a",
+    };
+    await sendJson(`${bridge.baseUrl}/__control/remediation`, { audit: [record] });
+    assert.deepEqual((await fetchJson(`${bridge.baseUrl}/api/norv/healing/audit`)).data, [record]);
+    await sendJson(`${bridge.baseUrl}/__control/remediation`, { audit: kept });
   });
 
   it("resets a circuit breaker and answers the breaker after the reset", async () => {

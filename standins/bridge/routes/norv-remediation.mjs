@@ -340,7 +340,7 @@ export function registerRemediationRoutes(router) {
  */
 export function registerRemediationControl(control) {
   // Tests replace the remediation engine's lists: impact reports with hostile text, an
-  // empty queue or no breakers at all.
+  // empty queue, no breakers at all or an audit trail of their own.
   control.post("/__control/remediation", async ({ services, body }) => {
     const input = requireObject(await body());
     const state = remediation(services);
@@ -356,9 +356,16 @@ export function registerRemediationControl(control) {
     const reports = list("impactReports");
     const queue = list("reviewQueue");
     const breakers = list("circuitBreakers");
+    const audit = list("audit");
     if (reports) state.impactReports = reports;
     if (queue) state.queue = queue;
     if (breakers) state.breakers = breakers;
-    return ok({ impactReports: reports?.length, reviewQueue: queue?.length, circuitBreakers: breakers?.length });
+    if (audit) state.audit = audit;
+    return ok({
+      impactReports: reports?.length,
+      reviewQueue: queue?.length,
+      circuitBreakers: breakers?.length,
+      audit: audit?.length,
+    });
   });
 }
