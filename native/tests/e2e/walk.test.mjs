@@ -17,7 +17,12 @@ import {
   waitFor,
 } from "./lib/norv-driver.mjs";
 
-const KEY = { control: "\uE009", enter: "\uE007", escape: "\uE00C" };
+const KEY = {
+  control: "\uE009",
+  enter: "\uE007",
+  escape: "\uE00C",
+  arrowDown: "\uE015",
+};
 
 // Every screen with the way a user reaches it. `bar` is an activity-bar item's label,
 // `palette` a palette entry's label, `link` a CSS selector on the screen named by `from`.
@@ -39,11 +44,12 @@ const SCREENS = [
     dialogs: [{ open: "Display options" }, { open: "Save view" }],
   },
   {
+    // The queue's keyboard road: Ctrl+F to the search, Arrow Down into the rows, Enter.
     name: "alert-workspace",
     path: "/alert",
     from: "alerts",
     link: '[data-testid="alert-workbench"] tbody tr[tabindex]',
-    keys: [KEY.enter],
+    keys: [[KEY.control, "f"], KEY.arrowDown, KEY.enter],
   },
   { name: "silences", path: "/silences", bar: "Silences" },
   { name: "drift", path: "/drift", bar: "Commissioned drift" },
@@ -305,7 +311,6 @@ describe("a walk through every screen at 1280×800", () => {
         timeoutMs: 30000,
       });
       if (screen.keys) {
-        await clickElement(screen.link);
         await pressKeys(session, ...screen.keys);
       } else {
         await clickElement(screen.link);
