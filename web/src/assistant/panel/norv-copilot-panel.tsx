@@ -1,7 +1,7 @@
 'use client';
 
-import { useEffect, useState } from 'react';
-import { usePathname } from 'next/navigation';
+import { Suspense, useEffect, useState } from 'react';
+import { usePathname, useSearchParams } from 'next/navigation';
 import { useShallow } from 'zustand/react/shallow';
 import { useSelectionStore } from '@/client-core';
 import { aiSettingsClient } from '../ai-settings-client';
@@ -30,8 +30,19 @@ import { readAiConfig, readGuidePlaybooks, useLocalModelStatus, useMountRead } f
 
 /** This product's assistant panel: its reads, the modes they allow, and the store actions behind each control. */
 export function NorvCopilotPanel({ onClose }: { onClose: () => void }) {
+  // The query is read below a boundary of its own, as a page reading it must be.
+  return (
+    <Suspense fallback={null}>
+      <NorvCopilotPanelBody onClose={onClose} />
+    </Suspense>
+  );
+}
+
+function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
   const pathname = usePathname() || '/';
-  const settingsHref = buildBrisaSettingsHref(pathname);
+  const query = useSearchParams()?.toString() ?? '';
+  // The return target keeps the screen's query: "/alert?alertId=…" without it names no alert.
+  const settingsHref = buildBrisaSettingsHref(query ? `${pathname}?${query}` : pathname);
   const config = useMountRead(readAiConfig);
   const playbooks = useMountRead(readGuidePlaybooks);
   const { available: isLocalModelAvailable } = useLocalModelStatus();
