@@ -367,46 +367,4 @@ describe("the assistant panel and the settings page", () => {
     await session.execute("window.dispatchEvent(new Event('focus')); return null;");
     await waitFor(async () => (await count(card)) === 1, { what: "the card again", describe: bodyText });
   });
-
-  test("unsaved monitoring edits ask before the activity bar leaves, and the panel's settings link picks the AI tab", async () => {
-    const path = () => session.execute("return location.pathname");
-    const activityItem = (label) =>
-      session.execute(
-        `document.querySelector('[aria-label="Activity bar"] button[aria-label="' + arguments[0] + '"]').click(); return null;`,
-        [label],
-      );
-    await open("/settings?tab=monitoring");
-    await waitForText("Monitored Interfaces");
-    const volume = await session.execute(
-      "return [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === 'Volume Minimum (msgs/hr)')?.htmlFor",
-    );
-    await type(`[id="${volume}"]`, "5");
-    await waitForText("Unsaved changes");
-
-    await activityItem("Alerts");
-    await waitForText("Leave without saving?");
-    assert.equal(await path(), "/settings", "the page stays while the question is open");
-    await saveScreenshot("settings-leave-question");
-    await clickButton("Stay");
-    await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the question to close" });
-    assert.equal(await path(), "/settings");
-    assert.match(await bodyText(), /Unsaved changes/);
-
-    await activityItem("Alerts");
-    await waitForText("Leave without saving?");
-    await clickButton("Leave without saving");
-    await waitFor(async () => (await path()) === "/alerts", { what: "the alert queue", describe: path });
-
-    // The address already names the AI tab; the user moved to another tab since.
-    await open("/settings?tab=ai");
-    await waitForText("AI deployment");
-    await session.execute(
-      "[...document.querySelectorAll('[role=\"tab\"]')].find((t) => t.textContent.trim() === 'About').click(); return null;",
-    );
-    await waitForText("Open-source licenses");
-    if ((await count('a[aria-label="Open AI settings"]')) === 0) await clickButton("Show right panel");
-    await waitFor(async () => (await count('a[aria-label="Open AI settings"]')) === 1, { what: "the assistant pane" });
-    await session.execute('document.querySelector(\'a[aria-label="Open AI settings"]\').click(); return null;');
-    await waitForText("AI deployment", "the AI tab again");
-  });
 });

@@ -11,7 +11,9 @@ import { useAiContext } from '../norv-ai-context';
 import { buildBrisaSettingsHref } from '../settings-links';
 import { useAiStore } from '../use-ai-store';
 import { useBrisaInteraction } from '../use-brisa-interaction';
-import { CopilotGuidePicker } from './copilot-guide-picker';
+import { CopilotGuidePicker, type GuideRunProgress } from './copilot-guide-picker';
+import { projectAgentTranscript } from '../agent-transcript';
+import type { AssistantMessage } from '../ai-threads';
 import { CopilotPanel } from './copilot-panel';
 import { CopilotPlanPreview } from './copilot-plan-preview';
 import {
@@ -73,6 +75,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
     })),
   );
   const [pendingPrompt, setPendingPrompt] = useState<string | null>(null);
+  const [guideRun, setGuideRun] = useState<GuideRunStart | null>(null);
   const [editedPlan, setEditedPlan] = useState<{ source: string[] | null; steps: string[] }>({
     source: null,
     steps: [],
@@ -169,13 +172,15 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
         playbooks={playbooks.data.playbooks}
         isGuided={isGuided}
         streaming={ai.streaming}
-        onRun={(book, approvedPlan) =>
+        run={guideRunProgress(guideRun, thread, ai.streaming)}
+        onRun={(book, approvedPlan) => {
+          setGuideRun({ playbookId: book.id, threadId: thread.id, after: thread.messages.length });
           void store.submitAgent(
             `Run the “${book.title}” playbook on the monitoring context in view.`,
             context.compose(),
             { approvedPlan },
-          )
-        }
+          );
+        }}
       />
     );
   } else if (mode === 'run' && pendingPrompt !== null) {
@@ -244,4 +249,23 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
       openCount={focusKey}
     />
   );
+}
+
+interface GuideRunStart {
+  playbookId: string;
+  threadId: string;
+  /** How many messages the thread held when the run started; its answer comes after. */
+  after: number;
+}
+
+// The steps the guided run has reported, read from its answer in the thread it started in.
+function guideRunProgress(
+  start: GuideRunStart | null,
+  thread: { id: string; messages: readonly AssistantMessage[] },
+  isStreaming: boolean,
+): (GuideRunProgress & { playbookId: string }) | null {
+  if (!start || start.threadId !== thread.id) return null;
+  const answer = thread.messages.slice(start.after).findLast((message) => message.role === 'assistant');
+  const steps = answer?.steps?.length ? projectAgentTranscript(answer.steps).steps : [];
+  return { playbookId: start.playbookId, steps, isRunning: isStreaming };
 }
