@@ -84,9 +84,14 @@ describe("leaving the settings page", () => {
     // The address already names the AI tab; the user moved to another tab since.
     await open("/settings?tab=ai");
     await waitForText("AI deployment");
-    await session.execute(
-      "[...document.querySelectorAll('[role=\"tab\"]')].find((t) => t.textContent.trim() === 'About').click(); return null;",
-    );
+    // A real click: the tab list answers the pointer, not a scripted click().
+    const about = (
+      await session.command("POST", "/element", {
+        using: "xpath",
+        value: '//*[@role="tab" and normalize-space()="About"]',
+      })
+    )[ELEMENT];
+    await session.command("POST", `/element/${about}/click`, {});
     await waitForText("Open-source licenses");
     if ((await count('a[aria-label="Open AI settings"]')) === 0) await clickButton("Show right panel");
     await waitFor(async () => (await count('a[aria-label="Open AI settings"]')) === 1, { what: "the assistant pane" });
