@@ -8,21 +8,67 @@ import { plural } from './panel-model';
 
 export type StepStatus = 'Pending' | 'In progress' | 'Done' | 'Failed' | 'Skipped';
 
+/** What a guided run has reported so far: its tool calls in order, and whether it still runs. */
+export interface GuideRunProgress {
+  steps: readonly { tool: string; executionStatus?: string }[];
+  isRunning: boolean;
+}
+
+/**
+ * Each playbook step's status as the run reports it. The included steps are matched in
+ * order to the run's tool calls of the same tool: a call that succeeded is "Done", one
+ * refused or failed is "Failed"; while the run goes on, the first step not yet reported
+ * is "In progress". Excluded steps are "Skipped", and without a run every included step
+ * is "Pending".
+ */
+export function guideStepStatuses(
+  steps: readonly { tool: string }[],
+  included: readonly boolean[],
+  run: GuideRunProgress | null,
+): StepStatus[] {
+  let nextCall = 0;
+  let isCurrentGiven = false;
+  return steps.map((step, index) => {
+    if (!included[index]) return 'Skipped';
+    if (!run) return 'Pending';
+    const found = run.steps.findIndex((call, position) => position >= nextCall && call.tool === step.tool);
+    if (found >= 0) {
+      nextCall = found + 1;
+      const status = run.steps[found]!.executionStatus;
+      if (status === 'failed' || status === 'refused') return 'Failed';
+      if (status === 'succeeded') return 'Done';
+      if (run.isRunning && !isCurrentGiven) {
+        isCurrentGiven = true;
+        return 'In progress';
+      }
+      return 'Done';
+    }
+    if (run.isRunning && !isCurrentGiven) {
+      isCurrentGiven = true;
+      return 'In progress';
+    }
+    return 'Pending';
+  });
+}
+
 export function CopilotPlaybookSteps({
   playbook,
   included,
   onIncludedChange,
   isGuided,
+  run = null,
 }: {
   playbook: GuidePlaybook;
   included: boolean[];
   onIncludedChange: (index: number, include: boolean) => void;
   isGuided: boolean;
+  run?: GuideRunProgress | null;
 }) {
+  const statuses = guideStepStatuses(playbook.steps, included, run);
   return (
     <ol className="flex flex-col gap-1">
       {playbook.steps.map((step, index) => {
-        const status: StepStatus = included[index] ? 'Pending' : 'Skipped';
+        const status = statuses[index]!;
         return (
           <li key={step.id} className="rounded-data border border-border-subtle p-2 text-desktop-xs">
             <div className="flex flex-wrap items-center gap-1">
@@ -60,10 +106,18 @@ export interface CopilotGuidePickerProps {
   isGuided: boolean;
   streaming: boolean;
   onRun: (playbook: GuidePlaybook, approvedPlan: string[]) => void;
+  /** The progress of the run this picker started, for the playbook it ran. */
+  run?: (GuideRunProgress & { playbookId: string }) | null;
 }
 
 /** First-party playbooks to follow with checkpoints, or read when no model lane may run them. */
-export function CopilotGuidePicker({ playbooks, isGuided, streaming, onRun }: CopilotGuidePickerProps) {
+export function CopilotGuidePicker({
+  playbooks,
+  isGuided,
+  streaming,
+  onRun,
+  run = null,
+}: CopilotGuidePickerProps) {
   const [chosen, setChosen] = useState<GuidePlaybook | null>(null);
   const [included, setIncluded] = useState<boolean[]>([]);
 
@@ -114,6 +168,7 @@ export function CopilotGuidePicker({ playbooks, isGuided, streaming, onRun }: Co
         playbook={chosen}
         included={included}
         isGuided={isGuided}
+        run={run && run.playbookId === chosen.id ? run : null}
         onIncludedChange={(index, include) =>
           setIncluded((current) => current.map((value, position) => (position === index ? include : value)))
         }

@@ -128,9 +128,10 @@ export function CopilotResultCards({ artifacts, evidence, verification }: Copilo
             {plural(artifacts.length, ' artifact', ' artifacts')}
           </p>
           <ul className="flex flex-col gap-0.5">
-            {artifacts.map((artifact) => (
+            {artifacts.map((artifact, index) => (
               <li
-                key={artifact.artifactId}
+                // A run may return the same artifact twice; the position keeps the rows apart.
+                key={`${artifact.artifactId}-${index}`}
                 title={`Data class ${artifact.dataClass} · ${artifact.capabilityId} · ${artifact.artifactId}`}
                 className="flex items-center gap-2 text-text-secondary"
               >

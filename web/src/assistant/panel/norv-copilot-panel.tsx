@@ -1,7 +1,7 @@
 'use client';
 
-import { useEffect, useState } from 'react';
-import { usePathname } from 'next/navigation';
+import { Suspense, useEffect, useState } from 'react';
+import { usePathname, useSearchParams } from 'next/navigation';
 import { useShallow } from 'zustand/react/shallow';
 import { useSelectionStore } from '@/client-core';
 import { aiSettingsClient } from '../ai-settings-client';
@@ -11,7 +11,9 @@ import { useAiContext } from '../norv-ai-context';
 import { buildBrisaSettingsHref } from '../settings-links';
 import { useAiStore } from '../use-ai-store';
 import { useBrisaInteraction } from '../use-brisa-interaction';
-import { CopilotGuidePicker } from './copilot-guide-picker';
+import { CopilotGuidePicker, type GuideRunProgress } from './copilot-guide-picker';
+import { projectAgentTranscript } from '../agent-transcript';
+import type { AssistantMessage } from '../ai-threads';
 import { CopilotPanel } from './copilot-panel';
 import { CopilotPlanPreview } from './copilot-plan-preview';
 import {
@@ -30,8 +32,19 @@ import { readAiConfig, readGuidePlaybooks, useLocalModelStatus, useMountRead } f
 
 /** This product's assistant panel: its reads, the modes they allow, and the store actions behind each control. */
 export function NorvCopilotPanel({ onClose }: { onClose: () => void }) {
+  // The query is read below a boundary of its own, as a page reading it must be.
+  return (
+    <Suspense fallback={null}>
+      <NorvCopilotPanelBody onClose={onClose} />
+    </Suspense>
+  );
+}
+
+function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
   const pathname = usePathname() || '/';
-  const settingsHref = buildBrisaSettingsHref(pathname);
+  const query = useSearchParams()?.toString() ?? '';
+  // The return target keeps the screen's query: "/alert?alertId=…" without it names no alert.
+  const settingsHref = buildBrisaSettingsHref(query ? `${pathname}?${query}` : pathname);
   const config = useMountRead(readAiConfig);
   const playbooks = useMountRead(readGuidePlaybooks);
   const { available: isLocalModelAvailable } = useLocalModelStatus();
@@ -62,6 +75,7 @@ export function NorvCopilotPanel({ onClose }: { onClose: () => void }) {
     })),
   );
   const [pendingPrompt, setPendingPrompt] = useState<string | null>(null);
+  const [guideRun, setGuideRun] = useState<GuideRunStart | null>(null);
   const [editedPlan, setEditedPlan] = useState<{ source: string[] | null; steps: string[] }>({
     source: null,
     steps: [],
@@ -158,13 +172,15 @@ export function NorvCopilotPanel({ onClose }: { onClose: () => void }) {
         playbooks={playbooks.data.playbooks}
         isGuided={isGuided}
         streaming={ai.streaming}
-        onRun={(book, approvedPlan) =>
+        run={guideRunProgress(guideRun, thread, ai.streaming)}
+        onRun={(book, approvedPlan) => {
+          setGuideRun({ playbookId: book.id, threadId: thread.id, after: thread.messages.length });
           void store.submitAgent(
             `Run the “${book.title}” playbook on the monitoring context in view.`,
             context.compose(),
             { approvedPlan },
-          )
-        }
+          );
+        }}
       />
     );
   } else if (mode === 'run' && pendingPrompt !== null) {
@@ -233,4 +249,23 @@ export function NorvCopilotPanel({ onClose }: { onClose: () => void }) {
       openCount={focusKey}
     />
   );
+}
+
+interface GuideRunStart {
+  playbookId: string;
+  threadId: string;
+  /** How many messages the thread held when the run started; its answer comes after. */
+  after: number;
+}
+
+// The steps the guided run has reported, read from its answer in the thread it started in.
+function guideRunProgress(
+  start: GuideRunStart | null,
+  thread: { id: string; messages: readonly AssistantMessage[] },
+  isStreaming: boolean,
+): (GuideRunProgress & { playbookId: string }) | null {
+  if (!start || start.threadId !== thread.id) return null;
+  const answer = thread.messages.slice(start.after).findLast((message) => message.role === 'assistant');
+  const steps = answer?.steps?.length ? projectAgentTranscript(answer.steps).steps : [];
+  return { playbookId: start.playbookId, steps, isRunning: isStreaming };
 }

@@ -181,6 +181,29 @@ describe('provider state', () => {
       residency: 'in-network',
       blocked: false,
     },
+    {
+      name: 'your own endpoint declared cloud-hosted, without key',
+      config: {
+        state: 'ok',
+        data: { ...ownEndpoint, providers: { 'openai-compatible': { declaredLocus: 'cloud' } } },
+      },
+      local: false,
+      residency: 'cloud',
+      blocked: true,
+    },
+    {
+      name: 'your own endpoint declared cloud-hosted, with a key',
+      config: {
+        state: 'ok',
+        data: {
+          ...ownEndpoint,
+          providers: { 'openai-compatible': { declaredLocus: 'cloud', hasApiKey: true } },
+        },
+      },
+      local: false,
+      residency: 'cloud',
+      blocked: false,
+    },
   ] as const)('$name', ({ config, local, residency, blocked }) => {
     // No residency is claimed until the configuration has been read.
     expect(residencyOf(config)).toBe(residency);

@@ -84,15 +84,17 @@ export function providerSummary(config: AiConfig): ProviderSummary {
 }
 
 /**
- * Whether no model provider can answer. An in-network endpoint of the user's
- * own needs no key, so lacking one does not block it.
+ * Whether no model provider can answer. An endpoint of the user's own declared inside
+ * their network needs no key (the settings configure it without one), so lacking one
+ * does not block it; declared cloud-hosted, it needs a key like every other cloud provider.
  */
 export function isPanelBlocked(config: PanelRead<AiConfig>, localModelAvailable: boolean): boolean {
   if (config.state !== 'ok') return !localModelAvailable;
   const provider = providerSummary(config.data);
   if (provider.isLocal) return !localModelAvailable;
   if (!provider.cloudEgressAllowed) return true;
-  return provider.id !== 'openai-compatible' && !provider.hasApiKey;
+  if (provider.id === 'openai-compatible' && provider.declaredLocus !== 'cloud') return false;
+  return !provider.hasApiKey;
 }
 
 export type Residency = 'on-device' | 'in-network' | 'cloud';

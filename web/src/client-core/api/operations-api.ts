@@ -1,11 +1,12 @@
 import { z, type ZodTypeAny } from 'zod';
 import { del, get, post, put } from '../bridge-client';
 import { engineGap, withPayloadSchema, type BridgeEnvelope } from '../bridge-envelope';
+import { withRecordList } from '../record-list';
 import {
   allowlistedLeavesSchema,
   alertHistoryReportSchema,
   codeDistributionReportSchema,
-  commissionDriftListSchema,
+  commissionDriftStatusSchema,
   diurnalProfileReportSchema,
   driftTimelineReportSchema,
   interfaceGroupListSchema,
@@ -13,7 +14,7 @@ import {
   messageSourcesSchema,
   partnerMetricsSchema,
   partnerScorecardSchema,
-  partnerSummariesSchema,
+  partnerSummarySchema,
   reloadAnswerSchema,
   sourceConfigsSchema,
   throughputReportSchema,
@@ -87,12 +88,14 @@ export function updateSourceConfig(
   return put(`${API_PREFIX}sources/${pathSegment(name)}/config`, body);
 }
 
+// Checked record by record: one malformed endpoint or partner is left out and counted,
+// never the reason the whole list is refused.
 export async function getCommissionDrift() {
-  return withPayloadSchema(await get(`${API_PREFIX}commissions/drift`), commissionDriftListSchema);
+  return withRecordList(await get(`${API_PREFIX}commissions/drift`), commissionDriftStatusSchema);
 }
 
 export async function getPartners() {
-  return withPayloadSchema(await get(`${API_PREFIX}partners`), partnerSummariesSchema);
+  return withRecordList(await get(`${API_PREFIX}partners`), partnerSummarySchema);
 }
 
 export async function getPartnerMetrics(partnerId: string, sinceHours?: number) {

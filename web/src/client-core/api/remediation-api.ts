@@ -2,6 +2,7 @@ import { z } from 'zod';
 import { get, post } from '../bridge-client';
 import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
 import { mapAuditEntry } from '../mappers';
+import { withRecordList, type RecordList } from '../record-list';
 import {
   circuitBreakerSchema,
   healingAuditRecordSchema,
@@ -43,8 +44,9 @@ export function rejectReviewItem(
   );
 }
 
-export function getCircuitBreakers(): Promise<BridgeEnvelope<CircuitBreaker[]>> {
-  return get(`${API_PREFIX}healing/circuit-breakers`, z.array(circuitBreakerSchema));
+// Checked record by record: one malformed breaker is left out and counted.
+export async function getCircuitBreakers(): Promise<BridgeEnvelope<RecordList<CircuitBreaker>>> {
+  return withRecordList(await get(`${API_PREFIX}healing/circuit-breakers`), circuitBreakerSchema);
 }
 
 export function resetCircuitBreaker(interfaceId: string): Promise<BridgeEnvelope<CircuitBreaker>> {

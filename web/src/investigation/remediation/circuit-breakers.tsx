@@ -4,6 +4,7 @@ import { RotateCcw } from 'lucide-react';
 import { useState } from 'react';
 import {
   getCircuitBreakers,
+  skippedRecordsNote,
   getInterfaces,
   resetCircuitBreaker,
   useBridgeCall,
@@ -61,7 +62,8 @@ export function CircuitBreakersScreen() {
   };
 
   const names = new Map((interfaces.data ?? []).map((entry) => [entry.id, entry.name]));
-  const rows: BreakerRow[] = (breakers.data ?? []).map((original) => {
+  const skippedNote = skippedRecordsNote(breakers.data?.skipped ?? 0, 'circuit breaker', 'circuit breakers');
+  const rows: BreakerRow[] = (breakers.data?.records ?? []).map((original) => {
     const breaker = replaced[original.interfaceId] ?? original;
     const tripped = breaker.lastTrippedAt ? Date.parse(breaker.lastTrippedAt) : NaN;
     return {
@@ -171,6 +173,7 @@ export function CircuitBreakersScreen() {
               {actionError}
             </p>
           )}
+          {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}
           <DataTable data={rows} columns={columns} stickyFirstColumn />
         </>
       )}

@@ -151,7 +151,7 @@ describe('CircuitBreakersScreen', () => {
       },
       { interfaceId: 'unnamed', state: 'half-open', failureCount: 3, lastTrippedAt: 'garbled' },
     ];
-    api.getCircuitBreakers.mockResolvedValue(ok(breakers));
+    api.getCircuitBreakers.mockResolvedValue(ok({ records: breakers, skipped: 1 }));
     api.getInterfaces.mockResolvedValue(ok([{ id: 'epic-pharmacy', name: 'Epic Pharmacy' }]));
     api.resetCircuitBreaker
       .mockResolvedValueOnce(ok({ interfaceId: 'epic-pharmacy', state: 'closed', failureCount: 0 }))
@@ -159,6 +159,7 @@ describe('CircuitBreakersScreen', () => {
     const user = userEvent.setup({ delay: null });
     render(<CircuitBreakersScreen />);
     expect(await screen.findByText('1,234')).toBeInTheDocument();
+    expect(screen.getByText('1 circuit breaker could not be read and is left out.')).toBeInTheDocument();
     expect(screen.getByText('Epic Pharmacy')).toBeInTheDocument();
     expect(screen.getByText('—')).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Reset Epic Pharmacy' }));
@@ -172,10 +173,13 @@ describe('CircuitBreakersScreen', () => {
 describe('CircuitBreakersScreen resets', () => {
   it('keeps the spinner of a reset still running when another row finishes first', async () => {
     api.getCircuitBreakers.mockResolvedValue(
-      ok([
-        { interfaceId: 'a', state: 'open', failureCount: 1 },
-        { interfaceId: 'b', state: 'open', failureCount: 2 },
-      ]),
+      ok({
+        records: [
+          { interfaceId: 'a', state: 'open', failureCount: 1 },
+          { interfaceId: 'b', state: 'open', failureCount: 2 },
+        ],
+        skipped: 0,
+      }),
     );
     api.getInterfaces.mockResolvedValue(ok([]));
     const answers: Record<string, (envelope: BridgeEnvelope<CircuitBreaker>) => void> = {};

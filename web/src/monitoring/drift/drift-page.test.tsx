@@ -70,6 +70,19 @@ describe('the drift page', () => {
     expect(new Set(driftAlertKeys([plain, plain])).size).toBe(2);
   });
 
+  it('lists the good endpoints and notes the one that could not be read', async () => {
+    stubBridge({
+      'GET /api/norv/commissions/drift': () =>
+        ok([endpoint('good'), { ...endpoint('bad'), commissionId: 7 }]),
+    });
+    render(<DriftPage />);
+    expect(await screen.findByText('Label good (prod)', { exact: false })).toBeInTheDocument();
+    expect(
+      screen.getByText('1 commissioned endpoint could not be read and is left out.'),
+    ).toBeInTheDocument();
+    expect(screen.queryByText(/Label bad/)).toBeNull();
+  });
+
   it('shows each outcome, the baseline notes and the banner', async () => {
     stubBridge({
       'GET /api/norv/commissions/drift': () =>

@@ -2,6 +2,7 @@
 
 import {
   getCommissionDrift,
+  skippedRecordsNote,
   useBridgeCall,
   type CommissionDriftStatus,
   type DriftSweepRun,
@@ -9,6 +10,7 @@ import {
 import { Badge, Card, EmptyState, ErrorState } from '@/design-system';
 import { formatDateTime, NO_VALUE, plural } from '../shared/format';
 import { shellWord } from '../shared/shell-word';
+
 import { PulsingCards } from '../shared/placeholders';
 import { Code, DriftAlert, driftAlertKeys } from './drift-alert';
 
@@ -113,7 +115,7 @@ export function DriftPage() {
         onRetry={() => void drift.refetch()}
       />
     );
-  } else if (!drift.data || drift.data.length === 0) {
+  } else if (!drift.data || drift.data.records.length === 0) {
     body = (
       <EmptyState
         title="No commissioned endpoints"
@@ -127,9 +129,12 @@ export function DriftPage() {
       />
     );
   } else {
-    const isThreatened = drift.data.some((status) => (status.lastRun?.breakingCount ?? 0) > 0);
+    const { records, skipped } = drift.data;
+    const isThreatened = records.some((status) => (status.lastRun?.breakingCount ?? 0) > 0);
+    const skippedNote = skippedRecordsNote(skipped, 'commissioned endpoint', 'commissioned endpoints');
     body = (
       <div className="flex flex-col gap-4">
+        {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}
         {isThreatened && (
           <div
             role="alert"
@@ -138,7 +143,7 @@ export function DriftPage() {
             A commissioned assertion is threatened by a change on its endpoint.
           </div>
         )}
-        {drift.data.map((status) => (
+        {records.map((status) => (
           <EndpointCard key={status.commissionId} status={status} />
         ))}
       </div>

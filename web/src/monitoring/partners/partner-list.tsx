@@ -1,7 +1,14 @@
 'use client';
 
 import Link from 'next/link';
-import { detailRouteHref, getPartners, useBridgeCall, type PartnerSummary } from '@/client-core';
+import {
+  detailRouteHref,
+  getPartners,
+  skippedRecordsNote,
+  useBridgeCall,
+  type PartnerSummary,
+} from '@/client-core';
+
 import { Badge, DataTable, EmptyState, ErrorState, type DataTableColumn } from '@/design-system';
 import { formatCount, formatDateTime, formatFixed } from '../shared/format';
 import { PulsingRows } from '../shared/placeholders';
@@ -75,7 +82,7 @@ export function PartnerList() {
         onRetry={() => void partners.refetch()}
       />
     );
-  } else if (!partners.data || partners.data.length === 0) {
+  } else if (!partners.data || partners.data.records.length === 0) {
     body = (
       <EmptyState
         title="No trading partners"
@@ -83,7 +90,18 @@ export function PartnerList() {
       />
     );
   } else {
-    body = <DataTable data={partners.data} columns={COLUMNS} stickyFirstColumn getRowId={(row) => row.id} />;
+    const skippedNote = skippedRecordsNote(partners.data.skipped, 'partner', 'partners');
+    body = (
+      <div className="flex flex-col gap-2">
+        {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}
+        <DataTable
+          data={partners.data.records}
+          columns={COLUMNS}
+          stickyFirstColumn
+          getRowId={(row) => row.id}
+        />
+      </div>
+    );
   }
   return (
     <div className="flex flex-col gap-6 p-6">

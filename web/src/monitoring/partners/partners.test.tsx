@@ -42,17 +42,22 @@ describe('partners', () => {
             errorRate: 3.333,
             totalMessages: 12000,
           },
+          // One partner without a name is left out with a note, not the reason for an error.
+          { id: 'broken', autoDetected: false, healthStatus: 'Healthy', errorRate: 0, totalMessages: 1 },
         ]),
     });
     render(<PartnerList />);
     expect(await screen.findByRole('link', { name: 'Acme' })).toHaveAttribute('href', '/partners/acme%20lab');
     expect(screen.getByText('auto-detected')).toBeInTheDocument();
     expect(screen.getByText('3.33%')).toBeInTheDocument();
+    expect(screen.getByText('1 partner could not be read and is left out.')).toBeInTheDocument();
+    expect(screen.queryByText('broken')).toBeNull();
     expect(screen.getByText('12,000')).toBeInTheDocument();
   });
 
   it('shows the partner registry error with Retry', async () => {
-    stubBridge({ 'GET /api/norv/partners': () => ({ data: [{ id: 7 }] }) });
+    // An answer that is not a list at all is still refused as a whole.
+    stubBridge({ 'GET /api/norv/partners': () => ({ data: { id: 7 } }) });
     render(<PartnerList />);
     expect(await screen.findByText('Partner registry unavailable')).toBeInTheDocument();
     expect(screen.getByText(/unexpected response/)).toBeInTheDocument();
