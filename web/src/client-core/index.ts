@@ -22,4 +22,3 @@ export * from './value-ledger';
 export * from './shell-window';
 export * from './routing/detail-route-id';
 export * from './routing/leave-guard';
-export * from './record-list';
