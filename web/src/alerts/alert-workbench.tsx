@@ -17,6 +17,7 @@ import { AlertPeek } from './alert-peek';
 import { bulkOutcome, bulkTargets } from './bulk-acknowledge';
 import { AlertQueueTable } from './alert-queue-table';
 import { ALERTS_PANE_KEY } from './assistant-context';
+import { useQueueFocus } from './queue-focus-store';
 import { QueueListArea } from './queue-list-area';
 import { queuePaneSelection } from './queue-pane-selection';
 import {
@@ -56,8 +57,12 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const [customTo, setCustomTo] = useState(() => restored?.customTo ?? toLocalDateTimeInput(Date.now()));
   const [interfaceFilter, setInterfaceFilter] = useState(initialInterfaceFilter);
   const [selectedIds, setSelectedIds] = useState<string[]>(restored?.selectedIds ?? []);
-  const [focusedId, setFocusedId] = useState<string | null>(restored?.focusedId ?? null);
-  const [expandedId, setExpandedId] = useState<string | null>(null);
+  // The restored focus is set once, before the first render of the table.
+  const [focus] = useState(() => {
+    useQueueFocus.getState().reset(restored?.focusedId ?? null);
+    return useQueueFocus;
+  });
+  const { setFocusedId, setExpandedId } = focus.getState();
   const [visibleColumns, setVisibleColumns] = useState<ColumnKey[]>(
     () => readVisibleColumns() ?? [...COLUMN_KEYS],
   );
@@ -84,8 +89,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const handleListed = useCallback((listed: AlertCase[]) => {
     const ids = new Set(listed.map((c) => c.id));
     setNow(Date.now());
-    setFocusedId((id) => (id !== null && ids.has(id) ? id : null));
-    setExpandedId((id) => (id !== null && ids.has(id) ? id : null));
+    useQueueFocus.getState().keepListed(ids);
   }, []);
   const query = useWorkbenchQuery(queryInput, handleListed);
   const { cases, total } = query;
@@ -128,13 +132,13 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   useEffect(() => () => useSelectionStore.getState().clearPaneSelection(ALERTS_PANE_KEY), []);
 
   const ids = useMemo(() => cases.map((c) => c.id), [cases]);
-  useQueueKeyboard({ ids, focusedId, expandedId, onFocus: setFocusedId, onExpand: setExpandedId });
+  useQueueKeyboard({ ids, focus: useQueueFocus });
 
   const handleOpen = useCallback(
     (alertCase: AlertCase) => {
       saveQueueState({
         focusedId: alertCase.id,
-        expandedId: expandedId ?? undefined,
+        expandedId: useQueueFocus.getState().expandedId ?? undefined,
         selectedIds,
         searchInput,
         severityFilter: severity,
@@ -147,18 +151,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
       });
       router.push(`/alert?alertId=${encodeURIComponent(alertCase.id)}`);
     },
-    [
-      router,
-      expandedId,
-      selectedIds,
-      searchInput,
-      severity,
-      alertClass,
-      kind,
-      timeRange,
-      customFrom,
-      customTo,
-    ],
+    [router, selectedIds, searchInput, severity, alertClass, kind, timeRange, customFrom, customTo],
   );
   // The table gets stable callbacks, so that a change elsewhere on the page does not redraw it.
   const openRef = useRef(handleOpen);
@@ -194,6 +187,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
       setAppliedSearch(appliedFrom(searchInput));
     } else if (event.key === 'ArrowDown' && ids.length > 0) {
       event.preventDefault();
+      const { focusedId } = useQueueFocus.getState();
       const target = focusedId !== null && ids.includes(focusedId) ? focusedId : ids[0];
       if (target === undefined) return;
       setFocusedId(target);
@@ -358,8 +352,6 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
               visibleColumns={visibleColumns}
               term={appliedSearch}
               selectedIds={selectedIds}
-              focusedId={focusedId}
-              expandedId={expandedId}
               now={now}
               onToggleSelected={toggleSelected}
               onFocusedChange={setFocusedId}
