@@ -72,8 +72,6 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const [now, setNow] = useState(() => Date.now());
   const pendingFocus = useRef(restored?.focusedId ?? null);
   const savedViews = useSavedViews();
-  const storeAlerts = useNorvStore((state) => state.alerts);
-  const storeSelection = useNorvStore((state) => state.selectedAlertIds);
 
   const queryInput = {
     appliedSearch,
@@ -125,10 +123,21 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     return () => window.removeEventListener(NORV_APPEARANCE_CHANGED, read);
   }, []);
 
+  // The feed can hold thousands of alerts and changes every few seconds; it is followed
+  // by a store subscription rather than read on render, so that a feed change publishes
+  // the pane selection without redrawing the workbench.
   useEffect(() => {
-    const { setPaneSelection } = useSelectionStore.getState();
-    setPaneSelection(ALERTS_PANE_KEY, queuePaneSelection(cases, storeAlerts, storeSelection, selectedIds));
-  }, [cases, storeAlerts, storeSelection, selectedIds]);
+    const publish = () => {
+      const { alerts, selectedAlertIds } = useNorvStore.getState();
+      useSelectionStore
+        .getState()
+        .setPaneSelection(ALERTS_PANE_KEY, queuePaneSelection(cases, alerts, selectedAlertIds, selectedIds));
+    };
+    publish();
+    return useNorvStore.subscribe((state, previous) => {
+      if (state.alerts !== previous.alerts || state.selectedAlertIds !== previous.selectedAlertIds) publish();
+    });
+  }, [cases, selectedIds]);
   useEffect(() => () => useSelectionStore.getState().clearPaneSelection(ALERTS_PANE_KEY), []);
 
   const ids = useMemo(() => cases.map((c) => c.id), [cases]);
