@@ -146,6 +146,67 @@ describe("the alert pages", () => {
     assert.equal(await count('[data-slot="inline-peek"]'), 0);
   });
 
+  // Everything the queue offers that lies outside the visible part of its table, or a
+  // class label that something else is drawn over.
+  const queueLayoutProblems = () =>
+    session.execute(`
+      const problems = [];
+      const frame = document.querySelector('[data-slot="data-table-frame"]');
+      if (!frame) return ['no table'];
+      const box = frame.getBoundingClientRect();
+      const right = Math.min(box.left + frame.clientLeft + frame.clientWidth, window.innerWidth);
+      if (frame.scrollWidth > frame.clientWidth + 1) {
+        problems.push('sideways scrolling: ' + frame.scrollWidth + ' px in ' + frame.clientWidth);
+      }
+      const inside = (element, what) => {
+        const rect = element.getBoundingClientRect();
+        if (rect.left < box.left - 0.5 || rect.right > right + 0.5) {
+          problems.push(what + ' at x ' + Math.round(rect.left) + '-' + Math.round(rect.right) +
+            ' outside ' + Math.round(box.left) + '-' + Math.round(right));
+        }
+      };
+      frame.querySelectorAll('th').forEach((th, index) => inside(th, 'header ' + (th.textContent.trim() || index)));
+      frame.querySelectorAll('[data-cv-row-id] [role="checkbox"]').forEach((box) => inside(box, 'row checkbox'));
+      frame.querySelectorAll('[data-slot="inline-peek"] button').forEach((button) =>
+        inside(button, 'peek action ' + button.textContent.trim()));
+      for (const chip of document.querySelectorAll('[data-kind]')) {
+        const label = chip.parentElement.nextElementSibling;
+        if (!label) continue;
+        const rect = label.getBoundingClientRect();
+        // Only labels in view: inside the table's frame and the page's scrolled area.
+        const page = (document.getElementById('main-content') ?? document.documentElement).getBoundingClientRect();
+        const top = Math.max(box.top, page.top);
+        const bottom = Math.min(box.bottom, page.bottom, window.innerHeight);
+        if (rect.width === 0 || rect.top < top || rect.bottom > bottom) continue;
+        const hit = document.elementFromPoint(rect.left + Math.min(3, rect.width / 2), rect.top + rect.height / 2);
+        if (!label.contains(hit)) problems.push('class label "' + label.textContent + '" is covered by ' + (hit ? hit.textContent : 'nothing'));
+      }
+      return problems;`);
+
+  for (const size of [
+    { width: 1280, height: 800, name: "the default" },
+    { width: 1024, height: 700, name: "the minimum" },
+  ]) {
+    test(`at ${size.name} window size the queue, its rows and the peek lie inside the table`, async () => {
+      await session.command("POST", "/window/rect", { width: size.width, height: size.height });
+      await go("/alerts");
+      await waitFor(async () => (await count("[data-cv-row-id]")) === 18, {
+        what: "the queue rows",
+        timeoutMs: 40000,
+      });
+      assert.deepEqual(await queueLayoutProblems(), []);
+
+      await clickButton("Identity check suspended");
+      await waitFor(async () => (await count("[data-cv-row-id]")) === 2, { what: "the coverage-gap cases" });
+      await session.click("[data-cv-row-id]");
+      await waitFor(async () => (await count('[data-slot="inline-peek"] button')) >= 2, { what: "the peek" });
+      await waitFor(async () => (await hasText("Patient identity")) === true, { what: "the class label" });
+      assert.deepEqual(await queueLayoutProblems(), []);
+      await saveScreenshot(`alert-queue-${size.width}x${size.height}`);
+      await session.command("POST", "/window/rect", { width: 1280, height: 800 });
+    });
+  }
+
   test("every queue control is reached by Tab with a visible focus ring", async () => {
     await session.execute(
       "document.getElementById('alert-queue-search').focus(); return null;",

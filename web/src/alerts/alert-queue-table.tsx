@@ -1,10 +1,11 @@
 'use client';
 
-import { memo, useMemo, type ReactNode } from 'react';
+import { memo, useCallback, useMemo, type ReactNode } from 'react';
 import { Badge, Checkbox, DataTable, type DataTableColumn } from '@/design-system';
 import { initials, plural, queueClassLabel, relativeTime, staleHours } from './alert-catalog';
 import type { AlertCase } from './alert-case-records';
 import { KindChip } from './kind-chip';
+import { useQueueFocus } from './queue-focus-store';
 import type { ColumnKey } from './queue-state';
 import { Marked } from './search-marks';
 import { SeverityPill } from './severity-pill';
@@ -77,8 +78,6 @@ export interface AlertQueueTableProps {
   visibleColumns: readonly ColumnKey[];
   term: string;
   selectedIds: readonly string[];
-  focusedId: string | null;
-  expandedId: string | null;
   now: number;
   onToggleSelected: (id: string) => void;
   onFocusedChange: (id: string) => void;
@@ -89,7 +88,15 @@ export interface AlertQueueTableProps {
 
 /** The queue's table; it renders again only when its own inputs change. */
 export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTableProps) {
-  const { cases, visibleColumns, term, selectedIds, now, onToggleSelected } = props;
+  const { cases, visibleColumns, term, selectedIds, now, onToggleSelected, renderPeek, onOpen } = props;
+  const { onFocusedChange, onExpandedChange } = props;
+  const focusedId = useQueueFocus((state) => state.focusedId);
+  const expandedId = useQueueFocus((state) => state.expandedId);
+  // Stable callbacks, so that the table's rows are not redrawn for new ones.
+  const renderExpandedRow = useCallback((row: QueueRow) => renderPeek(row.alertCase), [renderPeek]);
+  const handleRowOpen = useCallback((row: QueueRow) => onOpen(row.alertCase), [onOpen]);
+  const handleFocused = useCallback((id: string) => onFocusedChange(id), [onFocusedChange]);
+  const handleExpanded = useCallback((id: string | null) => onExpandedChange(id), [onExpandedChange]);
   const rows = useMemo(() => cases.map(toRow), [cases]);
 
   const columns = useMemo(() => {
@@ -249,12 +256,12 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
       fitWidth
       headerCase="none"
       truncationOrder={TRUNCATION}
-      focusedRowId={props.focusedId}
-      onFocusedRowChange={(id) => props.onFocusedChange(id)}
-      expandedRowId={props.expandedId}
-      onExpandedRowChange={(id) => props.onExpandedChange(id)}
-      renderExpandedRow={(row) => props.renderPeek(row.alertCase)}
-      onRowOpen={(row) => props.onOpen(row.alertCase)}
+      focusedRowId={focusedId}
+      onFocusedRowChange={handleFocused}
+      expandedRowId={expandedId}
+      onExpandedRowChange={handleExpanded}
+      renderExpandedRow={renderExpandedRow}
+      onRowOpen={handleRowOpen}
     />
   );
 });

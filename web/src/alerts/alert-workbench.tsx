@@ -17,6 +17,7 @@ import { AlertPeek } from './alert-peek';
 import { bulkOutcome, bulkTargets } from './bulk-acknowledge';
 import { AlertQueueTable } from './alert-queue-table';
 import { ALERTS_PANE_KEY } from './assistant-context';
+import { useQueueFocus } from './queue-focus-store';
 import { QueueListArea } from './queue-list-area';
 import { queuePaneSelection } from './queue-pane-selection';
 import {
@@ -56,8 +57,12 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const [customTo, setCustomTo] = useState(() => restored?.customTo ?? toLocalDateTimeInput(Date.now()));
   const [interfaceFilter, setInterfaceFilter] = useState(initialInterfaceFilter);
   const [selectedIds, setSelectedIds] = useState<string[]>(restored?.selectedIds ?? []);
-  const [focusedId, setFocusedId] = useState<string | null>(restored?.focusedId ?? null);
-  const [expandedId, setExpandedId] = useState<string | null>(null);
+  // The restored focus is set once, before the first render of the table.
+  const [focus] = useState(() => {
+    useQueueFocus.getState().reset(restored?.focusedId ?? null);
+    return useQueueFocus;
+  });
+  const { setFocusedId, setExpandedId } = focus.getState();
   const [visibleColumns, setVisibleColumns] = useState<ColumnKey[]>(
     () => readVisibleColumns() ?? [...COLUMN_KEYS],
   );
@@ -67,8 +72,6 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const [now, setNow] = useState(() => Date.now());
   const pendingFocus = useRef(restored?.focusedId ?? null);
   const savedViews = useSavedViews();
-  const storeAlerts = useNorvStore((state) => state.alerts);
-  const storeSelection = useNorvStore((state) => state.selectedAlertIds);
 
   const queryInput = {
     appliedSearch,
@@ -84,8 +87,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const handleListed = useCallback((listed: AlertCase[]) => {
     const ids = new Set(listed.map((c) => c.id));
     setNow(Date.now());
-    setFocusedId((id) => (id !== null && ids.has(id) ? id : null));
-    setExpandedId((id) => (id !== null && ids.has(id) ? id : null));
+    useQueueFocus.getState().keepListed(ids);
   }, []);
   const query = useWorkbenchQuery(queryInput, handleListed);
   const { cases, total } = query;
@@ -121,20 +123,31 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     return () => window.removeEventListener(NORV_APPEARANCE_CHANGED, read);
   }, []);
 
+  // The feed can hold thousands of alerts and changes every few seconds; it is followed
+  // by a store subscription rather than read on render, so that a feed change publishes
+  // the pane selection without redrawing the workbench.
   useEffect(() => {
-    const { setPaneSelection } = useSelectionStore.getState();
-    setPaneSelection(ALERTS_PANE_KEY, queuePaneSelection(cases, storeAlerts, storeSelection, selectedIds));
-  }, [cases, storeAlerts, storeSelection, selectedIds]);
+    const publish = () => {
+      const { alerts, selectedAlertIds } = useNorvStore.getState();
+      useSelectionStore
+        .getState()
+        .setPaneSelection(ALERTS_PANE_KEY, queuePaneSelection(cases, alerts, selectedAlertIds, selectedIds));
+    };
+    publish();
+    return useNorvStore.subscribe((state, previous) => {
+      if (state.alerts !== previous.alerts || state.selectedAlertIds !== previous.selectedAlertIds) publish();
+    });
+  }, [cases, selectedIds]);
   useEffect(() => () => useSelectionStore.getState().clearPaneSelection(ALERTS_PANE_KEY), []);
 
   const ids = useMemo(() => cases.map((c) => c.id), [cases]);
-  useQueueKeyboard({ ids, focusedId, expandedId, onFocus: setFocusedId, onExpand: setExpandedId });
+  useQueueKeyboard({ ids, focus: useQueueFocus });
 
   const handleOpen = useCallback(
     (alertCase: AlertCase) => {
       saveQueueState({
         focusedId: alertCase.id,
-        expandedId: expandedId ?? undefined,
+        expandedId: useQueueFocus.getState().expandedId ?? undefined,
         selectedIds,
         searchInput,
         severityFilter: severity,
@@ -147,18 +160,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
       });
       router.push(`/alert?alertId=${encodeURIComponent(alertCase.id)}`);
     },
-    [
-      router,
-      expandedId,
-      selectedIds,
-      searchInput,
-      severity,
-      alertClass,
-      kind,
-      timeRange,
-      customFrom,
-      customTo,
-    ],
+    [router, selectedIds, searchInput, severity, alertClass, kind, timeRange, customFrom, customTo],
   );
   // The table gets stable callbacks, so that a change elsewhere on the page does not redraw it.
   const openRef = useRef(handleOpen);
@@ -194,6 +196,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
       setAppliedSearch(appliedFrom(searchInput));
     } else if (event.key === 'ArrowDown' && ids.length > 0) {
       event.preventDefault();
+      const { focusedId } = useQueueFocus.getState();
       const target = focusedId !== null && ids.includes(focusedId) ? focusedId : ids[0];
       if (target === undefined) return;
       setFocusedId(target);
@@ -358,8 +361,6 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
               visibleColumns={visibleColumns}
               term={appliedSearch}
               selectedIds={selectedIds}
-              focusedId={focusedId}
-              expandedId={expandedId}
               now={now}
               onToggleSelected={toggleSelected}
               onFocusedChange={setFocusedId}

@@ -1,6 +1,8 @@
 'use client';
 
 import { useEffect, useRef } from 'react';
+import type { StoreApi } from 'zustand';
+import type { QueueFocusState } from './queue-focus-store';
 import { focusSearch } from './workbench-toolbar';
 
 const EDITABLE = 'input, textarea, select, [contenteditable="true"], [role="textbox"]';
@@ -11,10 +13,8 @@ export function rowElement(id: string): HTMLElement | null {
 
 export interface QueueKeyboardInput {
   ids: readonly string[];
-  focusedId: string | null;
-  expandedId: string | null;
-  onFocus: (id: string) => void;
-  onExpand: (id: string | null) => void;
+  /** The focused and expanded case, read when a key arrives. */
+  focus: Pick<StoreApi<QueueFocusState>, 'getState'>;
 }
 
 /**
@@ -49,7 +49,8 @@ export function useQueueKeyboard(input: QueueKeyboardInput): void {
       if (!isStep) return;
       const target = event.target instanceof Element ? event.target : null;
       if (target?.closest('[data-cv-row-id]') || target?.closest(EDITABLE)) return;
-      const { ids, focusedId, expandedId, onFocus, onExpand } = latest.current;
+      const { ids, focus } = latest.current;
+      const { focusedId, expandedId, setFocusedId: onFocus, setExpandedId: onExpand } = focus.getState();
       if (ids.length === 0) return;
       event.preventDefault();
       const index = focusedId === null ? -1 : ids.indexOf(focusedId);

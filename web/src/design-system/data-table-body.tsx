@@ -1,7 +1,17 @@
 'use client';
 
-import type { Row as TableRow, Table } from '@tanstack/react-table';
-import { Fragment, useState, type KeyboardEvent, type ReactNode } from 'react';
+import type { Column, Row as TableRow, Table } from '@tanstack/react-table';
+import {
+  Fragment,
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+  type ReactNode,
+} from 'react';
 import {
   isEmptyValue,
   nextRowId,
@@ -40,13 +50,25 @@ function isFromInnerControl(target: EventTarget, row: Element): boolean {
   return control !== null && row.contains(control);
 }
 
+function findRowElement(container: HTMLElement | null, id: string): HTMLElement | undefined {
+  const rows = container?.querySelectorAll<HTMLElement>('[data-cv-row-id]') ?? [];
+  return Array.from(rows).find((row) => row.dataset.cvRowId === id);
+}
+
 function focusRowElement(container: HTMLElement | null, id: string) {
-  // The new row may only exist after the next render, so wait a frame.
+  const focus = (target: HTMLElement) => {
+    target.focus();
+    target.scrollIntoView({ block: 'nearest' });
+  };
+  // A row already on the page takes the focus at once; a new one after the next render.
+  const present = findRowElement(container, id);
+  if (present) {
+    focus(present);
+    return;
+  }
   window.requestAnimationFrame(() => {
-    const rows = container?.querySelectorAll<HTMLElement>('[data-cv-row-id]') ?? [];
-    const target = Array.from(rows).find((row) => row.dataset.cvRowId === id);
-    target?.focus();
-    target?.scrollIntoView({ block: 'nearest' });
+    const target = findRowElement(container, id);
+    if (target) focus(target);
   });
 }
 
@@ -117,6 +139,25 @@ export function DataTableBody<Row>(props: DataTableBodyProps<Row>) {
     }
   };
 
+  // The rows call these through a ref, so that each row keeps the same handlers from
+  // render to render and only the rows whose own inputs changed are drawn again.
+  const latest = useRef({ rows, activate, handleKeyDown });
+  useLayoutEffect(() => {
+    latest.current = { rows, activate, handleKeyDown };
+  });
+  const handleRowClick = useCallback((event: MouseEvent<HTMLTableRowElement>, id: string) => {
+    // A control inside the row (a selection box, a link) acts on its own.
+    if (isFromInnerControl(event.target, event.currentTarget)) return;
+    const row = latest.current.rows.find((candidate) => candidate.id === id);
+    if (row) latest.current.activate(row);
+  }, []);
+  const handleRowKeyDown = useCallback((event: KeyboardEvent<HTMLTableRowElement>, id: string) => {
+    const row = latest.current.rows.find((candidate) => candidate.id === id);
+    if (row) latest.current.handleKeyDown(event, row);
+  }, []);
+  const columns = table.getVisibleLeafColumns();
+  const hasRowNumbers = columns.some((column) => column.id === ROW_NUMBER_COLUMN);
+
   if (rows.length === 0) {
     return (
       <tbody>
@@ -131,74 +172,115 @@ export function DataTableBody<Row>(props: DataTableBodyProps<Row>) {
 
   return (
     <tbody data-slot="data-table-body">
-      {rows.map((row, rowIndex) => {
-        const isFocused = focusedId === row.id;
-        const isExpanded = expandedId === row.id;
-        return (
-          <Fragment key={row.id}>
-            <tr
-              data-cv-row-id={isInteractive ? row.id : undefined}
-              tabIndex={isInteractive ? 0 : undefined}
-              aria-selected={isInteractive ? isFocused : undefined}
-              aria-expanded={isInteractive && renderExpandedRow ? isExpanded : undefined}
-              data-focused={isFocused || undefined}
-              onClick={
-                isInteractive
-                  ? (event) => {
-                      // A control inside the row (a selection box, a link) acts on its own.
-                      if (isFromInnerControl(event.target, event.currentTarget)) return;
-                      activate(row);
-                    }
-                  : undefined
-              }
-              onKeyDown={isInteractive ? (event) => handleKeyDown(event, row) : undefined}
-              className={cn(
-                ROW_HEIGHT[density],
-                'text-text-primary',
-                zebra ? 'even:bg-surface-raised/60' : 'border-b',
-                !zebra && (strongRowDividers ? 'border-border-default' : 'border-border-subtle'),
-                isInteractive &&
-                  'cursor-pointer outline-none hover:bg-surface-overlay/60 focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:ring-inset',
-                isFocused && 'bg-accent-current/10 shadow-[inset_2px_0_0_rgb(var(--accent-current))]',
-              )}
-            >
-              {row.getVisibleCells().map((cell, cellIndex) => {
-                const columnId = cell.column.id;
-                const isNumberCell = columnId === ROW_NUMBER_COLUMN;
-                const column = byKey.get(columnId);
-                const value = cell.getValue() as Row[keyof Row];
-                const rank = truncation.rank(columnId);
-                const isProtected = truncation.isProtected(columnId);
-                let content: ReactNode;
-                if (isNumberCell) content = rowIndex + 1;
-                else if (isEmptyValue(value)) content = <span className="text-text-tertiary italic">—</span>;
-                else content = column?.cell ? column.cell(value, row.original) : String(value);
-                return (
-                  <td
-                    key={cell.id}
-                    data-truncate-rank={isNumberCell ? undefined : rank}
-                    className={cn(
-                      'align-middle',
-                      cellClass(columnId, cellIndex === 0),
-                      isFirstSticky && cellIndex === 0 && 'bg-surface-elevated',
-                      !isNumberCell && (isProtected ? 'whitespace-nowrap' : 'max-w-0 truncate'),
-                    )}
-                  >
-                    {content}
-                  </td>
-                );
-              })}
-            </tr>
-            {isExpanded && renderExpandedRow && (
-              <tr data-slot="data-table-expanded" className="border-b border-border-subtle bg-surface-raised">
-                <td colSpan={columnCount} className="p-3">
-                  {renderExpandedRow(row.original)}
-                </td>
-              </tr>
-            )}
-          </Fragment>
-        );
-      })}
+      {rows.map((row, rowIndex) => (
+        <DataTableRow<Row>
+          key={row.id}
+          id={row.id}
+          record={row.original}
+          rowNumber={hasRowNumbers ? rowIndex + 1 : undefined}
+          columns={columns}
+          byKey={byKey}
+          truncation={truncation}
+          density={density}
+          zebra={zebra}
+          strongRowDividers={strongRowDividers}
+          isFirstSticky={isFirstSticky}
+          cellClass={cellClass}
+          isInteractive={isInteractive}
+          isFocused={focusedId === row.id}
+          isExpanded={expandedId === row.id}
+          renderExpandedRow={renderExpandedRow}
+          onRowClick={handleRowClick}
+          onRowKeyDown={handleRowKeyDown}
+        />
+      ))}
     </tbody>
   );
 }
+
+interface DataTableRowProps<Row> {
+  id: string;
+  record: Row;
+  /** The number shown in the row-number column, when the table has one. */
+  rowNumber: number | undefined;
+  columns: Column<Row, unknown>[];
+  byKey: Map<string, DataTableColumn<Row>>;
+  truncation: ReturnType<typeof truncationRanks>;
+  density: Density;
+  zebra: boolean;
+  strongRowDividers: boolean;
+  isFirstSticky: boolean;
+  cellClass: (columnId: string, isFirst: boolean) => string;
+  isInteractive: boolean;
+  isFocused: boolean;
+  isExpanded: boolean;
+  renderExpandedRow?: (row: Row) => ReactNode;
+  onRowClick: (event: MouseEvent<HTMLTableRowElement>, id: string) => void;
+  onRowKeyDown: (event: KeyboardEvent<HTMLTableRowElement>, id: string) => void;
+}
+
+function DataTableRowView<Row>(props: DataTableRowProps<Row>) {
+  const { id, record, columns, byKey, truncation, density, zebra, strongRowDividers } = props;
+  const { isFirstSticky, cellClass, isInteractive, isFocused, isExpanded, renderExpandedRow } = props;
+  return (
+    <Fragment>
+      <tr
+        data-cv-row-id={isInteractive ? id : undefined}
+        tabIndex={isInteractive ? 0 : undefined}
+        aria-selected={isInteractive ? isFocused : undefined}
+        aria-expanded={isInteractive && renderExpandedRow ? isExpanded : undefined}
+        data-focused={isFocused || undefined}
+        onClick={isInteractive ? (event) => props.onRowClick(event, id) : undefined}
+        onKeyDown={isInteractive ? (event) => props.onRowKeyDown(event, id) : undefined}
+        className={cn(
+          ROW_HEIGHT[density],
+          'text-text-primary',
+          zebra ? 'even:bg-surface-raised/60' : 'border-b',
+          !zebra && (strongRowDividers ? 'border-border-default' : 'border-border-subtle'),
+          isInteractive &&
+            'cursor-pointer outline-none hover:bg-surface-overlay/60 focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:ring-inset',
+          isFocused && 'bg-accent-current/10 shadow-[inset_2px_0_0_rgb(var(--accent-current))]',
+        )}
+      >
+        {columns.map((tableColumn, cellIndex) => {
+          const columnId = tableColumn.id;
+          const isNumberCell = columnId === ROW_NUMBER_COLUMN;
+          const column = byKey.get(columnId);
+          // The same value TanStack's accessor reads: the record's member of the column's key.
+          const value = (isNumberCell ? undefined : record[columnId as keyof Row]) as Row[keyof Row];
+          const rank = truncation.rank(columnId);
+          const isProtected = truncation.isProtected(columnId);
+          let content: ReactNode;
+          if (isNumberCell) content = props.rowNumber;
+          else if (isEmptyValue(value)) content = <span className="text-text-tertiary italic">—</span>;
+          else content = column?.cell ? column.cell(value, record) : String(value);
+          return (
+            <td
+              key={columnId}
+              data-truncate-rank={isNumberCell ? undefined : rank}
+              className={cn(
+                'align-middle',
+                cellClass(columnId, cellIndex === 0),
+                isFirstSticky && cellIndex === 0 && 'bg-surface-elevated',
+                !isNumberCell && (isProtected ? 'whitespace-nowrap' : 'max-w-0 truncate'),
+              )}
+            >
+              {content}
+            </td>
+          );
+        })}
+      </tr>
+      {isExpanded && renderExpandedRow && (
+        <tr data-slot="data-table-expanded" className="border-b border-border-subtle bg-surface-raised">
+          <td colSpan={columns.length} className="p-3">
+            {renderExpandedRow(record)}
+          </td>
+        </tr>
+      )}
+    </Fragment>
+  );
+}
+
+// A row is drawn again only when its record, its focus or expansion, or the table's
+// columns change.
+const DataTableRow = memo(DataTableRowView) as typeof DataTableRowView;

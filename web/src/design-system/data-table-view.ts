@@ -114,6 +114,38 @@ function prepareKeys(
   };
 }
 
+interface PreparedColumn {
+  /** The column's value of every record, by the record's place in the data. */
+  values: unknown[];
+  /** Sorting keys of every record, by comparator kind, prepared on first use. */
+  keys: Map<SortKind, { keys: unknown[]; compare: (a: never, b: never) => number }>;
+}
+
+/**
+ * Sorting keys kept for one data set, by column, so that sorting again (another
+ * direction, another column and back) reuses what was prepared before. A new cache is
+ * needed whenever the data changes; a new column object gets its own entry.
+ */
+export class SortKeyCache<Row> {
+  private readonly columns = new WeakMap<ViewColumn<Row>, PreparedColumn>();
+
+  constructor(readonly data: readonly Row[]) {}
+
+  prepared(column: ViewColumn<Row>, kind: SortKind) {
+    let entry = this.columns.get(column);
+    if (!entry) {
+      entry = { values: this.data.map((record) => column.value(record)), keys: new Map() };
+      this.columns.set(column, entry);
+    }
+    let prepared = entry.keys.get(kind);
+    if (!prepared) {
+      prepared = prepareKeys(kind, entry.values);
+      entry.keys.set(kind, prepared);
+    }
+    return { values: entry.values, ...prepared };
+  }
+}
+
 /**
  * The records in the order of the sorting state, as TanStack's sorted row model gives
  * them: each sorted column in turn with the comparator it would pick, absent values after
@@ -124,18 +156,23 @@ export function sortRecords<Row>(
   order: RecordOrder,
   columns: readonly ViewColumn<Row>[],
   sorting: SortingState,
+  cache?: SortKeyCache<Row>,
 ): RecordOrder {
+  const keyCache = cache && cache.data === data ? cache : new SortKeyCache(data);
   const byId = new Map(columns.map((column) => [column.id, column]));
   const sorts = sorting.flatMap((entry) => {
     const column = byId.get(entry.id);
     if (!column?.canSort) return [];
-    const values = order.map((index) => column.value(data[index]!));
-    const { keys, compare } = prepareKeys(sortKindOf(values.slice(10)), values);
-    // Keys and values are read by the record's place in `order`.
+    // The comparator follows the records shown, as TanStack's does; the keys are the
+    // cache's, prepared once for all of the data.
+    const { values: all } = keyCache.prepared(column, 'basic');
+    const kind = sortKindOf(order.slice(10).map((index) => all[index]));
+    const { values, keys, compare } = keyCache.prepared(column, kind);
+    // Keys and values are read by the record's place in the data.
     return [{ desc: Boolean(entry.desc), values, keys, compare }];
   });
   if (sorts.length === 0) return order;
-  const places = order.map((_, place) => place);
+  const places = [...order];
   places.sort((a, b) => {
     for (const { desc, values, keys, compare } of sorts) {
       const isAAbsent = values[a] === undefined;
@@ -145,7 +182,7 @@ export function sortRecords<Row>(
       if (result === 0) result = compare(keys[a] as never, keys[b] as never);
       if (result !== 0) return desc ? -result : result;
     }
-    return order[a]! - order[b]!;
+    return a - b;
   });
-  return places.map((place) => order[place]!);
+  return places;
 }

@@ -9,7 +9,7 @@ import {
   type SortingState,
 } from '@tanstack/react-table';
 import { Search } from 'lucide-react';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button } from './button';
 import { DataTableBody } from './data-table-body';
 import { DataTableHeader } from './data-table-header';
@@ -22,7 +22,13 @@ import {
   type DataTableColumn,
 } from './data-table-model';
 import { firstSortDirectionFeature, type ViewMeta } from './data-table-sorting';
-import { isSearchableValue, searchRecords, sortRecords, type ViewColumn } from './data-table-view';
+import {
+  isSearchableValue,
+  searchRecords,
+  SortKeyCache,
+  sortRecords,
+  type ViewColumn,
+} from './data-table-view';
 import { Input } from './input';
 import { cn } from './lib/cn';
 import type { Density } from './use-density';
@@ -143,9 +149,11 @@ export function DataTable<Row>({
     () => (manualDataMode ? [] : searchRecords(data, viewColumns, globalFilter)),
     [manualDataMode, data, viewColumns, globalFilter],
   );
+  // Sorting keys are prepared once per data set and reused by every later sort of it.
+  const sortKeys = useMemo(() => new SortKeyCache(data), [data]);
   const ordered = useMemo(
-    () => (manualDataMode ? searched : sortRecords(data, searched, viewColumns, sorting)),
-    [manualDataMode, data, searched, viewColumns, sorting],
+    () => (manualDataMode ? searched : sortRecords(data, searched, viewColumns, sorting, sortKeys)),
+    [manualDataMode, data, searched, viewColumns, sorting, sortKeys],
   );
   const pageStart = pagination.pageIndex * pagination.pageSize;
   const pagePlaces = useMemo(
@@ -204,19 +212,23 @@ export function DataTable<Row>({
   );
   const tableRole = !isInteractive ? undefined : interaction.renderExpandedRow ? 'treegrid' : 'grid';
   const isFirstSticky = stickyFirstColumn;
-  const cellClass = (columnId: string, isFirst: boolean) => {
-    const column = byKey.get(columnId);
-    const isNumeric = Boolean(column?.numeric || column?.meta?.numeric);
-    return cn(
-      CELL_PADDING[density],
-      columnId === ROW_NUMBER_COLUMN && 'w-10 text-right text-text-tertiary tabular-nums',
-      isNumeric && 'text-right tabular-nums',
-      column?.align === 'left' && 'text-left',
-      column?.align === 'center' && 'text-center',
-      column?.align === 'right' && 'text-right',
-      isFirstSticky && isFirst && 'sticky left-0 z-[1]',
-    );
-  };
+  // Stable while its inputs are, so that the body's rows keep their memoized drawing.
+  const cellClass = useCallback(
+    (columnId: string, isFirst: boolean) => {
+      const column = byKey.get(columnId);
+      const isNumeric = Boolean(column?.numeric || column?.meta?.numeric);
+      return cn(
+        CELL_PADDING[density],
+        columnId === ROW_NUMBER_COLUMN && 'w-10 text-right text-text-tertiary tabular-nums',
+        isNumeric && 'text-right tabular-nums',
+        column?.align === 'left' && 'text-left',
+        column?.align === 'center' && 'text-center',
+        column?.align === 'right' && 'text-right',
+        isFirstSticky && isFirst && 'sticky left-0 z-[1]',
+      );
+    },
+    [byKey, density, isFirstSticky],
+  );
   const frameRef = useRef<HTMLDivElement>(null);
   const [frameWidth, setFrameWidth] = useState(0);
   // Measured before paint, so a table that must give way never shows at its full width.

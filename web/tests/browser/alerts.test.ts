@@ -225,7 +225,7 @@ describe('the alert workspace', () => {
   it('goes back to the queue from a case opened by its link', async () => {
     const page = await open('/alert?alertId=case-seed-00004');
     await page.getByTestId('alert-workspace').waitFor();
-    await page.getByRole('button', { name: 'Back', exact: true }).click();
+    await page.getByTitle('Back to Alerts (Backspace)').click();
     await page.getByTestId('alert-workbench').waitFor();
     expect(new URL(page.url()).pathname).toBe('/alerts');
   });
