@@ -1,58 +1,11 @@
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './support/chromium';
-import { installShell } from './support/shell-stand-in';
-import { startStandInBridge, type StandInBridge } from './support/standin-bridge';
-import { startStaticServer, type StaticServer } from './support/static-server';
-import { WEB_OUT } from './support/web-out';
+import { describe, expect, it } from 'vitest';
+import { defineStandInSuite } from './support/standin-suite';
 
 // The writes an operator makes on alert cases, in Chromium against the stand-in Bridge:
 // what the Bridge recorded for each, and what the screen shows after.
 
-const SESSION = {
-  access_token: 'token',
-  expires_at: Math.floor(Date.now() / 1000) + 3600,
-  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '2025-01-01T00:00:00Z' },
-};
-
-let server: StaticServer;
-let bridge: StandInBridge;
-let browser: ChromiumSession;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  [server, bridge, browser] = await Promise.all([
-    startStaticServer(WEB_OUT),
-    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '27' }),
-    launchChromium(),
-  ]);
-});
-
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await bridge?.stop();
-  await server?.close();
-});
-
-async function open(path: string): Promise<Page> {
-  const page = await browser.context.newPage();
-  pages.push(page);
-  await page.addInitScript(() => window.localStorage.setItem('corvane:norv:first-visit-seen', '1'));
-  await installShell(page, {
-    answers: {
-      get_session: { value: SESSION },
-      get_bridge_connection: { value: { mode: 'sidecar', apiBase: bridge.base } },
-      retry_bridge: { value: null },
-      append_diagnostics_log: { value: null },
-    },
-  });
-  await page.goto(server.origin + path);
-  return page;
-}
+const suite = defineStandInSuite({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '27' });
 
 const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 15_000 });
 const rows = (page: Page) => page.locator('[data-cv-row-id]');
@@ -76,12 +29,12 @@ interface ActivityEntry {
 
 /** The case as the Bridge holds it now. */
 async function caseAlert(id: string): Promise<RecordedCase> {
-  const answer = (await bridge.control('GET', `/api/norv/alerts/${id}`)) as { alert: RecordedCase };
+  const answer = (await suite.bridge.control('GET', `/api/norv/alerts/${id}`)) as { alert: RecordedCase };
   return answer.alert;
 }
 
 async function activity(id: string): Promise<ActivityEntry[]> {
-  return (await bridge.control('GET', `/api/norv/alerts/${id}/activity`)) as ActivityEntry[];
+  return (await suite.bridge.control('GET', `/api/norv/alerts/${id}/activity`)) as ActivityEntry[];
 }
 
 const kinds = async (id: string) => (await activity(id)).map((entry) => entry.kind);
@@ -89,7 +42,7 @@ const kinds = async (id: string) => (await activity(id)).map((entry) => entry.ki
 describe('writes from the alert workspace', () => {
   it('assigns the case to the operator and unassigns it', async () => {
     const id = 'case-seed-00008';
-    const page = await open(`/alert?alertId=${id}`);
+    const page = await suite.open(`/alert?alertId=${id}`);
     await page.getByTestId('alert-workspace').waitFor();
     const status = (await caseAlert(id)).status;
     await page.getByText(`${status} · Unassigned`).waitFor();
@@ -114,7 +67,7 @@ describe('writes from the alert workspace', () => {
 
   it('resolves the case with the note typed', async () => {
     const id = 'case-seed-00009';
-    const page = await open(`/alert?alertId=${id}`);
+    const page = await suite.open(`/alert?alertId=${id}`);
     await page.getByTestId('alert-workspace').waitFor();
     await page.getByRole('button', { name: 'Resolve', exact: true }).click();
     const dialog = page.getByRole('dialog');
@@ -133,7 +86,7 @@ describe('writes from the alert workspace', () => {
 
   it('silences the case for one hour with the reason typed', async () => {
     const id = 'case-seed-00010';
-    const page = await open(`/alert?alertId=${id}`);
+    const page = await suite.open(`/alert?alertId=${id}`);
     await page.getByTestId('alert-workspace').waitFor();
     await page.getByRole('button', { name: 'Silence', exact: true }).click();
     const dialog = page.getByRole('dialog');
@@ -159,7 +112,7 @@ describe('writes from the alert workspace', () => {
 
 describe('the alert queue peek', () => {
   it('acknowledges the focused case and only that one', async () => {
-    const page = await open('/alerts');
+    const page = await suite.open('/alerts');
     await listed(page);
     const ids = await rows(page).evaluateAll((list) =>
       list.map((row) => row.getAttribute('data-cv-row-id')!),
@@ -188,11 +141,11 @@ describe('saved views on the alert queue', () => {
     query: Record<string, unknown>;
   }
   const storedViews = async () =>
-    (await bridge.control('GET', '/api/norv/workspaces/local/alert-views')) as StoredView[];
+    (await suite.bridge.control('GET', '/api/norv/workspaces/local/alert-views')) as StoredView[];
   const viewPicker = (page: Page) => page.getByRole('combobox', { name: 'Saved view' });
 
   it('updates the chosen view with the filters on screen, then deletes it', async () => {
-    const page = await open('/alerts');
+    const page = await suite.open('/alerts');
     const all = await listed(page);
     await page.getByRole('button', { name: 'Clinical advisory' }).click();
     await page.getByRole('button', { name: 'Save view' }).click();

@@ -1,57 +1,10 @@
-import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './support/chromium';
-import { installShell } from './support/shell-stand-in';
-import { startStandInBridge, type StandInBridge } from './support/standin-bridge';
-import { startStaticServer, type StaticServer } from './support/static-server';
-import { WEB_OUT } from './support/web-out';
+import { describe, expect, it } from 'vitest';
+import { defineStandInSuite } from './support/standin-suite';
 
 // The analytics dashboards beside the fleet one, in Chromium against the stand-in
 // Bridge: every tile is the figure the page's own answer gives, every chart is drawn.
 
-const SESSION = {
-  access_token: 'token',
-  expires_at: Math.floor(Date.now() / 1000) + 3600,
-  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '2025-01-01T00:00:00Z' },
-};
-
-let server: StaticServer;
-let bridge: StandInBridge;
-let browser: ChromiumSession;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  [server, bridge, browser] = await Promise.all([
-    startStaticServer(WEB_OUT),
-    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0' }),
-    launchChromium(),
-  ]);
-});
-
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await bridge?.stop();
-  await server?.close();
-});
-
-async function open(): Promise<Page> {
-  const page = await browser.context.newPage();
-  pages.push(page);
-  await page.addInitScript(() => window.localStorage.setItem('corvane:norv:first-visit-seen', '1'));
-  await installShell(page, {
-    answers: {
-      get_session: { value: SESSION },
-      get_bridge_connection: { value: { mode: 'sidecar', apiBase: bridge.base } },
-      retry_bridge: { value: null },
-      append_diagnostics_log: { value: null },
-    },
-  });
-  return page;
-}
+const suite = defineStandInSuite({ NORV_STANDIN_ALERTS_PER_HOUR: '0' });
 
 interface Row {
   messagesTotal: number;
@@ -127,14 +80,14 @@ const CASES: {
 
 describe('the analytics dashboards', () => {
   it.each(CASES)('$path draws its tiles and charts from the Bridge', async (c) => {
-    const page = await open();
+    const page = await suite.open();
     const answered = page.waitForResponse(
       (response) =>
         response.url().includes(`/api/norv/analytics/dashboards/${c.template}`) &&
         response.request().method() === 'GET',
       { timeout: 20_000 },
     );
-    await page.goto(server.origin + c.path);
+    await page.goto(suite.server.origin + c.path);
     const body = (await (await answered).json()) as {
       data: {
         summary: { rows: Row[] };
@@ -170,11 +123,11 @@ describe('the analytics dashboards', () => {
   });
 
   it('lists the failing interfaces on the error analysis', async () => {
-    const page = await open();
+    const page = await suite.open();
     const answered = page.waitForResponse((response) =>
       response.url().includes('/api/norv/analytics/dashboards/errors'),
     );
-    await page.goto(server.origin + '/analytics/errors');
+    await page.goto(suite.server.origin + '/analytics/errors');
     const body = (await (await answered).json()) as {
       data: { topFailing: { items: { interfaceName?: string; interfaceId: string }[] } };
     };

@@ -1,54 +1,17 @@
-import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './support/chromium';
-import { installShell } from './support/shell-stand-in';
-import { startStandInBridge, type StandInBridge } from './support/standin-bridge';
-import { startStaticServer, type StaticServer } from './support/static-server';
-import { WEB_OUT } from './support/web-out';
+import { describe, expect, it } from 'vitest';
+import { defineStandInSuite } from './support/standin-suite';
 
 // The hosted-inference section of the settings' assistant tab against the stand-in
 // Bridge's settings host: its state as the Bridge reports it, and saving its form.
 
-let server: StaticServer;
-let bridge: StandInBridge;
-let browser: ChromiumSession;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  [server, bridge, browser] = await Promise.all([
-    startStaticServer(WEB_OUT),
-    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_TICK_MS: '0' }),
-    launchChromium(),
-  ]);
-});
-
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await bridge?.stop();
-  await server?.close();
-});
-
-async function open(path: string): Promise<Page> {
-  const page = await browser.context.newPage();
-  pages.push(page);
-  await page.addInitScript(() => window.localStorage.setItem('corvane:norv:first-visit-seen', '1'));
-  await installShell(page, {
-    answers: {
-      get_session: { value: null },
-      get_bridge_connection: { value: { mode: 'sidecar', apiBase: bridge.base } },
-    },
-  });
-  await page.goto(server.origin + path);
-  return page;
-}
+const suite = defineStandInSuite(
+  { NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_TICK_MS: '0' },
+  { session: null },
+);
 
 /** The hosted-inference settings the Bridge holds now, by key. */
 async function hostedSettings(): Promise<Record<string, unknown>> {
-  const effective = (await bridge.control('GET', '/api/ai/settings/effective')) as {
+  const effective = (await suite.bridge.control('GET', '/api/ai/settings/effective')) as {
     settings: { key: string; value?: unknown }[];
   };
   return Object.fromEntries(
@@ -60,7 +23,7 @@ async function hostedSettings(): Promise<Record<string, unknown>> {
 
 describe('hosted inference in the assistant settings', () => {
   it('shows the state the Bridge reports and saves an authorization to it', async () => {
-    const page = await open('/settings?tab=ai');
+    const page = await suite.open('/settings?tab=ai');
     const section = page.locator('#brisa-hosted');
     await section.getByText('Corvane-hosted inference').first().waitFor({ timeout: 20_000 });
     await section.getByText('development', { exact: true }).waitFor();

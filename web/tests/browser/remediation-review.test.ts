@@ -1,60 +1,16 @@
-import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './support/chromium';
-import { installShell } from './support/shell-stand-in';
-import { startStandInBridge, type StandInBridge } from './support/standin-bridge';
-import { startStaticServer, type StaticServer } from './support/static-server';
-import { WEB_OUT } from './support/web-out';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { defineStandInSuite } from './support/standin-suite';
 
 // The remediation review's figures and its outcomes ring, in Chromium against the
 // stand-in Bridge with an audit trail and review queue set by each case.
 
-const SESSION = {
-  access_token: 'token',
-  expires_at: Math.floor(Date.now() / 1000) + 3600,
-  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '2025-01-01T00:00:00Z' },
-};
+const suite = defineStandInSuite({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_TICK_MS: '0' });
 
-let server: StaticServer;
-let bridge: StandInBridge;
-let browser: ChromiumSession;
-const pages: Page[] = [];
 let defaultQueue: Record<string, unknown>[];
 
 beforeAll(async () => {
-  [server, bridge, browser] = await Promise.all([
-    startStaticServer(WEB_OUT),
-    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_TICK_MS: '0' }),
-    launchChromium(),
-  ]);
-  defaultQueue = (await bridge.control('GET', '/api/norv/healing/queue')) as Record<string, unknown>[];
+  defaultQueue = (await suite.bridge.control('GET', '/api/norv/healing/queue')) as Record<string, unknown>[];
 });
-
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await bridge?.stop();
-  await server?.close();
-});
-
-async function open(path: string): Promise<Page> {
-  const page = await browser.context.newPage();
-  pages.push(page);
-  await page.addInitScript(() => window.localStorage.setItem('corvane:norv:first-visit-seen', '1'));
-  await installShell(page, {
-    answers: {
-      get_session: { value: SESSION },
-      get_bridge_connection: { value: { mode: 'sidecar', apiBase: bridge.base } },
-      retry_bridge: { value: null },
-      append_diagnostics_log: { value: null },
-    },
-  });
-  await page.goto(server.origin + path);
-  return page;
-}
 
 function auditRecord(index: number, action: 'Approved' | 'Rejected') {
   return {
@@ -102,12 +58,12 @@ describe('the remediation review', () => {
       ...Array.from({ length: c.rejected }, (_, index) => auditRecord(10 + index, 'Rejected')),
     ];
     expect(defaultQueue.length).toBeGreaterThanOrEqual(c.pending);
-    await bridge.control('POST', '/__control/remediation', {
+    await suite.bridge.control('POST', '/__control/remediation', {
       audit,
       reviewQueue: defaultQueue.slice(0, c.pending),
     });
 
-    const page = await open('/healing');
+    const page = await suite.open('/healing');
     const card = (label: string) => page.locator('[data-slot="metric-card"]', { hasText: label });
     await expect
       .poll(() => card('Rules Applied').textContent(), { timeout: 20_000 })
