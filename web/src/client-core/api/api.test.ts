@@ -201,6 +201,24 @@ describe('getMetrics', () => {
   });
 });
 
+describe('the review queue', () => {
+  it('keeps the proposals it can read and counts the malformed one', async () => {
+    const proposal = (ruleId: unknown) => ({
+      ruleId,
+      severity: 'high',
+      interfaceId: 'epic-adt',
+      deviationDescription: 'PID-3 changed',
+      proposedAt: '2026-01-01T10:00:00Z',
+    });
+    stubFetch(() =>
+      jsonResponse({ success: true, data: [proposal('rule-1'), proposal(7), proposal('rule-3')] }),
+    );
+    const answer = await getReviewItems();
+    expect(answer.data?.records.map((item) => item.ruleId)).toEqual(['rule-1', 'rule-3']);
+    expect(answer.data?.skipped).toBe(1);
+  });
+});
+
 describe('sample mode', () => {
   it('answers the four sample functions from the demonstration data without a request', async () => {
     const { fetchMock } = stubFetch(() => jsonResponse({ success: true }));
@@ -211,7 +229,10 @@ describe('sample mode', () => {
       'demo-alert-3',
     ]);
     expect((await getAuditLog({ limit: 1 })).data?.map((entry) => entry.id)).toEqual(['demo-audit-1']);
-    expect((await getReviewItems()).data?.map((item) => item.ruleId)).toEqual(['rule-201', 'rule-202']);
+    expect((await getReviewItems()).data?.records.map((item) => item.ruleId)).toEqual([
+      'rule-201',
+      'rule-202',
+    ]);
     expect((await getPlaybooks()).data).toHaveLength(3);
     expect(fetchMock).not.toHaveBeenCalled();
     expect(await savePlaybook({ ...(await getPlaybooks()).data![0]! })).toEqual({

@@ -25,9 +25,11 @@ async function successOnly(request: Promise<BridgeEnvelope<unknown>>): Promise<B
   return error ? { success, error } : { success };
 }
 
-export function getReviewItems(): Promise<BridgeEnvelope<ReviewItem[]>> {
-  if (isOnboardingSampleActive()) return Promise.resolve({ success: true, data: demoReviewQueue() });
-  return get(`${API_PREFIX}healing/queue`, z.array(reviewItemSchema));
+// Checked record by record: one malformed proposal is left out and counted, never the
+// reason the whole queue is refused.
+export async function getReviewItems(): Promise<BridgeEnvelope<RecordList<ReviewItem>>> {
+  if (isOnboardingSampleActive()) return { success: true, data: { records: demoReviewQueue(), skipped: 0 } };
+  return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema);
 }
 
 export function approveReviewItem(ruleId: string, approvedBy: string): Promise<BridgeEnvelope<never>> {
