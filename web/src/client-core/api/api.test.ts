@@ -9,6 +9,8 @@ import {
   getAuditLog,
   getCodeDistribution,
   getDriftTimeline,
+  getHealingAudit,
+  getImpactReports,
   getMetrics,
   getPartnerMetrics,
   getPlaybooks,
@@ -201,22 +203,50 @@ describe('getMetrics', () => {
   });
 });
 
-describe('the review queue', () => {
-  it('keeps the proposals it can read and counts the malformed one', async () => {
-    const proposal = (ruleId: unknown) => ({
-      ruleId,
-      severity: 'high',
-      interfaceId: 'epic-adt',
-      deviationDescription: 'PID-3 changed',
-      proposedAt: '2026-01-01T10:00:00Z',
-    });
-    stubFetch(() =>
-      jsonResponse({ success: true, data: [proposal('rule-1'), proposal(7), proposal('rule-3')] }),
-    );
-    const answer = await getReviewItems();
-    expect(answer.data?.records.map((item) => item.ruleId)).toEqual(['rule-1', 'rule-3']);
-    expect(answer.data?.skipped).toBe(1);
+describe('lists checked record by record', () => {
+  const proposal = (id: unknown) => ({
+    ruleId: id,
+    severity: 'high',
+    interfaceId: 'epic-adt',
+    deviationDescription: 'PID-3 changed',
+    proposedAt: '2026-01-01T10:00:00Z',
   });
+  const auditRecord = (id: unknown) => ({
+    id,
+    timestamp: '2026-01-01T10:00:00Z',
+    action: 'Approved',
+    ruleId: 'rule-1',
+    actor: 'ana',
+  });
+  const impactReport = (id: unknown) => ({
+    id,
+    vendor: 'Epic',
+    version: '2026.11',
+    severity: 'high',
+    affectedInstallations: 14,
+    affectedPercentage: 8.25,
+    firstObserved: '2026-01-01T00:00:00Z',
+    lastObserved: '2026-01-02T00:00:00Z',
+    changes: [],
+    recommendedAction: 'Default RXE.2',
+  });
+
+  it.each([
+    ['the review queue', proposal, 'ruleId', () => getReviewItems()],
+    ['the remediation audit', auditRecord, 'id', () => getHealingAudit()],
+    ['the impact reports', impactReport, 'id', () => getImpactReports()],
+  ] as const)(
+    '%s keeps the records it can read and counts the malformed one',
+    async (_name, make, key, call) => {
+      stubFetch(() => jsonResponse({ success: true, data: [make('one'), make(7), make('three')] }));
+      const answer = await call();
+      expect(answer.data?.records.map((record) => (record as Record<string, unknown>)[key])).toEqual([
+        'one',
+        'three',
+      ]);
+      expect(answer.data?.skipped).toBe(1);
+    },
+  );
 });
 
 describe('sample mode', () => {
