@@ -22,6 +22,7 @@ import {
 import { demoAlerts } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 import { isOnboardingSampleActive } from './sample-mode';
+import { withRecordList, type RecordList } from '../record-list';
 
 /** Maps every element of a successful list; failures and empty successes pass through. */
 export function mapList<R, T>(envelope: BridgeEnvelope<R[]>, map: (record: R) => T): BridgeEnvelope<T[]> {
@@ -77,8 +78,13 @@ export async function getInterfaces(): Promise<BridgeEnvelope<MonitoredInterface
   return mapList(await get(`${API_PREFIX}interfaces`, z.array(bridgeInterfaceSchema)), mapInterface);
 }
 
-export async function getInterfaceMetrics(): Promise<BridgeEnvelope<InterfaceMetrics[]>> {
-  return mapList(await get(`${API_PREFIX}interfaces`, z.array(bridgeInterfaceSchema)), mapInterfaceMetrics);
+// Checked record by record: one malformed interface is left out of the breakdown and
+// counted, never the reason the whole breakdown disappears.
+export async function getInterfaceMetrics(): Promise<BridgeEnvelope<RecordList<InterfaceMetrics>>> {
+  return withRecordList(
+    await get(`${API_PREFIX}interfaces`),
+    bridgeInterfaceSchema.transform(mapInterfaceMetrics),
+  );
 }
 
 export async function getMetrics(range: TimeRange): Promise<BridgeEnvelope<MetricsSummary>> {

@@ -9,6 +9,8 @@ import {
   getAuditLog,
   getCodeDistribution,
   getDriftTimeline,
+  getHealingAudit,
+  getImpactReports,
   getMetrics,
   getPartnerMetrics,
   getPlaybooks,
@@ -201,6 +203,52 @@ describe('getMetrics', () => {
   });
 });
 
+describe('lists checked record by record', () => {
+  const proposal = (id: unknown) => ({
+    ruleId: id,
+    severity: 'high',
+    interfaceId: 'epic-adt',
+    deviationDescription: 'PID-3 changed',
+    proposedAt: '2026-01-01T10:00:00Z',
+  });
+  const auditRecord = (id: unknown) => ({
+    id,
+    timestamp: '2026-01-01T10:00:00Z',
+    action: 'Approved',
+    ruleId: 'rule-1',
+    actor: 'ana',
+  });
+  const impactReport = (id: unknown) => ({
+    id,
+    vendor: 'Epic',
+    version: '2026.11',
+    severity: 'high',
+    affectedInstallations: 14,
+    affectedPercentage: 8.25,
+    firstObserved: '2026-01-01T00:00:00Z',
+    lastObserved: '2026-01-02T00:00:00Z',
+    changes: [],
+    recommendedAction: 'Default RXE.2',
+  });
+
+  it.each([
+    ['the review queue', proposal, 'ruleId', () => getReviewItems()],
+    ['the remediation audit', auditRecord, 'id', () => getHealingAudit()],
+    ['the impact reports', impactReport, 'id', () => getImpactReports()],
+  ] as const)(
+    '%s keeps the records it can read and counts the malformed one',
+    async (_name, make, key, call) => {
+      stubFetch(() => jsonResponse({ success: true, data: [make('one'), make(7), make('three')] }));
+      const answer = await call();
+      expect(answer.data?.records.map((record) => (record as Record<string, unknown>)[key])).toEqual([
+        'one',
+        'three',
+      ]);
+      expect(answer.data?.skipped).toBe(1);
+    },
+  );
+});
+
 describe('sample mode', () => {
   it('answers the four sample functions from the demonstration data without a request', async () => {
     const { fetchMock } = stubFetch(() => jsonResponse({ success: true }));
@@ -211,7 +259,10 @@ describe('sample mode', () => {
       'demo-alert-3',
     ]);
     expect((await getAuditLog({ limit: 1 })).data?.map((entry) => entry.id)).toEqual(['demo-audit-1']);
-    expect((await getReviewItems()).data?.map((item) => item.ruleId)).toEqual(['rule-201', 'rule-202']);
+    expect((await getReviewItems()).data?.records.map((item) => item.ruleId)).toEqual([
+      'rule-201',
+      'rule-202',
+    ]);
     expect((await getPlaybooks()).data).toHaveLength(3);
     expect(fetchMock).not.toHaveBeenCalled();
     expect(await savePlaybook({ ...(await getPlaybooks()).data![0]! })).toEqual({

@@ -11,12 +11,12 @@ import {
   driftTimelineReportSchema,
   interfaceGroupListSchema,
   messageMixReportSchema,
-  messageSourcesSchema,
+  messageSourceSchema,
   partnerMetricsSchema,
   partnerScorecardSchema,
   partnerSummarySchema,
   reloadAnswerSchema,
-  sourceConfigsSchema,
+  sourceConfigSchema,
   throughputReportSchema,
 } from '../monitoring-answers';
 import {
@@ -56,8 +56,10 @@ export function getTraces(query: TraceQuery): Promise<BridgeEnvelope<TraceResult
   return get(`${API_PREFIX}traces${search}`, traceResultSchema);
 }
 
+// Both source lists are checked record by record: one malformed source or configuration
+// is left out and counted, never the reason the whole list is refused.
 export async function getSources() {
-  return withPayloadSchema(await get(`${API_PREFIX}sources`), messageSourcesSchema);
+  return withRecordList(await get(`${API_PREFIX}sources`), messageSourceSchema);
 }
 
 export async function reloadSources() {
@@ -65,7 +67,7 @@ export async function reloadSources() {
 }
 
 export async function getSourceConfigs() {
-  return withPayloadSchema(await get(`${API_PREFIX}sources/config`), sourceConfigsSchema);
+  return withRecordList(await get(`${API_PREFIX}sources/config`), sourceConfigSchema);
 }
 
 export function updateSourceConfig(

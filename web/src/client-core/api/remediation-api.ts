@@ -25,9 +25,11 @@ async function successOnly(request: Promise<BridgeEnvelope<unknown>>): Promise<B
   return error ? { success, error } : { success };
 }
 
-export function getReviewItems(): Promise<BridgeEnvelope<ReviewItem[]>> {
-  if (isOnboardingSampleActive()) return Promise.resolve({ success: true, data: demoReviewQueue() });
-  return get(`${API_PREFIX}healing/queue`, z.array(reviewItemSchema));
+// Checked record by record: one malformed proposal is left out and counted, never the
+// reason the whole queue is refused.
+export async function getReviewItems(): Promise<BridgeEnvelope<RecordList<ReviewItem>>> {
+  if (isOnboardingSampleActive()) return { success: true, data: { records: demoReviewQueue(), skipped: 0 } };
+  return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema);
 }
 
 export function approveReviewItem(ruleId: string, approvedBy: string): Promise<BridgeEnvelope<never>> {
@@ -86,10 +88,15 @@ export async function getAuditLog(filter: AuditFilter = {}): Promise<BridgeEnvel
   return mapped.data ? { success: true, data: firstEntries(mapped.data, filter.limit) } : mapped;
 }
 
-export function getHealingAudit(
+// The evidence lists are checked record by record: one malformed audit record or impact
+// report is left out and counted, never the reason the whole list is refused.
+export async function getHealingAudit(
   filter: Omit<AuditFilter, 'limit'> = {},
-): Promise<BridgeEnvelope<HealingAuditRecord[]>> {
-  return get(`${API_PREFIX}healing/audit${auditQuery(filter)}`, z.array(healingAuditRecordSchema));
+): Promise<BridgeEnvelope<RecordList<HealingAuditRecord>>> {
+  return withRecordList(
+    await get(`${API_PREFIX}healing/audit${auditQuery(filter)}`),
+    healingAuditRecordSchema,
+  );
 }
 
 export function getPlaybooks(): Promise<BridgeEnvelope<Playbook[]>> {
@@ -106,10 +113,12 @@ export interface ImpactReportFilter {
   severity?: string;
 }
 
-export function getImpactReports(filter: ImpactReportFilter = {}): Promise<BridgeEnvelope<ImpactReport[]>> {
+export async function getImpactReports(
+  filter: ImpactReportFilter = {},
+): Promise<BridgeEnvelope<RecordList<ImpactReport>>> {
   const query = buildQuery([
     ['vendor', filter.vendor],
     ['severity', filter.severity],
   ]);
-  return get(`${API_PREFIX}intelligence/impact-reports${query}`, z.array(impactReportSchema));
+  return withRecordList(await get(`${API_PREFIX}intelligence/impact-reports${query}`), impactReportSchema);
 }

@@ -8,11 +8,14 @@ import {
   type AlertItem,
   type BridgeEnvelope,
   type MonitoredInterface,
+  type RecordList,
   type ReviewItem,
 } from '@/client-core';
 import { AmbientBoundaryWatcher } from './ambient-boundary-watcher';
 
-const api = vi.hoisted(() => ({ getReviewItems: vi.fn<() => Promise<BridgeEnvelope<ReviewItem[]>>>() }));
+const api = vi.hoisted(() => ({
+  getReviewItems: vi.fn<() => Promise<BridgeEnvelope<RecordList<ReviewItem>>>>(),
+}));
 const navigation = vi.hoisted(() => ({ pathname: '/' }));
 
 vi.mock('@/client-core', async (importOriginal) => ({
@@ -54,8 +57,8 @@ function agedAlert(): AlertItem {
 const STALE = { id: 'stale', ruleId: 'stale.rule', text: 'From an earlier boundary' } as AmbientSuggestion;
 
 function deferred() {
-  let resolve!: (answer: BridgeEnvelope<ReviewItem[]>) => void;
-  const promise = new Promise<BridgeEnvelope<ReviewItem[]>>((settle) => {
+  let resolve!: (answer: BridgeEnvelope<RecordList<ReviewItem>>) => void;
+  const promise = new Promise<BridgeEnvelope<RecordList<ReviewItem>>>((settle) => {
     resolve = settle;
   });
   return { promise, resolve };
@@ -81,7 +84,7 @@ function renderWatcher(isOnboardingActive = false) {
 
 beforeEach(() => {
   navigation.pathname = '/';
-  api.getReviewItems.mockReset().mockResolvedValue({ success: true, data: [] });
+  api.getReviewItems.mockReset().mockResolvedValue({ success: true, data: { records: [], skipped: 0 } });
   useNorvStore.getState().reset();
   useNorvStore.setState({ interfaces: [INTERFACE], connected: true });
   useNorvSuggestionStore.setState({ visibleSuggestions: [], level: 'quiet' });
@@ -92,7 +95,10 @@ beforeEach(() => {
 describe('AmbientBoundaryWatcher', () => {
   it('reloads the review queue and clears the list once at start, rendering nothing', async () => {
     useNorvSuggestionStore.setState({ visibleSuggestions: [STALE] });
-    api.getReviewItems.mockResolvedValue({ success: true, data: [reviewItem('r1')] });
+    api.getReviewItems.mockResolvedValue({
+      success: true,
+      data: { records: [reviewItem('r1')], skipped: 0 },
+    });
     const { container } = renderWatcher();
     await settle();
     expect(container).toBeEmptyDOMElement();
@@ -113,7 +119,7 @@ describe('AmbientBoundaryWatcher', () => {
     expect(api.getReviewItems).toHaveBeenCalledTimes(2);
     expect(visible()).toEqual([STALE]);
 
-    read.resolve({ success: true, data: [reviewItem('r1'), reviewItem('r2')] });
+    read.resolve({ success: true, data: { records: [reviewItem('r1'), reviewItem('r2')], skipped: 0 } });
     await settle();
     expect(reviewIds()).toEqual(['r1', 'r2']);
     expect(visible().map((suggestion) => suggestion.text)).toEqual([
@@ -163,7 +169,10 @@ describe('AmbientBoundaryWatcher', () => {
 
   it('evaluates the route-change rules after a change of path, and the focus rules on return', async () => {
     useNorvStore.setState({ reviewItems: [reviewItem('r1')], alerts: [agedAlert()] });
-    api.getReviewItems.mockResolvedValue({ success: true, data: [reviewItem('r1')] });
+    api.getReviewItems.mockResolvedValue({
+      success: true,
+      data: { records: [reviewItem('r1')], skipped: 0 },
+    });
     const { navigate } = renderWatcher();
     await settle();
     expect(visible()).toEqual([]);
@@ -192,9 +201,12 @@ describe('AmbientBoundaryWatcher', () => {
 
     navigate('/review');
     act(() => void window.dispatchEvent(new Event('focus')));
-    focusRead.resolve({ success: true, data: [reviewItem('newer')] });
+    focusRead.resolve({ success: true, data: { records: [reviewItem('newer')], skipped: 0 } });
     await settle();
-    routeRead.resolve({ success: true, data: [reviewItem('older-1'), reviewItem('older-2')] });
+    routeRead.resolve({
+      success: true,
+      data: { records: [reviewItem('older-1'), reviewItem('older-2')], skipped: 0 },
+    });
     await settle();
 
     expect(reviewIds()).toEqual(['newer']);
@@ -207,7 +219,7 @@ describe('AmbientBoundaryWatcher', () => {
     api.getReviewItems.mockReturnValue(read.promise);
     const { unmount } = renderWatcher();
     unmount();
-    read.resolve({ success: true, data: [reviewItem('late')] });
+    read.resolve({ success: true, data: { records: [reviewItem('late')], skipped: 0 } });
     await settle();
     expect(reviewIds()).toEqual([]);
   });

@@ -8,13 +8,19 @@ import {
   useNorvSuggestionStore,
   type AmbientBoundary,
 } from '@/assistant';
-import { getReviewItems, useNorvStore, type BridgeEnvelope, type ReviewItem } from '@/client-core';
+import {
+  getReviewItems,
+  useNorvStore,
+  type BridgeEnvelope,
+  type RecordList,
+  type ReviewItem,
+} from '@/client-core';
 
 export interface AmbientBoundaryWatcherProps {
   isOnboardingActive: boolean;
 }
 
-async function readReviewItems(): Promise<BridgeEnvelope<ReviewItem[]>> {
+async function readReviewItems(): Promise<BridgeEnvelope<RecordList<ReviewItem>>> {
   try {
     return await getReviewItems();
   } catch {
@@ -41,7 +47,7 @@ export function AmbientBoundaryWatcher({ isOnboardingActive }: AmbientBoundaryWa
     const answer = await readReviewItems();
     if (!isMounted.current || evaluation !== latestEvaluation.current) return;
     // A failed read keeps the review items the store already has.
-    if (answer.success && answer.data) useNorvStore.getState().setReviewItems(answer.data);
+    if (answer.success && answer.data) useNorvStore.getState().setReviewItems(answer.data.records);
     useNorvSuggestionStore.getState().clearVisible();
     const { reviewItems, alerts, deviations } = useNorvStore.getState();
     norvAmbientWatcher.evaluateBoundary(boundary, {

@@ -7,6 +7,7 @@ import {
   getImpactReports,
   saveBlob,
   saveCsv,
+  skippedRecordsNote,
   type BridgeEnvelope,
   type DownloadOutcome,
   type EnvelopeError,
@@ -41,8 +42,10 @@ type EvidenceState =
   | {
       kind: 'loaded';
       reports: ImpactReport[];
+      reportsSkipped: number;
       reportError: EnvelopeError | null;
       audit: HealingAuditRecord[];
+      auditSkipped: number;
       auditUnavailable: boolean;
     };
 
@@ -181,9 +184,11 @@ export function EvidenceScreen() {
     }
     setState({
       kind: 'loaded',
-      reports: reports.success ? (reports.data ?? []) : [],
+      reports: reports.success ? (reports.data?.records ?? []) : [],
+      reportsSkipped: reports.success ? (reports.data?.skipped ?? 0) : 0,
       reportError: reports.success ? null : (reports.error ?? { code: 'UNKNOWN_ERROR', message: '' }),
-      audit: audit.success ? (audit.data ?? []) : [],
+      audit: audit.success ? (audit.data?.records ?? []) : [],
+      auditSkipped: audit.success ? (audit.data?.skipped ?? 0) : 0,
       auditUnavailable: !audit.success,
     });
   }, []);
@@ -208,6 +213,8 @@ export function EvidenceScreen() {
 
   const perInstall = exposureAmount(entry);
   const { reports, audit } = state;
+  const reportsNote = skippedRecordsNote(state.reportsSkipped, 'impact report', 'impact reports');
+  const auditNote = skippedRecordsNote(state.auditSkipped, 'audit record', 'audit records');
   const exportFile = (kind: 'csv' | 'html') => {
     const name = evidenceFileName(kind);
     setSaved({ text: `Saving ${name}…`, failed: false });
@@ -322,6 +329,7 @@ export function EvidenceScreen() {
         <section>
           <h2 className="cv-text-title mb-2">Impact reports</h2>
           <DataTable data={reportRows} columns={REPORT_COLUMNS} density="dense" />
+          {reportsNote && <p className="mt-2 text-desktop-sm text-status-warning">{reportsNote}</p>}
         </section>
       ) : (
         <section className="rounded-surface border border-shell-border p-4">
@@ -343,6 +351,7 @@ export function EvidenceScreen() {
         ) : (
           <DataTable data={auditRows} columns={AUDIT_COLUMNS} density="dense" />
         )}
+        {auditNote && <p className="mt-2 text-desktop-sm text-status-warning">{auditNote}</p>}
       </section>
     </div>
   );

@@ -102,14 +102,18 @@ const failed = (code: string, message = 'boom'): BridgeEnvelope<never> => ({
   error: { code, message },
 });
 
+const AUDIT = {
+  id: 'a1',
+  timestamp: '2026-01-01T00:00:00Z',
+  action: 'Approved',
+  ruleId: 'rule-1',
+  actor: 'ana',
+};
+
 describe('EvidenceScreen', () => {
   beforeEach(() => {
-    api.getImpactReports.mockResolvedValue(ok([report(), HOSTILE]));
-    api.getHealingAudit.mockResolvedValue(
-      ok([
-        { id: 'a1', timestamp: '2026-01-01T00:00:00Z', action: 'Approved', ruleId: 'rule-1', actor: 'ana' },
-      ]),
-    );
+    api.getImpactReports.mockResolvedValue(ok({ records: [report(), HOSTILE], skipped: 0 }));
+    api.getHealingAudit.mockResolvedValue(ok({ records: [AUDIT], skipped: 0 }));
   });
 
   it('prices the reports, exports both files and says where they went', async () => {
@@ -152,7 +156,11 @@ describe('EvidenceScreen', () => {
       () => api.getImpactReports.mockResolvedValue(failed('MALFORMED_RESPONSE', 'Bad answer')),
       'Impact reports unavailable',
     ],
-    ['no reports', () => api.getImpactReports.mockResolvedValue(ok([])), 'No first-catch evidence yet'],
+    [
+      'no reports',
+      () => api.getImpactReports.mockResolvedValue(ok({ records: [], skipped: 0 })),
+      'No first-catch evidence yet',
+    ],
     [
       'audit down',
       () => api.getHealingAudit.mockResolvedValue(failed('NETWORK_ERROR')),
@@ -162,6 +170,25 @@ describe('EvidenceScreen', () => {
     arrange();
     render(<EvidenceScreen />);
     expect(await screen.findByText(new RegExp(text))).toBeInTheDocument();
+  });
+
+  it.each([
+    [
+      'an impact report',
+      () => api.getImpactReports.mockResolvedValue(ok({ records: [report(), HOSTILE], skipped: 1 })),
+      '1 impact report could not be read and is left out.',
+    ],
+    [
+      'an audit record',
+      () => api.getHealingAudit.mockResolvedValue(ok({ records: [AUDIT], skipped: 2 })),
+      '2 audit records could not be read and are left out.',
+    ],
+  ])('lists the good records and notes %s that could not be read', async (_label, arrange, note) => {
+    arrange();
+    render(<EvidenceScreen />);
+    expect(await screen.findByText(note)).toBeInTheDocument();
+    expect(screen.getByText('$70,000')).toBeInTheDocument();
+    expect(screen.getByText('rule-1')).toBeInTheDocument();
   });
 
   it('retries after a failure other than an unreachable Bridge', async () => {

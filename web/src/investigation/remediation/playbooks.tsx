@@ -135,7 +135,7 @@ export function RemediationReviewScreen() {
       if (live && envelope.success && envelope.data) useNorvStore.getState().setPlaybooks(envelope.data);
     });
     void getReviewItems().then((envelope) => {
-      if (live && envelope.success && envelope.data) setPendingCount(envelope.data.length);
+      if (live && envelope.success && envelope.data) setPendingCount(envelope.data.records.length);
     });
     return () => {
       live = false;

@@ -54,14 +54,17 @@ beforeEach(() => {
   useNorvStore.getState().reset();
   api.session.current = SIGNED_IN;
   api.getReviewItems.mockResolvedValue(
-    ok([
-      {
-        ...reviewItem('rule-201', '2026-01-01T10:00:00Z'),
-        beforePreview: 'PID|1||A',
-        afterPreview: 'PID|1||B',
-      },
-      reviewItem('rule-202', 'garbled'),
-    ]),
+    ok({
+      records: [
+        {
+          ...reviewItem('rule-201', '2026-01-01T10:00:00Z'),
+          beforePreview: 'PID|1||A',
+          afterPreview: 'PID|1||B',
+        },
+        reviewItem('rule-202', 'garbled'),
+      ],
+      skipped: 0,
+    }),
   );
 });
 
@@ -124,7 +127,12 @@ describe('ReviewQueueScreen', () => {
 
   it.each([
     ['a failure', failed('Bridge down'), 'Review queue unavailable'],
-    ['an empty queue', ok([]), 'No rules awaiting review'],
+    ['an empty queue', ok({ records: [], skipped: 0 }), 'No rules awaiting review'],
+    [
+      'the proposals it could read and a note for the one it could not',
+      ok({ records: [reviewItem('rule-201', '2026-01-01T10:00:00Z')], skipped: 1 }),
+      '1 proposed rule could not be read and is left out.',
+    ],
   ])('shows %s', async (_label, envelope, text) => {
     api.getReviewItems.mockResolvedValue(envelope);
     render(<ReviewQueueScreen />);

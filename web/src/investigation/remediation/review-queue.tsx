@@ -8,6 +8,7 @@ import {
   getReviewItems,
   readSessionStatus,
   rejectReviewItem,
+  skippedRecordsNote,
   useBridgeCall,
   useSession,
   type ReviewItem,
@@ -223,7 +224,8 @@ export function ReviewQueueScreen() {
     busy.mark(ruleId, false);
   };
 
-  const items = data ?? [];
+  const items = data?.records ?? [];
+  const skippedNote = skippedRecordsNote(data?.skipped ?? 0, 'proposed rule', 'proposed rules');
   const pending = items.filter((item) => !decisions[item.ruleId]);
   const resolved = items.filter((item) => decisions[item.ruleId]);
   const row = (item: ReviewItem) => (
@@ -290,6 +292,7 @@ export function ReviewQueueScreen() {
               <ul className="flex flex-col gap-2 opacity-60">{resolved.map(row)}</ul>
             </>
           )}
+          {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}
         </>
       )}
       <RejectDialog

@@ -86,6 +86,21 @@ describe('the metrics page', () => {
     'GET /api/norv/interfaces': () => ok([]),
   };
 
+  it('lists the good interfaces and notes the one that could not be read', async () => {
+    stubBridge({
+      ...routes,
+      'GET /api/norv/interfaces': () =>
+        ok([
+          { id: 'epic-adt', name: 'Epic ADT' },
+          { id: 7, name: 'broken' },
+        ]),
+    });
+    render(<MetricsPage />);
+    expect(await screen.findByText('Epic ADT')).toBeInTheDocument();
+    expect(screen.getByText('1 interface could not be read and is left out.')).toBeInTheDocument();
+    expect(screen.queryByText('broken')).toBeNull();
+  });
+
   it('keeps the chosen range in the store across leaving and coming back', async () => {
     const stub = stubBridge(routes);
     const user = userEvent.setup();

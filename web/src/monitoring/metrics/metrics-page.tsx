@@ -1,6 +1,6 @@
 'use client';
 
-import { useNorvStore, type InterfaceMetrics } from '@/client-core';
+import { skippedRecordsNote, useNorvStore, type InterfaceMetrics } from '@/client-core';
 import {
   DataTable,
   DualAxisChart,
@@ -68,7 +68,8 @@ const BREAKDOWN_COLUMNS: DataTableColumn<InterfaceMetrics>[] = [
 export function MetricsPage() {
   const range = useNorvStore((state) => state.metricsTimeRange);
   const setRange = useNorvStore((state) => state.setMetricsTimeRange);
-  const { summary, rows, error, isLoading, load } = useMetrics(range);
+  const { summary, rows, skippedRows, error, isLoading, load } = useMetrics(range);
+  const skippedNote = skippedRecordsNote(skippedRows, 'interface', 'interfaces');
   const sortedRows = [...rows].sort((a, b) => a.interfaceName.localeCompare(b.interfaceName));
 
   return (
@@ -128,6 +129,7 @@ export function MetricsPage() {
                   emptyMessage="No interface data available"
                   getRowId={(row) => row.interfaceId}
                 />
+                {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}
               </section>
             )}
           </>

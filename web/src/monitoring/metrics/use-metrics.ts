@@ -15,6 +15,8 @@ const METRICS_FAILED = 'Could not reach the Norv metrics service.';
 export function useMetrics(range: TimeRange) {
   const [summary, setSummary] = useState<MetricsSummary | null>(null);
   const [rows, setRows] = useState<InterfaceMetrics[]>([]);
+  // How many interfaces could not be read and were left out of the breakdown.
+  const [skippedRows, setSkippedRows] = useState(0);
   const [error, setError] = useState<string | null>(null);
   const [isLoading, setIsLoading] = useState(true);
   const run = useRef(0);
@@ -31,7 +33,10 @@ export function useMetrics(range: TimeRange) {
       setSummary(null);
       setError(metrics.error?.message || METRICS_FAILED);
     }
-    if (interfaces.success && interfaces.data) setRows(interfaces.data);
+    if (interfaces.success && interfaces.data) {
+      setRows(interfaces.data.records);
+      setSkippedRows(interfaces.data.skipped);
+    }
     setIsLoading(false);
   }, [range]);
 
@@ -43,5 +48,5 @@ export function useMetrics(range: TimeRange) {
     };
   }, [load]);
 
-  return { summary, rows, error, isLoading, load };
+  return { summary, rows, skippedRows, error, isLoading, load };
 }

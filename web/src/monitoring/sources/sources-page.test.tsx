@@ -124,6 +124,28 @@ describe('the sources page', () => {
     expect(screen.getByText(/“file_watcher” was registered without an interface id/)).toBeInTheDocument();
   });
 
+  it.each([
+    [
+      'a source',
+      'GET /api/norv/sources',
+      [...SOURCES, { name: 'broken', sourceType: 7 }],
+      '1 source could not be read and is left out.',
+    ],
+    [
+      'a configuration',
+      'GET /api/norv/sources/config',
+      [...CONFIGS, { name: 'broken', type: 7 }],
+      '1 source configuration could not be read and is left out.',
+    ],
+  ])('lists the good records and notes %s that could not be read', async (_name, route, answer, note) => {
+    stubBridge(routes({ [route]: () => ok(answer) }));
+    render(<SourcesPage />);
+    expect(await screen.findByText(note)).toBeInTheDocument();
+    expect(screen.getByText('Healthy')).toBeInTheDocument();
+    expect(screen.getByText('lab-feed')).toBeInTheDocument();
+    expect(screen.queryByText('broken')).toBeNull();
+  });
+
   it('keeps the configuration section when the sources read fails', async () => {
     stubBridge(routes({ 'GET /api/norv/sources': () => refused('registry offline', 'UNAVAILABLE') }));
     render(<SourcesPage />);

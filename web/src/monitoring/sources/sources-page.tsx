@@ -2,7 +2,7 @@
 
 import { useRef, useState } from 'react';
 import { useRouter } from 'next/navigation';
-import type { MessageSource, SourceConfigRecord } from '@/client-core';
+import { skippedRecordsNote, type MessageSource, type SourceConfigRecord } from '@/client-core';
 import { Button, DensityMenu, EmptyState, ErrorState, HelpTip, ModuleHero } from '@/design-system';
 import { PulsingRows } from '../shared/placeholders';
 import { useFollowedDensity } from '../shared/use-followed-density';
@@ -28,6 +28,13 @@ export function SourcesPage() {
   // Each opening of the drawer gets a number, so a save's outcome lands only in
   // the drawer it was started from.
   const drawerRun = useRef(0);
+
+  const skippedSourcesNote = skippedRecordsNote(data.skippedSources, 'source', 'sources');
+  const skippedConfigsNote = skippedRecordsNote(
+    data.skippedConfigs,
+    'source configuration',
+    'source configurations',
+  );
 
   const handleOpenSource = (source: MessageSource) => {
     const href = alertQueueHref(source);
@@ -112,7 +119,12 @@ export function SourcesPage() {
             description="Norv is not watching any directories or channels yet. Add a source to the ingestion configuration and reload to start monitoring messages."
           />
         ) : (
-          <SourcesTable sources={data.sources} density={density} onOpen={handleOpenSource} />
+          <div className="flex flex-col gap-2">
+            <SourcesTable sources={data.sources} density={density} onOpen={handleOpenSource} />
+            {skippedSourcesNote && (
+              <p className="text-desktop-sm text-status-warning">{skippedSourcesNote}</p>
+            )}
+          </div>
         )}
         {!data.isLoading && data.configs.length > 0 && (
           <section aria-labelledby="monitoring-configuration" className="flex flex-col gap-2">
@@ -123,6 +135,9 @@ export function SourcesPage() {
               Read from the source configuration file. Changes are written back and take effect on reload.
             </p>
             <ConfigTable configs={data.configs} density={density} onConfigure={handleConfigure} />
+            {skippedConfigsNote && (
+              <p className="text-desktop-sm text-status-warning">{skippedConfigsNote}</p>
+            )}
           </section>
         )}
       </div>

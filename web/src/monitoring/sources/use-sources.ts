@@ -24,6 +24,9 @@ export interface SaveOutcome {
 export function useSources() {
   const [sources, setSources] = useState<MessageSource[] | null>(null);
   const [configs, setConfigs] = useState<SourceConfigRecord[]>([]);
+  // How many records of each list could not be read and were left out.
+  const [skippedSources, setSkippedSources] = useState(0);
+  const [skippedConfigs, setSkippedConfigs] = useState(0);
   const [isLoading, setIsLoading] = useState(true);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [isReloading, setIsReloading] = useState(false);
@@ -38,12 +41,17 @@ export function useSources() {
     const listed = await getSources();
     const configured = await getSourceConfigs();
     if (run !== loadRun.current || !isMounted.current) return;
-    if (listed.success && listed.data) setSources(listed.data);
-    else {
+    if (listed.success && listed.data) {
+      setSources(listed.data.records);
+      setSkippedSources(listed.data.skipped);
+    } else {
       setSources(null);
+      setSkippedSources(0);
       setLoadError(listed.error?.message || LOAD_FAILED);
     }
-    setConfigs(configured.success && configured.data ? configured.data : []);
+    const configList = configured.success && configured.data ? configured.data : null;
+    setConfigs(configList?.records ?? []);
+    setSkippedConfigs(configList?.skipped ?? 0);
     setIsLoading(false);
   }, []);
 
@@ -88,5 +96,17 @@ export function useSources() {
     [load],
   );
 
-  return { sources, configs, isLoading, loadError, isReloading, reloadMessage, load, reload, save };
+  return {
+    sources,
+    configs,
+    skippedSources,
+    skippedConfigs,
+    isLoading,
+    loadError,
+    isReloading,
+    reloadMessage,
+    load,
+    reload,
+    save,
+  };
 }
