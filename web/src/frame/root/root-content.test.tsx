@@ -150,7 +150,8 @@ describe('the live alert tail ages', () => {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
     document.dispatchEvent(new Event('visibilitychange'));
   }
-  const ageOf = () => screen.getByTestId('live-alert-row').lastElementChild?.textContent;
+  // The row is a link to the alert's detail; its last part is the age.
+  const ageOf = () => screen.getByTestId('live-alert-row').querySelector('a')?.lastElementChild?.textContent;
 
   afterEach(() => setVisibility('visible'));
 

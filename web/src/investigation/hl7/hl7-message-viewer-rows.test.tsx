@@ -70,7 +70,9 @@ describe('HL7MessageViewer on a long message', () => {
 
   it('opens the field menu on a row not drawn yet, at the field under the pointer', () => {
     const onSegmentEdit = vi.fn();
-    const { container } = render(<HL7MessageViewer message={MESSAGE} onSegmentEdit={onSegmentEdit} />);
+    const { container } = render(
+      <HL7MessageViewer message={MESSAGE} readOnly={false} onSegmentEdit={onSegmentEdit} />,
+    );
     const line = container.querySelector<HTMLElement>('[data-line="300"] [data-plain-line]')!;
     const text = line.firstChild!;
     // The pointer rests on "Glucose", the second component of field 3.
