@@ -174,6 +174,16 @@ describe("the frame in use", () => {
       session.execute(`return [...document.querySelectorAll('${pane} button, ${pane} textarea, ${pane} input')]
         .filter((control) => { control.focus(); return document.activeElement === control; }).length;`);
     assert.equal(await count('button[aria-label="Show right panel"]'), 1, "the pane starts closed");
+    // The panel's code loads the first time the pane opens, and the panel stays mounted once
+    // closed again (its drafts survive), so open it once and close it before checking.
+    await pressKeys(session, [KEY.control, KEY.alt, "b"]);
+    await waitFor(async () => (await count(`${pane} textarea[aria-label="Message Brisa"]`)) === 1, {
+      what: "the opened pane's panel",
+    });
+    await session.click(`${pane} button[aria-label="Close assistant"]`);
+    await waitFor(async () => (await count('button[aria-label="Show right panel"]')) === 1, {
+      what: "the pane to close",
+    });
     assert.ok(
       (await count(`${pane} textarea[aria-label="Message Brisa"]`)) === 1,
       "the closed pane is still there",
