@@ -27,4 +27,3 @@ export * from './ai-store';
 export * from './ai-run-actions';
 export * from './use-ai-store';
 export { NorvCopilotPanel } from './panel/norv-copilot-panel';
-export { LazyNorvCopilotPanel } from './panel/lazy-copilot-panel';

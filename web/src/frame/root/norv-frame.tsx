@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
-import { LazyNorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
+import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
 import { interceptLeave, shellInvokeCommand, useNorvStore, type NorvStore } from '@/client-core';
 import {
   BrandMark,
@@ -53,8 +53,6 @@ function useOnceWanted(isWanted: boolean): boolean {
 /** The assistant's place in the right pane; a failure inside it stays inside it. */
 function AssistantPane({ onClose }: { onClose: () => void }) {
   useAssistantPaneMount();
-  // The panel's code is fetched the first time the pane opens; until then the pane is empty.
-  const isPanelWanted = useOnceWanted(useCopilotUiStore((state) => state.open));
   return (
     <div data-testid="assistant-pane" className="flex h-full flex-col">
       <ErrorBoundary
@@ -75,7 +73,7 @@ function AssistantPane({ onClose }: { onClose: () => void }) {
           </div>
         )}
       >
-        {isPanelWanted && <LazyNorvCopilotPanel onClose={onClose} />}
+        <NorvCopilotPanel onClose={onClose} />
       </ErrorBoundary>
     </div>
   );
