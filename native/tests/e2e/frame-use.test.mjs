@@ -174,8 +174,8 @@ describe("the frame in use", () => {
       session.execute(`return [...document.querySelectorAll('${pane} button, ${pane} textarea, ${pane} input')]
         .filter((control) => { control.focus(); return document.activeElement === control; }).length;`);
     assert.equal(await count('button[aria-label="Show right panel"]'), 1, "the pane starts closed");
-    // The panel's code loads the first time the pane opens, and the panel stays mounted once
-    // closed again (its drafts survive), so open it once and close it before checking.
+    // A pane that was opened and closed again keeps its panel mounted (its drafts survive):
+    // open it once and close it, so the check covers a panel that was in use.
     await pressKeys(session, [KEY.control, KEY.alt, "b"]);
     await waitFor(async () => (await count(`${pane} textarea[aria-label="Message Brisa"]`)) === 1, {
       what: "the opened pane's panel",
