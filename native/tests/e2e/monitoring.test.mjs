@@ -196,8 +196,15 @@ describe("the monitoring screens", () => {
     const received = await session.execute("return window.__exportText;");
     assert.match(received, /^bucket,interfaceId,metric,value\r\n/);
     const saved = join(profile.env.HOME, "Downloads", "norv-analytics-messages_total-24h.csv");
-    await waitFor(() => existsSync(saved), { what: `${saved} on disk`, timeoutMs: 15000 });
-    assert.equal(readFileSync(saved, "utf8"), received);
+    // The download claims its name with an empty file before WebKit writes into it, so wait
+    // for the whole answer to be there.
+    const onDisk = () => (existsSync(saved) ? readFileSync(saved, "utf8") : null);
+    await waitFor(() => onDisk() === received, {
+      what: `${saved} on disk as the Bridge sent it`,
+      timeoutMs: 15000,
+      describe: () => JSON.stringify(onDisk()?.slice(0, 120) ?? "no file"),
+    });
+    assert.equal(onDisk(), received);
   });
 
   test("a report schedule is created", async () => {
