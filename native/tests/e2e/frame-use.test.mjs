@@ -8,9 +8,8 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "n
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { makeProfile, pressKeys, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
+import { makeProfile, pressKeys, saveScreenshot, startSignedInShell, waitFor, pageSteps } from "./lib/norv-driver.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const KEY = { escape: "\uE00C", tab: "\uE004", control: "\uE009", alt: "\uE00A", enter: "\uE007" };
 // The default build sends help feedback to the stand-in auth provider on this loopback address.
 const FEEDBACK_URL = new URL(process.env.NORV_FEEDBACK_URL || "http://127.0.0.1:54321");
@@ -50,56 +49,7 @@ describe("the frame in use", () => {
 
   // The first element matching the selector whose text matches, found through WebDriver so
   // that a click is a real pointer event. A step whose element went stale is tried again.
-  let marks = 0;
-  async function find(selector, textPattern) {
-    return waitFor(
-      async () => {
-        marks += 1;
-        const marked = await session.execute(
-          `const [selector, source, flags, mark] = arguments;
-           const pattern = source === null ? null : new RegExp(source, flags);
-           const element = [...document.querySelectorAll(selector)]
-             .find((candidate) => !pattern || pattern.test(candidate.textContent.trim()));
-           if (!element) return false;
-           element.setAttribute('data-e2e-mark', mark);
-           element.scrollIntoView({ block: 'center' });
-           return true;`,
-          [selector, textPattern?.source ?? null, textPattern?.flags ?? "", String(marks)],
-        );
-        if (!marked) return null;
-        const element = await session.command("POST", "/element", {
-          using: "css selector",
-          value: `[data-e2e-mark="${marks}"]`,
-        });
-        return element[ELEMENT];
-      },
-      { what: `${selector} ${textPattern ?? ""}`, timeoutMs: 30000, describe: bodyText },
-    );
-  }
-  const press = (selector, textPattern) =>
-    waitFor(
-      async () => {
-        await session.command("POST", `/element/${await find(selector, textPattern)}/click`, {});
-        return true;
-      },
-      { what: `a click on ${selector} ${textPattern ?? ""}`, timeoutMs: 30000 },
-    );
-  // A click the page's own handler takes, for controls inside a scrolled table that the
-  // driver reports as not interactable.
-  const clickInPage = (selector, textPattern) =>
-    waitFor(
-      () =>
-        session.execute(
-          `const [selector, source] = arguments;
-           const element = [...document.querySelectorAll(selector)]
-             .find((candidate) => new RegExp(source).test(candidate.textContent.trim()));
-           if (!element) return false;
-           element.click();
-           return true;`,
-          [selector, textPattern.source],
-        ),
-      { what: `a click on ${selector} ${textPattern}`, timeoutMs: 30000, describe: bodyText },
-    );
+  const { find, press, clickInPage } = pageSteps(() => session);
   const nav = (label) => press(`nav button[aria-label="${label}"]`);
   const seeText = (pattern, what = String(pattern)) =>
     waitFor(async () => pattern.test(await bodyText()), { what, timeoutMs: 30000, describe: bodyText });

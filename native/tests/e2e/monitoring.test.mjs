@@ -9,9 +9,8 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { makeProfile, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
+import { makeProfile, saveScreenshot, startSignedInShell, waitFor, pageSteps } from "./lib/norv-driver.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 
 describe("the monitoring screens", () => {
@@ -29,56 +28,7 @@ describe("the monitoring screens", () => {
   // then found through WebDriver, so clicks and typing are real pointer and key events
   // (Radix menus open on pointer down). The frame re-renders as live data arrives, so a
   // step whose element went stale is tried again.
-  let marks = 0;
-  async function find(selector, textPattern) {
-    return waitFor(
-      async () => {
-        marks += 1;
-        const marked = await session.execute(
-          `const [selector, source, flags, mark] = arguments;
-           const pattern = source === null ? null : new RegExp(source, flags);
-           const element = [...document.querySelectorAll(selector)]
-             .find((candidate) => !pattern || pattern.test(candidate.textContent.trim()));
-           if (!element) return false;
-           element.setAttribute('data-e2e-mark', mark);
-           element.scrollIntoView({ block: 'center' });
-           return true;`,
-          [selector, textPattern?.source ?? null, textPattern?.flags ?? "", String(marks)],
-        );
-        if (!marked) return null;
-        const element = await session.command("POST", "/element", {
-          using: "css selector",
-          value: `[data-e2e-mark="${marks}"]`,
-        });
-        return element[ELEMENT];
-      },
-      { what: `${selector} ${textPattern ?? ""}`, timeoutMs: 30000, describe: bodyText },
-    );
-  }
-  const press = (selector, textPattern) =>
-    waitFor(
-      async () => {
-        await session.command("POST", `/element/${await find(selector, textPattern)}/click`, {});
-        return true;
-      },
-      { what: `a click on ${selector} ${textPattern ?? ""}`, timeoutMs: 30000 },
-    );
-  // A click the page's own handler takes, for controls inside a scrolled table that the
-  // driver reports as not interactable.
-  const clickInPage = (selector, textPattern) =>
-    waitFor(
-      () =>
-        session.execute(
-          `const [selector, source] = arguments;
-           const element = [...document.querySelectorAll(selector)]
-             .find((candidate) => new RegExp(source).test(candidate.textContent.trim()));
-           if (!element) return false;
-           element.click();
-           return true;`,
-          [selector, textPattern.source],
-        ),
-      { what: `a click on ${selector} ${textPattern}`, timeoutMs: 30000, describe: bodyText },
-    );
+  const { find, press, clickInPage } = pageSteps(() => session);
   const type = async (selector, value) => {
     const id = await find(selector);
     await session.command("POST", `/element/${id}/clear`, {});

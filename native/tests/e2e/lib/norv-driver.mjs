@@ -280,3 +280,67 @@ export async function startSignedInShell(profile, { standinEnv = {}, user, accou
   };
   return { session, account, apiBase, bridgePid, close };
 }
+
+// The WebDriver element reference's key in a find answer.
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+
+// Steps that find and press the page's controls as a user does, for a session that a test
+// starts later (`currentSession` answers it once there): `find` marks the first element
+// matching the selector whose text matches and answers its WebDriver reference, `press`
+// clicks it as a real pointer event, and `clickInPage` clicks through the page's own handler.
+// The frame re-renders as live data arrives, so a step whose element went stale is tried again.
+export function pageSteps(currentSession) {
+  const bodyText = () =>
+    currentSession().execute('return document.body.innerText || document.body.textContent;');
+  let marks = 0;
+  async function find(selector, textPattern) {
+    return waitFor(
+      async () => {
+        marks += 1;
+        const marked = await currentSession().execute(
+          `const [selector, source, flags, mark] = arguments;
+           const pattern = source === null ? null : new RegExp(source, flags);
+           const element = [...document.querySelectorAll(selector)]
+             .find((candidate) => !pattern || pattern.test(candidate.textContent.trim()));
+           if (!element) return false;
+           element.setAttribute('data-e2e-mark', mark);
+           element.scrollIntoView({ block: 'center' });
+           return true;`,
+          [selector, textPattern?.source ?? null, textPattern?.flags ?? "", String(marks)],
+        );
+        if (!marked) return null;
+        const element = await currentSession().command("POST", "/element", {
+          using: "css selector",
+          value: `[data-e2e-mark="${marks}"]`,
+        });
+        return element[ELEMENT_KEY];
+      },
+      { what: `${selector} ${textPattern ?? ""}`, timeoutMs: 30000, describe: bodyText },
+    );
+  }
+  const press = (selector, textPattern) =>
+    waitFor(
+      async () => {
+        await currentSession().command("POST", `/element/${await find(selector, textPattern)}/click`, {});
+        return true;
+      },
+      { what: `a click on ${selector} ${textPattern ?? ""}`, timeoutMs: 30000 },
+    );
+  // A click the page's own handler takes, for controls inside a scrolled table that the
+  // driver reports as not interactable.
+  const clickInPage = (selector, textPattern) =>
+    waitFor(
+      () =>
+        currentSession().execute(
+          `const [selector, source] = arguments;
+           const element = [...document.querySelectorAll(selector)]
+             .find((candidate) => new RegExp(source).test(candidate.textContent.trim()));
+           if (!element) return false;
+           element.click();
+           return true;`,
+          [selector, textPattern.source],
+        ),
+      { what: `a click on ${selector} ${textPattern}`, timeoutMs: 30000, describe: bodyText },
+    );
+  return { find, press, clickInPage, bodyText };
+}
