@@ -1,19 +1,9 @@
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './support/chromium';
-import { installShell, type StandInAnswer } from './support/shell-stand-in';
-import { startStandInBridge, type StandInBridge } from './support/standin-bridge';
-import { startStaticServer, type StaticServer } from './support/static-server';
-import { WEB_OUT } from './support/web-out';
+import { describe, expect, it } from 'vitest';
+import { defineStandInSuite } from './support/standin-suite';
 
 // The alert workspace's HL7 evidence views in Chromium, with the evidence of a case
 // replaced by long and hostile messages as an outside sender could send them.
-
-const SESSION = {
-  access_token: 'token',
-  expires_at: Math.floor(Date.now() / 1000) + 3600,
-  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '2025-01-01T00:00:00Z' },
-};
 
 const HEADER = 'MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1';
 const SEGMENTS = 2000;
@@ -26,44 +16,11 @@ const LONG = [
 ].join('\r');
 const LAST_LINE = `OBX|${SEGMENTS - 1}|NM|2823-3^Potassium||${SEGMENTS - 2}|mmol/L`;
 
-let server: StaticServer;
-let bridge: StandInBridge;
-let browser: ChromiumSession;
-const pages: Page[] = [];
-
-beforeAll(async () => {
-  [server, bridge, browser] = await Promise.all([
-    startStaticServer(WEB_OUT),
-    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '9' }),
-    launchChromium(),
-  ]);
-});
-
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await bridge?.stop();
-  await server?.close();
-});
-
-function signedIn(apiBase: string): Record<string, StandInAnswer> {
-  return {
-    get_session: { value: SESSION },
-    get_bridge_connection: { value: { mode: 'sidecar', apiBase } },
-    retry_bridge: { value: null },
-    append_diagnostics_log: { value: null },
-  };
-}
+const suite = defineStandInSuite({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '9' });
 
 /** Opens a case whose evidence holds `content`. */
 async function openWithEvidence(content: string): Promise<Page> {
-  const page = await browser.context.newPage();
-  pages.push(page);
-  await page.addInitScript(() => window.localStorage.setItem('corvane:norv:first-visit-seen', '1'));
-  await installShell(page, { answers: signedIn(bridge.base) });
+  const page = await suite.open();
   await page.route(/\/evidence$/, async (route) => {
     const answer = await route.fetch();
     const body = (await answer.json()) as { data: { content: string; isMasked: boolean } };
@@ -71,7 +28,7 @@ async function openWithEvidence(content: string): Promise<Page> {
     body.data.isMasked = false;
     await route.fulfill({ response: answer, json: body });
   });
-  await page.goto(`${server.origin}/alert?alertId=case-seed-00007`);
+  await page.goto(`${suite.server.origin}/alert?alertId=case-seed-00007`);
   await page.getByTestId('hl7-raw').waitFor();
   return page;
 }
