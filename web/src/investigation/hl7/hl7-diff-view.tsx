@@ -2,8 +2,9 @@
 
 import { WrapText } from 'lucide-react';
 import { useMemo } from 'react';
-import { cn } from '@/design-system';
+import { cn, PlainTextView, useRowWindow } from '@/design-system';
 import { parseHL7Lines, tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
+import { hl7FieldViewRefusal, measureHL7Text } from './hl7-size';
 
 export type DiffStatus = 'same' | 'added' | 'removed' | 'changed';
 
@@ -112,10 +113,69 @@ function DiffCell({
   );
 }
 
+// A pair is one line high until it is drawn and measured; wrapped lines grow taller.
+const PAIR_ROW_ESTIMATE = 24;
+
+/** Why a side cannot be compared field by field, or null when both sides can. */
+function diffRefusal(left: string, right: string): string | null {
+  const baseline = hl7FieldViewRefusal(measureHL7Text(left));
+  if (baseline !== null) return `Baseline: ${baseline}`;
+  const candidate = hl7FieldViewRefusal(measureHL7Text(right));
+  return candidate === null ? null : `Candidate: ${candidate}`;
+}
+
+function WrapToggle({ wordWrap, setWrap }: { wordWrap: boolean; setWrap: () => void }) {
+  return (
+    <button
+      type="button"
+      title={wordWrap ? 'Disable word wrap' : 'Enable word wrap'}
+      aria-pressed={wordWrap}
+      onClick={setWrap}
+      className={cn(
+        'ml-auto inline-flex h-7 items-center gap-1 rounded-data px-2 text-desktop-xs text-text-secondary hover:bg-surface-elevated',
+        wordWrap && 'bg-accent-current/15 text-text-primary',
+      )}
+    >
+      <WrapText aria-hidden size={12} />
+      Wrap
+    </button>
+  );
+}
+
+function ColumnHeaders() {
+  return (
+    <div
+      role="row"
+      className="sticky top-0 z-10 grid grid-cols-2 border-b border-shell-border bg-surface-editor text-desktop-xs text-text-secondary"
+    >
+      <span role="columnheader" className="px-2 py-1">
+        Baseline
+      </span>
+      <span role="columnheader" className="border-l border-shell-border px-2 py-1">
+        Candidate
+      </span>
+    </div>
+  );
+}
+
+/**
+ * Baseline and candidate side by side, paired by segment. Only the pairs in or near the
+ * view are drawn; a side past the field view's limits is shown as plain text instead.
+ */
 export function HL7DiffView({ left, right, wordWrap, setWrap }: HL7DiffViewProps) {
-  const pairs = useMemo(() => diffHL7(left, right), [left, right]);
-  const counts = { added: 0, removed: 0, changed: 0 };
-  for (const pair of pairs) if (pair.status !== 'same') counts[pair.status] += 1;
+  const refusal = useMemo(() => diffRefusal(left, right), [left, right]);
+  const pairs = useMemo(() => (refusal === null ? diffHL7(left, right) : []), [refusal, left, right]);
+  const counts = useMemo(() => {
+    const tally = { added: 0, removed: 0, changed: 0 };
+    for (const pair of pairs) if (pair.status !== 'same') tally[pair.status] += 1;
+    return tally;
+  }, [pairs]);
+  const { scrollRef, first, end, before, after } = useRowWindow({
+    source: pairs,
+    count: pairs.length,
+    estimate: PAIR_ROW_ESTIMATE,
+    layoutKey: wordWrap,
+  });
   return (
     <div data-slot="hl7-diff" className="flex min-h-0 flex-col text-desktop-sm">
       <div
@@ -126,45 +186,56 @@ export function HL7DiffView({ left, right, wordWrap, setWrap }: HL7DiffViewProps
         {counts.added > 0 && <span className="font-mono text-status-success">+{counts.added}</span>}
         {counts.removed > 0 && <span className="font-mono text-status-error">-{counts.removed}</span>}
         {counts.changed > 0 && <span className="font-mono text-status-warning">~{counts.changed}</span>}
-        <button
-          type="button"
-          title={wordWrap ? 'Disable word wrap' : 'Enable word wrap'}
-          aria-pressed={wordWrap}
-          onClick={setWrap}
-          className={cn(
-            'ml-auto inline-flex h-7 items-center gap-1 rounded-data px-2 text-desktop-xs text-text-secondary hover:bg-surface-elevated',
-            wordWrap && 'bg-accent-current/15 text-text-primary',
-          )}
-        >
-          <WrapText aria-hidden size={12} />
-          Wrap
-        </button>
+        <WrapToggle wordWrap={wordWrap} setWrap={setWrap} />
       </div>
-      <div
-        role="table"
-        aria-label="Baseline and candidate"
-        className="min-h-0 overflow-auto bg-surface-editor"
-      >
-        <div
-          role="row"
-          className="grid grid-cols-2 border-b border-shell-border text-desktop-xs text-text-secondary"
-        >
-          <span role="columnheader" className="px-2 py-1">
-            Baseline
-          </span>
-          <span role="columnheader" className="border-l border-shell-border px-2 py-1">
-            Candidate
-          </span>
-        </div>
-        {pairs.map((pair, index) => (
-          <div key={index} role="row" data-status={pair.status} className="grid grid-cols-2">
-            <DiffCell line={pair.left} status={pair.status} side="baseline" wordWrap={wordWrap} />
-            <div className="min-w-0 border-l border-shell-border">
-              <DiffCell line={pair.right} status={pair.status} side="candidate" wordWrap={wordWrap} />
+      {refusal !== null ? (
+        <>
+          <p
+            role="note"
+            className="console-divider-b bg-status-warning/10 px-3 py-1.5 text-desktop-xs text-status-warning"
+          >
+            {refusal}
+          </p>
+          <div className="grid max-h-[60vh] min-h-0 grid-cols-2 overflow-auto bg-surface-editor">
+            <div aria-label="Baseline" className="min-w-0 overflow-x-auto px-2 py-1">
+              <PlainTextView text={left} isWrapped={wordWrap} lineHeight={24} />
+            </div>
+            <div
+              aria-label="Candidate"
+              className="min-w-0 overflow-x-auto border-l border-shell-border px-2 py-1"
+            >
+              <PlainTextView text={right} isWrapped={wordWrap} lineHeight={24} />
             </div>
           </div>
-        ))}
-      </div>
+        </>
+      ) : (
+        <div
+          ref={scrollRef}
+          role="table"
+          aria-label="Baseline and candidate"
+          aria-rowcount={pairs.length + 1}
+          className="max-h-[60vh] min-h-0 overflow-auto bg-surface-editor"
+        >
+          <ColumnHeaders />
+          {before > 0 && <div aria-hidden style={{ height: before }} />}
+          {pairs.slice(first, end).map((pair, offset) => (
+            <div
+              key={first + offset}
+              role="row"
+              data-window-row={first + offset}
+              aria-rowindex={first + offset + 2}
+              data-status={pair.status}
+              className="grid grid-cols-2"
+            >
+              <DiffCell line={pair.left} status={pair.status} side="baseline" wordWrap={wordWrap} />
+              <div className="min-w-0 border-l border-shell-border">
+                <DiffCell line={pair.right} status={pair.status} side="candidate" wordWrap={wordWrap} />
+              </div>
+            </div>
+          ))}
+          {after > 0 && <div aria-hidden style={{ height: after }} />}
+        </div>
+      )}
     </div>
   );
 }

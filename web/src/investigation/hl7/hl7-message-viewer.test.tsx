@@ -176,4 +176,32 @@ describe('HL7MessageViewer in diff mode', () => {
     expect(baselineCell!.textContent?.trim()).toBe('');
     expect(candidateCell!.textContent).toMatch(/^\+5OBX\|3\|C$/);
   });
+
+  it('draws only the pairs near the view of a long comparison', () => {
+    const obx = (value: string) =>
+      ['MSH|^~\\&|A', ...Array.from({ length: 4_000 }, (_, index) => `OBX|${index}|${value}`)].join('\r');
+    const { container } = render(<HL7MessageViewer message={obx('A')} diffMessage={obx('B')} />);
+    expect(screen.getByRole('table', { name: 'Baseline and candidate' })).toHaveAttribute(
+      'aria-rowcount',
+      '4002',
+    );
+    expect(screen.getByRole('toolbar', { name: 'Comparison' })).toHaveTextContent('~4000');
+    const drawn = container.querySelectorAll('[role="row"][data-status]');
+    expect(drawn.length).toBeGreaterThan(0);
+    expect(drawn.length).toBeLessThan(100);
+  });
+
+  it.each([
+    ['baseline', 'MSH|^~\\&|A\r' + '|'.repeat(60_000), 'MSH|^~\\&|A', /^Baseline: .*plain text/],
+    ['candidate', 'MSH|^~\\&|A', 'MSH|^~\\&|A\r' + 'Z\r'.repeat(6_000), /^Candidate: .*6,001 segments/],
+  ])('shows a %s past the field limits as plain text with a note', (_side, baseline, candidate, note) => {
+    const { container } = render(<HL7MessageViewer message={baseline} diffMessage={candidate} />);
+    expect(screen.getByRole('note')).toHaveTextContent(note);
+    expect(container.querySelectorAll('[role="cell"]')).toHaveLength(0);
+    const plain = container.querySelectorAll('[data-slot="plain-text"]');
+    expect(plain).toHaveLength(2);
+    expect(plain[0]!.textContent!.length + plain[1]!.textContent!.length).toBe(
+      (baseline + candidate).replace(/\r\n?/g, '\n').length,
+    );
+  });
 });
