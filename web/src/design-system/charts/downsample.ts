@@ -16,47 +16,88 @@ export function downsample<P extends ChartPoint>(points: readonly P[], columns: 
 
 /** The indexes `downsample` keeps, in ascending order. */
 export function downsampleIndexes(points: readonly ChartPoint[], columns: number): number[] {
+  return downsampleSeriesIndexes(
+    points.length,
+    (index) => points[index]!.time,
+    [(index) => points[index]!.value],
+    columns,
+  );
+}
+
+/**
+ * The indexes that `downsampleIndexes` keeps for each of several value series over the
+ * same times, merged in ascending order, in one pass over the points: a chart drawing
+ * several lines from one data set gets every point any of its lines needs.
+ */
+export function downsampleSeriesIndexes(
+  count: number,
+  timeAt: (index: number) => number,
+  valueAts: readonly ((index: number) => number | null)[],
+  columns: number,
+): number[] {
   const width = Math.max(1, Math.floor(columns));
-  const all = () => points.map((_, index) => index);
-  if (points.length <= width * 4) return all();
-  const first = points[0]!.time;
-  const span = points[points.length - 1]!.time - first;
+  const all = () => Array.from({ length: count }, (_, index) => index);
+  if (count <= width * 4) return all();
+  const first = timeAt(0);
+  const span = timeAt(count - 1) - first;
   if (!(span > 0)) return all();
+  const columnOf = (index: number) =>
+    Math.min(width - 1, Math.floor(((timeAt(index) - first) / span) * width));
   const kept: number[] = [];
+  const picked: number[] = [];
   let start = 0;
-  while (start < points.length) {
-    const column = Math.min(width - 1, Math.floor(((points[start]!.time - first) / span) * width));
+  let column = columnOf(0);
+  while (start < count) {
     let end = start;
-    while (end + 1 < points.length) {
-      const next = Math.min(width - 1, Math.floor(((points[end + 1]!.time - first) / span) * width));
+    let next = -1;
+    while (end + 1 < count) {
+      next = columnOf(end + 1);
       if (next !== column) break;
       end += 1;
     }
-    keepColumn(points, start, end, kept);
+    picked.length = 0;
+    for (const valueAt of valueAts) pickColumn(valueAt, start, end, picked);
+    picked.sort((a, b) => a - b);
+    for (let i = 0; i < picked.length; i += 1)
+      if (i === 0 || picked[i] !== picked[i - 1]) kept.push(picked[i]!);
     start = end + 1;
+    column = next;
   }
   return kept;
 }
 
-function keepColumn(points: readonly ChartPoint[], start: number, end: number, kept: number[]): void {
+// Adds a column's first, lowest, highest and last real point and its first gap.
+function pickColumn(
+  valueAt: (index: number) => number | null,
+  start: number,
+  end: number,
+  picked: number[],
+): void {
   let firstReal = -1;
   let lastReal = -1;
   let lowest = -1;
   let highest = -1;
+  let lowestValue = 0;
+  let highestValue = 0;
   let gap = -1;
   for (let i = start; i <= end; i += 1) {
-    const value = points[i]!.value;
+    const value = valueAt(i);
     if (value === null) {
       if (gap < 0) gap = i;
       continue;
     }
     if (firstReal < 0) firstReal = i;
     lastReal = i;
-    if (lowest < 0 || value < points[lowest]!.value!) lowest = i;
-    if (highest < 0 || value > points[highest]!.value!) highest = i;
+    if (lowest < 0 || value < lowestValue) {
+      lowest = i;
+      lowestValue = value;
+    }
+    if (highest < 0 || value > highestValue) {
+      highest = i;
+      highestValue = value;
+    }
   }
-  const indexes = new Set([firstReal, lowest, highest, gap, lastReal].filter((index) => index >= 0));
-  kept.push(...[...indexes].sort((a, b) => a - b));
+  for (const index of [firstReal, lowest, highest, gap, lastReal]) if (index >= 0) picked.push(index);
 }
 
 /**

@@ -2,8 +2,8 @@
 
 import { useMemo } from 'react';
 import { Brush, CartesianGrid, Legend, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
-import { downsampleIndexes, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
-import { chartTime, formatChartClock, formatChartValue } from './metrics-chart';
+import { downsampleSeriesIndexes, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
+import { chartTime, drawLineUnmeasured, formatChartClock, formatChartValue } from './metrics-chart';
 import { useElementWidth } from './use-element-width';
 
 export interface DualAxisPoint {
@@ -28,6 +28,36 @@ export interface DualAxisChartProps {
 
 const AXES_WIDTH = 100;
 
+interface PlottedPoint {
+  time: number;
+  left: number | null;
+  right: number | null;
+}
+
+// Thins both series together, reading the data in place: only the points kept become
+// objects, so a month at one minute costs one pass instead of three copies of it.
+function thinDual(data: readonly DualAxisPoint[], columns: number): PlottedPoint[] {
+  const times: number[] = [];
+  const sources: number[] = [];
+  data.forEach((point, index) => {
+    const time = chartTime(point.timestamp);
+    if (Number.isFinite(time)) {
+      times.push(time);
+      sources.push(index);
+    }
+  });
+  const kept = downsampleSeriesIndexes(
+    times.length,
+    (index) => times[index]!,
+    [(index) => data[sources[index]!]!.left, (index) => data[sources[index]!]!.right],
+    columns,
+  );
+  return kept.map((index) => {
+    const point = data[sources[index]!]!;
+    return { time: times[index]!, left: point.left, right: point.right };
+  });
+}
+
 /**
  * Two series over time against a left and a right axis, thinned so that each
  * series keeps its first, lowest, highest and last real point per pixel column.
@@ -35,25 +65,10 @@ const AXES_WIDTH = 100;
 export function DualAxisChart({ data, left, right, height = 360, brush = false }: DualAxisChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
   const columns = Math.max(1, Math.floor((width - AXES_WIDTH) / PIXELS_PER_COLUMN));
+  // Before the width is known nothing is drawn, so nothing is thinned either.
   const plotted = useMemo(
-    () =>
-      thinnedOnce(data, `dual:${columns}`, () => {
-        const points = data
-          .map((point) => ({ time: chartTime(point.timestamp), left: point.left, right: point.right }))
-          .filter((point) => Number.isFinite(point.time));
-        const keep = new Set([
-          ...downsampleIndexes(
-            points.map((p) => ({ time: p.time, value: p.left })),
-            columns,
-          ),
-          ...downsampleIndexes(
-            points.map((p) => ({ time: p.time, value: p.right })),
-            columns,
-          ),
-        ]);
-        return points.filter((_, index) => keep.has(index));
-      }),
-    [data, columns],
+    () => (width > 0 ? thinnedOnce(data, `dual:${columns}`, () => thinDual(data, columns)) : []),
+    [data, columns, width],
   );
 
   return (
@@ -89,6 +104,7 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
             dataKey="left"
             stroke={left.color}
             dot={false}
+            shape={drawLineUnmeasured}
             isAnimationActive={false}
             connectNulls={false}
           />
@@ -99,6 +115,7 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
             dataKey="right"
             stroke={right.color}
             dot={false}
+            shape={drawLineUnmeasured}
             isAnimationActive={false}
             connectNulls={false}
           />

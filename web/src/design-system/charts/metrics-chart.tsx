@@ -1,7 +1,16 @@
 'use client';
 
 import { useMemo } from 'react';
-import { CartesianGrid, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
+import {
+  CartesianGrid,
+  Curve,
+  Line,
+  LineChart,
+  Tooltip,
+  XAxis,
+  YAxis,
+  type LineDrawShapeProps,
+} from 'recharts';
 import { downsample, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
 import { useElementWidth } from './use-element-width';
 
@@ -23,10 +32,31 @@ const Y_AXIS_WIDTH = 40;
 // and building a formatter per call cost more than the whole drawing.
 let clockFormat: Intl.DateTimeFormat | null = null;
 
+// The time axis weighs a label for every point it draws, on every render, so labels are
+// kept once written. The bound only keeps a long session's memory in check.
+const clockLabels = new Map<number, string>();
+const CLOCK_LABELS_KEPT = 20_000;
+
 /** The local time of day as two-digit hours and minutes. */
 export function formatChartClock(time: number): string {
-  clockFormat ??= new Intl.DateTimeFormat([], { hour: '2-digit', minute: '2-digit', hour12: false });
-  return clockFormat.format(new Date(time));
+  let label = clockLabels.get(time);
+  if (label === undefined) {
+    clockFormat ??= new Intl.DateTimeFormat([], { hour: '2-digit', minute: '2-digit', hour12: false });
+    label = clockFormat.format(new Date(time));
+    if (clockLabels.size >= CLOCK_LABELS_KEPT) clockLabels.clear();
+    clockLabels.set(time, label);
+  }
+  return label;
+}
+
+/**
+ * Draws a chart line as recharts does, without lending recharts the path element:
+ * recharts measures the length of each line it holds on every render, for an entrance
+ * animation these charts never play, and measuring a path of a few thousand curves cost
+ * more than drawing it.
+ */
+export function drawLineUnmeasured(props: LineDrawShapeProps) {
+  return <Curve {...props} pathRef={undefined} connectNulls={props.connectNulls ?? false} />;
 }
 
 export function chartTime(timestamp: string | number): number {
@@ -91,6 +121,7 @@ export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: M
               strokeWidth={2}
               dot={false}
               activeDot={{ r: 4, fill: color, stroke: '#fff', strokeWidth: 2 }}
+              shape={drawLineUnmeasured}
               isAnimationActive={false}
               connectNulls={false}
             />

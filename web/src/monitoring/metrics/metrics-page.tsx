@@ -1,5 +1,6 @@
 'use client';
 
+import { useMemo } from 'react';
 import { skippedRecordsNote, useNorvStore, type InterfaceMetrics } from '@/client-core';
 import {
   DataTable,
@@ -71,6 +72,12 @@ export function MetricsPage() {
   const { summary, rows, skippedRows, error, isLoading, load } = useMetrics(range);
   const skippedNote = skippedRecordsNote(skippedRows, 'interface', 'interfaces');
   const sortedRows = [...rows].sort((a, b) => a.interfaceName.localeCompare(b.interfaceName));
+  // One paired series per summary: the chart thins each series it receives once, so a
+  // new copy on every render would thin the whole range again.
+  const chartData = useMemo(
+    () => (summary ? pairSeries(summary.messageVolume, summary.errorRate) : []),
+    [summary],
+  );
 
   return (
     <div className="flex flex-col">
@@ -111,7 +118,7 @@ export function MetricsPage() {
               <MetricCard label="Avg Latency" value={formatCount(summary.avgProcessingLatencyMs)} unit="ms" />
             </div>
             <DualAxisChart
-              data={pairSeries(summary.messageVolume, summary.errorRate)}
+              data={chartData}
               left={{ name: 'Volume', color: '#3b82f6' }}
               right={{ name: 'Error Rate', color: '#ef4444' }}
               height={360}
