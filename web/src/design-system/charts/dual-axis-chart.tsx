@@ -28,15 +28,23 @@ export interface DualAxisChartProps {
 
 const AXES_WIDTH = 100;
 
-interface PlottedPoint {
+export interface PlottedPoint {
   time: number;
   left: number | null;
   right: number | null;
 }
 
-// Thins both series together, reading the data in place: only the points kept become
-// objects, so a month at one minute costs one pass instead of three copies of it.
-function thinDual(data: readonly DualAxisPoint[], columns: number): PlottedPoint[] {
+// Each series keeps up to four points per column (one more where a gap breaks it), so
+// columns as wide as this give the two lines together at most one point per pixel.
+const PIXELS_PER_DUAL_COLUMN = PIXELS_PER_COLUMN * 2;
+
+/**
+ * The points a dual-axis chart draws across `plotWidth` pixels: in each column, each
+ * series' first, lowest, highest and last real point and its first gap, so that both
+ * lines keep their spikes while the chart receives at most one point per pixel. Only the
+ * points kept become objects, so a month at one minute costs one pass over the data.
+ */
+export function plotDualSeries(data: readonly DualAxisPoint[], plotWidth: number): PlottedPoint[] {
   const times: number[] = [];
   const sources: number[] = [];
   data.forEach((point, index) => {
@@ -50,7 +58,7 @@ function thinDual(data: readonly DualAxisPoint[], columns: number): PlottedPoint
     times.length,
     (index) => times[index]!,
     [(index) => data[sources[index]!]!.left, (index) => data[sources[index]!]!.right],
-    columns,
+    Math.max(1, Math.floor(plotWidth / PIXELS_PER_DUAL_COLUMN)),
   );
   return kept.map((index) => {
     const point = data[sources[index]!]!;
@@ -59,16 +67,15 @@ function thinDual(data: readonly DualAxisPoint[], columns: number): PlottedPoint
 }
 
 /**
- * Two series over time against a left and a right axis, thinned so that each
- * series keeps its first, lowest, highest and last real point per pixel column.
+ * Two series over time against a left and a right axis, thinned by `plotDualSeries`.
  */
 export function DualAxisChart({ data, left, right, height = 360, brush = false }: DualAxisChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
-  const columns = Math.max(1, Math.floor((width - AXES_WIDTH) / PIXELS_PER_COLUMN));
+  const plotWidth = Math.max(0, width - AXES_WIDTH);
   // Before the width is known nothing is drawn, so nothing is thinned either.
   const plotted = useMemo(
-    () => (width > 0 ? thinnedOnce(data, `dual:${columns}`, () => thinDual(data, columns)) : []),
-    [data, columns, width],
+    () => (width > 0 ? thinnedOnce(data, `dual:${plotWidth}`, () => plotDualSeries(data, plotWidth)) : []),
+    [data, plotWidth, width],
   );
 
   return (
