@@ -13,7 +13,7 @@ export async function probeChart(switches) {
     await frame();
   };
   let longest = 0;
-  let last = now();
+  let last = 0;
   let watching = true;
   const watch = () => {
     const t = now();
@@ -77,6 +77,9 @@ export async function probeChart(switches) {
   await show(0);
   await show(1);
   await show(0);
+  // The watch starts here, so the first gap it sees is not the series being made and the
+  // warm-up draws above.
+  last = now();
   requestAnimationFrame(watch);
   const oneDay = [];
   const thirtyDays = [];
