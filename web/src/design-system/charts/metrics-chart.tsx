@@ -71,15 +71,18 @@ export function formatChartValue(value: unknown): string {
 export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: MetricsChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
   const columns = Math.max(1, Math.floor((width - Y_AXIS_WIDTH) / PIXELS_PER_COLUMN));
+  // Before the width is known nothing is drawn, so nothing is thinned either.
   const plotted = useMemo(
     () =>
-      thinnedOnce(data, `metrics:${columns}`, () => {
-        const points = data
-          .map((point) => ({ time: chartTime(point.timestamp), value: point.value }))
-          .filter((point) => Number.isFinite(point.time));
-        return downsample(points, columns);
-      }),
-    [data, columns],
+      width > 0
+        ? thinnedOnce(data, `metrics:${columns}`, () => {
+            const points = data
+              .map((point) => ({ time: chartTime(point.timestamp), value: point.value }))
+              .filter((point) => Number.isFinite(point.time));
+            return downsample(points, columns);
+          })
+        : [],
+    [data, columns, width],
   );
 
   return (
