@@ -27,6 +27,7 @@ export interface DualAxisChartProps {
 }
 
 const AXES_WIDTH = 100;
+const MARGIN = { top: 8, right: 8, bottom: 0, left: 0 };
 
 export interface PlottedPoint {
   time: number;
@@ -78,64 +79,72 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
     [data, plotWidth, width],
   );
 
+  // The chart's parts do not change with its data. Kept as the same elements, they are not
+  // drawn again when only the data changes; recharts redraws what depends on the data, and
+  // a brush drawn again would report its settings anew, which made recharts work out every
+  // axis, tick and line a second time.
+  const layers = useMemo(
+    () => (
+      <>
+        <CartesianGrid strokeDasharray="3 3" stroke="var(--color-border-subtle, #3334)" />
+        <XAxis
+          dataKey="time"
+          type="number"
+          scale="time"
+          domain={['dataMin', 'dataMax']}
+          tickFormatter={formatChartClock}
+          interval="preserveStartEnd"
+          tick={{ fontSize: 11 }}
+        />
+        <YAxis yAxisId="left" width={50} tick={{ fontSize: 11 }} />
+        <YAxis yAxisId="right" orientation="right" width={50} tick={{ fontSize: 11 }} />
+        <Tooltip
+          labelFormatter={(time) => formatChartClock(Number(time))}
+          formatter={(value, name) => [formatChartValue(value), name]}
+        />
+        <Legend />
+        <Line
+          yAxisId="left"
+          name={left.name}
+          type="monotone"
+          dataKey="left"
+          stroke={left.color}
+          dot={false}
+          shape={drawLineUnmeasured}
+          isAnimationActive={false}
+          connectNulls={false}
+        />
+        <Line
+          yAxisId="right"
+          name={right.name}
+          type="monotone"
+          dataKey="right"
+          stroke={right.color}
+          dot={false}
+          shape={drawLineUnmeasured}
+          isAnimationActive={false}
+          connectNulls={false}
+        />
+        {brush && (
+          <Brush
+            dataKey="time"
+            height={30}
+            tickFormatter={formatChartClock}
+            fill="rgba(148, 163, 184, 0.08)"
+            stroke="#64748b"
+            travellerWidth={8}
+          />
+        )}
+      </>
+    ),
+    [left.name, left.color, right.name, right.color, brush],
+  );
+
   return (
     <div ref={ref} data-slot="dual-axis-chart" style={{ height }} className="w-full min-w-0">
       {width > 0 && (
-        <LineChart
-          width={width}
-          height={height}
-          data={plotted}
-          margin={{ top: 8, right: 8, bottom: 0, left: 0 }}
-        >
-          <CartesianGrid strokeDasharray="3 3" stroke="var(--color-border-subtle, #3334)" />
-          <XAxis
-            dataKey="time"
-            type="number"
-            scale="time"
-            domain={['dataMin', 'dataMax']}
-            tickFormatter={formatChartClock}
-            interval="preserveStartEnd"
-            tick={{ fontSize: 11 }}
-          />
-          <YAxis yAxisId="left" width={50} tick={{ fontSize: 11 }} />
-          <YAxis yAxisId="right" orientation="right" width={50} tick={{ fontSize: 11 }} />
-          <Tooltip
-            labelFormatter={(time) => formatChartClock(Number(time))}
-            formatter={(value, name) => [formatChartValue(value), name]}
-          />
-          <Legend />
-          <Line
-            yAxisId="left"
-            name={left.name}
-            type="monotone"
-            dataKey="left"
-            stroke={left.color}
-            dot={false}
-            shape={drawLineUnmeasured}
-            isAnimationActive={false}
-            connectNulls={false}
-          />
-          <Line
-            yAxisId="right"
-            name={right.name}
-            type="monotone"
-            dataKey="right"
-            stroke={right.color}
-            dot={false}
-            shape={drawLineUnmeasured}
-            isAnimationActive={false}
-            connectNulls={false}
-          />
-          {brush && (
-            <Brush
-              dataKey="time"
-              height={30}
-              tickFormatter={formatChartClock}
-              fill="rgba(148, 163, 184, 0.08)"
-              stroke="#64748b"
-              travellerWidth={8}
-            />
-          )}
+        <LineChart width={width} height={height} data={plotted} margin={MARGIN}>
+          {layers}
         </LineChart>
       )}
     </div>
