@@ -22,7 +22,7 @@ import {
   type HL7Token,
 } from './hl7-lines';
 import { HL7Row, type SegmentAnnotations } from './hl7-row';
-import { hl7FieldViewRefusal, measureHL7Text } from './hl7-size';
+import { hl7TextRefusal } from './hl7-size';
 
 export interface ReferenceField {
   segment: string;
@@ -167,7 +167,7 @@ function DiffHost({ left, right }: { left: string; right: string }) {
 }
 
 function MessageView(props: HL7MessageViewerProps) {
-  const refusal = useMemo(() => hl7FieldViewRefusal(measureHL7Text(props.message)), [props.message]);
+  const refusal = useMemo(() => hl7TextRefusal(props.message), [props.message]);
   if (refusal !== null)
     return <PlainMessageView message={props.message} note={refusal} className={props.className} />;
   return <FieldsView {...props} />;
