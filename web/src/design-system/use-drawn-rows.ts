@@ -18,7 +18,7 @@ export interface DrawnRows {
   /** Draws a row at once, as when the pointer reaches it before the view reports it. */
   draw: (index: number) => void;
   /** The ref of a row not yet drawn; the row must carry `data-row-index`. */
-  pendingRowRef: (element: HTMLElement | null) => void;
+  pendingRowRef: (element: HTMLElement | null) => void | (() => void);
 }
 
 /**

@@ -1,7 +1,7 @@
 'use client';
 
 import { ChevronDown, ChevronRight } from 'lucide-react';
-import { memo, useState, type KeyboardEvent } from 'react';
+import { memo, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { TOKEN_COLORS, type FieldAnnotation, type HL7SegmentLine, type HL7Token } from './hl7-lines';
 
 export interface SegmentAnnotations {
@@ -56,7 +56,7 @@ export interface HL7RowProps {
   line: HL7SegmentLine;
   /** False while the row is far from the view: it then shows its line as plain text. */
   drawn: boolean;
-  pendingRef: (element: HTMLElement | null) => void;
+  pendingRef: (element: HTMLElement | null) => void | (() => void);
   tokens: HL7Token[];
   lineIndex: number;
   collapsed: boolean;
@@ -102,6 +102,7 @@ const CHEVRON_CLASS =
   'mt-1 mr-1 flex size-4 shrink-0 items-center justify-center rounded-sm text-text-tertiary hover:bg-surface-elevated hover:text-text-primary';
 const TEXT_WRAPPED = 'min-w-0 flex-1 leading-6 break-all whitespace-pre-wrap';
 const TEXT_UNWRAPPED = 'min-w-0 flex-1 leading-6 whitespace-pre';
+const GUTTER_CLASS = 'w-10 shrink-0 pr-2 text-right text-text-tertiary select-none';
 
 function HL7RowView({
   line,
@@ -124,7 +125,7 @@ function HL7RowView({
   const name = line.segmentName;
   const lineSeverity = annotations ? worstSeverity(annotations.line) : null;
   const gutter = showLineNumbers && (
-    <span className="w-10 shrink-0 pr-2 text-right text-text-tertiary select-none" aria-hidden>
+    <span className={GUTTER_CLASS} aria-hidden>
       {line.lineNumber}
     </span>
   );
@@ -236,3 +237,81 @@ function HL7RowView({
 }
 
 export const HL7Row = memo(HL7RowView);
+
+const ESCAPED: Record<string, string> = {
+  '&': '&amp;',
+  '<': '&lt;',
+  '>': '&gt;',
+  '"': '&quot;',
+  "'": '&#39;',
+};
+
+/** Message text written into markup: it comes from outside senders and may hold anything. */
+function escapeMarkup(text: string): string {
+  return text.replace(/[&<>"']/g, (character) => ESCAPED[character] ?? character);
+}
+
+/**
+ * The markup of rows not drawn yet, element for element what `HL7Row` renders for
+ * them, so that a long message's far rows are made by the page's parser in one go
+ * instead of one component each.
+ */
+export function plainRowsMarkup(
+  lines: readonly HL7SegmentLine[],
+  first: number,
+  end: number,
+  showLineNumbers: boolean,
+  wordWrap: boolean,
+): string {
+  const textClass = wordWrap ? TEXT_WRAPPED : TEXT_UNWRAPPED;
+  let markup = '';
+  for (let lineIndex = first; lineIndex < end; lineIndex += 1) {
+    const line = lines[lineIndex];
+    if (!line) continue;
+    const name = escapeMarkup(line.segmentName);
+    markup +=
+      `<div data-segment="${name}" data-line="${lineIndex}" data-row-index="${lineIndex}" ` +
+      `style="content-visibility: auto; contain-intrinsic-size: auto 24px;" class="${ROW_CLASS}">` +
+      (showLineNumbers ? `<span class="${GUTTER_CLASS}" aria-hidden="true">${line.lineNumber}</span>` : '') +
+      `<button type="button" aria-label="Collapse ${name}" class="${CHEVRON_CLASS}"></button>` +
+      `<span data-plain-line="true" class="${textClass}">${escapeMarkup(line.raw)}</span></div>`;
+  }
+  return markup;
+}
+
+export interface PlainRowsProps {
+  lines: readonly HL7SegmentLine[];
+  first: number;
+  end: number;
+  showLineNumbers: boolean;
+  wordWrap: boolean;
+  pendingRef: (element: HTMLElement | null) => void | (() => void);
+}
+
+/**
+ * A run of rows not drawn yet. The rows stay apart in the page, each with its line as
+ * text, so that finding, selecting and copying see them; the viewer handles their
+ * pointer and collapse clicks for them.
+ */
+export const PlainRows = memo(function PlainRows({
+  lines,
+  first,
+  end,
+  showLineNumbers,
+  wordWrap,
+  pendingRef,
+}: PlainRowsProps) {
+  const ref = useRef<HTMLDivElement>(null);
+  const markup = plainRowsMarkup(lines, first, end, showLineNumbers, wordWrap);
+  useLayoutEffect(() => {
+    const cleanups: (() => void)[] = [];
+    for (const row of ref.current?.children ?? []) {
+      const cleanup = pendingRef(row as HTMLElement);
+      if (cleanup) cleanups.push(cleanup);
+    }
+    return () => {
+      for (const cleanup of cleanups) cleanup();
+    };
+  }, [markup, pendingRef]);
+  return <div ref={ref} data-plain-rows className="contents" dangerouslySetInnerHTML={{ __html: markup }} />;
+});
