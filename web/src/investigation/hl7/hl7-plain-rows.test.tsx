@@ -46,3 +46,28 @@ describe('HL7MessageViewer rows not drawn yet', () => {
     expect(container.querySelector('[data-line="99"] [data-plain-line]')).toHaveTextContent(HOSTILE);
   });
 });
+
+describe('HL7MessageViewer drawn rows', () => {
+  it('write hostile values and finding messages as text, and mark the hovered field in place', () => {
+    const message = 'MSH|^~\\&|LAB\rOBX|1|<b>x</b>^"q"|&lt;|N';
+    const annotation = { segment: 'OBX', field: 2, severity: 'error' as const, message: '"><img src=x>' };
+    const { container } = render(
+      <HL7MessageViewer message={message} annotations={[annotation]} pinnedFieldPaths={['OBX.3']} />,
+    );
+    const row = container.querySelector<HTMLElement>('[data-line="1"]')!;
+    expect(row.querySelector('img, b')).toBeNull();
+    expect(row).toHaveTextContent('OBX|1|<b>x</b>^"q"|&lt;|N');
+    const marked = row.querySelector<HTMLElement>('[data-field="2"][data-token-type="value"]')!;
+    expect(marked).toHaveAttribute('title', 'ERROR: "><img src=x>');
+    const pinned = row.querySelector<HTMLElement>('[data-field="3"][data-token-type="value"]')!;
+    fireEvent.mouseOver(pinned);
+    expect(pinned).toHaveClass('bg-accent-current/15', 'rounded-sm');
+    expect(marked).not.toHaveClass('bg-accent-current/15');
+    fireEvent.mouseOver(marked);
+    expect(row.querySelectorAll('.bg-accent-current\\/15')).toHaveLength(3);
+    // The pinned mark keeps its rounding once the pointer leaves it.
+    expect(pinned).not.toHaveClass('bg-accent-current/15');
+    expect(pinned).toHaveClass('rounded-sm');
+    expect(screen.getByRole('tooltip')).toHaveTextContent('OBX.2');
+  });
+});
