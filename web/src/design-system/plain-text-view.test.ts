@@ -14,10 +14,10 @@ describe('textBlocks', () => {
     expect(cut.widest).toBe(widest);
   });
 
-  it('cuts a million segments into blocks of 500 lines that hold the whole text', () => {
+  it('cuts a million segments into blocks of at most 2,000 lines that hold the whole text', () => {
     const source = `MSH|^~\\&\r${'Z\r'.repeat(1_000_000)}`;
     const { blocks, widest } = textBlocks(source);
-    expect(blocks.every((block) => block.lines <= 500)).toBe(true);
+    expect(blocks.every((block) => block.lines <= 2_000)).toBe(true);
     expect(blocks.reduce((sum, block) => sum + block.lines, 0)).toBe(1_000_001);
     expect(blocks.map((block) => block.text).join('')).toBe(source.replaceAll('\r', '\n'));
     expect(widest).toBe(8);

@@ -6,7 +6,7 @@ import { cn } from './lib/cn';
 // A block holds at most this much text and this many lines, so that laying out the
 // one block that scrolls into view stays a short task whatever the text holds.
 const BLOCK_CHARACTERS = 8 * 1024;
-const BLOCK_LINES = 500;
+const BLOCK_LINES = 2_000;
 
 export interface TextBlocks {
   blocks: { text: string; lines: number }[];
