@@ -65,11 +65,16 @@ try {
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
     const allRowsMs = performance.now() - startedAt;
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    // The rows near the view are drawn once the page has laid the message out, which on a
+    // loaded machine can take longer than a moment: wait until that has happened.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
     return {
       shortRows,
       firstPaintRows,
       drawnRows,
+      settledRows:
+        container.querySelectorAll('[data-line]').length -
+        container.querySelectorAll('[data-plain-line]').length,
       allRowsMs,
       longest: tasks.length ? Math.max(...tasks) : 0,
     };
@@ -87,7 +92,8 @@ try {
   console.log(
     `Viewer mount, 500 segments: longest task ${fmt(mount.longest, 1)} ms (target 50 ms or less; ` +
       `no task over 50 ms counts as 0), ${mount.firstPaintRows} rows on first paint (${mount.drawnRows} drawn in full, ` +
-      `the others plain text until they near the view), all rows in ${fmt(mount.allRowsMs)} ms`,
+      `the others plain text until they near the view; ${mount.settledRows} in full once the page settles), ` +
+      `all rows in ${fmt(mount.allRowsMs)} ms`,
   );
   console.log(`Short message (9 segments): ${mount.shortRows} of 9 rows on first paint`);
   console.log(

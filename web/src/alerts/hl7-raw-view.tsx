@@ -2,7 +2,7 @@
 
 import { Fragment, memo, useLayoutEffect, useMemo, useRef, type MouseEvent } from 'react';
 import { cn, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
-import { hl7FieldViewRefusal, measureHL7Text } from '@/investigation';
+import { hl7TextRefusal } from '@/investigation';
 import type { SelectedField } from './assistant-context';
 import { hl7FieldDefinition } from './hl7-dictionary';
 import {
@@ -54,7 +54,7 @@ function fieldAtOffset(line: Hl7Line, offset: number): Hl7Field | null {
 
 /** The message line by line, fields as buttons, the finding's line and field marked and centred. */
 export function Hl7RawView(props: Hl7RawViewProps) {
-  const refusal = useMemo(() => hl7FieldViewRefusal(measureHL7Text(props.content)), [props.content]);
+  const refusal = useMemo(() => hl7TextRefusal(props.content), [props.content]);
   if (refusal !== null) {
     return (
       <div>

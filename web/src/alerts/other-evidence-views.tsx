@@ -1,6 +1,6 @@
 import { useMemo, type ReactNode } from 'react';
 import { cn, PlainTextView, useRowWindow } from '@/design-system';
-import { hl7FieldViewRefusal, measureHL7Text } from '@/investigation';
+import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
 import { decodedRows, prettyContent, validHighlights } from './hl7-evidence';
 
@@ -76,7 +76,7 @@ export interface DecodedViewProps {
 
 /** One row per field, drawn only near the view: a long message has tens of thousands. */
 export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProps) {
-  const refusal = useMemo(() => hl7FieldViewRefusal(measureHL7Text(content)), [content]);
+  const refusal = useMemo(() => hl7TextRefusal(content), [content]);
   const rows = useMemo(
     () => (refusal === null ? decodedRows(content, locatorPath) : []),
     [refusal, content, locatorPath],

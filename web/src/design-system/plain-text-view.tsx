@@ -6,7 +6,7 @@ import { cn } from './lib/cn';
 // A block holds at most this much text and this many lines, so that laying out the
 // one block that scrolls into view stays a short task whatever the text holds.
 const BLOCK_CHARACTERS = 8 * 1024;
-const BLOCK_LINES = 500;
+const BLOCK_LINES = 2_000;
 
 export interface TextBlocks {
   blocks: { text: string; lines: number }[];
@@ -14,36 +14,61 @@ export interface TextBlocks {
   widest: number;
 }
 
+const LF = 10;
+const CR = 13;
+
+/** A block's text with every line end written as a line feed. */
+function withLineFeeds(text: string): string {
+  // Splitting and joining is many times quicker than a regular expression when a long
+  // text holds a line end every few characters.
+  return text.split('\r\n').join('\n').split('\r').join('\n');
+}
+
+let lastSource: string | null = null;
+let lastBlocks: TextBlocks | null = null;
+
 /**
  * Cuts text into blocks at line ends (a carriage return alone counts as one, and is
  * written as a line feed so that the page breaks the line). A line longer than a
- * block is cut where the block is full.
+ * block is cut where the block is full. The text is read once, block by block, and
+ * the blocks of the last text are kept, since the views of one message cut the same.
  */
 export function textBlocks(source: string): TextBlocks {
-  const text = source.replace(/\r\n?/g, '\n');
+  if (source === lastSource && lastBlocks) return lastBlocks;
   const blocks: TextBlocks['blocks'] = [];
+  const length = source.length;
   let widest = 0;
   let start = 0;
-  while (start < text.length) {
-    const limit = Math.min(text.length, start + BLOCK_CHARACTERS);
+  while (start < length) {
+    const limit = Math.min(length, start + BLOCK_CHARACTERS);
     let end = start;
     let lines = 0;
-    while (lines < BLOCK_LINES) {
-      const next = text.indexOf('\n', end);
-      if (next < 0 || next >= limit) break;
-      widest = Math.max(widest, next - end);
-      end = next + 1;
+    let hasCarriageReturn = false;
+    for (let at = start; at < limit && lines < BLOCK_LINES; at += 1) {
+      const code = source.charCodeAt(at);
+      if (code !== LF && code !== CR) continue;
+      let next = at + 1;
+      if (code === CR) {
+        hasCarriageReturn = true;
+        if (next < length && source.charCodeAt(next) === LF) next += 1;
+      }
+      widest = Math.max(widest, at - end);
+      end = next;
       lines += 1;
+      at = next - 1;
     }
     if (lines === 0) {
       widest = Math.max(widest, limit - start);
       end = limit;
       lines = 1;
     }
-    blocks.push({ text: text.slice(start, end), lines });
+    const text = source.slice(start, end);
+    blocks.push({ text: hasCarriageReturn ? withLineFeeds(text) : text, lines });
     start = end;
   }
-  return { blocks, widest };
+  lastSource = source;
+  lastBlocks = { blocks, widest };
+  return lastBlocks;
 }
 
 export interface PlainTextViewProps {

@@ -18,7 +18,7 @@ export interface DrawnRows {
   /** Draws a row at once, as when the pointer reaches it before the view reports it. */
   draw: (index: number) => void;
   /** The ref of a row not yet drawn; the row must carry `data-row-index`. */
-  pendingRowRef: (element: HTMLElement | null) => void;
+  pendingRowRef: (element: HTMLElement | null) => void | (() => void);
 }
 
 /**
@@ -61,24 +61,42 @@ export function useDrawnRows({ source, initial, rootRef, marginPx = 600 }: Drawn
   }, []);
 
   useLayoutEffect(() => {
-    const root = rootRef.current;
-    if (!canObserve || !root) return undefined;
-    const watcher = new IntersectionObserver(
-      (entries) => {
-        const near: number[] = [];
-        for (const entry of entries) {
-          if (!entry.isIntersecting) continue;
-          near.push(Number((entry.target as HTMLElement).dataset.rowIndex));
-          watcher.unobserve(entry.target);
-        }
-        if (near.length > 0) add(near);
-      },
-      { root, rootMargin: `${marginPx}px 0px` },
-    );
-    observer.current = watcher;
-    for (const element of pending.current) watcher.observe(element);
+    const box = rootRef.current;
+    if (!canObserve || !box) return undefined;
+    const onChange: IntersectionObserverCallback = (entries, watcher) => {
+      const near: number[] = [];
+      for (const entry of entries) {
+        if (!entry.isIntersecting) continue;
+        near.push(Number((entry.target as HTMLElement).dataset.rowIndex));
+        watcher.unobserve(entry.target);
+      }
+      if (near.length > 0) add(near);
+    };
+    let watcher: IntersectionObserver | null = null;
+    let boxScrolls: boolean | null = null;
+    const watch = () => {
+      // The box is the view only while it scrolls its rows. A box as tall as its rows
+      // leaves the scrolling to the page, and every row lies inside it: the viewport
+      // is then the view, or a long message would be drawn in full at once.
+      const scrolls = box.scrollHeight > box.clientHeight;
+      if (scrolls === boxScrolls) return;
+      boxScrolls = scrolls;
+      watcher?.disconnect();
+      watcher = new IntersectionObserver(onChange, {
+        root: scrolls ? box : null,
+        rootMargin: `${marginPx}px 0px`,
+      });
+      observer.current = watcher;
+      for (const element of pending.current) watcher.observe(element);
+    };
+    // The box's first report comes after its first layout, so mounting does not wait
+    // for one; a page without resize reports starts watching at once.
+    const resizes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(watch);
+    if (resizes) resizes.observe(box);
+    else watch();
     return () => {
-      watcher.disconnect();
+      resizes?.disconnect();
+      watcher?.disconnect();
       observer.current = null;
     };
   }, [canObserve, rootRef, marginPx, add]);

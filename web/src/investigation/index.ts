@@ -22,7 +22,13 @@ export {
   type HL7TokenType,
 } from './hl7/hl7-lines';
 export { HL7MessageViewer, type HL7MessageViewerProps, type ReferenceField } from './hl7/hl7-message-viewer';
-export { HL7_FIELD_VIEW_LIMITS, hl7FieldViewRefusal, measureHL7Text, type HL7TextSize } from './hl7/hl7-size';
+export {
+  HL7_FIELD_VIEW_LIMITS,
+  hl7FieldViewRefusal,
+  hl7TextRefusal,
+  measureHL7Text,
+  type HL7TextSize,
+} from './hl7/hl7-size';
 export {
   HL7DiffView,
   diffHL7,

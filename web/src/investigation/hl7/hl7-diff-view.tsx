@@ -4,7 +4,7 @@ import { WrapText } from 'lucide-react';
 import { useMemo } from 'react';
 import { cn, PlainTextView, useRowWindow } from '@/design-system';
 import { parseHL7Lines, tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
-import { hl7FieldViewRefusal, measureHL7Text } from './hl7-size';
+import { hl7TextRefusal } from './hl7-size';
 
 export type DiffStatus = 'same' | 'added' | 'removed' | 'changed';
 
@@ -118,9 +118,9 @@ const PAIR_ROW_ESTIMATE = 24;
 
 /** Why a side cannot be compared field by field, or null when both sides can. */
 function diffRefusal(left: string, right: string): string | null {
-  const baseline = hl7FieldViewRefusal(measureHL7Text(left));
+  const baseline = hl7TextRefusal(left);
   if (baseline !== null) return `Baseline: ${baseline}`;
-  const candidate = hl7FieldViewRefusal(measureHL7Text(right));
+  const candidate = hl7TextRefusal(right);
   return candidate === null ? null : `Candidate: ${candidate}`;
 }
 

@@ -21,8 +21,8 @@ import {
   type FieldAnnotation,
   type HL7Token,
 } from './hl7-lines';
-import { HL7Row, type SegmentAnnotations } from './hl7-row';
-import { hl7FieldViewRefusal, measureHL7Text } from './hl7-size';
+import { HL7Row, PlainRows, type SegmentAnnotations } from './hl7-row';
+import { hl7TextRefusal } from './hl7-size';
 
 export interface ReferenceField {
   segment: string;
@@ -61,6 +61,8 @@ const NO_TOKENS: HL7Token[] = [];
 // others are plain text until they come near the view.
 const FIRST_ROWS = 40;
 const FIRST_ROW_INDEXES = Array.from({ length: FIRST_ROWS }, (_, index) => index);
+// The stretch of lines one run of rows not drawn yet may span.
+const PLAIN_STRETCH = 100;
 
 interface TokenTarget {
   lineIndex: number;
@@ -167,7 +169,7 @@ function DiffHost({ left, right }: { left: string; right: string }) {
 }
 
 function MessageView(props: HL7MessageViewerProps) {
-  const refusal = useMemo(() => hl7FieldViewRefusal(measureHL7Text(props.message)), [props.message]);
+  const refusal = useMemo(() => hl7TextRefusal(props.message), [props.message]);
   if (refusal !== null)
     return <PlainMessageView message={props.message} note={refusal} className={props.className} />;
   return <FieldsView {...props} />;
@@ -331,6 +333,13 @@ function FieldsView({
   };
 
   const handleClick = (event: MouseEvent<HTMLDivElement>) => {
+    // The collapse button of a row not drawn yet has no handler of its own.
+    const chevron = (event.target as HTMLElement | null)?.closest?.<HTMLElement>('[data-plain-rows] button');
+    if (chevron) {
+      const name = chevron.closest<HTMLElement>('[data-line]')?.dataset.segment;
+      if (name !== undefined) toggleSegment(name);
+      return;
+    }
     const target = tokenTarget(event, tokensOf);
     if (target?.isPlain) rows.draw(target.lineIndex);
     const token = target && tokensOf(target.lineIndex)?.[target.tokenIndex];
@@ -372,6 +381,60 @@ function FieldsView({
 
   const pathAt = (lineIndex: number, tokenIndex: number) =>
     `${lines[lineIndex]?.segmentName ?? ''}.${tokensOf(lineIndex)?.[tokenIndex]?.fieldIndex ?? 0}`;
+
+  const renderRow = (lineIndex: number) => {
+    const line = lines[lineIndex];
+    if (!line) return null;
+    return (
+      <HL7Row
+        key={lineIndex}
+        line={line}
+        drawn={rows.isDrawn(lineIndex)}
+        pendingRef={rows.pendingRowRef}
+        tokens={rows.isDrawn(lineIndex) ? (tokensOf(lineIndex) ?? NO_TOKENS) : NO_TOKENS}
+        lineIndex={lineIndex}
+        collapsed={collapsed.has(line.segmentName)}
+        showLineNumbers={showLineNumbers}
+        wordWrap={wrap}
+        annotations={grouped.get(line.segmentName)}
+        pinnedPaths={pinned}
+        referenceField={
+          referenceActiveField?.segment === line.segmentName ? referenceActiveField.position : -1
+        }
+        hoveredField={hover?.line === lineIndex ? hover.field : -1}
+        editingToken={editing?.lineIndex === lineIndex ? editing.tokenIndex : -1}
+        refining={refiningLineIndex === lineIndex}
+        onToggleCollapse={toggleSegment}
+        onCommitEdit={commitEdit}
+      />
+    );
+  };
+
+  // Rows not drawn yet that show nothing beyond their text are written in runs, each
+  // within one stretch of lines, so that drawing a row rewrites only its stretch.
+  const isPlainRow = (lineIndex: number) => {
+    const line = lines[lineIndex];
+    return (
+      line !== undefined &&
+      !rows.isDrawn(lineIndex) &&
+      !collapsed.has(line.segmentName) &&
+      !grouped.get(line.segmentName)?.line.length &&
+      refiningLineIndex !== lineIndex
+    );
+  };
+  const rowRuns: { first: number; end: number; isPlain: boolean }[] = [];
+  for (let lineIndex = 0; lineIndex < lines.length;) {
+    if (!isPlainRow(lineIndex)) {
+      rowRuns.push({ first: lineIndex, end: lineIndex + 1, isPlain: false });
+      lineIndex += 1;
+      continue;
+    }
+    const stretchEnd = Math.min(lines.length, (Math.floor(lineIndex / PLAIN_STRETCH) + 1) * PLAIN_STRETCH);
+    let end = lineIndex + 1;
+    while (end < stretchEnd && isPlainRow(end)) end += 1;
+    rowRuns.push({ first: lineIndex, end, isPlain: true });
+    lineIndex = end;
+  }
 
   const closeMenu = useCallback(() => setMenu(null), []);
   const closeRefine = useCallback(() => setRefine(null), []);
@@ -453,29 +516,21 @@ function FieldsView({
               // Rows not yet laid out do not widen the box, so it takes the widest line's width.
               style={wrap ? undefined : { minWidth: `calc(${parsed.widest}ch + 4rem)` }}
             >
-              {lines.map((line, lineIndex) => (
-                <HL7Row
-                  key={lineIndex}
-                  line={line}
-                  drawn={rows.isDrawn(lineIndex)}
-                  pendingRef={rows.pendingRowRef}
-                  tokens={rows.isDrawn(lineIndex) ? (tokensOf(lineIndex) ?? NO_TOKENS) : NO_TOKENS}
-                  lineIndex={lineIndex}
-                  collapsed={collapsed.has(line.segmentName)}
-                  showLineNumbers={showLineNumbers}
-                  wordWrap={wrap}
-                  annotations={grouped.get(line.segmentName)}
-                  pinnedPaths={pinned}
-                  referenceField={
-                    referenceActiveField?.segment === line.segmentName ? referenceActiveField.position : -1
-                  }
-                  hoveredField={hover?.line === lineIndex ? hover.field : -1}
-                  editingToken={editing?.lineIndex === lineIndex ? editing.tokenIndex : -1}
-                  refining={refiningLineIndex === lineIndex}
-                  onToggleCollapse={toggleSegment}
-                  onCommitEdit={commitEdit}
-                />
-              ))}
+              {rowRuns.map(({ first, end, isPlain }) =>
+                isPlain ? (
+                  <PlainRows
+                    key={`plain-${first}`}
+                    lines={lines}
+                    first={first}
+                    end={end}
+                    showLineNumbers={showLineNumbers}
+                    wordWrap={wrap}
+                    pendingRef={rows.pendingRowRef}
+                  />
+                ) : (
+                  renderRow(first)
+                ),
+              )}
             </div>
           )}
         </div>

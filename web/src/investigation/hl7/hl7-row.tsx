@@ -1,7 +1,7 @@
 'use client';
 
 import { ChevronDown, ChevronRight } from 'lucide-react';
-import { memo, useState, type KeyboardEvent } from 'react';
+import { memo, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { TOKEN_COLORS, type FieldAnnotation, type HL7SegmentLine, type HL7Token } from './hl7-lines';
 
 export interface SegmentAnnotations {
@@ -52,11 +52,55 @@ export function isPinnedPath(pinned: readonly string[], path: string): boolean {
   return pinned.some((entry) => entry === path || entry.startsWith(`${path}.`));
 }
 
+/**
+ * The markup of a drawn row's tokens, attribute for attribute what a component per
+ * token would render; the hovered field is marked apart.
+ */
+function tokensMarkup(
+  name: string,
+  tokens: readonly HL7Token[],
+  annotations: SegmentAnnotations | undefined,
+  pinnedPaths: readonly string[],
+  referenceField: number,
+): string {
+  let markup = '';
+  for (let tokenIndex = 0; tokenIndex < tokens.length; tokenIndex += 1) {
+    const token = tokens[tokenIndex];
+    if (!token) continue;
+    const isSeparator = token.type === 'separator';
+    const marks =
+      token.type === 'value' && token.fieldIndex > 0 ? annotations?.fields.get(token.fieldIndex) : undefined;
+    const severity = marks ? worstSeverity(marks) : null;
+    const isPinned =
+      token.type === 'value' &&
+      pinnedPaths.length > 0 &&
+      isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
+    const isReference = token.type === 'value' && referenceField === token.fieldIndex;
+    const isEmptyMark = severity !== null && token.value === '';
+    let className = isSeparator ? '' : 'cursor-pointer';
+    if (severity)
+      className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
+    if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
+    if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
+    markup += `<span data-token="${tokenIndex}" data-token-type="${token.type}" data-field="${token.fieldIndex}"`;
+    if (severity) markup += ` data-severity="${severity}"`;
+    if (isPinned) markup += ' data-pinned="true"';
+    if (isReference) markup += ' data-reference-active="true"';
+    if (marks) markup += ` title="${escapeMarkup(annotationTitle(marks))}"`;
+    if (isEmptyMark)
+      markup += ` aria-label="${escapeMarkup(`${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}`)}"`;
+    markup += ` style="color: ${TOKEN_COLORS[token.type]};"`;
+    if (className) markup += ` class="${className}"`;
+    markup += `>${escapeMarkup(token.value)}</span>`;
+  }
+  return markup;
+}
+
 export interface HL7RowProps {
   line: HL7SegmentLine;
   /** False while the row is far from the view: it then shows its line as plain text. */
   drawn: boolean;
-  pendingRef: (element: HTMLElement | null) => void;
+  pendingRef: (element: HTMLElement | null) => void | (() => void);
   tokens: HL7Token[];
   lineIndex: number;
   collapsed: boolean;
@@ -102,6 +146,10 @@ const CHEVRON_CLASS =
   'mt-1 mr-1 flex size-4 shrink-0 items-center justify-center rounded-sm text-text-tertiary hover:bg-surface-elevated hover:text-text-primary';
 const TEXT_WRAPPED = 'min-w-0 flex-1 leading-6 break-all whitespace-pre-wrap';
 const TEXT_UNWRAPPED = 'min-w-0 flex-1 leading-6 whitespace-pre';
+const GUTTER_CLASS = 'w-10 shrink-0 pr-2 text-right text-text-tertiary select-none';
+const ROUNDED = 'rounded-sm';
+const HOVERED_BACKGROUND = 'bg-accent-current/15';
+const HOVERED_CLASSES = [ROUNDED, HOVERED_BACKGROUND];
 
 function HL7RowView({
   line,
@@ -123,8 +171,34 @@ function HL7RowView({
 }: HL7RowProps) {
   const name = line.segmentName;
   const lineSeverity = annotations ? worstSeverity(annotations.line) : null;
+  // A drawn row's tokens are written as markup unless one is being edited: the page's
+  // parser makes them far quicker than a component each.
+  const markup =
+    drawn && !collapsed && editingToken < 0
+      ? tokensMarkup(name, tokens, annotations, pinnedPaths, referenceField)
+      : null;
+  const textRef = useRef<HTMLSpanElement>(null);
+  // The hovered field is marked on the tokens in place, so that pointing does not
+  // rewrite the row under a selection being made.
+  useLayoutEffect(() => {
+    const text = textRef.current;
+    if (!text || hoveredField < 0) return undefined;
+    const hovered = [
+      ...text.querySelectorAll<HTMLElement>(
+        `[data-field="${hoveredField}"]:not([data-token-type="separator"])`,
+      ),
+    ];
+    for (const token of hovered) token.classList.add(...HOVERED_CLASSES);
+    return () => {
+      for (const token of hovered) {
+        token.classList.remove(HOVERED_BACKGROUND);
+        if (!token.hasAttribute('data-pinned') && !token.hasAttribute('data-reference-active'))
+          token.classList.remove(ROUNDED);
+      }
+    };
+  }, [hoveredField, markup]);
   const gutter = showLineNumbers && (
-    <span className="w-10 shrink-0 pr-2 text-right text-text-tertiary select-none" aria-hidden>
+    <span className={GUTTER_CLASS} aria-hidden>
       {line.lineNumber}
     </span>
   );
@@ -173,66 +247,152 @@ function HL7RowView({
       >
         {drawn && <ChevronDown aria-hidden size={12} />}
       </button>
-      <span data-plain-line={drawn ? undefined : true} className={wordWrap ? TEXT_WRAPPED : TEXT_UNWRAPPED}>
-        {!drawn
-          ? line.raw
-          : tokens.map((token, tokenIndex) => {
-              const key = tokenIndex;
-              if (tokenIndex === editingToken) {
+      {markup !== null ? (
+        <span
+          ref={textRef}
+          className={wordWrap ? TEXT_WRAPPED : TEXT_UNWRAPPED}
+          dangerouslySetInnerHTML={{ __html: markup }}
+        />
+      ) : (
+        <span data-plain-line={drawn ? undefined : true} className={wordWrap ? TEXT_WRAPPED : TEXT_UNWRAPPED}>
+          {!drawn
+            ? line.raw
+            : tokens.map((token, tokenIndex) => {
+                const key = tokenIndex;
+                if (tokenIndex === editingToken) {
+                  return (
+                    <TokenEditor
+                      key={key}
+                      initial={token.value}
+                      onDone={(value) => onCommitEdit(lineIndex, tokenIndex, value)}
+                    />
+                  );
+                }
+                const isSeparator = token.type === 'separator';
+                const marks =
+                  token.type === 'value' && token.fieldIndex > 0
+                    ? annotations?.fields.get(token.fieldIndex)
+                    : undefined;
+                const severity = marks ? worstSeverity(marks) : null;
+                const isPinned =
+                  token.type === 'value' &&
+                  pinnedPaths.length > 0 &&
+                  isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
+                const isReference = token.type === 'value' && referenceField === token.fieldIndex;
+                const isHovered = !isSeparator && hoveredField === token.fieldIndex;
+                const isEmptyMark = severity !== null && token.value === '';
+                // Plain concatenation: a long message has thousands of tokens, too many to merge
+                // class lists one by one.
+                let className = isSeparator ? '' : 'cursor-pointer';
+                if (severity)
+                  className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
+                if (isHovered) className += ' rounded-sm bg-accent-current/15';
+                if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
+                if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
                 return (
-                  <TokenEditor
+                  <span
                     key={key}
-                    initial={token.value}
-                    onDone={(value) => onCommitEdit(lineIndex, tokenIndex, value)}
-                  />
+                    data-token={tokenIndex}
+                    data-token-type={token.type}
+                    data-field={token.fieldIndex}
+                    data-severity={severity ?? undefined}
+                    data-pinned={isPinned || undefined}
+                    data-reference-active={isReference || undefined}
+                    title={marks ? annotationTitle(marks) : undefined}
+                    aria-label={
+                      isEmptyMark
+                        ? `${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}`
+                        : undefined
+                    }
+                    style={TOKEN_STYLES[token.type]}
+                    className={className || undefined}
+                  >
+                    {token.value}
+                  </span>
                 );
-              }
-              const isSeparator = token.type === 'separator';
-              const marks =
-                token.type === 'value' && token.fieldIndex > 0
-                  ? annotations?.fields.get(token.fieldIndex)
-                  : undefined;
-              const severity = marks ? worstSeverity(marks) : null;
-              const isPinned =
-                token.type === 'value' &&
-                pinnedPaths.length > 0 &&
-                isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
-              const isReference = token.type === 'value' && referenceField === token.fieldIndex;
-              const isHovered = !isSeparator && hoveredField === token.fieldIndex;
-              const isEmptyMark = severity !== null && token.value === '';
-              // Plain concatenation: a long message has thousands of tokens, too many to merge
-              // class lists one by one.
-              let className = isSeparator ? '' : 'cursor-pointer';
-              if (severity)
-                className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
-              if (isHovered) className += ' rounded-sm bg-accent-current/15';
-              if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
-              if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
-              return (
-                <span
-                  key={key}
-                  data-token={tokenIndex}
-                  data-token-type={token.type}
-                  data-field={token.fieldIndex}
-                  data-severity={severity ?? undefined}
-                  data-pinned={isPinned || undefined}
-                  data-reference-active={isReference || undefined}
-                  title={marks ? annotationTitle(marks) : undefined}
-                  aria-label={
-                    isEmptyMark
-                      ? `${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}`
-                      : undefined
-                  }
-                  style={TOKEN_STYLES[token.type]}
-                  className={className || undefined}
-                >
-                  {token.value}
-                </span>
-              );
-            })}
-      </span>
+              })}
+        </span>
+      )}
     </div>
   );
 }
 
 export const HL7Row = memo(HL7RowView);
+
+const ESCAPED: Record<string, string> = {
+  '&': '&amp;',
+  '<': '&lt;',
+  '>': '&gt;',
+  '"': '&quot;',
+  "'": '&#39;',
+};
+
+/** Message text written into markup: it comes from outside senders and may hold anything. */
+function escapeMarkup(text: string): string {
+  return text.replace(/[&<>"']/g, (character) => ESCAPED[character] ?? character);
+}
+
+/**
+ * The markup of rows not drawn yet, element for element what `HL7Row` renders for
+ * them, so that a long message's far rows are made by the page's parser in one go
+ * instead of one component each.
+ */
+export function plainRowsMarkup(
+  lines: readonly HL7SegmentLine[],
+  first: number,
+  end: number,
+  showLineNumbers: boolean,
+  wordWrap: boolean,
+): string {
+  const textClass = wordWrap ? TEXT_WRAPPED : TEXT_UNWRAPPED;
+  let markup = '';
+  for (let lineIndex = first; lineIndex < end; lineIndex += 1) {
+    const line = lines[lineIndex];
+    if (!line) continue;
+    const name = escapeMarkup(line.segmentName);
+    markup +=
+      `<div data-segment="${name}" data-line="${lineIndex}" data-row-index="${lineIndex}" ` +
+      `style="content-visibility: auto; contain-intrinsic-size: auto 24px;" class="${ROW_CLASS}">` +
+      (showLineNumbers ? `<span class="${GUTTER_CLASS}" aria-hidden="true">${line.lineNumber}</span>` : '') +
+      `<button type="button" aria-label="Collapse ${name}" class="${CHEVRON_CLASS}"></button>` +
+      `<span data-plain-line="true" class="${textClass}">${escapeMarkup(line.raw)}</span></div>`;
+  }
+  return markup;
+}
+
+export interface PlainRowsProps {
+  lines: readonly HL7SegmentLine[];
+  first: number;
+  end: number;
+  showLineNumbers: boolean;
+  wordWrap: boolean;
+  pendingRef: (element: HTMLElement | null) => void | (() => void);
+}
+
+/**
+ * A run of rows not drawn yet. The rows stay apart in the page, each with its line as
+ * text, so that finding, selecting and copying see them; the viewer handles their
+ * pointer and collapse clicks for them.
+ */
+export const PlainRows = memo(function PlainRows({
+  lines,
+  first,
+  end,
+  showLineNumbers,
+  wordWrap,
+  pendingRef,
+}: PlainRowsProps) {
+  const ref = useRef<HTMLDivElement>(null);
+  const markup = plainRowsMarkup(lines, first, end, showLineNumbers, wordWrap);
+  useLayoutEffect(() => {
+    const cleanups: (() => void)[] = [];
+    for (const row of ref.current?.children ?? []) {
+      const cleanup = pendingRef(row as HTMLElement);
+      if (cleanup) cleanups.push(cleanup);
+    }
+    return () => {
+      for (const cleanup of cleanups) cleanup();
+    };
+  }, [markup, pendingRef]);
+  return <div ref={ref} data-plain-rows className="contents" dangerouslySetInnerHTML={{ __html: markup }} />;
+});

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { HL7_FIELD_VIEW_LIMITS, hl7FieldViewRefusal, measureHL7Text } from './hl7-size';
+import { HL7_FIELD_VIEW_LIMITS, hl7FieldViewRefusal, hl7TextRefusal, measureHL7Text } from './hl7-size';
 
 const HEADER = 'MSH|^~\\&|LAB|UH';
 
@@ -65,5 +65,16 @@ describe('hl7FieldViewRefusal', () => {
       expect(refusal).toMatch(note);
       expect(refusal).toMatch(/it is shown as plain text\.$/);
     }
+  });
+});
+
+describe('hl7TextRefusal', () => {
+  it.each([
+    ['a typical message', `${HEADER}\rPID|1||12^^^MRN`],
+    ['a million segments', `${HEADER}\r${'Z\r'.repeat(1_000_000)}`],
+    ['too many segments', `${HEADER}\r${'Z\r'.repeat(HL7_FIELD_VIEW_LIMITS.segments)}`],
+    ['one segment too wide', `${HEADER}\rOBX|${'^'.repeat(HL7_FIELD_VIEW_LIMITS.delimitersPerSegment)}`],
+  ])('gives the note of the measured text for %s', (_label, text) => {
+    expect(hl7TextRefusal(text)).toBe(hl7FieldViewRefusal(measureHL7Text(text)));
   });
 });

@@ -108,3 +108,25 @@ export function hl7FieldViewRefusal(
     return `Line ${count(size.widestSegment.lineNumber)} holds ${count(size.widestSegment.delimiters)} field and component separators, more than the ${count(limits.delimitersPerSegment)} shown field by field in one segment; ${tail}`;
   return null;
 }
+
+/**
+ * The refusal note of a message text, or null when the field views can draw it. A text
+ * past the character limit is refused on its length alone, without reading it: that
+ * limit is the first the note names.
+ */
+export function hl7TextRefusal(
+  text: string,
+  limits: typeof HL7_FIELD_VIEW_LIMITS = HL7_FIELD_VIEW_LIMITS,
+): string | null {
+  if (text.length > limits.characters)
+    return hl7FieldViewRefusal(
+      {
+        characters: text.length,
+        segments: 0,
+        delimiters: 0,
+        widestSegment: { lineNumber: 0, delimiters: 0 },
+      },
+      limits,
+    );
+  return hl7FieldViewRefusal(measureHL7Text(text), limits);
+}
