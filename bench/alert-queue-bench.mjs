@@ -192,8 +192,10 @@ async function main() {
           }, 100);
         }),
     );
-    // A task within a second of a feed answer counts as the refresh's, the others as movement's.
-    const afterRefresh = (task) => feedEnds.some((end) => task.at >= end - 5 && task.at <= end + 1000);
+    // A task that runs into the second after a feed answer counts as the refresh's (one
+    // that reads the answer's body ends with it), the others as movement's.
+    const afterRefresh = (task) =>
+      feedEnds.some((end) => task.at + task.duration >= end - 5 && task.at <= end + 1000);
     const longest = (list) => list.reduce((max, task) => Math.max(max, task.duration), 0);
     const movement = {
       refreshes: feedEnds.length,
