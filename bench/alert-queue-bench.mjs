@@ -163,8 +163,14 @@ async function main() {
     const steps = stepTimes.filter((value) => value !== null);
     console.log(`keyboard step (focus and open peek moved): ${median(steps).toFixed(1)} ms median of ${steps.length} (target < 16 ms)`);
 
-    // 30 s of movement, spanning three 10-second feed refreshes.
-    const movement = await page.evaluate(
+    // 30 s of movement, spanning three 10-second feed refreshes. The refreshes are taken
+    // from the browser's requests rather than the page's resource timings: those stop
+    // recording once their buffer is full, and a feed read in a worker is not listed there.
+    const feedEnds = [];
+    page.on("requestfinished", (request) => {
+      if (/\/api\/norv\/alerts$/.test(new URL(request.url()).pathname)) feedEnds.push(Date.now());
+    });
+    const tasks = await page.evaluate(
       () =>
         new Promise((resolve) => {
           const begin = performance.now();
@@ -176,23 +182,27 @@ async function main() {
             document.activeElement?.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
             if (performance.now() - begin > 30_000) {
               clearInterval(timer);
-              const feeds = performance
-                .getEntriesByType("resource")
-                .filter((entry) => /\/api\/norv\/alerts$/.test(entry.name) && entry.startTime >= begin)
-                .map((entry) => entry.responseEnd);
-              const tasks = window.__longTasks.filter((task) => task.start >= begin);
-              const afterRefresh = (task) => feeds.some((end) => task.start >= end - 5 && task.start <= end + 1000);
-              const longest = (list) => list.reduce((max, task) => Math.max(max, task.duration), 0);
-              resolve({
-                refreshes: feeds.length,
-                moving: longest(tasks.filter((task) => !afterRefresh(task))),
-                refresh: longest(tasks.filter(afterRefresh)),
-                count: tasks.length,
-              });
+              // Wall-clock times, to line up with the requests seen outside the page.
+              resolve(
+                window.__longTasks
+                  .filter((task) => task.start >= begin)
+                  .map((task) => ({ at: performance.timeOrigin + task.start, duration: task.duration })),
+              );
             }
           }, 100);
         }),
     );
+    // A task that runs into the second after a feed answer counts as the refresh's (one
+    // that reads the answer's body ends with it), the others as movement's.
+    const afterRefresh = (task) =>
+      feedEnds.some((end) => task.at + task.duration >= end - 5 && task.at <= end + 1000);
+    const longest = (list) => list.reduce((max, task) => Math.max(max, task.duration), 0);
+    const movement = {
+      refreshes: feedEnds.length,
+      moving: longest(tasks.filter((task) => !afterRefresh(task))),
+      refresh: longest(tasks.filter(afterRefresh)),
+      count: tasks.length,
+    };
     console.log(
       `30 s of keyboard movement over ${movement.refreshes} feed refreshes: longest task ${movement.moving.toFixed(0)} ms while moving (target ≤ 50 ms), ${movement.refresh.toFixed(0)} ms after a refresh (target ≤ 100 ms); ${movement.count} tasks over 50 ms`,
     );

@@ -1,13 +1,15 @@
 import {
-  bridgeAlertSchema,
+  AlertFeedReader,
   getAlerts,
   getInterfaces,
   getText,
   isOnboardingSampleActive,
-  mapAlert,
+  isSameJson,
+  readFeedRecord,
   toApiResponse,
   useNorvStore,
   type AlertItem,
+  type CachedFeedAlert,
   type MonitoredInterface,
 } from '@/client-core';
 
@@ -18,11 +20,6 @@ export const FEED_TIME_LIMIT_MS = 8_000;
 const SLICE_MS = 8;
 
 export type FeedOutcome = 'applied' | 'unchanged' | 'failed' | 'superseded' | 'timed-out';
-
-interface CachedAlert {
-  raw: unknown;
-  item: AlertItem;
-}
 
 function yieldToPage(): Promise<void> {
   // A message posted to oneself runs after pending input and paint, without the
@@ -37,26 +34,6 @@ function yieldToPage(): Promise<void> {
   });
 }
 
-/** Whether two values parsed from JSON are the same, member by member. */
-export function isSameJson(a: unknown, b: unknown): boolean {
-  if (a === b) return true;
-  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
-  if (Array.isArray(a)) {
-    if (!Array.isArray(b) || a.length !== b.length) return false;
-    for (let i = 0; i < a.length; i++) if (!isSameJson(a[i], b[i])) return false;
-    return true;
-  }
-  if (Array.isArray(b)) return false;
-  const left = a as Record<string, unknown>;
-  const right = b as Record<string, unknown>;
-  const keys = Object.keys(left);
-  if (keys.length !== Object.keys(right).length) return false;
-  for (const key of keys) {
-    if (!Object.prototype.hasOwnProperty.call(right, key) || !isSameJson(left[key], right[key])) return false;
-  }
-  return true;
-}
-
 const namesKey = (interfaces: readonly MonitoredInterface[]) =>
   interfaces.map((entry) => `${entry.id}\u0000${entry.name}`).join('\u0001');
 
@@ -65,18 +42,24 @@ const isSameList = (a: readonly unknown[], b: readonly unknown[]) =>
 
 /**
  * The alert feed and the interface list, read into the app store. The feed can hold
- * thousands of alerts, so its records are checked and mapped in short slices that
- * yield to the page, an alert that did not change keeps its record, and a refresh
- * that changed nothing leaves the store alone. Only the latest started refresh is
- * applied, and one that takes longer than the time limit is given up.
+ * thousands of alerts and megabytes of text, so a worker reads, checks and maps it
+ * away from the page and sends only the alerts that changed; where no worker runs,
+ * the page reads it itself, in short slices that yield. Either way an alert that did
+ * not change keeps its record, and a refresh that changed nothing leaves the store
+ * alone. Only the latest started refresh is applied, and one that takes longer than
+ * the time limit is given up.
  */
 export class AlertFeed {
   private sequence = 0;
   private lastText: string | null = null;
   private lastNames = '';
   private lastApplied: readonly AlertItem[] | null = null;
-  private cache = new Map<string, CachedAlert>();
+  private cache = new Map<string, CachedFeedAlert>();
   private inFlight: AbortController | null = null;
+  /** The worker's reader, made at the first refresh; null where the page reads the feed. */
+  private reader: AlertFeedReader | null | undefined;
+  /** The worker's list last put into the store. */
+  private appliedVersion = -1;
 
   constructor(private readonly timeLimitMs = FEED_TIME_LIMIT_MS) {}
 
@@ -110,15 +93,33 @@ export class AlertFeed {
     const gaveUp = new Promise<'timed-out'>((resolve) =>
       signal.addEventListener('abort', () => resolve('timed-out'), { once: true }),
     );
+    const dropped = (): FeedOutcome => (mine === this.sequence ? 'timed-out' : 'superseded');
+    if (this.reader === undefined) this.reader = AlertFeedReader.create();
+    const reader = this.reader;
+    if (reader?.isAvailable && !isOnboardingSampleActive()) {
+      // The worker fills in the interface names as it reads, so the list comes first.
+      const interfaces = await Promise.race([getInterfaces(), gaveUp]);
+      if (interfaces === 'timed-out') return dropped();
+      if (mine !== this.sequence) return 'superseded';
+      const names = new Map(this.keepInterfaces(interfaces).map((entry) => [entry.id, entry.name]));
+      const read = await Promise.race([reader.read(FEED_PATH, names, signal), gaveUp]);
+      if (read === 'timed-out') return dropped();
+      if (mine !== this.sequence) return 'superseded';
+      // A worker that stopped working leaves this refresh, and the later ones, to the page.
+      if (read.kind === 'unavailable') return this.run(mine, signal);
+      if (read.kind === 'failed') return 'failed';
+      const isApplied =
+        read.version === this.appliedVersion && useNorvStore.getState().alerts === this.lastApplied;
+      if (read.kind === 'unchanged' && isApplied) return 'unchanged';
+      this.appliedVersion = read.version;
+      return this.apply(read.alerts());
+    }
+
     const read = await Promise.race([Promise.all([this.readFeedText(signal), getInterfaces()]), gaveUp]);
-    if (read === 'timed-out') return mine === this.sequence ? 'timed-out' : 'superseded';
+    if (read === 'timed-out') return dropped();
     if (mine !== this.sequence) return 'superseded';
     const [text, interfaces] = read;
-
-    const { setInterfaces } = useNorvStore.getState();
-    const listed = interfaces.success && interfaces.data ? interfaces.data : [];
-    // A failed or empty interface list keeps the previous one.
-    if (listed.length > 0 && !isSameJson(listed, useNorvStore.getState().interfaces)) setInterfaces(listed);
+    const listed = this.keepInterfaces(interfaces);
     const names = namesKey(listed);
     if (names !== this.lastNames) {
       // Names changed, so every record's interface name may have.
@@ -135,8 +136,20 @@ export class AlertFeed {
     if (records === null) return 'failed';
     const items = await this.merge(records, listed, mine);
     if (items === null) return 'superseded';
-
     this.lastText = text;
+    return this.apply(items);
+  }
+
+  /** Stores a non-empty interface list and answers it; a failed or empty one keeps the previous list. */
+  private keepInterfaces(interfaces: Awaited<ReturnType<typeof getInterfaces>>): MonitoredInterface[] {
+    const listed = interfaces.success && interfaces.data ? interfaces.data : [];
+    const { setInterfaces } = useNorvStore.getState();
+    if (listed.length > 0 && !isSameJson(listed, useNorvStore.getState().interfaces)) setInterfaces(listed);
+    return listed;
+  }
+
+  /** Puts the feed's alerts into the store, unless the store holds the very same ones. */
+  private apply(items: AlertItem[]): FeedOutcome {
     const current = useNorvStore.getState().alerts;
     if (isSameList(items, current)) {
       this.lastApplied = current;
@@ -181,7 +194,7 @@ export class AlertFeed {
     mine: number,
   ): Promise<AlertItem[] | null> {
     const names = new Map(interfaces.map((entry) => [entry.id, entry.name]));
-    const next = new Map<string, CachedAlert>();
+    const next = new Map<string, CachedFeedAlert>();
     const items: AlertItem[] = [];
     let sliceStart = performance.now();
     for (const raw of records) {
@@ -190,19 +203,10 @@ export class AlertFeed {
         if (mine !== this.sequence) return null;
         sliceStart = performance.now();
       }
-      const id = typeof raw === 'object' && raw !== null ? (raw as { id?: unknown }).id : undefined;
-      const cached = typeof id === 'string' ? this.cache.get(id) : undefined;
-      if (cached && isSameJson(cached.raw, raw)) {
-        items.push(cached.item);
-        next.set(cached.item.id, cached);
-        continue;
-      }
-      const parsed = bridgeAlertSchema.safeParse(raw);
-      if (!parsed.success) continue;
-      const mapped = mapAlert(parsed.data);
-      const item = { ...mapped, interfaceName: names.get(mapped.interfaceId) ?? mapped.interfaceName };
-      items.push(item);
-      next.set(item.id, { raw, item });
+      const record = readFeedRecord(raw, this.cache, names);
+      if (!record) continue;
+      items.push(record.entry.item);
+      next.set(record.entry.item.id, record.entry);
     }
     this.cache = next;
     return items;

@@ -14,6 +14,8 @@ export * from './records';
 export * from './monitoring-answers';
 export { getDownload, DOWNLOAD_CUT_MESSAGE } from './bridge-download';
 export { bridgeAlertSchema, mapAlert, mapSeverity, type BridgeAlert } from './mappers';
+export { isSameJson, readFeedRecord, type CachedFeedAlert } from './feed-records';
+export { AlertFeedReader, type FeedWorkerRead } from './alert-feed-reader';
 export * from './api';
 export * from './storage';
 export * from './stores/norv-store';
