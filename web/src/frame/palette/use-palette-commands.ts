@@ -8,17 +8,23 @@ import { buildEntityCommands, buildPaletteCommands, type PaletteCommand } from '
 
 const selectAlerts = (state: NorvStore) => state.alerts;
 const selectInterfaces = (state: NorvStore) => state.interfaces;
+const NO_ALERTS: NorvStore['alerts'] = [];
+const NO_INTERFACES: NorvStore['interfaces'] = [];
+const selectNoAlerts = () => NO_ALERTS;
+const selectNoInterfaces = () => NO_INTERFACES;
 
 /**
  * The palette's commands: navigation, operator actions, onboarding and one entry per
  * alert and interface. They are rebuilt on every opening as well, so the last pick
- * already counts in the ranking.
+ * already counts in the ranking. The entries of alerts and interfaces follow the store
+ * only while the palette is open: a feed of thousands of alerts would otherwise rebuild
+ * them, and draw the frame again, on every change nobody can see.
  */
 export function usePaletteCommands(navigate: (route: string) => void, isOpen: boolean): PaletteCommand[] {
   const { resumeJourney, restartOnboarding } = useNorvOnboarding();
   // Rebuilt only while the window can be seen; a hidden one catches up when it shows.
-  const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
-  const interfaces = useStoreWhileVisible(useNorvStore, selectInterfaces);
+  const alerts = useStoreWhileVisible(useNorvStore, isOpen ? selectAlerts : selectNoAlerts);
+  const interfaces = useStoreWhileVisible(useNorvStore, isOpen ? selectInterfaces : selectNoInterfaces);
   return useMemo(
     () => [
       ...buildPaletteCommands(navigate, { resume: resumeJourney, restart: restartOnboarding }),
