@@ -15,8 +15,9 @@ import {
   FLEET_SIZES,
   TARGET_MS,
   expandFleet,
-  fetchedScriptBytes,
   formatScriptBytes,
+  loadedScriptPaths,
+  scriptBytes,
   watchFleetOverview,
 } from "./lib/fleet-overview.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
@@ -67,26 +68,29 @@ async function chromiumFigures() {
       const apiBase = `http://127.0.0.1:${await listen(proxy)}`;
       const times = [];
       let scripts;
+      // One context for every run, as the window keeps one web view: its caches (the
+      // scripts and their compiled code) are what the first run warms. A new context per
+      // run would start each one cold, as no window ever does after its first start.
+      const context = await browser.newContext({
+        viewport: { width: 1280, height: 800 },
+      });
+      const page = await context.newPage();
+      await page.addInitScript(installShellStandIn, {
+        apiBase,
+        session: benchSession(),
+      });
+      await page.addInitScript(
+        `window.__fleetOverviewRendered = (${watchFleetOverview})(${size}, 60000);`,
+      );
       for (let run = 0; run < RUNS + 1; run += 1) {
-        const context = await browser.newContext({
-          viewport: { width: 1280, height: 800 },
-        });
-        const page = await context.newPage();
-        await page.addInitScript(installShellStandIn, {
-          apiBase,
-          session: benchSession(),
-        });
-        await page.addInitScript(
-          `window.__fleetOverviewRendered = (${watchFleetOverview})(${size}, 60000);`,
-        );
         await page.goto(origin + "/", { waitUntil: "commit" });
         const elapsed = await page.evaluate(
           () => window.__fleetOverviewRendered,
         );
         if (run > 0) times.push(elapsed); // the first run warms the caches
-        scripts = await page.evaluate(fetchedScriptBytes);
-        await context.close();
+        scripts = scriptBytes(await page.evaluate(loadedScriptPaths));
       }
+      await context.close();
       proxy.close();
       console.log(
         `fleet overview, ${size} interfaces, Chromium: ${median(times).toFixed(0)} ms (median of ${RUNS}, ${spread(times)}; target under ${TARGET_MS[size]} ms); first screen loaded ${formatScriptBytes(scripts)}`,

@@ -17,8 +17,9 @@ import { median, spread } from "./lib/figures.mjs";
 import {
   FLEET_SIZES,
   TARGET_MS,
-  fetchedScriptBytes,
   formatScriptBytes,
+  loadedScriptPaths,
+  scriptBytes,
   watchFleetOverview,
 } from "./lib/fleet-overview.mjs";
 import { signIn } from "./lib/sign-in.mjs";
@@ -46,7 +47,7 @@ async function timeReload(session, size) {
     `const watch = ${watchFleetOverview};
      const startedAt = performance.now();
      const renderedAt = await watch(args[0], ${WATCH_TIMEOUT_MS});
-     const scripts = (${fetchedScriptBytes})();
+     const scripts = (${loadedScriptPaths})();
      return { startedAt, renderedAt, scripts };`,
     [size],
   );
@@ -57,7 +58,7 @@ async function timeReload(session, size) {
     console.warn(
       `  (the watcher started late, at ${startedAt.toFixed(0)} ms; the figure is an upper bound)`,
     );
-  return { elapsed: renderedAt, scripts };
+  return { elapsed: renderedAt, scripts: scriptBytes(scripts) };
 }
 
 export async function shellFigures(runs) {

@@ -1,5 +1,9 @@
 // What the fleet overview benchmarks share: the enlarged fleet, the test for a fully
 // rendered overview, and the in-page watcher that times it from the navigation start.
+import { existsSync, statSync } from "node:fs";
+import { join } from "node:path";
+
+import { WEB_OUT } from "./web-export.mjs";
 
 export const FLEET_SIZES = [12, 200];
 // The time the overview may take, by fleet size.
@@ -83,22 +87,40 @@ export function watchFleetOverview(size, timeoutMs) {
   });
 }
 
-// Runs in the page. Answers the bytes and count of the script files the page fetched so far
-// (their decoded size, as the engine parses them); inline scripts are not counted.
-export function fetchedScriptBytes() {
-  const scripts = performance
-    .getEntriesByType("resource")
-    .filter(
-      (entry) =>
-        entry.initiatorType === "script" || /\.js(\?|$)/.test(entry.name),
-    );
-  return {
-    bytes: scripts.reduce(
-      (sum, entry) => sum + (entry.decodedBodySize || 0),
-      0,
-    ),
-    files: scripts.length,
+// Runs in the page. Answers the paths of the script files the page has loaded so far: the
+// sources of its script elements (the start-up chunks and every chunk loaded since, which
+// the bundler's runtime adds as script elements), with the resource timing's script entries
+// where the engine keeps them. The real window serves the page from its own scheme, for
+// which WebKit records no resource timing, so the elements are what counts there. Scripts
+// marked nomodule are left out: a browser with modules never fetches them.
+export function loadedScriptPaths() {
+  const paths = new Set();
+  const add = (address) => {
+    const url = new URL(address, location.href);
+    if (url.origin === location.origin) paths.add(url.pathname);
   };
+  for (const script of document.querySelectorAll("script[src]"))
+    if (!script.noModule) add(script.src);
+  for (const entry of performance.getEntriesByType("resource"))
+    if (entry.initiatorType === "script" || /\.js(\?|$)/.test(entry.name))
+      add(entry.name);
+  return [...paths];
+}
+
+// The bytes and count of the loaded script files, their sizes read from the web export on
+// disk (the files the executable packs and the Chromium runs serve), as the engine parses
+// them. Inline scripts are not counted.
+export function scriptBytes(paths) {
+  let bytes = 0;
+  let files = 0;
+  for (const path of paths) {
+    const file = join(WEB_OUT, path.replace(/^\/+/, ""));
+    if (!existsSync(file))
+      throw new Error(`the page loaded ${path}, which the export lacks`);
+    bytes += statSync(file).size;
+    files += 1;
+  }
+  return { bytes, files };
 }
 
 export function formatScriptBytes({ bytes, files }) {
