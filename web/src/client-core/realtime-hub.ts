@@ -1,4 +1,4 @@
-import type { HubConnection, HubConnectionState } from '@microsoft/signalr';
+import { HubConnectionBuilder, HubConnectionState, LogLevel, type HubConnection } from '@microsoft/signalr';
 import { resolveBridgeBase } from './bridge-connection';
 import { bridgeAlertSchema, mapAlert } from './mappers';
 import type { AlertItem } from './records';
@@ -10,10 +10,6 @@ export type HubEventHandler = (event: HubEvent) => void;
 
 export const HUB_PATH = '/hubs/norv';
 export const HUB_RECONNECT_DELAYS_MS = [0, 2000, 5000, 10000, 30000];
-
-// The hub's client library is loaded with the first connection, not with the page's first
-// screen, which it would only delay; its state names are plain strings.
-const DISCONNECTED = 'Disconnected' as HubConnectionState;
 
 let connection: HubConnection | null = null;
 let building: Promise<HubConnection> | null = null;
@@ -61,10 +57,7 @@ function handleMetricUpdate(payload: unknown): void {
 }
 
 async function build(): Promise<HubConnection> {
-  const [{ HubConnectionBuilder, LogLevel }, base] = await Promise.all([
-    import('@microsoft/signalr'),
-    resolveBridgeBase(),
-  ]);
+  const base = await resolveBridgeBase();
   const hub = new HubConnectionBuilder()
     .withUrl(base + HUB_PATH)
     .withAutomaticReconnect(HUB_RECONNECT_DELAYS_MS)
@@ -101,13 +94,13 @@ export async function startConnection(): Promise<void> {
   // Starting anyway would run a connection nobody asked for, or one beside its
   // replacement that delivers every alert twice.
   if (started !== generation) throw new Error('The hub connection was stopped before it started.');
-  if (hub.state === DISCONNECTED) await hub.start();
+  if (hub.state === HubConnectionState.Disconnected) await hub.start();
 }
 
 export async function stopConnection(): Promise<void> {
   generation += 1;
   const hub = connection;
-  if (hub && hub.state !== DISCONNECTED) await hub.stop();
+  if (hub && hub.state !== HubConnectionState.Disconnected) await hub.stop();
 }
 
 export async function resetConnection(): Promise<void> {
@@ -115,7 +108,7 @@ export async function resetConnection(): Promise<void> {
   const hub = connection;
   connection = null;
   building = null;
-  if (hub && hub.state !== DISCONNECTED) await hub.stop();
+  if (hub && hub.state !== HubConnectionState.Disconnected) await hub.stop();
 }
 
 export function onNorvEvent(handler: HubEventHandler): () => void {
@@ -128,5 +121,5 @@ export function onNorvEvent(handler: HubEventHandler): () => void {
 
 /** The hub connection's current state, for diagnostics and tests. */
 export function hubConnectionState(): HubConnectionState {
-  return connection?.state ?? DISCONNECTED;
+  return connection?.state ?? HubConnectionState.Disconnected;
 }

@@ -3,20 +3,19 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as ClientCore from '@/client-core';
 import { useNorvStore, type BridgeEnvelope, type MonitoredInterface } from '@/client-core';
 import { HomeOverviewPage, OVERVIEW_REFRESH_MS } from './home-overview-page';
-import { prefetchInterfaces } from './interface-prefetch';
 
 type Answer = BridgeEnvelope<MonitoredInterface[]>;
 
 // Each call waits until the test answers it, in whatever order the test chooses.
 const bridge = vi.hoisted(() => ({
-  calls: [] as { answer: (value: Answer) => void; fail: (error: Error) => void }[],
+  calls: [] as { answer: (value: Answer) => void }[],
 }));
 
 vi.mock('@/client-core', async (importOriginal) => ({
   ...(await importOriginal<typeof ClientCore>()),
   getInterfaces: () =>
-    new Promise<Answer>((resolve, reject) => {
-      bridge.calls.push({ answer: resolve, fail: reject });
+    new Promise<Answer>((resolve) => {
+      bridge.calls.push({ answer: resolve });
     }),
 }));
 vi.mock('next/navigation', () => ({ useRouter: () => ({ push: vi.fn() }) }));
@@ -91,42 +90,5 @@ describe('the fleet overview loads', () => {
     expect(bridge.calls).toHaveLength(2);
     act(() => vi.advanceTimersByTime(OVERVIEW_REFRESH_MS));
     expect(bridge.calls).toHaveLength(3);
-  });
-});
-
-describe('the list asked for at start-up', () => {
-  const settledCases = [
-    {
-      name: 'answered',
-      settle: () => bridge.calls[0]!.answer(fleet('early')),
-      shown: () => expect(screen.getByTestId('interface-card-grid').dataset.total).toBe('1'),
-    },
-    {
-      name: 'failed',
-      settle: () => bridge.calls[0]!.fail(new Error('The Bridge refused the list.')),
-      shown: () => expect(screen.getByText('Interfaces unavailable')).toBeTruthy(),
-    },
-  ];
-
-  it.each(settledCases)('is drawn in the first frame when it has $name before the page', async (item) => {
-    prefetchInterfaces();
-    item.settle();
-    await act(async () => undefined);
-
-    render(<HomeOverviewPage />);
-    // Checked before anything else runs: the placeholder never reached the screen.
-    expect(screen.queryByTestId('fleet-loading')).toBeNull();
-    item.shown();
-    expect(bridge.calls).toHaveLength(1);
-  });
-
-  it('is awaited behind the placeholder while it is on its way', async () => {
-    prefetchInterfaces();
-    render(<HomeOverviewPage />);
-    expect(screen.getByTestId('fleet-loading')).toBeTruthy();
-
-    await act(async () => bridge.calls[0]!.answer(fleet('arriving')));
-    expect(storedNames()).toEqual(['arriving']);
-    expect(bridge.calls).toHaveLength(1);
   });
 });

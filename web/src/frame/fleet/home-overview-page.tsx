@@ -1,6 +1,6 @@
 'use client';
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import Link from 'next/link';
 import { useRouter } from 'next/navigation';
 import { AlertOctagon, Search } from 'lucide-react';
@@ -36,7 +36,7 @@ import {
 } from './fleet-model';
 import { repeatWhileVisible } from '../shell/repeat-while-visible';
 import { InterfaceHealthCard } from './interface-health-card';
-import { takePrefetchedInterfaces, takeSettledInterfaces } from './interface-prefetch';
+import { takePrefetchedInterfaces } from './interface-prefetch';
 import { MonitoringTopology } from './monitoring-topology';
 import { useStoreWhileVisible } from './use-page-visibility';
 import { WindowedCardGrid } from './windowed-card-grid';
@@ -128,15 +128,9 @@ export function HomeOverviewPage() {
   const load = useCallback(
     async (isFirst = false) => {
       const ticket = ++loadSequence.current;
-      // The list asked for at start-up is often here before the page: then it is applied
-      // at once, and the page's first drawing is already the overview, not the placeholder.
-      const settled = isFirst ? takeSettledInterfaces() : null;
       let answer: BridgeEnvelope<MonitoredInterface[]>;
       try {
-        if (settled && 'error' in settled) throw settled.error;
-        answer = settled
-          ? settled.answer
-          : await ((isFirst && takePrefetchedInterfaces()) || getInterfaces());
+        answer = await ((isFirst && takePrefetchedInterfaces()) || getInterfaces());
       } catch (error) {
         if (ticket !== loadSequence.current) return;
         setLoadError(error instanceof Error && error.message ? error.message : REGISTRY_UNREACHABLE);
@@ -155,8 +149,7 @@ export function HomeOverviewPage() {
     [setInterfaces],
   );
 
-  // Before the first paint, so a list that is already here is drawn in the first frame.
-  useLayoutEffect(() => {
+  useEffect(() => {
     const run = (isFirst = false) => void load(isFirst);
     run(true);
     // Nobody sees the list while the window is hidden, and the shell's own health monitor

@@ -25,11 +25,6 @@ export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
 // gate or any Bridge traffic.
 const BARE_ROUTES = ['/design-kit', '/frame-kit', '/chart-kit'];
 
-// The fleet overview is the start page; its list is asked for as soon as the page's code
-// runs, alongside the start-up checks, rather than once the root has been drawn. Only the
-// route the page started on counts.
-if (typeof window !== 'undefined' && window.location.pathname === '/' && isInShell()) prefetchInterfaces();
-
 /** Runs the realtime hub while the user is signed in inside the shell. */
 export function useRealtimeFeed(isSignedIn: boolean): void {
   useEffect(() => {
@@ -90,6 +85,10 @@ export function NorvAppShell({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     void kvStore.hydrate();
+    // The fleet overview is the start page; its list is asked for alongside the start-up checks.
+    if (pathname === '/' && isInShell()) prefetchInterfaces();
+    // Only the route the page started on counts.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   useRealtimeFeed(session.status === 'signed-in');
   useAssistantPanePersistence(isHydrated);
