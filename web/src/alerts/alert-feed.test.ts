@@ -1,13 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { bridgeAlert } from '@/test-support';
 import type * as ClientCore from '@/client-core';
 
-const bridgeAlert = (id: string, summary = `Alert ${id}`) => ({
-  id,
-  severity: 'Warning',
-  timestamp: '2026-03-01T10:00:00Z',
-  interfaceId: 'lab',
-  summary,
-});
 const INTERFACES = [{ id: 'lab', name: 'Lab results', status: 'healthy' }];
 
 // The feed's body as the Bridge would send it; each test sets how it answers.

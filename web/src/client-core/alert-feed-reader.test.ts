@@ -1,13 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { bridgeAlert } from '@/test-support';
 import type { FeedWorkerReply, FeedWorkerRequest } from './alert-feed-protocol';
 
-const bridgeAlert = (id: string, summary = `Alert ${id}`) => ({
-  id,
-  severity: 'Warning',
-  timestamp: '2026-03-01T10:00:00Z',
-  interfaceId: 'lab',
-  summary,
-});
 const NAMES = new Map([['lab', 'Lab results']]);
 const feed: { alerts: unknown[] } = { alerts: [] };
 const replies: FeedWorkerReply[] = [];

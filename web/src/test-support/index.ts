@@ -1,1 +1,1 @@
-export { alertItem, deviation, reviewItem } from './records';
+export { alertItem, bridgeAlert, deviation, reviewItem } from './records';

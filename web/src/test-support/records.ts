@@ -34,3 +34,8 @@ export function deviation(id: string, detectedAt: string, overrides: Partial<Dev
     ...overrides,
   };
 }
+
+/** An alert as the Bridge's feed answers it, on the interface "lab". */
+export function bridgeAlert(id: string, summary = `Alert ${id}`) {
+  return { id, severity: 'Warning', timestamp: '2026-03-01T10:00:00Z', interfaceId: 'lab', summary };
+}

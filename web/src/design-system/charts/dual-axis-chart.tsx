@@ -3,7 +3,13 @@
 import { useMemo } from 'react';
 import { Brush, CartesianGrid, Legend, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
 import { downsampleSeriesIndexes, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
-import { chartTime, drawLineUnmeasured, formatChartClock, formatChartValue } from './metrics-chart';
+import {
+  chartTime,
+  drawLineUnmeasured,
+  formatChartClock,
+  formatChartValue,
+  TIME_AXIS,
+} from './metrics-chart';
 import { useElementWidth } from './use-element-width';
 
 export interface DualAxisPoint {
@@ -87,15 +93,7 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
     () => (
       <>
         <CartesianGrid strokeDasharray="3 3" stroke="var(--color-border-subtle, #3334)" />
-        <XAxis
-          dataKey="time"
-          type="number"
-          scale="time"
-          domain={['dataMin', 'dataMax']}
-          tickFormatter={formatChartClock}
-          interval="preserveStartEnd"
-          tick={{ fontSize: 11 }}
-        />
+        <XAxis {...TIME_AXIS} tick={{ fontSize: 11 }} />
         <YAxis yAxisId="left" width={50} tick={{ fontSize: 11 }} />
         <YAxis yAxisId="right" orientation="right" width={50} tick={{ fontSize: 11 }} />
         <Tooltip
@@ -103,28 +101,25 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
           formatter={(value, name) => [formatChartValue(value), name]}
         />
         <Legend />
-        <Line
-          yAxisId="left"
-          name={left.name}
-          type="monotone"
-          dataKey="left"
-          stroke={left.color}
-          dot={false}
-          shape={drawLineUnmeasured}
-          isAnimationActive={false}
-          connectNulls={false}
-        />
-        <Line
-          yAxisId="right"
-          name={right.name}
-          type="monotone"
-          dataKey="right"
-          stroke={right.color}
-          dot={false}
-          shape={drawLineUnmeasured}
-          isAnimationActive={false}
-          connectNulls={false}
-        />
+        {(
+          [
+            ['left', left.name, left.color],
+            ['right', right.name, right.color],
+          ] as const
+        ).map(([side, name, color]) => (
+          <Line
+            key={side}
+            yAxisId={side}
+            name={name}
+            type="monotone"
+            dataKey={side}
+            stroke={color}
+            dot={false}
+            shape={drawLineUnmeasured}
+            isAnimationActive={false}
+            connectNulls={false}
+          />
+        ))}
         {brush && (
           <Brush
             dataKey="time"

@@ -10,6 +10,7 @@ import {
   XAxis,
   YAxis,
   type LineDrawShapeProps,
+  type XAxisProps,
 } from 'recharts';
 import { downsample, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
 import { useElementWidth } from './use-element-width';
@@ -38,6 +39,16 @@ const clockLabels = new Map<number, string>();
 const CLOCK_LABELS_KEPT = 20_000;
 
 /** The local time of day as two-digit hours and minutes. */
+/** The time axis every metrics chart draws under its lines. */
+export const TIME_AXIS: XAxisProps = {
+  dataKey: 'time',
+  type: 'number',
+  scale: 'time',
+  domain: ['dataMin', 'dataMax'],
+  tickFormatter: formatChartClock,
+  interval: 'preserveStartEnd',
+};
+
 export function formatChartClock(time: number): string {
   let label = clockLabels.get(time);
   if (label === undefined) {
@@ -101,17 +112,7 @@ export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: M
               vertical={false}
               stroke="var(--color-border-subtle, #3334)"
             />
-            <XAxis
-              dataKey="time"
-              type="number"
-              scale="time"
-              domain={['dataMin', 'dataMax']}
-              tickFormatter={formatChartClock}
-              interval="preserveStartEnd"
-              tickLine={false}
-              axisLine={false}
-              tick={{ fontSize: 11 }}
-            />
+            <XAxis {...TIME_AXIS} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} />
             <YAxis width={Y_AXIS_WIDTH} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} />
             <Tooltip
               labelFormatter={(time) => formatChartClock(Number(time))}

@@ -52,6 +52,45 @@ export function isPinnedPath(pinned: readonly string[], path: string): boolean {
   return pinned.some((entry) => entry === path || entry.startsWith(`${path}.`));
 }
 
+interface TokenLook {
+  marks: readonly FieldAnnotation[] | undefined;
+  severity: FieldAnnotation['severity'] | null;
+  isPinned: boolean;
+  isReference: boolean;
+  isEmptyMark: boolean;
+  className: string;
+}
+
+/** How a token is marked: its annotations, pin, reference field and classes. */
+function tokenLook(
+  name: string,
+  token: HL7Token,
+  annotations: SegmentAnnotations | undefined,
+  pinnedPaths: readonly string[],
+  referenceField: number,
+  isHovered: boolean,
+): TokenLook {
+  const isSeparator = token.type === 'separator';
+  const marks =
+    token.type === 'value' && token.fieldIndex > 0 ? annotations?.fields.get(token.fieldIndex) : undefined;
+  const severity = marks ? worstSeverity(marks) : null;
+  const isPinned =
+    token.type === 'value' &&
+    pinnedPaths.length > 0 &&
+    isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
+  const isReference = token.type === 'value' && referenceField === token.fieldIndex;
+  const isEmptyMark = severity !== null && token.value === '';
+  // Plain concatenation: a long message has thousands of tokens, too many to merge class
+  // lists one by one.
+  let className = isSeparator ? '' : 'cursor-pointer';
+  if (severity)
+    className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
+  if (isHovered) className += ' rounded-sm bg-accent-current/15';
+  if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
+  if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
+  return { marks, severity, isPinned, isReference, isEmptyMark, className };
+}
+
 /**
  * The markup of a drawn row's tokens, attribute for attribute what a component per
  * token would render; the hovered field is marked apart.
@@ -67,21 +106,14 @@ function tokensMarkup(
   for (let tokenIndex = 0; tokenIndex < tokens.length; tokenIndex += 1) {
     const token = tokens[tokenIndex];
     if (!token) continue;
-    const isSeparator = token.type === 'separator';
-    const marks =
-      token.type === 'value' && token.fieldIndex > 0 ? annotations?.fields.get(token.fieldIndex) : undefined;
-    const severity = marks ? worstSeverity(marks) : null;
-    const isPinned =
-      token.type === 'value' &&
-      pinnedPaths.length > 0 &&
-      isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
-    const isReference = token.type === 'value' && referenceField === token.fieldIndex;
-    const isEmptyMark = severity !== null && token.value === '';
-    let className = isSeparator ? '' : 'cursor-pointer';
-    if (severity)
-      className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
-    if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
-    if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
+    const { marks, severity, isPinned, isReference, isEmptyMark, className } = tokenLook(
+      name,
+      token,
+      annotations,
+      pinnedPaths,
+      referenceField,
+      false,
+    );
     markup += `<span data-token="${tokenIndex}" data-token-type="${token.type}" data-field="${token.fieldIndex}"`;
     if (severity) markup += ` data-severity="${severity}"`;
     if (isPinned) markup += ' data-pinned="true"';
@@ -268,27 +300,14 @@ function HL7RowView({
                     />
                   );
                 }
-                const isSeparator = token.type === 'separator';
-                const marks =
-                  token.type === 'value' && token.fieldIndex > 0
-                    ? annotations?.fields.get(token.fieldIndex)
-                    : undefined;
-                const severity = marks ? worstSeverity(marks) : null;
-                const isPinned =
-                  token.type === 'value' &&
-                  pinnedPaths.length > 0 &&
-                  isPinnedPath(pinnedPaths, `${name}.${token.fieldIndex}`);
-                const isReference = token.type === 'value' && referenceField === token.fieldIndex;
-                const isHovered = !isSeparator && hoveredField === token.fieldIndex;
-                const isEmptyMark = severity !== null && token.value === '';
-                // Plain concatenation: a long message has thousands of tokens, too many to merge
-                // class lists one by one.
-                let className = isSeparator ? '' : 'cursor-pointer';
-                if (severity)
-                  className += ` ${isEmptyMark ? `${EMPTY_MARK_BASE} ${EMPTY_MARK[severity]}` : UNDERLINE[severity]}`;
-                if (isHovered) className += ' rounded-sm bg-accent-current/15';
-                if (isPinned) className += ' rounded-sm bg-status-warning/20 ring-1 ring-status-warning/50';
-                if (isReference) className += ' rounded-sm ring-1 ring-accent-current';
+                const { marks, severity, isPinned, isReference, isEmptyMark, className } = tokenLook(
+                  name,
+                  token,
+                  annotations,
+                  pinnedPaths,
+                  referenceField,
+                  token.type !== 'separator' && hoveredField === token.fieldIndex,
+                );
                 return (
                   <span
                     key={key}
