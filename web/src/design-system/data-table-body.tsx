@@ -25,8 +25,8 @@ import type { Density } from './use-density';
 const ROW_NUMBER_COLUMN = '__row_number';
 const INNER_CONTROLS = 'input, textarea, select, button, a, [role="checkbox"]';
 
-interface DataTableBodyProps<Row> {
-  table: Table<Row>;
+/** How the body's rows are laid out and marked, the same for every row. */
+interface RowLayoutProps<Row> {
   byKey: Map<string, DataTableColumn<Row>>;
   truncation: ReturnType<typeof truncationRanks>;
   density: Density;
@@ -34,6 +34,10 @@ interface DataTableBodyProps<Row> {
   strongRowDividers: boolean;
   isFirstSticky: boolean;
   cellClass: (columnId: string, isFirst: boolean) => string;
+}
+
+interface DataTableBodyProps<Row> extends RowLayoutProps<Row> {
+  table: Table<Row>;
   emptyContent: ReactNode;
   onRowSelect?: (row: Row) => void;
   focusedRowId?: string | null;
@@ -198,19 +202,12 @@ export function DataTableBody<Row>(props: DataTableBodyProps<Row>) {
   );
 }
 
-interface DataTableRowProps<Row> {
+interface DataTableRowProps<Row> extends RowLayoutProps<Row> {
   id: string;
   record: Row;
   /** The number shown in the row-number column, when the table has one. */
   rowNumber: number | undefined;
   columns: Column<Row, unknown>[];
-  byKey: Map<string, DataTableColumn<Row>>;
-  truncation: ReturnType<typeof truncationRanks>;
-  density: Density;
-  zebra: boolean;
-  strongRowDividers: boolean;
-  isFirstSticky: boolean;
-  cellClass: (columnId: string, isFirst: boolean) => string;
   isInteractive: boolean;
   isFocused: boolean;
   isExpanded: boolean;

@@ -154,6 +154,15 @@ function ToolbarToggle({
   );
 }
 
+function WrapToggle({ wrap, onToggle }: { wrap: boolean; onToggle: () => void }) {
+  return (
+    <ToolbarToggle title={wrap ? 'Disable word wrap' : 'Enable word wrap'} pressed={wrap} onClick={onToggle}>
+      <WrapText aria-hidden size={12} />
+      Wrap
+    </ToolbarToggle>
+  );
+}
+
 export function HL7MessageViewer(props: HL7MessageViewerProps) {
   if (props.diffMessage !== undefined) return <DiffHost left={props.message} right={props.diffMessage} />;
   // Editing is offered only to a host that turns read-only off; a read-only viewer (the
@@ -193,14 +202,7 @@ function PlainMessageView({
         aria-label="Message view"
         className="console-divider-b flex items-center gap-1 px-2 py-1"
       >
-        <ToolbarToggle
-          title={wrap ? 'Disable word wrap' : 'Enable word wrap'}
-          pressed={wrap}
-          onClick={() => setWrap((on) => !on)}
-        >
-          <WrapText aria-hidden size={12} />
-          Wrap
-        </ToolbarToggle>
+        <WrapToggle wrap={wrap} onToggle={() => setWrap((on) => !on)} />
       </div>
       <p
         role="note"
@@ -462,14 +464,7 @@ function FieldsView({
           )}
           {collapsed.size > 0 ? 'Expand all' : 'Collapse all'}
         </ToolbarToggle>
-        <ToolbarToggle
-          title={wrap ? 'Disable word wrap' : 'Enable word wrap'}
-          pressed={wrap}
-          onClick={() => setWrap((on) => !on)}
-        >
-          <WrapText aria-hidden size={12} />
-          Wrap
-        </ToolbarToggle>
+        <WrapToggle wrap={wrap} onToggle={() => setWrap((on) => !on)} />
         {showReferenceTool && (
           <ToolbarToggle
             title="Toggle the HL7 reference pane (Ctrl+/)"
