@@ -29,10 +29,16 @@ describe("the end of a session", () => {
   let session;
 
   const count = (selector) => session.count(selector);
-  const bodyText = () => session.execute("return document.body.innerText || document.body.textContent;");
+  const bodyText = () =>
+    session.execute(
+      "return document.body.innerText || document.body.textContent;",
+    );
   // Everything the page holds in its document, attributes and hidden text included.
   const pageHolds = (text) =>
-    session.execute("return document.documentElement.outerHTML.includes(arguments[0]);", [text]);
+    session.execute(
+      "return document.documentElement.outerHTML.includes(arguments[0]);",
+      [text],
+    );
   const { press } = pageSteps(() => session);
 
   // Raises one alert with a title no other alert has, and waits for the hub to bring it to the dock.
@@ -43,31 +49,53 @@ describe("the end of a session", () => {
       body: JSON.stringify({ severity: "critical", summary }),
     });
     assert.equal(raised.status, 201);
-    if ((await count('button[aria-label="Show bottom dock"]')) === 1) await press('button[aria-label="Show bottom dock"]');
+    if ((await count('button[aria-label="Show bottom dock"]')) === 1)
+      await press('button[aria-label="Show bottom dock"]');
     await press('[data-testid="dock-tab-live-alert-tail"]');
     await waitFor(
-      () => session.execute("return document.querySelector('[data-testid=\"live-alert-tail\"]')?.textContent.includes(arguments[0]) ?? false;", [summary]),
-      { what: `the alert "${summary}" in the live tail`, timeoutMs: 30000, describe: bodyText },
+      () =>
+        session.execute(
+          "return document.querySelector('[data-testid=\"live-alert-tail\"]')?.textContent.includes(arguments[0]) ?? false;",
+          [summary],
+        ),
+      {
+        what: `the alert "${summary}" in the live tail`,
+        timeoutMs: 30000,
+        describe: bodyText,
+      },
     );
   }
 
   // The palette's symbols ("@"): the alert entries it lists, by label.
   async function paletteAlerts() {
     await pressKeys(session, [KEY.control, "k"]);
-    await waitFor(async () => (await count(PALETTE)) === 1, { what: "the command palette" });
-    const typed = () => session.execute(`return document.querySelector('${PALETTE}')?.value ?? null;`);
+    await waitFor(async () => (await count(PALETTE)) === 1, {
+      what: "the command palette",
+    });
+    const typed = () =>
+      session.execute(
+        `return document.querySelector('${PALETTE}')?.value ?? null;`,
+      );
     await waitFor(
-      () => session.execute(`return document.activeElement === document.querySelector('${PALETTE}');`),
+      () =>
+        session.execute(
+          `return document.activeElement === document.querySelector('${PALETTE}');`,
+        ),
       { what: "the palette's field to take the keys" },
     );
     await pressKeys(session, "@");
-    await waitFor(async () => (await typed()) === "@", { what: "the symbols prefix", describe: typed });
+    await waitFor(async () => (await typed()) === "@", {
+      what: "the symbols prefix",
+      describe: typed,
+    });
     const labels = await session.execute(
       `return [...document.querySelectorAll('${ALERT_OPTIONS}')].map((option) => option.textContent);`,
     );
     // The first Escape leaves the prefix, the second closes the palette.
     await pressKeys(session, KEY.escape, KEY.escape);
-    await waitFor(async () => (await count(PALETTE)) === 0, { what: "the palette to close" });
+    await waitFor(async () => (await count(PALETTE)) === 0, {
+      what: "the palette to close",
+    });
     return labels;
   }
 
@@ -87,7 +115,10 @@ describe("the end of a session", () => {
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
     // Only the alerts a test raises reach the page.
-    shell = await startSignedInShell(profile, { user: FIRST, standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0" } });
+    shell = await startSignedInShell(profile, {
+      user: FIRST,
+      standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0" },
+    });
     session = shell.session;
     await waitFor(
       async () =>
@@ -105,8 +136,14 @@ describe("the end of a session", () => {
   test("signing out leaves no alert, fleet or badge of the session on screen", async () => {
     const summary = `Patient Ada Quill ADT^A08 rejected ${Date.now()}`;
     await raiseAlert(summary);
-    assert.ok((await paletteAlerts()).some((label) => label.includes(summary)), "the palette lists the alert");
-    assert.ok((await count('nav[aria-label="Interface topology mini-map"]')) === 1, "the status bar shows the fleet");
+    assert.ok(
+      (await paletteAlerts()).some((label) => label.includes(summary)),
+      "the palette lists the alert",
+    );
+    assert.ok(
+      (await count('nav[aria-label="Interface topology mini-map"]')) === 1,
+      "the status bar shows the fleet",
+    );
 
     await press('button[aria-label="Profile menu"]');
     await press('[role="menuitem"]', /^Sign out$/);
@@ -119,22 +156,33 @@ describe("the end of a session", () => {
     await saveScreenshot("signed-out", { settleMs: 300 });
     assert.equal(await count('[data-testid="live-alert-row"]'), 0);
     assert.equal(await count('[data-testid="dock-badge-live-alert-tail"]'), 0);
-    assert.equal(await count('nav[aria-label="Interface topology mini-map"]'), 0);
+    assert.equal(
+      await count('nav[aria-label="Interface topology mini-map"]'),
+      0,
+    );
     assert.deepEqual(await paletteAlerts(), []);
     assert.equal(await pageHolds(summary), false);
   });
 
   test("a sign-in link the account service does not know says why on the sign-in screen", async () => {
     await waitForSignIn();
-    const launch = await runNorv(profile, ["corvane-norv://auth/callback?token=not-a-token-of-this-service"]);
+    const launch = await runNorv(profile, [
+      "corvane-norv://auth/callback?token=not-a-token-of-this-service",
+    ]);
     assert.equal(launch.code, 0);
     await waitFor(
       () =>
         session.execute(
-          "return document.querySelector('[data-testid=\"sign-in-screen\"] [role=\"alert\"]')?.textContent ?? null;",
+          'return document.querySelector(\'[data-testid="sign-in-screen"] [role="alert"]\')?.textContent ?? null;',
         ),
-      { what: "the reason on the sign-in screen", timeoutMs: 20000, describe: bodyText },
-    ).then((reason) => assert.equal(reason, "Authentication failed: Relay token is invalid"));
+      {
+        what: "the reason on the sign-in screen",
+        timeoutMs: 20000,
+        describe: bodyText,
+      },
+    ).then((reason) =>
+      assert.equal(reason, "Authentication failed: Relay token is invalid"),
+    );
     await saveScreenshot("sign-in-failed", { settleMs: 300 });
   });
 

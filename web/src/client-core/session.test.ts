@@ -115,7 +115,11 @@ describe('authFailureOf', () => {
       { type: 'Error', message: 'Authentication failed: keychain store failed: the keyring is locked' },
       'Authentication failed: keychain store failed: the keyring is locked',
     ],
-    ['an expired session', { type: 'Error', message: 'Session expired — sign in again' }, 'Session expired — sign in again'],
+    [
+      'an expired session',
+      { type: 'Error', message: 'Session expired — sign in again' },
+      'Session expired — sign in again',
+    ],
     ['a failure without a message', { type: 'Error', message: '  ' }, SIGN_IN_FAILED_MESSAGE],
     ['a failure with a message that is not text', { type: 'Error', message: 7 }, SIGN_IN_FAILED_MESSAGE],
     ['a sign-in', { type: 'Connected', email: 'ops@example.org', provider: 'relay', expires_at: 1 }, null],

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useSignInFailure } from '@/client-core';
-import { installFakeShell, removeFakeShell } from '@/client-core/fixtures/shell';
+import { installFakeShell, removeFakeShell } from '@/test-support';
 import { SessionBridgeGate } from './session-bridge-gate';
 import { useReloadableSession } from './use-reloadable-session';
 
@@ -39,7 +39,9 @@ describe('the sign-in screen after a failed sign-in', () => {
     act(() => shell.emit('cloud-auth-changed', { type: 'Disconnected' }));
     await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
 
-    act(() => shell.emit('cloud-auth-changed', { type: 'Error', message: 'Session expired — sign in again' }));
+    act(() =>
+      shell.emit('cloud-auth-changed', { type: 'Error', message: 'Session expired — sign in again' }),
+    );
     expect((await screen.findByRole('alert')).textContent).toBe('Session expired — sign in again');
     fireEvent.click(screen.getByRole('button', { name: 'Sign in with Corvane' }));
     await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
@@ -56,7 +58,9 @@ describe('the sign-in screen after a failed sign-in', () => {
     render(<Root />);
     await screen.findByText('The page');
     current = null;
-    act(() => shell.emit('cloud-auth-changed', { type: 'Error', message: 'Session expired — sign in again' }));
+    act(() =>
+      shell.emit('cloud-auth-changed', { type: 'Error', message: 'Session expired — sign in again' }),
+    );
     await screen.findByTestId('sign-in-screen');
     expect(screen.getByRole('alert').textContent).toBe('Session expired — sign in again');
   });

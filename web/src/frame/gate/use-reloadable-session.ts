@@ -1,7 +1,12 @@
 'use client';
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { followSessionStatus, noteCloudAuthStatus, readSessionStatus, type SessionStatus } from '@/client-core';
+import {
+  followSessionStatus,
+  noteCloudAuthStatus,
+  readSessionStatus,
+  type SessionStatus,
+} from '@/client-core';
 
 export interface ReloadableSession {
   session: SessionStatus;

@@ -245,38 +245,44 @@ describe('the end of a session', () => {
     ['the same account read again', signedIn('ada'), false, 1],
     ['a read that failed', { status: 'error', message: 'rate-limited: max 10 calls/sec' }, false, 1],
     ['a read still loading', { status: 'loading' }, false, 1],
-  ])('after %s, the dock, the fleet and the caches drop the session: %s', async (_, next, isDropped, starts) => {
-    const forget = vi.fn();
-    const release = onSessionEnd(forget);
-    const { rerender, result } = renderHook(({ status }) => useRoot(status), {
-      initialProps: { status: signedIn('ada') },
-    });
-    render(
-      <>
-        <LiveAlertTail />
-        <FleetMiniMap />
-      </>,
-    );
-    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
-    act(() => {
-      for (const handler of hub.handlers)
-        handler({ type: 'new_alert', alert: { ...alertItem('h1', new Date().toISOString()), summary: SUMMARY } });
-      useNorvStore.getState().setInterfaces([iface(1, 'healthy')]);
-      useSelectionStore.getState().setPaneSelection('overview', { kind: 'alert', summary: SUMMARY });
-    });
-    expect(screen.getByText(SUMMARY)).toBeTruthy();
+  ])(
+    'after %s, the dock, the fleet and the caches drop the session: %s',
+    async (_, next, isDropped, starts) => {
+      const forget = vi.fn();
+      const release = onSessionEnd(forget);
+      const { rerender, result } = renderHook(({ status }) => useRoot(status), {
+        initialProps: { status: signedIn('ada') },
+      });
+      render(
+        <>
+          <LiveAlertTail />
+          <FleetMiniMap />
+        </>,
+      );
+      await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+      act(() => {
+        for (const handler of hub.handlers)
+          handler({
+            type: 'new_alert',
+            alert: { ...alertItem('h1', new Date().toISOString()), summary: SUMMARY },
+          });
+        useNorvStore.getState().setInterfaces([iface(1, 'healthy')]);
+        useSelectionStore.getState().setPaneSelection('overview', { kind: 'alert', summary: SUMMARY });
+      });
+      expect(screen.getByText(SUMMARY)).toBeTruthy();
 
-    rerender({ status: next });
-    await act(async () => undefined);
-    expect(screen.queryByText(SUMMARY) === null).toBe(isDropped);
-    expect(screen.queryByRole('navigation', { name: /mini-map/ }) === null).toBe(isDropped);
-    expect(useSelectionStore.getState().currentPaneKey === null).toBe(isDropped);
-    expect(forget).toHaveBeenCalledTimes(isDropped ? 1 : 0);
-    expect(result.current).toBe(isDropped ? 1 : 0);
-    // Another account gets a hub connection of its own; the same account keeps its own.
-    expect(hub.start).toHaveBeenCalledTimes(starts);
-    release();
-  });
+      rerender({ status: next });
+      await act(async () => undefined);
+      expect(screen.queryByText(SUMMARY) === null).toBe(isDropped);
+      expect(screen.queryByRole('navigation', { name: /mini-map/ }) === null).toBe(isDropped);
+      expect(useSelectionStore.getState().currentPaneKey === null).toBe(isDropped);
+      expect(forget).toHaveBeenCalledTimes(isDropped ? 1 : 0);
+      expect(result.current).toBe(isDropped ? 1 : 0);
+      // Another account gets a hub connection of its own; the same account keeps its own.
+      expect(hub.start).toHaveBeenCalledTimes(starts);
+      release();
+    },
+  );
 });
 
 describe('the assistant pane state', () => {
