@@ -46,7 +46,7 @@ function sendJson(response, status, value) {
  * publishableKey, accessLifetime (seconds). Every request is recorded in `requests`.
  */
 export async function startAccountService(options = {}) {
-  const user = options.user ?? { id: "user-1", email: "ada@example.test" };
+  let user = options.user ?? { id: "user-1", email: "ada@example.test" };
   const publishableKey = options.publishableKey ?? "stand-in-publishable-key";
   const accessLifetime = options.accessLifetime ?? 3600;
   const secret = randomBytes(32);
@@ -162,6 +162,10 @@ export async function startAccountService(options = {}) {
     requests,
     /** The feedback reports taken, and `issueBase`, where issue addresses point when set. */
     feedback,
+    /** Signs a different account in from now on, as when another person uses the relay page. */
+    setUser(next) {
+      user = next;
+    },
     /** Mints a relay token as the relay page would after sign-in. */
     mintRelayToken() {
       const token = newToken();

@@ -75,6 +75,18 @@ export class AlertFeed {
     this.inFlight = null;
   }
 
+  /** Gives up the running refresh and forgets every answer read so far, the worker's included. */
+  forget(): void {
+    this.stop();
+    this.reader?.close();
+    this.reader = undefined;
+    this.appliedVersion = -1;
+    this.lastText = null;
+    this.lastNames = '';
+    this.lastApplied = null;
+    this.cache = new Map();
+  }
+
   async refresh(): Promise<FeedOutcome> {
     this.stop();
     const mine = this.sequence;

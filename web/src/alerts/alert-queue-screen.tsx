@@ -2,6 +2,7 @@
 
 import { useSearchParams } from 'next/navigation';
 import { useEffect, useState } from 'react';
+import { onSessionEnd } from '@/client-core';
 import { Skeleton } from '@/design-system';
 import { AlertFeed } from './alert-feed';
 import { AlertWorkbench } from './alert-workbench';
@@ -11,6 +12,7 @@ export const FEED_REFRESH_MS = 10_000;
 
 // One feed for the page: it remembers the last answer, so an unchanged refresh costs nothing.
 const alertFeed = new AlertFeed();
+onSessionEnd(() => alertFeed.forget());
 
 /** Reads the feed and the interfaces into the app store, with interface names filled in. */
 export async function refreshAlertFeed(): Promise<void> {

@@ -1,4 +1,5 @@
 import { create } from 'zustand';
+import { onSessionEnd } from '@/client-core';
 
 /**
  * The queue's focused case and the case whose peek is open. They change with every
@@ -27,3 +28,5 @@ export const useQueueFocus = create<QueueFocusState>()((set) => ({
     })),
   reset: (focusedId = null) => set({ focusedId, expandedId: null }),
 }));
+
+onSessionEnd(() => useQueueFocus.getState().reset());

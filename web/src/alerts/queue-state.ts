@@ -1,3 +1,4 @@
+import { onSessionEnd } from '@/client-core';
 import { isTimeRange, type TimeRangeValue } from './alert-catalog';
 
 // The workbench's view state kept across a visit to a case, and the visible
@@ -30,6 +31,15 @@ function storage(kind: 'local' | 'session'): Storage | null {
     return null;
   }
 }
+
+// The view kept for the return trip names the ended session's cases; the next account starts afresh.
+onSessionEnd(() => {
+  try {
+    storage('session')?.removeItem(QUEUE_STATE_KEY);
+  } catch {
+    // A blocked storage holds nothing to drop.
+  }
+});
 
 export function saveQueueState(state: QueueState): void {
   try {

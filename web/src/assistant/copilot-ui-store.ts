@@ -1,4 +1,5 @@
 import { create } from 'zustand';
+import { onSessionEnd } from '@/client-core';
 
 export type AssistantMode = 'ask' | 'explain' | 'guide' | 'run';
 
@@ -36,3 +37,6 @@ export const useCopilotUiStore = create<CopilotUiStore>()((set) => ({
   setDraft: (draft) => set({ draft }),
   reset: () => set(initialData()),
 }));
+
+// A prompt prepared from the ended session's alerts is not offered to the next account.
+onSessionEnd(() => useCopilotUiStore.getState().consumeSeed());

@@ -75,6 +75,15 @@ export class AlertFeedReader {
     });
   }
 
+  /** Ends the worker and drops every alert both sides remember; waiting reads end as failed. */
+  close(): void {
+    this.isBroken = true;
+    this.worker.terminate();
+    this.alerts.clear();
+    this.order = [];
+    for (const id of [...this.pending.keys()]) this.settle(id, { kind: 'failed' });
+  }
+
   private post(request: FeedWorkerRequest) {
     try {
       this.worker.postMessage(request);

@@ -20,6 +20,7 @@ export * from './api';
 export * from './storage';
 export * from './stores/norv-store';
 export * from './stores/selection-store';
+export * from './session-data';
 export * from './value-ledger';
 export * from './shell-window';
 export * from './routing/detail-route-id';

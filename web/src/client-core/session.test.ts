@@ -2,7 +2,14 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeShell, removeFakeShell } from './fixtures/shell';
 import { SHELL_UNAVAILABLE_MESSAGE } from './shell-bridge';
-import { followSessionStatus, readSessionStatus, useSession, type SessionStatus } from './session';
+import {
+  SIGN_IN_FAILED_MESSAGE,
+  authFailureOf,
+  followSessionStatus,
+  readSessionStatus,
+  useSession,
+  type SessionStatus,
+} from './session';
 
 afterEach(removeFakeShell);
 
@@ -93,5 +100,52 @@ describe('followSessionStatus', () => {
     await new Promise((resolve) => setTimeout(resolve, 10));
     expect(seen).toEqual([{ status: 'signed-in', session: SESSION }]);
     followed.release();
+  });
+});
+
+describe('authFailureOf', () => {
+  it.each<[string, unknown, string | null]>([
+    [
+      'a link the account service refused',
+      { type: 'Error', message: 'Authentication failed: Relay token is invalid' },
+      'Authentication failed: Relay token is invalid',
+    ],
+    [
+      'a keyring that refused the tokens',
+      { type: 'Error', message: 'Authentication failed: keychain store failed: the keyring is locked' },
+      'Authentication failed: keychain store failed: the keyring is locked',
+    ],
+    [
+      'an expired session',
+      { type: 'Error', message: 'Session expired — sign in again' },
+      'Session expired — sign in again',
+    ],
+    ['a failure without a message', { type: 'Error', message: '  ' }, SIGN_IN_FAILED_MESSAGE],
+    ['a failure with a message that is not text', { type: 'Error', message: 7 }, SIGN_IN_FAILED_MESSAGE],
+    ['a sign-in', { type: 'Connected', email: 'ops@example.org', provider: 'relay', expires_at: 1 }, null],
+    ['a sign-out', { type: 'Disconnected' }, null],
+    ['no payload', null, null],
+    ['a payload that is not a status', 'Error', null],
+  ])('reads %s', (_, payload, reason) => {
+    expect(authFailureOf(payload)).toBe(reason);
+  });
+
+  it('reaches the follower with each event, before the read the event starts', async () => {
+    const shell = installFakeShell(async () => null);
+    const order: string[] = [];
+    const followed = followSessionStatus(
+      async () => {
+        order.push('read');
+        return { status: 'signed-out' };
+      },
+      () => undefined,
+      (payload) => order.push(authFailureOf(payload) ?? 'no failure'),
+    );
+    await waitFor(() => expect(order).toEqual(['read']));
+    shell.emit('cloud-auth-changed', { type: 'Error', message: 'Session expired — sign in again' });
+    await waitFor(() => expect(order).toEqual(['read', 'Session expired — sign in again', 'read']));
+    followed.release();
+    shell.emit('cloud-auth-changed', { type: 'Disconnected' });
+    expect(order).toHaveLength(3);
   });
 });

@@ -1,6 +1,7 @@
 'use client';
 
 import { useMemo } from 'react';
+import { onSessionEnd } from '@/client-core';
 import { cn } from './lib/cn';
 
 // A block holds at most this much text and this many lines, so that laying out the
@@ -26,6 +27,11 @@ function withLineFeeds(text: string): string {
 
 let lastSource: string | null = null;
 let lastBlocks: TextBlocks | null = null;
+// The kept text is a message the ended session read; it is not kept for the next.
+onSessionEnd(() => {
+  lastSource = null;
+  lastBlocks = null;
+});
 
 /**
  * Cuts text into blocks at line ends (a carriage return alone counts as one, and is

@@ -1,4 +1,4 @@
-import { isOnboardingSampleActive, kvStore, useNorvStore } from '@/client-core';
+import { isOnboardingSampleActive, kvStore, onSessionEnd, useNorvStore } from '@/client-core';
 import { K_BUDGET, norvAmbientPersistence, readLevel } from './ambient-persistence';
 import type { ZeroInterruptionReason } from './ambient-types';
 import { createAmbientWatcher } from './ambient-watcher';
@@ -38,6 +38,9 @@ export const useNorvSuggestionStore = createSuggestionStore({
   persistence: norvAmbientPersistence,
   isZeroInterruption: createNorvZeroInterruptionCheck(),
 });
+
+// What the assistant noticed in one account's alerts is not shown to the next.
+onSessionEnd(() => useNorvSuggestionStore.getState().clearVisible());
 
 // Inside the shell the store is created before the preferences file has been
 // read, so the level and the day's budget are read again once it has; the

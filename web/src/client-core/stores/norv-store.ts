@@ -43,6 +43,8 @@ export interface NorvStore extends NorvStoreData {
   updatePlaybook(playbook: Playbook): void;
   setAuditLog(entries: AuditEntry[]): void;
   unacknowledgedCount(): number;
+  /** Drops what the Bridge sent while the last account was signed in; the user's filters stay. */
+  clearSessionData(): void;
   reset(): void;
 }
 
@@ -54,6 +56,17 @@ const initialData = (): NorvStoreData => ({
   alertFilters: { severity: 'all', interfaceId: 'all', timeRange: '24h' },
   metricsTimeRange: '24h',
   searchQuery: '',
+  selectedAlertIds: [],
+  deviations: [],
+  reviewItems: [],
+  playbooks: [],
+  auditLog: [],
+});
+
+const noSessionData = (): Partial<NorvStoreData> => ({
+  interfaces: [],
+  selectedInterfaceId: null,
+  alerts: [],
   selectedAlertIds: [],
   deviations: [],
   reviewItems: [],
@@ -97,5 +110,6 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
     })),
   setAuditLog: (auditLog) => set({ auditLog }),
   unacknowledgedCount: () => get().alerts.filter((alert) => !alert.acknowledged).length,
+  clearSessionData: () => set(noSessionData()),
   reset: () => set(initialData()),
 }));

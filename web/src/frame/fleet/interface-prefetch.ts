@@ -1,9 +1,12 @@
-import { getInterfaces, type BridgeEnvelope, type MonitoredInterface } from '@/client-core';
+import { getInterfaces, onSessionEnd, type BridgeEnvelope, type MonitoredInterface } from '@/client-core';
 
 // How long a list requested at start-up counts as the overview's own first load.
 const FRESH_MS = 5000;
 
 let prefetched: { at: number; answer: Promise<BridgeEnvelope<MonitoredInterface[]>> } | null = null;
+onSessionEnd(() => {
+  prefetched = null;
+});
 
 /**
  * Requests the interface list while the page is still starting (reading its store, the

@@ -1,7 +1,7 @@
 'use client';
 
 import { useState } from 'react';
-import { startRelay } from '@/client-core';
+import { clearSignInFailure, startRelay, useSignInFailure } from '@/client-core';
 import { Button, Card, CardContent, CardDescription, CardHeader, CardTitle } from '@/design-system';
 
 /** The account service's host, shown in the note under the button; set at build time. */
@@ -11,9 +11,13 @@ export const ACCOUNT_HOST = process.env.NEXT_PUBLIC_ACCOUNT_HOST || 'account.cor
 export function SignInScreen() {
   const [isBusy, setIsBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // Why the shell's last sign-in failed (or the session ended), shown until the next attempt.
+  const reason = useSignInFailure((state) => state.reason);
+  const shown = error ?? reason;
 
   const handleSignIn = async () => {
     setError(null);
+    clearSignInFailure();
     setIsBusy(true);
     const result = await startRelay('/');
     setIsBusy(false);
@@ -33,9 +37,9 @@ export function SignInScreen() {
           <Button onClick={() => void handleSignIn()} disabled={isBusy} loading={isBusy}>
             {isBusy ? 'Opening browser…' : 'Sign in with Corvane'}
           </Button>
-          {error && (
+          {shown && (
             <p role="alert" className="text-desktop-sm text-status-error">
-              {error}
+              {shown}
             </p>
           )}
           <p className="text-desktop-xs text-text-secondary">

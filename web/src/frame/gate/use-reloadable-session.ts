@@ -1,7 +1,12 @@
 'use client';
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { followSessionStatus, readSessionStatus, type SessionStatus } from '@/client-core';
+import {
+  followSessionStatus,
+  noteCloudAuthStatus,
+  readSessionStatus,
+  type SessionStatus,
+} from '@/client-core';
 
 export interface ReloadableSession {
   session: SessionStatus;
@@ -12,7 +17,8 @@ export interface ReloadableSession {
 /**
  * Follows the signed-in session like `useSession` (read at mount and on every
  * "cloud-auth-changed"), and also lets the user read it again after a failure.
- * Outside the shell the session counts as signed out.
+ * Outside the shell the session counts as signed out. The reason of a failure the
+ * shell reports with the event is kept for the sign-in screen (`useSignInFailure`).
  */
 export function useReloadableSession(): ReloadableSession {
   const [session, setSession] = useState<SessionStatus>({ status: 'loading' });
@@ -22,6 +28,7 @@ export function useReloadableSession(): ReloadableSession {
     const followed = followSessionStatus(
       () => readSessionStatus({ missingShellMeansSignedOut: true }),
       setSession,
+      noteCloudAuthStatus,
     );
     refreshRef.current = followed.refresh;
     return followed.release;

@@ -10,6 +10,7 @@ import {
 } from '@/assistant';
 import {
   getReviewItems,
+  onSessionEnd,
   useNorvStore,
   type BridgeEnvelope,
   type RecordList,
@@ -57,6 +58,15 @@ export function AmbientBoundaryWatcher({ isOnboardingActive }: AmbientBoundaryWa
       deviations,
     });
   }, []);
+
+  // An evaluation still reading when the session ends belongs to it: its answer is dropped.
+  useEffect(
+    () =>
+      onSessionEnd(() => {
+        latestEvaluation.current += 1;
+      }),
+    [],
+  );
 
   useEffect(() => {
     setNorvAmbientOnboardingActive(isOnboardingActive);

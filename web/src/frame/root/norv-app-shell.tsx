@@ -1,11 +1,13 @@
 'use client';
 
-import { useEffect, useRef, type ReactNode } from 'react';
+import { Fragment, useEffect, useRef, useState, type ReactNode } from 'react';
 import { usePathname } from 'next/navigation';
 import {
+  forgetSessionData,
   isInShell,
   kvStore,
   onNorvEvent,
+  sessionAccount,
   startConnection,
   stopConnection,
   useKvHydrated,
@@ -25,10 +27,13 @@ export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
 // gate or any Bridge traffic.
 const BARE_ROUTES = ['/design-kit', '/frame-kit', '/chart-kit'];
 
-/** Runs the realtime hub while the user is signed in inside the shell. */
-export function useRealtimeFeed(isSignedIn: boolean): void {
+/**
+ * Runs the realtime hub while an account is signed in inside the shell (`account` null when
+ * none is); another account gets a connection of its own.
+ */
+export function useRealtimeFeed(account: string | null): void {
   useEffect(() => {
-    if (!isSignedIn || !isInShell()) return;
+    if (account === null || !isInShell()) return;
     let isCurrent = true;
     const { setConnected, addAlert } = useNorvStore.getState();
     const unsubscribe = onNorvEvent((event) => {
@@ -48,7 +53,26 @@ export function useRealtimeFeed(isSignedIn: boolean): void {
       void stopConnection().catch(() => undefined);
       setConnected(false);
     };
-  }, [isSignedIn]);
+  }, [account]);
+}
+
+/**
+ * Drops what the Bridge sent for a session when it ends: on sign-out, and when another
+ * account signs in over it. A status not yet known (loading, a failed read) changes nothing.
+ * Answers a number that changes with each ended session, for remounting what showed it.
+ */
+export function useSessionDataScope(account: string | null | undefined): number {
+  const current = useRef<string | null>(null);
+  const [ended, setEnded] = useState(0);
+  useEffect(() => {
+    if (account === undefined || account === current.current) return;
+    const previous = current.current;
+    current.current = account;
+    if (previous === null) return;
+    forgetSessionData();
+    setEnded((count) => count + 1);
+  }, [account]);
+  return ended;
 }
 
 /** Restores the assistant pane's open state, then writes each later change. */
@@ -90,7 +114,10 @@ export function NorvAppShell({ children }: { children: ReactNode }) {
     // Only the route the page started on counts.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
-  useRealtimeFeed(session.status === 'signed-in');
+  const account = sessionAccount(session);
+  // The ended session's data goes before the next account's hub starts.
+  const endedSessions = useSessionDataScope(account);
+  useRealtimeFeed(account ?? null);
   useAssistantPanePersistence(isHydrated);
 
   if (BARE_ROUTES.includes(pathname)) return <>{children}</>;
@@ -101,7 +128,8 @@ export function NorvAppShell({ children }: { children: ReactNode }) {
       <NorvFrame>
         {loadError && <AnnouncementBar variant="error" message={loadError} />}
         <SessionBridgeGate session={session} onRetrySession={reload}>
-          {children}
+          {/* A page open when its session ended starts afresh, with nothing it had read. */}
+          <Fragment key={endedSessions}>{children}</Fragment>
         </SessionBridgeGate>
       </NorvFrame>
     </OnboardingProvider>

@@ -2,12 +2,26 @@ import { act, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCopilotUiStore } from '@/assistant';
 import type * as ClientCore from '@/client-core';
-import { kvStore, useNorvStore, type AuditEntry, type MonitoredInterface } from '@/client-core';
+import {
+  kvStore,
+  onSessionEnd,
+  sessionAccount,
+  useNorvStore,
+  useSelectionStore,
+  type AuditEntry,
+  type MonitoredInterface,
+  type SessionStatus,
+} from '@/client-core';
 import { alertItem } from '@/test-support';
 import { alertAge } from './alert-age';
 import { FleetMiniMap } from './fleet-mini-map';
 import { LiveAlertTail } from './live-alert-tail';
-import { COPILOT_OPEN_KEY, useAssistantPanePersistence, useRealtimeFeed } from './norv-app-shell';
+import {
+  COPILOT_OPEN_KEY,
+  useAssistantPanePersistence,
+  useRealtimeFeed,
+  useSessionDataScope,
+} from './norv-app-shell';
 import { RecentEvents, buildTimeline } from './recent-events';
 
 const hub = vi.hoisted(() => ({
@@ -173,8 +187,8 @@ describe('the live alert tail ages', () => {
 
 describe('the realtime feed', () => {
   it('runs the hub while signed in, adds hub alerts, and stops it on sign-out', async () => {
-    const { rerender } = renderHook(({ signedIn }) => useRealtimeFeed(signedIn), {
-      initialProps: { signedIn: true },
+    const { rerender } = renderHook(({ account }) => useRealtimeFeed(account), {
+      initialProps: { account: 'user-1' as string | null },
     });
     await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
     expect(hub.start).toHaveBeenCalledTimes(1);
@@ -187,7 +201,7 @@ describe('the realtime feed', () => {
     expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['h1']);
     expect(useNorvStore.getState().unacknowledgedCount()).toBe(1);
 
-    rerender({ signedIn: false });
+    rerender({ account: null });
     expect(hub.order).toEqual(['unsubscribe', 'stop']);
     expect(useNorvStore.getState().connected).toBe(false);
     expect(hub.handlers.size).toBe(0);
@@ -195,16 +209,80 @@ describe('the realtime feed', () => {
 
   it('leaves the store disconnected when the hub cannot start', async () => {
     hub.start.mockRejectedValue(new Error('negotiation failed'));
-    renderHook(() => useRealtimeFeed(true));
+    renderHook(() => useRealtimeFeed('user-1'));
     await vi.waitFor(() => expect(hub.start).toHaveBeenCalled());
     await act(async () => undefined);
     expect(useNorvStore.getState().connected).toBe(false);
   });
 
   it('does not start without a signed-in user', () => {
-    renderHook(() => useRealtimeFeed(false));
+    renderHook(() => useRealtimeFeed(null));
     expect(hub.start).not.toHaveBeenCalled();
   });
+});
+
+describe('the end of a session', () => {
+  const signedIn = (id: string): SessionStatus => ({
+    status: 'signed-in',
+    session: {
+      access_token: 'token',
+      expires_at: 1_900_000_000,
+      user: { id, email: `${id}@example.test`, email_verified: true, created_at: '' },
+    },
+  });
+  // The root's order: the ended session's data goes, then the hub follows the account.
+  function useRoot(status: SessionStatus): number {
+    const account = sessionAccount(status);
+    const ended = useSessionDataScope(account);
+    useRealtimeFeed(account ?? null);
+    return ended;
+  }
+  const SUMMARY = 'Patient Ada Quill ADT^A08 rejected';
+
+  it.each<[string, SessionStatus, boolean, number]>([
+    ['a sign-out', { status: 'signed-out' }, true, 1],
+    ['another account signing in', signedIn('grace'), true, 2],
+    ['the same account read again', signedIn('ada'), false, 1],
+    ['a read that failed', { status: 'error', message: 'rate-limited: max 10 calls/sec' }, false, 1],
+    ['a read still loading', { status: 'loading' }, false, 1],
+  ])(
+    'after %s, the dock, the fleet and the caches drop the session: %s',
+    async (_, next, isDropped, starts) => {
+      const forget = vi.fn();
+      const release = onSessionEnd(forget);
+      const { rerender, result } = renderHook(({ status }) => useRoot(status), {
+        initialProps: { status: signedIn('ada') },
+      });
+      render(
+        <>
+          <LiveAlertTail />
+          <FleetMiniMap />
+        </>,
+      );
+      await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+      act(() => {
+        for (const handler of hub.handlers)
+          handler({
+            type: 'new_alert',
+            alert: { ...alertItem('h1', new Date().toISOString()), summary: SUMMARY },
+          });
+        useNorvStore.getState().setInterfaces([iface(1, 'healthy')]);
+        useSelectionStore.getState().setPaneSelection('overview', { kind: 'alert', summary: SUMMARY });
+      });
+      expect(screen.getByText(SUMMARY)).toBeTruthy();
+
+      rerender({ status: next });
+      await act(async () => undefined);
+      expect(screen.queryByText(SUMMARY) === null).toBe(isDropped);
+      expect(screen.queryByRole('navigation', { name: /mini-map/ }) === null).toBe(isDropped);
+      expect(useSelectionStore.getState().currentPaneKey === null).toBe(isDropped);
+      expect(forget).toHaveBeenCalledTimes(isDropped ? 1 : 0);
+      expect(result.current).toBe(isDropped ? 1 : 0);
+      // Another account gets a hub connection of its own; the same account keeps its own.
+      expect(hub.start).toHaveBeenCalledTimes(starts);
+      release();
+    },
+  );
 });
 
 describe('the assistant pane state', () => {
