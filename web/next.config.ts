@@ -14,8 +14,13 @@ const PAGE_EXTENSIONS = ['tsx', 'ts', 'jsx', 'js'];
 export default function nextConfig(phase: string): NextConfig {
   const withGalleries = process.env.NORV_GALLERIES === '1';
   const exportDir = process.env.NORV_WEB_EXPORT_DIR || undefined;
-  if (exportDir && (withGalleries || !EXPORT_DIR_PATTERN.test(exportDir) || exportDir === GALLERIES_OUT_DIR)) {
-    throw new Error(`NORV_WEB_EXPORT_DIR must be a folder named out-<name>, without the galleries: ${exportDir}`);
+  if (
+    exportDir &&
+    (withGalleries || !EXPORT_DIR_PATTERN.test(exportDir) || exportDir === GALLERIES_OUT_DIR)
+  ) {
+    throw new Error(
+      `NORV_WEB_EXPORT_DIR must be a folder named out-<name>, without the galleries: ${exportDir}`,
+    );
   }
   const distDir = withGalleries ? GALLERIES_OUT_DIR : exportDir;
   return {

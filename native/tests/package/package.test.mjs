@@ -261,11 +261,18 @@ describe('the Debian package', () => {
       await find('textarea[placeholder="Describe what happened…"]');
       await press('textarea[placeholder="Describe what happened…"]');
       await pressKeys(session, ...'The tail froze at night');
+      const message = () => session.execute('return document.querySelector("[role=dialog] textarea")?.value ?? null;');
+      await waitFor(async () => (await message()) === 'The tail froze at night', {
+        what: 'the message in the help dialog',
+        describe: message,
+      });
       await press('[role="dialog"] button', /^Send feedback$/);
-      await waitFor(async () => (await bodyText()).includes(FEEDBACK_NOT_CONFIGURED), {
+      const dialogText = () =>
+        session.execute('return [...document.querySelectorAll("[role=dialog]")].map((d) => d.innerText).join("|");');
+      await waitFor(async () => (await dialogText()).includes(FEEDBACK_NOT_CONFIGURED), {
         what: 'the dialog to say that feedback is not configured',
         timeoutMs: 30000,
-        describe: bodyText,
+        describe: async () => `${await dialogText()}; the listener received: ${received.join(', ')}`,
       });
       await find('[role="dialog"] button', /^Try again$/);
       assert.deepEqual(received, [], 'nothing reached the stand-in feedback port');
