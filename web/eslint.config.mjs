@@ -100,6 +100,7 @@ export default defineConfig([
     '.next/**',
     'out/**',
     'out-galleries/**',
+    'out-package/**',
     'node_modules/**',
     'next-env.d.ts',
     'test-results/**',

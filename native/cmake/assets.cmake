@@ -1,6 +1,14 @@
 # Builds the web interface (web/out) and packs it into generated sources for the executable.
 set(NORV_WEB_DIR ${NORV_REPO_ROOT}/web)
-set(NORV_WEB_OUT ${NORV_WEB_DIR}/out)
+# The export's folder in web/. A build whose web settings differ from the development build's
+# (the package's, scripts/package.sh) exports into a folder of its own, out-<name>.
+set(NORV_WEB_EXPORT_DIR "out" CACHE STRING "Folder in web/ that the web interface is exported into")
+set(NORV_WEB_OUT ${NORV_WEB_DIR}/${NORV_WEB_EXPORT_DIR})
+if(NORV_WEB_EXPORT_DIR STREQUAL "out")
+    set(NORV_WEB_EXPORT_ENV --unset=NORV_WEB_EXPORT_DIR)
+else()
+    set(NORV_WEB_EXPORT_ENV NORV_WEB_EXPORT_DIR=${NORV_WEB_EXPORT_DIR})
+endif()
 set(NORV_ASSET_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/assets)
 set(NORV_ASSET_SOURCES ${NORV_ASSET_DIR}/assets_table.cpp ${NORV_ASSET_DIR}/assets_blob.S)
 
@@ -11,7 +19,7 @@ if(NORV_BUILD_WEB)
     list(FILTER NORV_WEB_INPUTS EXCLUDE REGEX "\\.test\\.tsx?$")
     set(NORV_WEB_STAMP ${CMAKE_CURRENT_BINARY_DIR}/web-build.stamp)
     add_custom_command(OUTPUT ${NORV_WEB_STAMP}
-        COMMAND ${CMAKE_COMMAND} -E env --unset=NORV_GALLERIES NEXT_TELEMETRY_DISABLED=1
+        COMMAND ${CMAKE_COMMAND} -E env --unset=NORV_GALLERIES ${NORV_WEB_EXPORT_ENV} NEXT_TELEMETRY_DISABLED=1
                 "NEXT_PUBLIC_SUPABASE_URL=${NORV_FEEDBACK_URL}"
                 "NEXT_PUBLIC_SUPABASE_PUBLISHABLE_KEY=${NORV_FEEDBACK_KEY}" npm run --silent build
         COMMAND ${CMAKE_COMMAND} -E touch ${NORV_WEB_STAMP}

@@ -58,7 +58,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NORV_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${NORV_WEBSITE_HOST}")
-# The libraries the executable links decide the dependencies (dpkg-shlibdeps).
+# The libraries the executable links decide the dependencies (dpkg-shlibdeps); the programs it
+# runs are declared here: xdg-mime, which makes Norv the handler of its sign-in links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

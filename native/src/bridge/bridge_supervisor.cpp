@@ -33,6 +33,7 @@ BridgeSearch bridge_search(App& app) {
         search.resource_dir = std::filesystem::path(paths->resource_dir());
     }
     search.source_dir = build::SOURCE_DIR;
+    search.on_skipped = [&app](const std::string& text) { log_diagnostics(app, text); };
     return search;
 }
 

@@ -44,4 +44,18 @@ Result<void, FileError> create_new_file(const std::filesystem::path& path);
 // The size of the regular file at `path`; none for anything else or nothing.
 std::optional<std::uintmax_t> regular_file_size(const std::filesystem::path& path);
 
+// Who owns an entry of the file system and what it allows: the owner's user id and the
+// mode as the system reports it (the file type bits above the permission bits).
+struct FileStatus {
+    std::uint32_t owner = 0;
+    std::uint32_t mode = 0;
+};
+
+// The status of what `path` names: of a symbolic link itself unless `follow_links`; none
+// when it cannot be read.
+std::optional<FileStatus> file_status(const std::filesystem::path& path, bool follow_links);
+
+// The user id this process runs as.
+std::uint32_t current_user_id();
+
 } // namespace norv

@@ -1,19 +1,52 @@
-// The Debian package that scripts/package.sh leaves in the build folder: its fields, exactly the
-// files it should hold, and the unpacked executable started in a real window with the stand-in
-// Bridge, finding its icons beside it.
+// The Debian package that scripts/package.sh leaves in its build folder: its fields and the
+// programs it depends on, exactly the files it should hold and nothing of the machine it was
+// built on, and the unpacked executable started in a real window with the stand-in Bridge,
+// finding its icons beside it and sending help feedback only where the package was told to.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { NorvSession, REPO_ROOT, STANDIN_BRIDGE_BIN, makeProfile, waitFor } from '../e2e/lib/norv-driver.mjs';
+import {
+  NorvSession,
+  REPO_ROOT,
+  STANDIN_BRIDGE_BIN,
+  makeProfile,
+  pageSteps,
+  pressKeys,
+  startSignedInShell,
+  waitFor,
+} from '../e2e/lib/norv-driver.mjs';
 
 const run = promisify(execFile);
-const BUILD_DIR = process.env.NORV_BUILD_DIR ?? join(REPO_ROOT, 'build');
+const BUILD_DIR = process.env.NORV_PACKAGE_DIR ?? join(REPO_ROOT, 'build-package');
 const INSTALLED_BINARY = '/usr/lib/norv/norv';
+// Where the development build sends help feedback: the stand-in's loopback address.
+const STANDIN_FEEDBACK = { host: '127.0.0.1', port: 54321 };
+const FEEDBACK_NOT_CONFIGURED = "Feedback isn't configured for this build. Please email us instead.";
+
+// Every program the shell runs by name, as its sources spell them (an argument vector's first
+// element), so that a new one cannot go undeclared.
+function programsRun() {
+  const found = new Set();
+  const visit = (dir) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) visit(path);
+      else if (/\.(cpp|hpp)$/.test(entry.name)) {
+        for (const match of readFileSync(path, 'utf8').matchAll(/\bargv\[\]\s*=\s*\{\s*"([^"]+)"/g)) {
+          found.add(match[1]);
+        }
+      }
+    }
+  };
+  visit(join(REPO_ROOT, 'native/src'));
+  return [...found].sort();
+}
 
 // Every file the package holds, and nothing else: no stand-in, test or source.
 const EXPECTED_FILES = [
@@ -87,6 +120,28 @@ describe('the Debian package', () => {
     for (const library of ['libc6', 'libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libayatana-appindicator3-1', 'libsecret-1-0']) {
       assert.match(depends, new RegExp(`(^|, )${library.replace(/\./g, '\\.')} \\(>= `), `${library} in ${depends}`);
     }
+  });
+
+  test('depends on the package of every program the executable runs', async () => {
+    const programs = programsRun();
+    assert.deepEqual(programs, ['xdg-mime'], 'the programs the shell runs by name');
+    const depends = (await output('dpkg-deb', ['-f', deb, 'Depends'])).trim().split(/,\s*/);
+    for (const program of programs) {
+      // The Debian package that holds the program on this machine: "xdg-utils: /usr/bin/xdg-mime".
+      const path = (await output('sh', ['-c', 'command -v "$1"', 'sh', program])).trim();
+      const owner = (await output('dpkg', ['-S', path])).split(':')[0].trim();
+      assert.ok(
+        depends.some((dependency) => dependency.split(/[\s(|]/)[0] === owner),
+        `${program} comes with ${owner}, which the package depends on: ${depends.join(', ')}`,
+      );
+    }
+  });
+
+  test('keeps no path of the tree it was built from', () => {
+    const executable = readFileSync(join(root, INSTALLED_BINARY));
+    // Nothing under the source tree, so no development Bridge is looked for beside it either.
+    const tree = REPO_ROOT.replace(/\/$/, '');
+    assert.equal(executable.indexOf(Buffer.from(tree)), -1, `the packaged executable names ${tree}`);
   });
 
   test('holds exactly the program, its icons, the desktop entry and the documents, owned by root', async () => {
@@ -176,6 +231,54 @@ describe('the Debian package', () => {
           // Already gone with the shell.
         }
       }
+      rmSync(profile.root, { recursive: true, force: true });
+    }
+  });
+
+  test('sends help feedback to no address it was not given, and says that feedback is not configured', async () => {
+    // Something listening where the development build sends feedback: the stand-in's port.
+    const received = [];
+    const listener = createServer((request, response) => {
+      received.push(`${request.method} ${request.url}`);
+      response.writeHead(500).end();
+    });
+    await new Promise((resolve, reject) => {
+      listener.once('error', reject);
+      listener.listen(STANDIN_FEEDBACK.port, STANDIN_FEEDBACK.host, resolve);
+    });
+    const profile = makeProfile();
+    let shell;
+    try {
+      shell = await startSignedInShell(profile, {
+        binary: join(root, INSTALLED_BINARY),
+        standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: '0' },
+      });
+      const { session } = shell;
+      const { find, press } = pageSteps(() => session);
+      const bodyText = () => session.execute('return document.body.innerText || document.body.textContent;');
+      await press('button[aria-label="Settings menu"]');
+      await press('[role="menuitem"]', /^Help$/);
+      await find('textarea[placeholder="Describe what happened…"]');
+      await press('textarea[placeholder="Describe what happened…"]');
+      await pressKeys(session, ...'The tail froze at night');
+      const message = () => session.execute('return document.querySelector("[role=dialog] textarea")?.value ?? null;');
+      await waitFor(async () => (await message()) === 'The tail froze at night', {
+        what: 'the message in the help dialog',
+        describe: message,
+      });
+      await press('[role="dialog"] button', /^Send feedback$/);
+      const dialogText = () =>
+        session.execute('return [...document.querySelectorAll("[role=dialog]")].map((d) => d.innerText).join("|");');
+      await waitFor(async () => (await dialogText()).includes(FEEDBACK_NOT_CONFIGURED), {
+        what: 'the dialog to say that feedback is not configured',
+        timeoutMs: 30000,
+        describe: async () => `${await dialogText()}; the listener received: ${received.join(', ')}`,
+      });
+      await find('[role="dialog"] button', /^Try again$/);
+      assert.deepEqual(received, [], 'nothing reached the stand-in feedback port');
+    } finally {
+      await shell?.close();
+      await new Promise((resolve) => listener.close(resolve));
       rmSync(profile.root, { recursive: true, force: true });
     }
   });

@@ -68,4 +68,15 @@ std::optional<std::uintmax_t> regular_file_size(const std::filesystem::path& pat
     return static_cast<std::uintmax_t>(info.st_size);
 }
 
+std::optional<FileStatus> file_status(const std::filesystem::path& path, bool follow_links) {
+    struct stat info {};
+    const int failed = follow_links ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (failed != 0) {
+        return std::nullopt;
+    }
+    return FileStatus{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_mode)};
+}
+
+std::uint32_t current_user_id() { return static_cast<std::uint32_t>(::geteuid()); }
+
 } // namespace norv

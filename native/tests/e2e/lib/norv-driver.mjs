@@ -178,10 +178,11 @@ export class NorvSession {
   }
 }
 
-// Runs the executable directly (for example as a second launch) and resolves with its exit code.
-export function runNorv(profile, args = [], { timeoutMs = 20000 } = {}) {
+// Runs the executable (`binary`, by default the one under test) directly, for example as a
+// second launch, and resolves with its exit code.
+export function runNorv(profile, args = [], { timeoutMs = 20000, binary = NORV_BIN } = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(NORV_BIN, args, { env: profile.env, stdio: 'ignore' });
+    const child = spawn(binary, args, { env: profile.env, stdio: 'ignore' });
     const timer = setTimeout(() => {
       child.kill('SIGKILL');
       reject(new Error('the launch did not end'));
@@ -218,14 +219,14 @@ export async function pressKeys(session, ...chords) {
 
 // Signs the running instance in as a user does: the account service's relay link, opened by a
 // second launch that hands it to the running instance and ends. Resolves with the link.
-export async function signInThroughRelay(profile, account) {
+export async function signInThroughRelay(profile, account, { binary = NORV_BIN } = {}) {
   const start = await fetch(
     `${account.url}/auth/relay/start?scheme=corvane-norv&redirect=${encodeURIComponent('corvane-norv://auth/callback')}`,
     { redirect: 'manual' },
   );
   const link = start.headers.get('location');
   if (!link) throw new Error(`the account service gave no relay link (HTTP ${start.status})`);
-  const launch = await runNorv(profile, [link]);
+  const launch = await runNorv(profile, [link], { binary });
   if (launch.code !== 0) throw new Error(`the launch with the relay link ended with ${JSON.stringify(launch)}`);
   return link;
 }
@@ -235,13 +236,15 @@ export async function signInThroughRelay(profile, account) {
 // a session left in the desktop's keyring by an earlier test is dropped first, the first-start
 // welcome is skipped, and the signed-in fleet overview is waited for. `close()` ends the
 // session, the account service and the sidecar, which outlives the shell unless quit from the tray.
-// `accountPort` puts the account service on a fixed port (the one the build sends feedback to).
-export async function startSignedInShell(profile, { standinEnv = {}, user, accountPort } = {}) {
+// `accountPort` puts the account service on a fixed port (the one the build sends feedback to);
+// `binary` starts another build of the executable, such as one unpacked from the package.
+export async function startSignedInShell(profile, { standinEnv = {}, user, accountPort, binary = NORV_BIN } = {}) {
   const account = await startAccountService({ ...(user ? { user } : {}), ...(accountPort ? { port: accountPort } : {}) });
   let session;
   try {
     session = await NorvSession.start(profile, {
       extraEnv: { CORVANE_BRIDGE_BIN: STANDIN_BRIDGE_BIN, CORVANE_ACCOUNT_URL: account.url, ...standinEnv },
+      binary,
     });
     await session.invoke('sign_out');
     await session.execute("localStorage.setItem('corvane:norv:first-visit-seen', '1'); return null;");
@@ -250,7 +253,7 @@ export async function startSignedInShell(profile, { standinEnv = {}, user, accou
       what: 'the first screen',
       timeoutMs: 40000,
     });
-    await signInThroughRelay(profile, account);
+    await signInThroughRelay(profile, account, { binary });
     await waitFor(async () => (await session.count('[data-testid="fleet-overview"]')) === 1, {
       what: 'the signed-in fleet overview',
       timeoutMs: 40000,
