@@ -31,22 +31,36 @@ function preparePage() {
   window.__longTasks = [];
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries())
-      window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
+      window.__longTasks.push({
+        start: entry.startTime,
+        duration: entry.duration,
+      });
   }).observe({ type: "longtask", buffered: true });
 }
 
 const badgeCount = () =>
-  Number(document.querySelector('[data-testid="dock-badge-live-alert-tail"]')?.textContent ?? 0);
+  Number(
+    document.querySelector('[data-testid="dock-badge-live-alert-tail"]')
+      ?.textContent ?? 0,
+  );
 
 async function oneRun(browser, origin) {
   const bridge = await startStandInBridge();
   try {
-    const page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
-    await page.addInitScript(installShellStandIn, { apiBase: bridge.base, session: benchSession() });
+    const page = await (
+      await browser.newContext({ viewport: { width: 1280, height: 800 } })
+    ).newPage();
+    await page.addInitScript(installShellStandIn, {
+      apiBase: bridge.base,
+      session: benchSession(),
+    });
     await page.addInitScript(preparePage);
     await page.goto(`${origin}/`);
     // Online: the Bridge answered and the hub is connected, so alerts reach the page.
-    await page.waitForSelector('[data-testid="bridge-link-status"][data-status="online"]', { timeout: 60_000 });
+    await page.waitForSelector(
+      '[data-testid="bridge-link-status"][data-status="online"]',
+      { timeout: 60_000 },
+    );
     await page.waitForSelector('[role="tabpanel"]', { timeout: 10_000 });
     await page.waitForTimeout(1000);
 
@@ -59,23 +73,34 @@ async function oneRun(browser, origin) {
       headers: { "content-type": "application/json" },
       body: JSON.stringify({ count: ALERTS }),
     });
-    if (raised.status !== 201) throw new Error(`the stand-in refused the burst: HTTP ${raised.status}`);
+    if (raised.status !== 201)
+      throw new Error(`the stand-in refused the burst: HTTP ${raised.status}`);
     const badgeAt = await page.evaluate(
       ({ total, badgeCount }) =>
         new Promise((resolve) => {
           const count = new Function(`return (${badgeCount})()`);
-          const check = () => (count() >= total ? resolve(performance.now()) : setTimeout(check, 20));
+          const check = () =>
+            count() >= total
+              ? resolve(performance.now())
+              : setTimeout(check, 20);
           check();
         }),
       { total: ALERTS, badgeCount: badgeCount.toString() },
     );
     await page.waitForTimeout(SETTLE_MS);
-    const tasks = await page.evaluate((from) => window.__longTasks.filter((task) => task.start >= from), burstAt);
-    const rows = await page.evaluate(() => document.querySelectorAll('[data-testid="live-alert-row"]').length);
+    const tasks = await page.evaluate(
+      (from) => window.__longTasks.filter((task) => task.start >= from),
+      burstAt,
+    );
+    const rows = await page.evaluate(
+      () => document.querySelectorAll('[data-testid="live-alert-row"]').length,
+    );
 
     bridge.child.kill("SIGKILL");
     const killedAt = Date.now();
-    await page.waitForSelector('[data-testid="bridge-offline"]', { timeout: 60_000 });
+    await page.waitForSelector('[data-testid="bridge-offline"]', {
+      timeout: 60_000,
+    });
     const offlineMs = Date.now() - killedAt;
     await page.context().close();
     return {

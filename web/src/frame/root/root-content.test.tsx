@@ -2,7 +2,13 @@ import { act, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useCopilotUiStore } from '@/assistant';
 import type * as ClientCore from '@/client-core';
-import { kvStore, useNorvStore, type AlertItem, type AuditEntry, type MonitoredInterface } from '@/client-core';
+import {
+  kvStore,
+  useNorvStore,
+  type AlertItem,
+  type AuditEntry,
+  type MonitoredInterface,
+} from '@/client-core';
 import { alertItem } from '@/test-support';
 import { alertAge } from './alert-age';
 import { FleetMiniMap } from './fleet-mini-map';
