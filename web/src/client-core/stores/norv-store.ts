@@ -29,6 +29,8 @@ export interface NorvStore extends NorvStoreData {
   setSelectedInterfaceId(id: string | null): void;
   setAlerts(alerts: AlertItem[]): void;
   addAlert(alert: AlertItem): void;
+  /** Puts alerts received in this order at the front, as that many `addAlert` calls would. */
+  addAlerts(alerts: readonly AlertItem[]): void;
   acknowledgeAlert(id: string): void;
   setAlertFilters(filters: Partial<AlertFilters>): void;
   setMetricsTimeRange(range: TimeRange): void;
@@ -84,6 +86,9 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   // concat copies the list in one step; a spread walks it element by element,
   // which a burst of hub alerts into a long list makes the main cost.
   addAlert: (alert) => set((state) => ({ alerts: [alert].concat(state.alerts) })),
+  addAlerts: (alerts) => {
+    if (alerts.length > 0) set((state) => ({ alerts: alerts.slice().reverse().concat(state.alerts) }));
+  },
   acknowledgeAlert: (id) =>
     set((state) => ({
       alerts: state.alerts.map((alert) => (alert.id === id ? { ...alert, acknowledged: true } : alert)),

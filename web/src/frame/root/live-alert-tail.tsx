@@ -2,8 +2,8 @@
 
 import Link from 'next/link';
 import { useMemo } from 'react';
-import { useNorvStore, type NorvStore } from '@/client-core';
-import { EmptyState, cn } from '@/design-system';
+import { useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
+import { EmptyState, cn, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { alertAge, byNewest } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
@@ -19,12 +19,13 @@ const SEVERITY_PILL: Record<string, string> = {
 };
 
 const selectAlerts = (state: NorvStore) => state.alerts;
+// A row's height before it is drawn and measured: one line with its divider.
+const ROW_ESTIMATE_PX = 33;
 
 /** The alerts of this session as they arrive, newest first. */
 export function LiveAlertTail() {
   const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
   const rows = useMemo(() => byNewest(alerts), [alerts]);
-  const now = useAgeClock();
   if (rows.length === 0) {
     return (
       <EmptyState
@@ -33,30 +34,58 @@ export function LiveAlertTail() {
       />
     );
   }
+  return <TailRows rows={rows} />;
+}
+
+/**
+ * The tail's rows in their own scrolling box. Only the rows in or near the view are
+ * drawn, so a tail of thousands costs what a screenful does.
+ */
+function TailRows({ rows }: { rows: readonly AlertItem[] }) {
+  const now = useAgeClock();
+  const { scrollRef, first, end, before, after } = useRowWindow({
+    source: rows,
+    count: rows.length,
+    estimate: ROW_ESTIMATE_PX,
+  });
   return (
-    <ul data-testid="live-alert-tail" className="divide-y divide-border-subtle">
-      {rows.map((alert) => (
-        <li key={alert.id} data-testid="live-alert-row">
-          <Link
-            href={alertDetailHref(alert.id)}
-            className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
+    <div ref={scrollRef} data-testid="live-alert-tail-scroll" className="h-full overflow-auto">
+      <ul
+        data-testid="live-alert-tail"
+        className="divide-y divide-border-subtle"
+        style={{ paddingTop: before, paddingBottom: after }}
+      >
+        {rows.slice(first, end).map((alert, offset) => (
+          <li
+            key={alert.id}
+            data-testid="live-alert-row"
+            data-window-row={first + offset}
+            aria-posinset={first + offset + 1}
+            aria-setsize={rows.length}
           >
-            <span
-              className={cn(
-                'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
-                SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
-              )}
+            <Link
+              href={alertDetailHref(alert.id)}
+              className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
             >
-              {alert.severity.toUpperCase()}
-            </span>
-            <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">{alert.summary}</span>
-            <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
-            <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
-              {alertAge(alert.timestamp, now)}
-            </span>
-          </Link>
-        </li>
-      ))}
-    </ul>
+              <span
+                className={cn(
+                  'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
+                  SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
+                )}
+              >
+                {alert.severity.toUpperCase()}
+              </span>
+              <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">
+                {alert.summary}
+              </span>
+              <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
+              <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
+                {alertAge(alert.timestamp, now)}
+              </span>
+            </Link>
+          </li>
+        ))}
+      </ul>
+    </div>
   );
 }

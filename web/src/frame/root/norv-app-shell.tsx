@@ -18,6 +18,7 @@ import { SessionBridgeGate, useReloadableSession } from '../gate';
 import { OnboardingProvider } from '../onboarding/onboarding-provider';
 import { AnnouncementBar } from '../shell/announcement-bar';
 import { useCopilotUiStore } from '@/assistant';
+import { batchPerFrame } from './frame-batch';
 import { NorvFrame } from './norv-frame';
 
 export const COPILOT_OPEN_KEY = 'corvane:norv:copilot-open';
@@ -35,9 +36,12 @@ export function useRealtimeFeed(account: string | null): void {
   useEffect(() => {
     if (account === null || !isInShell()) return;
     let isCurrent = true;
-    const { setConnected, addAlert } = useNorvStore.getState();
+    const { setConnected, addAlerts } = useNorvStore.getState();
+    // One store update a frame however fast alerts come, so a burst leaves the page time
+    // to probe the Bridge and show what became of it.
+    const hubAlerts = batchPerFrame(addAlerts);
     const unsubscribe = onNorvEvent((event) => {
-      if (event.type === 'new_alert') addAlert(event.alert);
+      if (event.type === 'new_alert') hubAlerts.push(event.alert);
     });
     startConnection().then(
       () => {
@@ -50,6 +54,8 @@ export function useRealtimeFeed(account: string | null): void {
     return () => {
       isCurrent = false;
       unsubscribe();
+      // What came in for the session that ended is not wanted after it.
+      hubAlerts.cancel();
       void stopConnection().catch(() => undefined);
       setConnected(false);
     };

@@ -4,7 +4,8 @@ import Link from 'next/link';
 import { useMemo } from 'react';
 import { useNorvStore, type AlertItem, type AuditEntry, type NorvStore } from '@/client-core';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
-import { EmptyState } from '@/design-system';
+import { EmptyState, useRowWindow } from '@/design-system';
+import { byNewest } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
 
 export const RECENT_EVENTS_ID = 'recent-events';
@@ -37,7 +38,7 @@ export function buildTimeline(alerts: readonly AlertItem[], audit: readonly Audi
       detail: entry.details,
     })),
   ];
-  return events.sort((a, b) => Date.parse(b.timestamp) - Date.parse(a.timestamp));
+  return byNewest(events);
 }
 
 const TIME_FORMAT: Intl.DateTimeFormatOptions = {
@@ -62,14 +63,34 @@ export function RecentEvents() {
       />
     );
   }
+  return <EventRows events={events} />;
+}
+
+// A row's height before it is drawn and measured: one line with its divider.
+const ROW_ESTIMATE_PX = 31;
+
+/** The timeline in its own scrolling box, drawing only the rows in or near the view. */
+function EventRows({ events }: { events: readonly TimelineEvent[] }) {
+  const { scrollRef, first, end, before, after } = useRowWindow({
+    source: events,
+    count: events.length,
+    estimate: ROW_ESTIMATE_PX,
+  });
   return (
-    <ul className="divide-y divide-border-subtle">
-      {events.map((event) => (
-        <li key={event.id}>
-          <EventRow event={event} />
-        </li>
-      ))}
-    </ul>
+    <div ref={scrollRef} className="h-full overflow-auto">
+      <ul className="divide-y divide-border-subtle" style={{ paddingTop: before, paddingBottom: after }}>
+        {events.slice(first, end).map((event, offset) => (
+          <li
+            key={event.id}
+            data-window-row={first + offset}
+            aria-posinset={first + offset + 1}
+            aria-setsize={events.length}
+          >
+            <EventRow event={event} />
+          </li>
+        ))}
+      </ul>
+    </div>
   );
 }
 

@@ -8,6 +8,7 @@ import {
   sessionAccount,
   useNorvStore,
   useSelectionStore,
+  type AlertItem,
   type AuditEntry,
   type MonitoredInterface,
   type SessionStatus,
@@ -15,6 +16,7 @@ import {
 import { alertItem } from '@/test-support';
 import { alertAge } from './alert-age';
 import { FleetMiniMap } from './fleet-mini-map';
+import { HIDDEN_FLUSH_MS } from './frame-batch';
 import { LiveAlertTail } from './live-alert-tail';
 import {
   COPILOT_OPEN_KEY,
@@ -159,6 +161,34 @@ describe('the dock tabs', () => {
   });
 });
 
+describe('a long live alert tail', () => {
+  const TAIL = Array.from({ length: 5000 }, (_, index) => alertItem(`t${index}`, minutesAgo(index / 100)));
+  const drawnIds = () =>
+    screen.getAllByTestId('live-alert-row').map((row) => row.textContent?.match(/summary (t\d+)/)?.[1]);
+
+  it('draws only the rows near the view, and follows the scroll', () => {
+    useNorvStore.setState({ alerts: TAIL });
+    render(<LiveAlertTail />);
+    const drawn = drawnIds();
+    expect(drawn.length).toBeLessThan(60);
+    expect(drawn[0]).toBe('t0');
+
+    const box = screen.getByTestId('live-alert-tail-scroll');
+    Object.defineProperty(box, 'scrollTop', { configurable: true, value: 2500 * 33 });
+    act(() => box.dispatchEvent(new Event('scroll')));
+    const scrolled = drawnIds();
+    expect(scrolled.length).toBeLessThan(60);
+    expect(scrolled).toContain('t2510');
+    expect(scrolled).not.toContain('t0');
+  });
+
+  it('keeps newest first when the store holds alerts out of order', () => {
+    useNorvStore.setState({ alerts: [...TAIL.slice(0, 10)].reverse() });
+    render(<LiveAlertTail />);
+    expect(drawnIds()).toEqual(TAIL.slice(0, 10).map((alert) => alert.id));
+  });
+});
+
 describe('the live alert tail ages', () => {
   function setVisibility(state: 'visible' | 'hidden') {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
@@ -198,13 +228,47 @@ describe('the realtime feed', () => {
         handler({ type: 'new_alert', alert: alertItem('h1', minutesAgo(0)) });
       for (const handler of hub.handlers) handler({ type: 'metric_update', interfaceId: 'adt' });
     });
-    expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['h1']);
+    await vi.waitFor(() => expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['h1']));
     expect(useNorvStore.getState().unacknowledgedCount()).toBe(1);
 
     rerender({ account: null });
     expect(hub.order).toEqual(['unsubscribe', 'stop']);
     expect(useNorvStore.getState().connected).toBe(false);
     expect(hub.handlers.size).toBe(0);
+  });
+
+  const raise = (...alerts: AlertItem[]) =>
+    act(() => {
+      for (const alert of alerts) for (const handler of hub.handlers) handler({ type: 'new_alert', alert });
+    });
+
+  it('applies a burst of hub alerts in one store update, newest first, once the frame comes', async () => {
+    renderHook(() => useRealtimeFeed('user-1'));
+    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+    useNorvStore.setState({ alerts: [alertItem('earlier', minutesAgo(5))] });
+    let updates = 0;
+    const unsubscribe = useNorvStore.subscribe(() => (updates += 1));
+
+    raise(...Array.from({ length: 5000 }, (_, index) => alertItem(`b${index}`, minutesAgo(0))));
+    // Each alert on its own would redraw every reader of the store 5,000 times.
+    expect(updates).toBe(0);
+    await vi.waitFor(() => expect(useNorvStore.getState().alerts).toHaveLength(5001));
+    unsubscribe();
+    expect(updates).toBe(1);
+    const ids = useNorvStore.getState().alerts.map((item) => item.id);
+    expect([ids[0], ids[1], ids[4999], ids[5000]]).toEqual(['b4999', 'b4998', 'b0', 'earlier']);
+    expect(useNorvStore.getState().unacknowledgedCount()).toBe(5001);
+  });
+
+  it('drops the alerts still waiting for their frame when the user signs out', async () => {
+    const { rerender } = renderHook(({ account }: { account: string | null }) => useRealtimeFeed(account), {
+      initialProps: { account: 'user-1' as string | null },
+    });
+    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+    raise(alertItem('late', minutesAgo(0)));
+    rerender({ account: null });
+    await act(() => new Promise<void>((resolve) => setTimeout(resolve, HIDDEN_FLUSH_MS + 50)));
+    expect(useNorvStore.getState().alerts).toEqual([]);
   });
 
   it('leaves the store disconnected when the hub cannot start', async () => {
@@ -269,7 +333,8 @@ describe('the end of a session', () => {
         useNorvStore.getState().setInterfaces([iface(1, 'healthy')]);
         useSelectionStore.getState().setPaneSelection('overview', { kind: 'alert', summary: SUMMARY });
       });
-      expect(screen.getByText(SUMMARY)).toBeTruthy();
+      // Hub alerts reach the store with the next frame.
+      await vi.waitFor(() => expect(screen.getByText(SUMMARY)).toBeTruthy());
 
       rerender({ status: next });
       await act(async () => undefined);
