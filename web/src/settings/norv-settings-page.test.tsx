@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvSuggestionStore } from '@/assistant';
 import type * as ClientCore from '@/client-core';
-import { APPEARANCE_KEY, interceptLeave, kvStore } from '@/client-core';
+import { APPEARANCE_KEY, goBackUnlessHeld, interceptLeave, kvStore } from '@/client-core';
 import { NorvSettingsPage } from './norv-settings-page';
 
 // These walk whole forms with real key presses; a busy machine must not fail them.
@@ -174,6 +174,29 @@ describe('the monitoring form', () => {
       expect(router.push).toHaveBeenCalledWith('/alerts?view=mine');
     } finally {
       link.remove();
+    }
+  });
+
+  it("holds a step back in history (the AI tab's Escape and back arrow) while edits are unsaved", async () => {
+    const user = userEvent.setup();
+    const back = vi.spyOn(window.history, 'back').mockImplementation(() => undefined);
+    try {
+      await renderPage();
+      act(() => goBackUnlessHeld());
+      expect(back).toHaveBeenCalledTimes(1);
+      await user.type(screen.getByLabelText('Volume Minimum (msgs/hr)'), '5');
+      act(() => goBackUnlessHeld());
+      const dialog = await screen.findByRole('dialog', { name: 'Leave without saving?' });
+      await user.click(within(dialog).getByRole('button', { name: 'Stay' }));
+      expect(back).toHaveBeenCalledTimes(1);
+      expect(screen.getByText('Unsaved changes')).toBeInTheDocument();
+      act(() => goBackUnlessHeld());
+      await user.click(
+        within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
+      );
+      expect(back).toHaveBeenCalledTimes(2);
+    } finally {
+      back.mockRestore();
     }
   });
 
