@@ -172,6 +172,16 @@ describe('the monitoring form', () => {
         within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
       );
       expect(router.push).toHaveBeenCalledWith('/alerts?view=mine');
+
+      // A caller with its own way there (a journey of the palette) is left to take it.
+      await user.type(screen.getByLabelText('Volume Minimum (msgs/hr)'), '5');
+      const go = vi.fn();
+      act(() => void interceptLeave('/sources', go));
+      await user.click(
+        within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
+      );
+      expect(go).toHaveBeenCalledTimes(1);
+      expect(router.push).toHaveBeenCalledTimes(1);
     } finally {
       link.remove();
     }

@@ -70,6 +70,10 @@ export function useLeaveGuard(isGuarding: boolean) {
       window.history.back();
       return;
     }
+    if (pendingTarget.go) {
+      pendingTarget.go();
+      return;
+    }
     const url = new URL(pendingTarget.route, window.location.href);
     router.push(url.pathname + url.search + url.hash);
   }, [pendingTarget, router]);
