@@ -1,13 +1,15 @@
 // Leaving the settings page in the real shell: unsaved monitoring edits ask before the
-// activity bar takes the user away, "Stay" keeps them and "Leave without saving" goes; and
-// the assistant's settings link picks the AI tab when the address already names it.
+// activity bar, or the AI tab's Escape and back arrow, take the user away, "Stay" keeps them
+// and "Leave without saving" goes; and the assistant's settings link picks the AI tab when
+// the address already names it.
 // Screenshots go to build/test-output/screens/. Run under scripts/with-desktop.sh.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { makeProfile, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
+import { makeProfile, pressKeys, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+const KEY = { control: "\uE009", escape: "\uE00C" };
 
 describe("leaving the settings page", () => {
   const profile = makeProfile();
@@ -52,8 +54,49 @@ describe("leaving the settings page", () => {
 
   after(() => shell?.close());
 
+  // A real pointer click on the first element the XPath names.
+  const realClick = async (xpath) => {
+    const element = (await session.command("POST", "/element", { using: "xpath", value: xpath }))[ELEMENT];
+    await session.command("POST", `/element/${element}/click`, {});
+  };
+  const path = () => session.execute("return location.pathname");
+  const editVolume = async () => {
+    const volume = await session.execute(
+      "return [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === 'Volume Minimum (msgs/hr)')?.htmlFor",
+    );
+    await type(`[id="${volume}"]`, "5");
+    await waitForText("Unsaved changes");
+  };
+
+  test("the AI tab's Escape and back arrow ask before unsaved monitoring edits are dropped", async () => {
+    // The alert queue, then the settings by their chord: a step back returns to the queue.
+    await open("/alerts");
+    await pressKeys(session, [KEY.control, ","]);
+    await waitFor(async () => (await path()) === "/settings", { what: "the settings page", describe: path });
+    await waitForText("Monitored Interfaces");
+    await editVolume();
+    await realClick('//*[@role="tab" and normalize-space()="AI"]');
+    await waitForText("Press Esc to return to Brisa.");
+
+    // Escape, with the focus on the tab the user just picked.
+    await pressKeys(session, KEY.escape);
+    await waitForText("Leave without saving?", "the question after Escape");
+    assert.equal(await path(), "/settings", "Escape leaves nothing while the question is open");
+    await saveScreenshot("settings-leave-question-escape");
+    // Escape again answers "Stay".
+    await pressKeys(session, KEY.escape);
+    await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: "the question to close" });
+    assert.equal(await path(), "/settings");
+    assert.match(await bodyText(), /Unsaved changes/);
+
+    await realClick('//button[@aria-label="Return to Brisa"]');
+    await waitForText("Leave without saving?", "the question after the back arrow");
+    assert.equal(await path(), "/settings", "the back arrow leaves nothing while the question is open");
+    await realClick('//button[normalize-space()="Leave without saving"]');
+    await waitFor(async () => (await path()) === "/alerts", { what: "the step back to the alerts", describe: path });
+  });
+
   test("unsaved monitoring edits ask before the activity bar leaves, and the panel's settings link picks the AI tab", async () => {
-    const path = () => session.execute("return location.pathname");
     const activityItem = (label) =>
       session.execute(
         `document.querySelector('[aria-label="Activity bar"] button[aria-label="' + arguments[0] + '"]').click(); return null;`,
@@ -61,11 +104,7 @@ describe("leaving the settings page", () => {
       );
     await open("/settings?tab=monitoring");
     await waitForText("Monitored Interfaces");
-    const volume = await session.execute(
-      "return [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === 'Volume Minimum (msgs/hr)')?.htmlFor",
-    );
-    await type(`[id="${volume}"]`, "5");
-    await waitForText("Unsaved changes");
+    await editVolume();
 
     await activityItem("Alerts");
     await waitForText("Leave without saving?");

@@ -1,9 +1,11 @@
 // The real shell in a real window: configuration, command round trips, refusals, hide on
 // close, the second launch and window-state persistence.
 import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
 
 import { startAccountService } from '../../../standins/account/server.mjs';
 import { NorvSession, makeProfile, runNorv, signInThroughRelay, waitFor } from './lib/norv-driver.mjs';
@@ -134,6 +136,52 @@ describe('window state', () => {
         [restored.x, restored.y, restored.width, restored.height],
         [placed.x, placed.y, placed.width, placed.height],
       );
+    } finally {
+      await second.close();
+    }
+  });
+});
+
+describe('window state under a window manager', () => {
+  let windowManager;
+
+  before(async () => {
+    assert.ok(process.env.DISPLAY, 'run under scripts/with-desktop.sh');
+    // Maximizing is the window manager's work, and so is clearing the state of a hidden window.
+    windowManager = spawn('openbox', ['--sm-disable'], { env: process.env, stdio: 'ignore' });
+    await waitFor(
+      async () =>
+        /_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(
+          (await promisify(execFile)('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])).stdout,
+        ),
+      { what: 'the window manager' },
+    );
+  });
+  after(() => windowManager?.kill('SIGTERM'));
+
+  test('a maximized window closed to the tray and then quit comes back maximized', async () => {
+    const profile = makeProfile();
+    const isMaximized = async (session) => (await session.invoke('plugin:window|is_maximized')).value;
+    const first = await NorvSession.start(profile);
+    await first.invoke('plugin:window|toggle_maximize');
+    await waitFor(async () => (await isMaximized(first)) === true, { what: 'the window to maximize' });
+    await first.evaluate('await window.__NORV__.window.getCurrentWindow().close(); return null;');
+    await waitFor(async () => (await first.invoke('plugin:window|is_visible')).value === false, {
+      what: 'the window to hide',
+    });
+    // The window manager drops the state of a withdrawn window a moment after it is hidden.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await first.close();
+    const saved = JSON.parse(
+      readFileSync(join(profile.env.XDG_CONFIG_HOME, 'health.corvane.norv/.window-state.json'), 'utf8'),
+    );
+    assert.equal(saved.main.visible, false);
+    assert.equal(saved.main.maximized, true, 'the state saved at quit is the last one shown');
+
+    const second = await NorvSession.start(profile);
+    try {
+      assert.deepEqual(await second.invoke('plugin:window|is_visible'), { ok: true, value: true });
+      await waitFor(async () => (await isMaximized(second)) === true, { what: 'the window to come back maximized' });
     } finally {
       await second.close();
     }

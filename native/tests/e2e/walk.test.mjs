@@ -2,8 +2,10 @@
 // the default 1280×800 window: each screen is reached from its own entry (the activity bar,
 // the command palette or a link on another screen), and on each the test checks that every
 // control lies inside the window and inside the visible part of any box that clips it, that
-// the page logged no error, and that Escape closes each dialog the screen opens. A picture
-// of each screen goes to build/test-output/screens/walk-<screen>.png.
+// the page logged no error, and that Escape closes each dialog the screen opens. The walk is
+// taken twice, the second time with the assistant pane open beside every screen, which leaves
+// the screens far less room. A picture of each screen goes to
+// build/test-output/screens/walk-<screen>.png (walk-pane-<screen>.png in the second walk).
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
@@ -98,6 +100,12 @@ const SCREENS = [
     link: '[data-testid="live-alert-row"] a[href^="/alerts/"], a[data-testid="live-alert-row"]',
   },
   { name: "overview", path: "/", palette: "Fleet overview" },
+];
+
+// The two walks: the screens alone, then each beside the open assistant pane.
+const WALKS = [
+  { name: "with the assistant pane closed", isPaneOpen: false, prefix: "" },
+  { name: "with the assistant pane open", isPaneOpen: true, prefix: "pane-" },
 ];
 
 // Runs in the page: the controls that a user cannot see or reach without scrolling sideways.
@@ -361,52 +369,76 @@ describe("a walk through every screen at 1280×800", () => {
     await shell?.close();
   });
 
-  for (const screen of SCREENS) {
-    test(`${screen.name}: reached, inside the window, no page error, Escape closes its dialogs`, async () => {
-      await closeEverything();
-      await reach(screen);
-      visited.add(screen.name);
-      await settle();
-      await saveScreenshot(`walk-${screen.name}`, { settleMs: 300 });
+  // Opens or closes the assistant pane with its title-bar button, as a user would.
+  async function setAssistantPane(isOpen) {
+    const toggle = isOpen ? "Show right panel" : "Hide right panel";
+    if ((await session.count(`button[aria-label="${toggle}"]`)) > 0)
+      await clickElement(`button[aria-label="${toggle}"]`);
+    await waitFor(
+      async () =>
+        (await session.count(
+          `button[aria-label="${isOpen ? "Hide right panel" : "Show right panel"}"]`,
+        )) > 0,
+      { what: `the assistant pane to ${isOpen ? "open" : "close"}` },
+    );
+  }
 
-      const outside = await session.execute(
-        `return (${unreachableControls})();`,
-      );
-      assert.deepEqual(outside, [], `controls out of reach on ${screen.path}`);
-
-      for (const dialog of screen.dialogs ?? []) {
-        for (const step of dialog.before ?? []) {
-          await clickButtonByText(step);
-          await settle();
-        }
-        await clickButtonByText(dialog.open);
-        await waitFor(async () => (await openDialogs()) > 0, {
-          what: `what "${dialog.open}" opens`,
-        });
-        await saveScreenshot(
-          `walk-${screen.name}-${dialog.open.toLowerCase().replace(/\W+/g, "-")}`,
-          {
-            settleMs: 200,
-          },
-        );
-        const inDialog = await session.execute(
-          `return (${unreachableControls})();`,
-        );
-        assert.deepEqual(
-          inDialog,
-          [],
-          `controls out of reach in "${dialog.open}"`,
-        );
-        await pressKeys(session, KEY.escape);
-        await waitFor(async () => (await openDialogs()) === 0, {
-          what: `Escape to close "${dialog.open}"`,
+  for (const walk of WALKS) {
+    describe(walk.name, () => {
+      for (const screen of SCREENS) {
+        test(`${screen.name}: reached, inside the window, no page error, Escape closes its dialogs`, async () => {
+          await checkScreen(screen, walk);
         });
       }
-
-      const errors = await session.execute(
-        "const errors = window.__walkErrors.splice(0); return errors;",
-      );
-      assert.deepEqual(errors, [], `page errors on ${screen.path}`);
     });
+  }
+
+  async function checkScreen(screen, walk) {
+    await closeEverything();
+    await reach(screen);
+    visited.add(screen.name);
+    // The pane stays as the walk wants it on every screen, whatever the last one did to it.
+    await setAssistantPane(walk.isPaneOpen);
+    await settle();
+    await saveScreenshot(`walk-${walk.prefix}${screen.name}`, {
+      settleMs: 300,
+    });
+
+    const outside = await session.execute(`return (${unreachableControls})();`);
+    assert.deepEqual(outside, [], `controls out of reach on ${screen.path}`);
+
+    for (const dialog of screen.dialogs ?? []) {
+      for (const step of dialog.before ?? []) {
+        await clickButtonByText(step);
+        await settle();
+      }
+      await clickButtonByText(dialog.open);
+      await waitFor(async () => (await openDialogs()) > 0, {
+        what: `what "${dialog.open}" opens`,
+      });
+      await saveScreenshot(
+        `walk-${walk.prefix}${screen.name}-${dialog.open.toLowerCase().replace(/\W+/g, "-")}`,
+        {
+          settleMs: 200,
+        },
+      );
+      const inDialog = await session.execute(
+        `return (${unreachableControls})();`,
+      );
+      assert.deepEqual(
+        inDialog,
+        [],
+        `controls out of reach in "${dialog.open}"`,
+      );
+      await pressKeys(session, KEY.escape);
+      await waitFor(async () => (await openDialogs()) === 0, {
+        what: `Escape to close "${dialog.open}"`,
+      });
+    }
+
+    const errors = await session.execute(
+      "const errors = window.__walkErrors.splice(0); return errors;",
+    );
+    assert.deepEqual(errors, [], `page errors on ${screen.path}`);
   }
 });

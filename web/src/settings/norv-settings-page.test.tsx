@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvSuggestionStore } from '@/assistant';
 import type * as ClientCore from '@/client-core';
-import { APPEARANCE_KEY, interceptLeave, kvStore } from '@/client-core';
+import { APPEARANCE_KEY, goBackUnlessHeld, interceptLeave, kvStore } from '@/client-core';
 import { NorvSettingsPage } from './norv-settings-page';
 
 // These walk whole forms with real key presses; a busy machine must not fail them.
@@ -172,8 +172,41 @@ describe('the monitoring form', () => {
         within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
       );
       expect(router.push).toHaveBeenCalledWith('/alerts?view=mine');
+
+      // A caller with its own way there (a journey of the palette) is left to take it.
+      await user.type(screen.getByLabelText('Volume Minimum (msgs/hr)'), '5');
+      const go = vi.fn();
+      act(() => void interceptLeave('/sources', go));
+      await user.click(
+        within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
+      );
+      expect(go).toHaveBeenCalledTimes(1);
+      expect(router.push).toHaveBeenCalledTimes(1);
     } finally {
       link.remove();
+    }
+  });
+
+  it("holds a step back in history (the AI tab's Escape and back arrow) while edits are unsaved", async () => {
+    const user = userEvent.setup();
+    const back = vi.spyOn(window.history, 'back').mockImplementation(() => undefined);
+    try {
+      await renderPage();
+      act(() => goBackUnlessHeld());
+      expect(back).toHaveBeenCalledTimes(1);
+      await user.type(screen.getByLabelText('Volume Minimum (msgs/hr)'), '5');
+      act(() => goBackUnlessHeld());
+      const dialog = await screen.findByRole('dialog', { name: 'Leave without saving?' });
+      await user.click(within(dialog).getByRole('button', { name: 'Stay' }));
+      expect(back).toHaveBeenCalledTimes(1);
+      expect(screen.getByText('Unsaved changes')).toBeInTheDocument();
+      act(() => goBackUnlessHeld());
+      await user.click(
+        within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
+      );
+      expect(back).toHaveBeenCalledTimes(2);
+    } finally {
+      back.mockRestore();
     }
   });
 

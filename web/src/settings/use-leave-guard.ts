@@ -2,7 +2,7 @@
 
 import { useRouter } from 'next/navigation';
 import { useCallback, useEffect, useState } from 'react';
-import { setLeaveInterceptor } from '@/client-core';
+import { setLeaveInterceptor, type LeaveTarget } from '@/client-core';
 
 function pathOf(target: string): string | null {
   try {
@@ -25,13 +25,15 @@ function internalLinkTarget(event: MouseEvent): string | null {
 }
 
 /**
- * Asks before in-app navigation leaves the page while `isGuarding`: links, and the frame's
- * own navigation through `interceptLeave`. A move within the same page (another tab of the
- * settings) is not leaving. Returns the target waiting for an answer and the two answers.
+ * Asks before in-app navigation leaves the page while `isGuarding`: links, the frame's own
+ * navigation through `interceptLeave`, and a step back in history through `goBackUnlessHeld`
+ * (the page keeps its tabs out of history, so a step back leaves it). A move within the same
+ * page (another tab of the settings) is not leaving. Returns the target waiting for an answer
+ * and the two answers.
  */
 export function useLeaveGuard(isGuarding: boolean) {
   const router = useRouter();
-  const [pendingTarget, setPendingTarget] = useState<string | null>(null);
+  const [pendingTarget, setPendingTarget] = useState<LeaveTarget | null>(null);
 
   useEffect(() => {
     if (!isGuarding) return;
@@ -45,11 +47,11 @@ export function useLeaveGuard(isGuarding: boolean) {
       // Before the router's own handler sees the click, which would already navigate.
       event.preventDefault();
       event.stopPropagation();
-      setPendingTarget(target);
+      setPendingTarget({ kind: 'route', route: target });
     };
     window.addEventListener('click', handleClick, true);
     const removeInterceptor = setLeaveInterceptor((target) => {
-      if (!isLeaving(target)) return false;
+      if (target.kind === 'route' && !isLeaving(target.route)) return false;
       setPendingTarget(target);
       return true;
     });
@@ -63,8 +65,16 @@ export function useLeaveGuard(isGuarding: boolean) {
 
   const leave = useCallback(() => {
     if (pendingTarget === null) return;
-    const url = new URL(pendingTarget, window.location.href);
     setPendingTarget(null);
+    if (pendingTarget.kind === 'back') {
+      window.history.back();
+      return;
+    }
+    if (pendingTarget.go) {
+      pendingTarget.go();
+      return;
+    }
+    const url = new URL(pendingTarget.route, window.location.href);
     router.push(url.pathname + url.search + url.hash);
   }, [pendingTarget, router]);
 

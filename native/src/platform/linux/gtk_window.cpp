@@ -324,8 +324,12 @@ gboolean GtkWebWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean GtkWebWindow::on_window_state_event(GtkWidget*, GdkEventWindowState* event, gpointer self) {
     auto* window = static_cast<GtkWebWindow*>(self);
-    window->m_maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
-    window->m_fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    // Hiding withdraws the window, and the window manager then drops its maximized and
+    // fullscreen states; the state to keep and save is the one last shown.
+    if (!(event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN)) {
+        window->m_maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+        window->m_fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    }
     if (window->m_options.on_state_changed) {
         window->m_options.on_state_changed();
     }

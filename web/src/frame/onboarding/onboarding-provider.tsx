@@ -2,7 +2,7 @@
 
 import { useRouter } from 'next/navigation';
 import { createContext, useContext, useMemo, useState, type ReactNode } from 'react';
-import { kvStore, setOnboardingSample } from '@/client-core';
+import { interceptLeave, kvStore, setOnboardingSample } from '@/client-core';
 import { FIRST_VISIT_KEY, JOURNEY_PERSIST_KEY, JOURNEY_ROUTE, isJourneyId } from './journeys';
 
 export interface NorvOnboarding {
@@ -44,6 +44,11 @@ function reloadHome(): void {
   window.location.assign('/');
 }
 
+// A page holding unsaved work may ask first; it then starts the journey itself on leaving.
+function leaveFor(route: string, go: () => void): void {
+  if (!interceptLeave(route, go)) go();
+}
+
 export function OnboardingProvider({ children }: { children: ReactNode }) {
   const router = useRouter();
   const [onboardingActive, setOnboardingActive] = useState(false);
@@ -64,17 +69,21 @@ export function OnboardingProvider({ children }: { children: ReactNode }) {
       forceResumeId,
       startJourney: (id) => {
         if (!isJourneyId(id)) return;
-        setOnboardingSample(true);
-        setForceResumeId(null);
-        setActiveJourneyId(id);
-        router.push(JOURNEY_ROUTE[id]);
+        leaveFor(JOURNEY_ROUTE[id], () => {
+          setOnboardingSample(true);
+          setForceResumeId(null);
+          setActiveJourneyId(id);
+          router.push(JOURNEY_ROUTE[id]);
+        });
       },
       resumeJourney: (id) => {
         if (!isJourneyId(id)) return;
-        setOnboardingSample(true);
-        setActiveJourneyId(null);
-        setForceResumeId(id);
-        router.push(JOURNEY_ROUTE[id]);
+        leaveFor(JOURNEY_ROUTE[id], () => {
+          setOnboardingSample(true);
+          setActiveJourneyId(null);
+          setForceResumeId(id);
+          router.push(JOURNEY_ROUTE[id]);
+        });
       },
       completeJourney: finish,
       skipJourney: finish,

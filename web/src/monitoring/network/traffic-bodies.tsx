@@ -15,19 +15,23 @@ interface ThroughputRow {
 }
 
 const THROUGHPUT_COLUMNS: DataTableColumn<ThroughputRow>[] = [
-  { key: 'interfaceId', header: 'Interface', sortable: true },
+  { key: 'interfaceId', width: '200px', minWidth: 120, header: 'Interface', sortable: true },
   {
     key: 'messages',
+    width: '110px',
+    minWidth: 80,
     header: 'Messages',
     sortable: true,
     numeric: true,
     cell: (v) => formatCount(v as number),
   },
-  { key: 'errorRate', header: 'Errors / messages', align: 'right' },
-  { key: 'validationMode', header: 'Validation mode' },
-  { key: 'hoursWithTraffic', header: 'Hours with traffic', align: 'right' },
+  { key: 'errorRate', width: '130px', minWidth: 90, header: 'Errors / messages', align: 'right' },
+  { key: 'validationMode', width: '130px', minWidth: 90, header: 'Validation mode' },
+  { key: 'hoursWithTraffic', width: '130px', minWidth: 90, header: 'Hours with traffic', align: 'right' },
   {
     key: 'series',
+    width: '120px',
+    minWidth: 110,
     header: 'Volume',
     cell: (v) => {
       const values = v as number[];
@@ -67,6 +71,8 @@ export function ThroughputBody({ data }: { data: ThroughputReport }) {
           'messages',
           'interfaceId',
         ]}
+        // Beside the assistant pane the columns give way rather than scroll sideways.
+        fitWidth
         getRowId={(row) => row.interfaceId}
       />
     </div>

@@ -10,6 +10,8 @@ type SourceRow = MessageSource & { rowId: string };
 const SOURCE_COLUMNS: DataTableColumn<SourceRow>[] = [
   {
     key: 'sourceType',
+    width: '220px',
+    minWidth: 160,
     header: 'Source',
     sortable: true,
     cell: (_, row) => (
@@ -21,6 +23,8 @@ const SOURCE_COLUMNS: DataTableColumn<SourceRow>[] = [
   },
   {
     key: 'interfaceId',
+    width: '200px',
+    minWidth: 120,
     header: 'Interface',
     sortable: true,
     cell: (_, row) =>
@@ -35,6 +39,8 @@ const SOURCE_COLUMNS: DataTableColumn<SourceRow>[] = [
   },
   {
     key: 'isRunning',
+    width: '110px',
+    minWidth: 90,
     header: 'Status',
     sortable: true,
     cell: (_, row) => {
@@ -44,6 +50,8 @@ const SOURCE_COLUMNS: DataTableColumn<SourceRow>[] = [
   },
   {
     key: 'messagesReceived',
+    width: '100px',
+    minWidth: 80,
     header: 'Messages',
     sortable: true,
     numeric: true,
@@ -51,6 +59,8 @@ const SOURCE_COLUMNS: DataTableColumn<SourceRow>[] = [
   },
   {
     key: 'errorCount',
+    width: '80px',
+    minWidth: 64,
     header: 'Errors',
     sortable: true,
     numeric: true,
@@ -58,12 +68,21 @@ const SOURCE_COLUMNS: DataTableColumn<SourceRow>[] = [
   },
   {
     key: 'consecutiveFailures',
+    width: '110px',
+    minWidth: 80,
     header: 'Consecutive failures',
     sortable: true,
     numeric: true,
     cell: (v) => formatCount(v as number),
   },
-  { key: 'lastMessageAt', header: 'Last message', sortable: true, cell: (v) => formatDateTime(v as string) },
+  {
+    key: 'lastMessageAt',
+    width: '170px',
+    minWidth: 120,
+    header: 'Last message',
+    sortable: true,
+    cell: (v) => formatDateTime(v as string),
+  },
 ];
 
 export function SourcesTable(props: {
@@ -86,6 +105,8 @@ export function SourcesTable(props: {
       columns={SOURCE_COLUMNS}
       density={props.density}
       stickyFirstColumn
+      // Beside the assistant pane the columns give way rather than scroll sideways.
+      fitWidth
       getRowId={(row) => row.rowId}
       onRowSelect={props.onOpen}
       onRowOpen={props.onOpen}
@@ -118,45 +139,59 @@ export function ConfigTable(props: {
   onConfigure: (config: SourceConfigRecord) => void;
 }) {
   const columns: DataTableColumn<SourceConfigRecord & { action: string }>[] = [
-    { key: 'name', header: 'Source', sortable: true },
+    { key: 'name', width: '200px', minWidth: 140, header: 'Source', sortable: true },
     {
       key: 'validationMode',
+      width: '120px',
+      minWidth: 96,
       header: 'Validation',
       sortable: true,
       cell: (v) => (v ? String(v) : <Unset word="compatibility" />),
     },
     {
       key: 'profile',
+      width: '130px',
+      minWidth: 90,
       header: 'Profile',
       sortable: true,
       cell: (v) => (v ? String(v) : <Unset word="spec only" />),
     },
     {
       key: 'silenceThreshold',
+      width: '130px',
+      minWidth: 96,
       header: 'Silence threshold',
       sortable: true,
       cell: (v) => (v ? String(v) : <Unset word="disarmed" />),
     },
     {
       key: 'quietHours',
+      width: '140px',
+      minWidth: 96,
       header: 'Quiet hours (UTC)',
       sortable: true,
       cell: (v) => (v ? String(v) : <Unset word="none" />),
     },
     {
       key: 'alertOnWarnings',
+      width: '100px',
+      minWidth: 80,
       header: 'Warn alerts',
       sortable: true,
       cell: (v) => <OnOff on={v as boolean} />,
     },
     {
       key: 'trackOrderLinkage',
+      width: '110px',
+      minWidth: 90,
       header: 'Order linkage',
       sortable: true,
       cell: (v) => <OnOff on={v as boolean} />,
     },
     {
       key: 'action',
+      width: '110px',
+      minWidth: 110,
       header: '',
       cell: (_, row) => (
         <Button
@@ -187,6 +222,7 @@ export function ConfigTable(props: {
       // The settings give way first; the "Configure" button keeps its whole width, since a
       // cut-off button cannot be pressed.
       truncationOrder={CONFIG_TRUNCATION}
+      fitWidth
       getRowId={(row, index) => `${row.name}#${index}`}
     />
   );

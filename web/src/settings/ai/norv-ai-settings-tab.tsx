@@ -1,7 +1,7 @@
 'use client';
 
 import { useCallback, useEffect } from 'react';
-import type { DownloadOutcome } from '@/client-core';
+import { goBackUnlessHeld, type DownloadOutcome } from '@/client-core';
 import {
   aiSettingsClient,
   downloadJsonArtifact,
@@ -33,8 +33,9 @@ export function savedResult(done: string, subject: string, outcome: DownloadOutc
   return { success: false, message: `${subject} could not be saved: ${outcome.message}` };
 }
 
+// A step back in history, which the settings page may hold to ask about unsaved edits first.
 function returnToBrisa(): void {
-  window.history.back();
+  goBackUnlessHeld();
 }
 
 /** This product's assistant settings: its history, its runs and its way back to the assistant. */
