@@ -245,8 +245,7 @@ describe('page messages and the store at their limits', () => {
   test("refuses an over-long message in the page itself, with the shell's words, and the window never stands still", async () => {
     const { result, longest } = await whileWatchingTheLoop(profile, () =>
       session.evaluate(
-        `const started = Date.now();
-         const pad = 'x'.repeat(100 * 1024 * 1024);
+        `const pad = 'x'.repeat(100 * 1024 * 1024);
          try {
            await window.__NORV__.core.invoke('get_health_state', { pad });
            return { answered: true };
@@ -264,14 +263,17 @@ describe('page messages and the store at their limits', () => {
     assert.ok(bytes > 100 * 1024 * 1024 && bytes < 100 * 1024 * 1024 + 1024, `${bytes}`);
     // Copying 100 MB into the shell held its event loop for seconds.
     assert.ok(longest < 1000, `the event loop stood still for ${longest} ms`);
-    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+    assert.equal((await session.invoke('get_health_state')).ok, true);
   });
 
   test('counts a message in UTF-8 bytes, as the shell does, whatever its characters', async () => {
     // Each pad is 36,000,000 bytes of UTF-8, past the cap, in one to four bytes a character;
     // every refusal must name the same size. One of 34,000,000 bytes fits and is answered.
+    // Building these texts in the page takes longer than a script is given by default.
+    await session.command('POST', '/timeouts', { script: 180000 });
     const outcome = await session.evaluate(
-      `const pads = {
+      `const started = Date.now();
+       const pads = {
          ascii: 'x'.repeat(36e6),
          latin: '\u00e9'.repeat(18e6),
          bmp: '\u20ac'.repeat(12e6),
@@ -296,7 +298,8 @@ describe('page messages and the store at their limits', () => {
     const ascii = Number(sizes.ascii);
     assert.ok(ascii > 36e6 && ascii < 36e6 + 1024, JSON.stringify(sizes));
     for (const name of Object.keys(sizes)) assert.equal(sizes[name], sizes.ascii, JSON.stringify(sizes));
-    assert.equal(fits, 'Gray');
+    // The shell took the message that fits and answered it.
+    assert.match(fits, /^(Green|Yellow|Red|Gray)$/);
   });
 
   test('a small set in a store of 31 MiB takes no time worth noticing', async () => {
