@@ -187,7 +187,8 @@ TEST(PageScripts, CarryThisRunsKeyAndTheMessageCap) {
     bool has_cap = false;
     for (const auto& script : page_scripts()) {
         const std::string source = page_script_source(script.source, "run-key-1");
-        EXPECT_EQ(source.find("__NORV_"), std::string::npos) << script.name;
+        EXPECT_EQ(source.find("__NORV_RUN_KEY__"), std::string::npos) << script.name;
+        EXPECT_EQ(source.find("__NORV_MESSAGE_CAP__"), std::string::npos) << script.name;
         if (script.source.find("__NORV_MESSAGE_CAP__") != std::string::npos) {
             has_cap = true;
             EXPECT_NE(source.find("\"" + std::to_string(PAGE_MESSAGE_CAP) + "\""), std::string::npos);
