@@ -8,9 +8,43 @@
   var listeners = new Map();
   var nextListenerId = 1;
 
+  // The largest message the shell reads, in UTF-8 bytes. A larger one is refused here,
+  // with the shell's own words, before it is posted: the shell would copy it whole before
+  // it could refuse it, and the window would stand still meanwhile.
+  var MESSAGE_CAP = Number("__NORV_MESSAGE_CAP__");
+
+  // The message's size in UTF-8 bytes, as the shell receives it. JSON text holds no lone
+  // surrogates, so a pair is one four-byte character.
+  function utf8Bytes(text) {
+    if (/^[\u0000-\u007f]*$/.test(text)) return text.length;
+    var bytes = 0;
+    for (var i = 0; i < text.length; i++) {
+      var unit = text.charCodeAt(i);
+      if (unit < 0x80) bytes += 1;
+      else if (unit < 0x800) bytes += 2;
+      else if (unit >= 0xd800 && unit < 0xdc00 && i + 1 < text.length) {
+        bytes += 4;
+        i++;
+      } else bytes += 3;
+    }
+    return bytes;
+  }
+
+  function tooLarge(message) {
+    // Every code unit is at least one byte and at most three, so only a message between a
+    // third of the cap and the cap needs counting to know that it fits.
+    if (message.length * 3 <= MESSAGE_CAP) return null;
+    var bytes = utf8Bytes(message);
+    if (bytes <= MESSAGE_CAP) return null;
+    return "invalid message from the page: it is " + bytes + " bytes long, more than the " + MESSAGE_CAP +
+      " a message may be";
+  }
+
   function post(kind, cmd, args) {
     if (!channel) return Promise.reject("the shell is not available");
     var message = JSON.stringify({ key: RUN_KEY, kind: kind, cmd: cmd, args: args === undefined ? {} : args });
+    var refusal = tooLarge(message);
+    if (refusal) return Promise.reject(refusal);
     return channel.postMessage(message).then(function (reply) {
       var answer = JSON.parse(reply);
       if (answer.ok) return answer.value;

@@ -5,6 +5,7 @@
 #include "bridge/bridge_state.hpp"
 #include "build_settings.hpp"
 #include "commands/diagnostics_log.hpp"
+#include "platform/file_io.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -199,8 +200,7 @@ void stop_bridge(App& app) {
 
 std::filesystem::path bridge_log_path(const Paths* paths) {
     const auto dir = corvane_logs_dir(paths);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    (void)create_private_dir(dir);
     return dir / "bridge.log";
 }
 

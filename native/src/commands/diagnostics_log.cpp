@@ -1,5 +1,6 @@
 #include "commands/diagnostics_log.hpp"
 
+#include "core/text.hpp"
 #include "platform/file_io.hpp"
 
 #include <filesystem>
@@ -37,12 +38,7 @@ std::filesystem::path corvane_logs_dir(const Paths* paths) { return corvane_dir(
 
 Result<void> append_line(const std::filesystem::path& dir, const std::string& file_name,
                          const std::string& text) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        if (!ec) {
-            ec = std::make_error_code(std::errc::not_a_directory);
-        }
+    if (const auto ec = create_private_dir(dir)) {
         return make_error("Cannot create log dir: " + ec.message());
     }
     return append_log_text(dir / file_name, text + "\n", {});
@@ -52,19 +48,6 @@ namespace {
 
 constexpr const char* DIAGNOSTICS_FILE = "diagnostics.log";
 
-// The length of the longest prefix of `text` of at most `limit` bytes that does not end
-// inside a UTF-8 sequence.
-std::size_t utf8_prefix(std::string_view text, std::size_t limit) {
-    if (limit >= text.size()) {
-        return text.size();
-    }
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return end;
-}
-
 } // namespace
 
 std::string diagnostics_entry(std::string_view text) {
@@ -72,18 +55,13 @@ std::string diagnostics_entry(std::string_view text) {
         return std::string(text);
     }
     const std::string marker = " [cut: " + std::to_string(text.size()) + " bytes in all]";
-    std::string entry(text.substr(0, utf8_prefix(text, DIAGNOSTICS_ENTRY_CAP - marker.size())));
+    std::string entry(utf8_prefix(text, DIAGNOSTICS_ENTRY_CAP - marker.size()));
     return entry + marker;
 }
 
 Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::string_view text,
                                       std::size_t rotate_at) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        if (!ec) {
-            ec = std::make_error_code(std::errc::not_a_directory);
-        }
+    if (const auto ec = create_private_dir(dir)) {
         return make_error("Cannot create log dir: " + ec.message());
     }
     const auto path = dir / DIAGNOSTICS_FILE;
@@ -91,6 +69,7 @@ Result<void> append_diagnostics_entry(const std::filesystem::path& dir, std::str
     if (auto size = regular_file_size(path); size && *size > 0 && *size + line.size() > rotate_at) {
         auto previous = path;
         previous += ".1";
+        std::error_code ec;
         std::filesystem::rename(path, previous, ec);
     }
     return append_log_text(path, line, AppendOptions{0600, true, true, true});

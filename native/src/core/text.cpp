@@ -30,4 +30,20 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    // A character takes at most four bytes, so it began at most three bytes before the
+    // limit; a longer run of continuation bytes is not UTF-8 and is cut where it stands.
+    std::size_t end = limit;
+    while (end > 0 && limit - end < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        end = limit;
+    }
+    return text.substr(0, end);
+}
+
 } // namespace norv

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace norv {
 
@@ -40,6 +41,12 @@ Result<void, FileError> append_to_file(const std::filesystem::path& path, std::s
 // Creates an empty file at `path`, readable by all and writable by its owner. Fails on any
 // existing entry, a dangling link included, so nothing is ever replaced.
 Result<void, FileError> create_new_file(const std::filesystem::path& path);
+
+// Creates the folder `dir` (and its missing parents, with the usual mode) readable by its
+// owner only, and tightens an existing folder of the owner's that others may read, as an
+// earlier version left it. A symbolic link to a folder is followed and left as it is.
+// Fails when `dir` cannot be created or is not a folder.
+std::error_code create_private_dir(const std::filesystem::path& dir);
 
 // The size of the regular file at `path`; none for anything else or nothing.
 std::optional<std::uintmax_t> regular_file_size(const std::filesystem::path& path);

@@ -2,9 +2,19 @@
 
 #include "core/result.hpp"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace norv {
+
+// A notice's title and body are each cut to this many bytes: a notification shows a few
+// lines, and whatever is held or sent for one stays small however long the text it was given.
+inline constexpr std::size_t NOTICE_TEXT_CAP = 4096;
+
+// The text as a notice carries it: unchanged up to the cap; longer text is cut at a
+// character boundary and ends with "…", within the cap.
+std::string notice_text(std::string_view text);
 
 // Desktop notifications. Safe to call from any thread.
 class Notifier {

@@ -3,9 +3,9 @@
 #include "platform/bounded_file.hpp"
 #include "shell/store_file_refusal.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <optional>
 
 namespace norv {
 
@@ -32,6 +32,7 @@ Result<void> StoreComponent::read_file(OpenStore& store) const {
     auto file = read_bounded_file(store.path, STORE_FILE_CAP);
     if (file.status == FileReadStatus::Missing) {
         store.values = OrderedJson::object();
+        store.recount();
         return ok();
     }
     if (file.status == FileReadStatus::Failed) {
@@ -42,6 +43,7 @@ Result<void> StoreComponent::read_file(OpenStore& store) const {
         auto parsed = parse_ordered_json(file.text);
         if (parsed && parsed->is_object()) {
             store.values = std::move(parsed).value();
+            store.recount();
             return ok();
         }
         refusal = "store file " + store.path.string() + " is not a JSON object" +
@@ -55,6 +57,7 @@ Result<void> StoreComponent::read_file(OpenStore& store) const {
     }
     std::cerr << "Norv: " << refusal << "; it was set aside as " << moved->string() << std::endl;
     store.values = OrderedJson::object();
+    store.recount();
     return ok();
 }
 
@@ -62,6 +65,21 @@ namespace {
 
 std::string file_text(const OrderedJson& values) {
     return values.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+// The file text of a store with no values: "{}".
+constexpr std::size_t EMPTY_FILE_BYTES = 2;
+
+// What one entry adds to the file text. The file is written with an indent of two, so an
+// entry is its key, ": ", its value with every line break inside it indented two further,
+// and the line break and indent before it, and the comma after it (where the last entry's
+// comma stands for the line break before the closing brace):
+// "{\n  \"k\": v,\n  \"l\": w\n}" is 2 + (4 + 2 + |"k"| + |v|) + (4 + 2 + |"l"| + |w|).
+std::size_t entry_bytes(const std::string& key, const OrderedJson& value) {
+    const std::string key_text = file_text(OrderedJson(key));
+    const std::string value_text = file_text(value);
+    const auto line_breaks = static_cast<std::size_t>(std::count(value_text.begin(), value_text.end(), '\n'));
+    return key_text.size() + value_text.size() + 2 * line_breaks + 6;
 }
 
 // A file larger than the store reads back at start would be set aside then, and every
@@ -76,6 +94,36 @@ Result<void> check_file_size(const std::filesystem::path& path, std::size_t size
 }
 
 } // namespace
+
+void StoreComponent::OpenStore::recount() {
+    entry_bytes.clear();
+    file_bytes = EMPTY_FILE_BYTES;
+    for (const auto& [key, value] : values.items()) {
+        const std::size_t bytes = ::norv::entry_bytes(key, value);
+        entry_bytes[key] = bytes;
+        file_bytes += bytes;
+    }
+}
+
+void StoreComponent::OpenStore::put(const std::string& key, OrderedJson value, std::size_t bytes) {
+    if (auto existing = entry_bytes.find(key); existing != entry_bytes.end()) {
+        file_bytes -= existing->second;
+    }
+    values[key] = std::move(value);
+    entry_bytes[key] = bytes;
+    file_bytes += bytes;
+}
+
+bool StoreComponent::OpenStore::erase(const std::string& key) {
+    auto existing = entry_bytes.find(key);
+    if (existing == entry_bytes.end()) {
+        return false;
+    }
+    file_bytes -= existing->second;
+    entry_bytes.erase(existing);
+    values.erase(key);
+    return true;
+}
 
 Result<void> StoreComponent::write_file(const OpenStore& store) const {
     const std::string text = file_text(store.values);
@@ -155,23 +203,18 @@ Result<Json> StoreComponent::call(const std::string& command, const Json& args) 
     if (command == "set") {
         // A value that would make the file too large to read back is refused before it is
         // taken, so the values in memory can always be saved.
-        std::optional<OrderedJson> previous;
-        if (auto existing = store.values.find(key); existing != store.values.end()) {
-            previous = *existing;
-        }
-        store.values[key] = args.value("value", Json());
-        if (auto fits = check_file_size(store.path, file_text(store.values).size()); !fits) {
-            if (previous) {
-                store.values[key] = std::move(*previous);
-            } else {
-                store.values.erase(key);
-            }
+        OrderedJson value = args.value("value", Json());
+        const std::size_t added = entry_bytes(key, value);
+        const auto existing = store.entry_bytes.find(key);
+        const std::size_t replaced = existing == store.entry_bytes.end() ? 0 : existing->second;
+        if (auto fits = check_file_size(store.path, store.file_bytes - replaced + added); !fits) {
             return make_error(fits.error());
         }
+        store.put(key, std::move(value), added);
         return changed();
     }
     if (command == "delete") {
-        bool existed = store.values.erase(key) > 0;
+        bool existed = store.erase(key);
         auto result = changed();
         return result ? Json(existed) : result;
     }
@@ -193,6 +236,7 @@ Result<Json> StoreComponent::call(const std::string& command, const Json& args) 
     }
     if (command == "clear" || command == "reset") {
         store.values = OrderedJson::object();
+        store.recount();
         return changed();
     }
     if (command == "save") {

@@ -3,6 +3,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -25,6 +26,15 @@ private:
         std::filesystem::path path;
         OrderedJson values = OrderedJson::object();
         bool auto_save = false;
+        // The size of the file text the values make, kept as they change, and what each
+        // entry adds to it: a set checks the cap without writing the whole store out.
+        std::size_t file_bytes = 0;
+        std::map<std::string, std::size_t> entry_bytes;
+
+        // Counts the size again from the values, after they were replaced whole.
+        void recount();
+        void put(const std::string& key, OrderedJson value, std::size_t bytes);
+        bool erase(const std::string& key);
     };
 
     Result<std::filesystem::path> resolve(const Json& name) const;

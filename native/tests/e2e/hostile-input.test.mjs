@@ -39,6 +39,35 @@ function rssMiB(pid) {
   return line ? Number(line[1]) / 1024 : 0;
 }
 
+// How long the shell's event loop takes to answer a peer on the instance socket, in ms: the
+// loop that runs the window reads the peer, so this is how long the window stands still.
+// The message is not one a launch sends, so the window is not brought forward.
+function instanceAnswerMs(profile) {
+  const started = Date.now();
+  return new Promise((resolve) => {
+    const peer = connect(socketPath(profile));
+    peer.on('error', () => resolve(Date.now() - started));
+    peer.on('connect', () => peer.end('ping'));
+    peer.on('data', () => {});
+    peer.on('close', () => resolve(Date.now() - started));
+  });
+}
+
+// Runs `work` while asking the instance socket for an answer over and over; resolves with
+// what `work` gave and the longest answer time seen.
+async function whileWatchingTheLoop(profile, work) {
+  let done = false;
+  const running = work().finally(() => {
+    done = true;
+  });
+  let longest = 0;
+  while (!done) {
+    longest = Math.max(longest, await instanceAnswerMs(profile));
+    await sleep(20);
+  }
+  return { result: await running, longest };
+}
+
 function mkfifo(path) {
   const made = spawn('mkfifo', [path]);
   return new Promise((resolve, reject) =>
@@ -199,6 +228,99 @@ describe('page calls and files', () => {
     assert.equal(reply.value.ok, false);
     assert.match(reply.value.error, /^invalid message from the page: it is \d+ bytes long, more than the 34603008 a message may be$/);
     assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+  });
+});
+
+describe('page messages and the store at their limits', () => {
+  const profile = makeProfile();
+  let session;
+
+  before(async () => {
+    session = await NorvSession.start(profile);
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test("refuses an over-long message in the page itself, with the shell's words, and the window never stands still", async () => {
+    const { result, longest } = await whileWatchingTheLoop(profile, () =>
+      session.evaluate(
+        `const pad = 'x'.repeat(100 * 1024 * 1024);
+         try {
+           await window.__NORV__.core.invoke('get_health_state', { pad });
+           return { answered: true };
+         } catch (error) {
+           return { refused: String(error) };
+         }`,
+      ),
+    );
+    assert.equal(result.ok, true, JSON.stringify(result).slice(0, 300));
+    const match = /^invalid message from the page: it is (\d+) bytes long, more than the 34603008 a message may be$/.exec(
+      result.value.refused,
+    );
+    assert.ok(match, JSON.stringify(result.value).slice(0, 300));
+    const bytes = Number(match[1]);
+    assert.ok(bytes > 100 * 1024 * 1024 && bytes < 100 * 1024 * 1024 + 1024, `${bytes}`);
+    // Copying 100 MB into the shell held its event loop for seconds.
+    assert.ok(longest < 1000, `the event loop stood still for ${longest} ms`);
+    assert.equal((await session.invoke('get_health_state')).ok, true);
+  });
+
+  test('counts a message in UTF-8 bytes, as the shell does, whatever its characters', async () => {
+    // Each pad is 36,000,000 bytes of UTF-8, past the cap, in one to four bytes a character;
+    // every refusal must name the same size. One of 34,000,000 bytes fits and is answered.
+    // Building these texts in the page takes longer than a script is given by default.
+    await session.command('POST', '/timeouts', { script: 180000 });
+    const outcome = await session.evaluate(
+      `const started = Date.now();
+       const pads = {
+         ascii: 'x'.repeat(36e6),
+         latin: '\u00e9'.repeat(18e6),
+         bmp: '\u20ac'.repeat(12e6),
+         astral: '\u{1F600}'.repeat(9e6),
+         mixed: 'a\u00e9\u20ac\u{1F600}'.repeat(3.6e6),
+       };
+       const refusals = {};
+       for (const [name, pad] of Object.entries(pads)) {
+         refusals[name] = await window.__NORV__.core.invoke('get_health_state', { pad }).then(
+           () => 'answered',
+           (error) => String(error),
+         );
+       }
+       const fits = await window.__NORV__.core.invoke('get_health_state', { pad: '\u00e9'.repeat(17e6) });
+       return { refusals, fits };`,
+    );
+    assert.equal(outcome.ok, true, JSON.stringify(outcome).slice(0, 300));
+    const { refusals, fits } = outcome.value;
+    const sizes = Object.fromEntries(
+      Object.entries(refusals).map(([name, text]) => [name, /it is (\d+) bytes long/.exec(text)?.[1] ?? text]),
+    );
+    const ascii = Number(sizes.ascii);
+    assert.ok(ascii > 36e6 && ascii < 36e6 + 1024, JSON.stringify(sizes));
+    for (const name of Object.keys(sizes)) assert.equal(sizes[name], sizes.ascii, JSON.stringify(sizes));
+    // The shell took the message that fits and answered it.
+    assert.match(fits, /^(Green|Yellow|Red|Gray)$/);
+  });
+
+  test('a small set in a store of 31 MiB takes no time worth noticing', async () => {
+    const outcome = await session.evaluate(
+      `const store = await window.__NORV__.store.load('large-store.json', { autoSave: false });
+       const mebibyte = 'v'.repeat(1024 * 1024 - 64);
+       for (let i = 0; i < 31; i += 1) await store.set('filler-' + i, mebibyte);
+       const times = [];
+       for (let i = 0; i < 40; i += 1) {
+         const started = performance.now();
+         await store.set('norv:sources:density', i % 2 ? 'compact' : 'comfortable');
+         times.push(performance.now() - started);
+       }
+       times.sort((a, b) => a - b);
+       return { median: times[20], value: await store.get('norv:sources:density'), length: await store.length() };`,
+    );
+    assert.equal(outcome.ok, true, JSON.stringify(outcome));
+    assert.equal(outcome.value.value, 'compact');
+    assert.equal(outcome.value.length, 32);
+    // Writing the whole store out to measure it took 160 ms and more for each set.
+    assert.ok(outcome.value.median < 40, `a set took ${outcome.value.median} ms`);
   });
 });
 

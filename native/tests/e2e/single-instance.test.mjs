@@ -55,3 +55,37 @@ test('a socket left by a killed instance is replaced by the next start', async (
     await stop(second);
   }
 });
+
+test('a launch whose links are too long for the running instance says so at once', async () => {
+  const profile = makeProfile();
+  const first = launch(profile);
+  const socket = join(profile.env.XDG_RUNTIME_DIR, 'health.corvane.norv.sock');
+  try {
+    await waitFor(() => existsSync(socket), { what: 'the instance socket' });
+    // Nine links of 120 KB: each alone fits, together they pass the 1 MiB the running
+    // instance reads from one launch.
+    const links = Array.from(
+      { length: 9 },
+      (_, i) => `corvane-norv://auth/callback?token=${String(i).repeat(120 * 1024)}`,
+    );
+    const started = Date.now();
+    const second = spawn(NORV_BIN, links, { env: profile.env, stdio: ['ignore', 'ignore', 'pipe'] });
+    let stderr = '';
+    second.stderr.on('data', (chunk) => (stderr += chunk));
+    const outcome = await Promise.race([
+      new Promise((resolve) => second.on('exit', (code, signal) => resolve({ code, signal }))),
+      sleep(15000).then(() => 'still running'),
+    ]);
+    if (outcome === 'still running') second.kill('SIGKILL');
+    const ms = Date.now() - started;
+    assert.notEqual(outcome, 'still running');
+    assert.notEqual(outcome.code, 0, stderr);
+    assert.match(stderr, /the link is too long: this launch would hand \d+ bytes to the running Norv, more than the 1048576 it accepts/);
+    assert.doesNotMatch(stderr, /did not answer/);
+    assert.ok(ms < 5000, `the launch took ${ms} ms`);
+    // The running instance goes on taking launches.
+    assert.deepEqual(await runNorv(profile), { code: 0, signal: null });
+  } finally {
+    await stop(first);
+  }
+});

@@ -234,6 +234,42 @@ TEST(LibnotifyNotifier, ShowsTitleAndBodyUnderTheNameNorv) {
     }
 }
 
+TEST(LibnotifyNotifier, CutsALongTitleAndBodyToAFewKilobytesAtACharacterBoundary) {
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string at_cap(NOTICE_TEXT_CAP, 'a');
+    // 4,092 bytes of "b" and then euro signs: the cut at 4,093 bytes falls inside the first one.
+    const std::string split = std::string(NOTICE_TEXT_CAP - 4, 'b') + euro + euro;
+    const std::string huge(std::size_t(16) << 20, 'c');
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Lab feed rejects", "Lab feed rejects"},
+        {at_cap, at_cap},
+        {at_cap + "a", std::string(NOTICE_TEXT_CAP - 3, 'a') + ellipsis},
+        {split, std::string(NOTICE_TEXT_CAP - 4, 'b') + ellipsis},
+        {huge, std::string(NOTICE_TEXT_CAP - 3, 'c') + ellipsis},
+    };
+    use_private_bus();
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.owned()) << "could not take the notification service name on the test's bus";
+    server.set_capabilities({"body"});
+    LibnotifyNotifier notifier;
+    for (const auto& c : cases) {
+        auto shown = notifier.show(c.text, c.text);
+        ASSERT_TRUE(shown) << shown.error();
+    }
+    auto received = server.wait_for(cases.size());
+    ASSERT_EQ(received.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_LE(received[i].summary.size(), NOTICE_TEXT_CAP) << i;
+        EXPECT_EQ(received[i].summary, cases[i].expected) << i;
+        EXPECT_EQ(received[i].body, cases[i].expected) << i;
+    }
+}
+
 TEST(LibnotifyNotifier, AServerThatStopsAnsweringNeverHoldsTheCaller) {
     use_private_bus();
     FakeNotificationServer server;

@@ -119,12 +119,14 @@ LibnotifyNotifier::~LibnotifyNotifier() {
 }
 
 Result<void> LibnotifyNotifier::show(const std::string& title, const std::string& body) {
+    // Cut before queuing, so the notices waiting for a stuck server hold little memory.
+    Notice notice{notice_text(title), notice_text(body)};
     std::lock_guard lock(m_worker->mutex);
     if (m_worker->waiting.size() >= MAX_WAITING) {
         return make_error("Failed to show notification: the notification service is not answering and " +
                           std::to_string(MAX_WAITING) + " notifications are already waiting");
     }
-    m_worker->waiting.push_back({title, body});
+    m_worker->waiting.push_back(std::move(notice));
     m_worker->changed.notify_all();
     return ok();
 }

@@ -20,7 +20,8 @@ public:
     LibnotifyNotifier(const LibnotifyNotifier&) = delete;
     LibnotifyNotifier& operator=(const LibnotifyNotifier&) = delete;
 
-    // Queues the notice for the worker; fails only when the queue is full.
+    // Queues the notice for the worker, its title and body cut to NOTICE_TEXT_CAP bytes each;
+    // fails only when the queue is full.
     Result<void> show(const std::string& title, const std::string& body) override;
 
     // Notices waiting for a server that does not answer are bounded: past this many, a new

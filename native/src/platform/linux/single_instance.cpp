@@ -180,6 +180,14 @@ Result<SingleInstance::Role> SingleInstance::acquire(const std::string& app_id,
             return Role::Primary;
         }
         ::close(lock_fd);
+        // The running instance reads no more than its cap from a launch and drops the rest
+        // unanswered; a launch that carries more learns why at once instead of waiting out
+        // the deadline.
+        if (message.size() > PEER_MESSAGE_CAP) {
+            return make_error("the link is too long: this launch would hand " +
+                              std::to_string(message.size()) + " bytes to the running Norv, more than the " +
+                              std::to_string(PEER_MESSAGE_CAP) + " it accepts");
+        }
         if (auto fd = connect_to(socket_path, deadline)) {
             bool sent = write_until(*fd, message, deadline);
             ::shutdown(*fd, SHUT_WR);

@@ -79,4 +79,37 @@ std::optional<FileStatus> file_status(const std::filesystem::path& path, bool fo
 
 std::uint32_t current_user_id() { return static_cast<std::uint32_t>(::geteuid()); }
 
+std::error_code create_private_dir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (dir.has_parent_path()) {
+        std::filesystem::create_directories(dir.parent_path(), ec);
+        if (ec) {
+            return ec;
+        }
+    }
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::error_code(errno, std::generic_category());
+    }
+    struct stat info {};
+    if (::lstat(dir.c_str(), &info) != 0) {
+        return std::error_code(errno, std::generic_category());
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // A link the user put there leads where they chose; that folder is theirs to set.
+        struct stat target {};
+        return ::stat(dir.c_str(), &target) == 0 && S_ISDIR(target.st_mode)
+                   ? std::error_code()
+                   : std::make_error_code(std::errc::not_a_directory);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    // A folder made looser by an earlier version is tightened; a failure to do so leaves the
+    // folder usable, so it is not an error.
+    if (info.st_uid == ::geteuid() && (info.st_mode & 0077) != 0) {
+        (void)::chmod(dir.c_str(), 0700);
+    }
+    return {};
+}
+
 } // namespace norv

@@ -1,3 +1,4 @@
+#include "bridge/bridge_supervisor.hpp"
 #include "commands/diagnostics_log.hpp"
 #include "unit/test_app.hpp"
 
@@ -5,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace norv;
 using norv::testing::TestApp;
@@ -99,4 +102,57 @@ TEST(DiagnosticsLog, WithoutAProfileFolderTheWorkingFolderStandsIn) {
     std::filesystem::current_path(cwd);
     EXPECT_TRUE(answer.success);
     EXPECT_EQ(read(t.fixture.paths.root / ".corvane" / "logs" / "diagnostics.log"), "here\n");
+}
+
+// The logs hold the Bridge's output and the page's reports: the folder is the owner's
+// alone, whoever writes to it first, and a folder an earlier version left open to others
+// is closed at the next write.
+TEST(DiagnosticsLog, TheLogsFolderIsTheOwnersAloneNewOrLeftOpenByAnEarlierVersion) {
+    struct Writer {
+        const char* name;
+        std::function<void(TestApp&, const std::filesystem::path&)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"the page's entry",
+         [](TestApp& t, const std::filesystem::path&) {
+             EXPECT_TRUE(t.call("append_diagnostics_log", Json{{"text", "x"}}).success);
+         }},
+        {"an entry of the program's own",
+         [](TestApp&, const std::filesystem::path& dir) { EXPECT_TRUE(append_diagnostics_entry(dir, "x")); }},
+        {"a line of another log",
+         [](TestApp&, const std::filesystem::path& dir) { EXPECT_TRUE(append_line(dir, "other.log", "x")); }},
+        {"the Bridge's log",
+         [](TestApp& t, const std::filesystem::path& dir) {
+             EXPECT_EQ(bridge_log_path(&t.fixture.paths), dir / "bridge.log");
+         }},
+    };
+    for (const auto& writer : writers) {
+        for (const unsigned earlier : {0u, 0755u, 0777u}) {
+            TestApp t;
+            const auto dir = corvane_logs_dir(&t.fixture.paths);
+            if (earlier != 0) {
+                std::filesystem::create_directories(dir);
+                ASSERT_EQ(::chmod(dir.c_str(), earlier), 0);
+            }
+            writer.write(t, dir);
+            struct stat info {};
+            ASSERT_EQ(::stat(dir.c_str(), &info), 0) << writer.name;
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << writer.name << ", earlier mode " << std::oct << earlier;
+        }
+    }
+}
+
+TEST(DiagnosticsLog, ALogsFolderLinkedElsewhereByTheUserIsLeftAsItIs) {
+    TestApp t;
+    const auto dir = corvane_logs_dir(&t.fixture.paths);
+    const auto elsewhere = t.fixture.paths.root / "shared-logs";
+    std::filesystem::create_directories(elsewhere);
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0755), 0);
+    std::filesystem::create_directories(dir.parent_path());
+    std::filesystem::create_directory_symlink(elsewhere, dir);
+    ASSERT_TRUE(append_diagnostics_entry(dir, "x"));
+    struct stat info {};
+    ASSERT_EQ(::stat(elsewhere.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(read(elsewhere / "diagnostics.log"), "x\n");
 }

@@ -2,6 +2,7 @@
 // headless shell. What only a real window shows stays with the end-to-end tests.
 #include "commands/dispatch.hpp"
 #include "core/codec.hpp"
+#include "page_scripts.hpp"
 #include "platform/headless/headless_shell.hpp"
 #include "shell/page_call.hpp"
 
@@ -179,3 +180,20 @@ TEST_F(PageChannel, AnUnknownNamedCommandIsAnsweredNotFound) {
 }
 
 } // namespace
+
+// The page's own script refuses an over-long message before posting it, with the cap the
+// shell reads with; neither the key nor the cap may be left as a placeholder.
+TEST(PageScripts, CarryThisRunsKeyAndTheMessageCap) {
+    bool has_cap = false;
+    for (const auto& script : page_scripts()) {
+        const std::string source = page_script_source(script.source, "run-key-1");
+        EXPECT_EQ(source.find("__NORV_RUN_KEY__"), std::string::npos) << script.name;
+        EXPECT_EQ(source.find("__NORV_MESSAGE_CAP__"), std::string::npos) << script.name;
+        if (script.source.find("__NORV_MESSAGE_CAP__") != std::string::npos) {
+            has_cap = true;
+            EXPECT_NE(source.find("\"" + std::to_string(PAGE_MESSAGE_CAP) + "\""), std::string::npos);
+            EXPECT_NE(source.find("\"run-key-1\""), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(has_cap);
+}

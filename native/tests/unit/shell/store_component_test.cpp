@@ -10,6 +10,8 @@
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 using namespace norv;
 
@@ -122,5 +124,65 @@ TEST(StoreComponent, AWriteThatTheNextStartCouldNotReadIsRefusedAndTheLastGoodFi
         auto reopened = next.call("load", Json{{"path", "corvane-layout.json"}});
         ASSERT_TRUE(reopened);
         EXPECT_EQ(*next.call("get", Json{{"rid", *reopened}, {"key", "corvane:install-id"}}), Json("id-1"));
+    }
+}
+
+// The store keeps the size of its file as values come and go, instead of writing the whole
+// store out at every set. Whatever was done before, a value that brings the file to exactly
+// the cap is taken, and one byte more is refused.
+TEST(StoreComponent, ASetIsMeasuredAgainstTheFileAsItWouldBeWritten) {
+    using Step = std::function<void(StoreComponent&, const Json& rid)>;
+    auto set = [](std::string key, Json value) -> Step {
+        return [key, value](StoreComponent& store, const Json& rid) {
+            ASSERT_TRUE(store.call("set", Json{{"rid", rid}, {"key", key}, {"value", value}}));
+        };
+    };
+    auto command = [](std::string name, std::string key = {}) -> Step {
+        return [name, key](StoreComponent& store, const Json& rid) {
+            Json args{{"rid", rid}};
+            if (!key.empty()) {
+                args["key"] = key;
+            }
+            ASSERT_TRUE(store.call(name, args));
+        };
+    };
+    const Json nested = Json::parse(R"({"a":[1,{"b":[],"c":{}},"x\ny"],"d":{"e":null,"f":[true,2.5]}})");
+    const std::vector<std::pair<std::string, std::vector<Step>>> cases = {
+        {"an empty store", {}},
+        {"one text", {set("corvane:install-id", "id-1")}},
+        {"nested values and escapes",
+         {set("norv:sources:density", nested),
+          set("k\"\\\n\t", "\x01 \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"),
+          set("arr", Json::array({nested, nested}))}},
+        {"a value replaced by a larger and a smaller one",
+         {set("a", nested), set("a", std::string(5000, 'y')), set("a", 7), set("b", nested)}},
+        {"deletes, a clear and more sets",
+         {set("a", nested), set("b", "x"), command("delete", "a"), command("delete", "missing"),
+          command("clear"), set("c", nested), set("d", Json::array())}},
+        {"a save and a reload", {set("a", nested), set("b", "text"), command("save"), command("reload")}},
+        {"text that is not UTF-8", {set("bad", "\xFF\xFE ok \xC3")}},
+    };
+    for (const auto& [name, steps] : cases) {
+        StoreFolder folder;
+        StoreComponent store(folder.path);
+        auto rid = store.call("load", Json{{"path", "corvane-layout.json"}});
+        ASSERT_TRUE(rid) << rid.error();
+        for (const auto& step : steps) {
+            step(store, *rid);
+        }
+        ASSERT_TRUE(store.call("save", Json{{"rid", *rid}}));
+        const std::size_t now = read(folder.file()).size();
+        // "fill" adds its key (6 bytes), its quoted text, ": ", and a line break, indent and
+        // comma; an empty store's "{}" becomes "{\n" and "\n}" around the first entry.
+        const std::size_t around = 14;
+        const std::size_t fill = STORE_FILE_CAP - now - around;
+        auto too_much =
+            store.call("set", Json{{"rid", *rid}, {"key", "fill"}, {"value", std::string(fill + 1, 'f')}});
+        EXPECT_FALSE(too_much) << name;
+        auto exact =
+            store.call("set", Json{{"rid", *rid}, {"key", "fill"}, {"value", std::string(fill, 'f')}});
+        ASSERT_TRUE(exact) << name << ": " << exact.error();
+        ASSERT_TRUE(store.call("save", Json{{"rid", *rid}}));
+        EXPECT_EQ(read(folder.file()).size(), STORE_FILE_CAP) << name;
     }
 }
