@@ -5,7 +5,7 @@ import { Badge, Button, EvidenceViewerShell } from '@/design-system';
 import type { AlertFinding, AlertOccurrence, OccurrenceEvidence } from './alert-case-records';
 import type { SelectedField } from './assistant-context';
 import { Hl7RawView } from './hl7-raw-view';
-import { isHl7Content, prettyContent } from './hl7-evidence';
+import { isHl7Content, isTooLongToReindent, prettyContent } from './hl7-evidence';
 import { DecodedView, OtherRawView } from './other-evidence-views';
 
 const NOT_RETAINED = 'Evidence was not retained for this historical occurrence.';
@@ -157,6 +157,7 @@ export function EvidenceTab(props: EvidenceTabProps) {
         ) : (
           <OtherRawView
             text={shownText}
+            isTooLongToReindent={isReindented && isTooLongToReindent(content)}
             highlights={evidence.highlights}
             observed={finding?.observed}
             isWrapped={isWrapped}

@@ -2,13 +2,7 @@ import { useMemo } from 'react';
 import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
-import {
-  decodedRows,
-  HIGHLIGHTS_MARKED,
-  isTooLongToReindent,
-  reindentNote,
-  validHighlights,
-} from './hl7-evidence';
+import { decodedRows, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
 
 const count = (value: number) => value.toLocaleString('en-US');
 
@@ -32,16 +26,19 @@ export interface OtherRawViewProps {
   highlights: readonly EvidenceHighlight[];
   observed: string | undefined;
   isWrapped: boolean;
+  /** True when a JSON document was too long to re-indent and is shown as it stands. */
+  isTooLongToReindent: boolean;
 }
 
 /**
  * A document that is not HL7: its highlights, or else indented JSON with the observed
  * value marked. A long document keeps only the text near the view in the page.
  */
-export function OtherRawView({ text, highlights, observed, isWrapped }: OtherRawViewProps) {
+export function OtherRawView(props: OtherRawViewProps) {
+  const { text, highlights, observed, isWrapped } = props;
   const { marks, valid } = useMemo(() => rawMarks(text, highlights, observed), [text, highlights, observed]);
   const notes: string[] = [];
-  if (highlights.length === 0 && isTooLongToReindent(text)) notes.push(reindentNote(text));
+  if (props.isTooLongToReindent) notes.push(reindentNote(text));
   if (valid > marks.length)
     notes.push(`This document has ${count(valid)} highlights; the first ${count(marks.length)} are marked.`);
   return (
