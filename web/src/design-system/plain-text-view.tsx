@@ -311,11 +311,8 @@ export function PlainTextView({
       <div
         key={index}
         data-text-block={index}
-        style={
-          isWindowed
-            ? undefined
-            : { contentVisibility: 'auto', containIntrinsicSize: `auto ${block.lines * lineHeight}px` }
-        }
+        // A block laid out once keeps its measured size while skipped.
+        style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${block.lines * lineHeight}px` }}
       >
         {blockContent(text, block, marks)}
       </div>,
