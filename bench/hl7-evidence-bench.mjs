@@ -1,11 +1,13 @@
 #!/usr/bin/env node
-// Prints what hostile HL7 evidence costs the alert workspace ("/alert?alertId=…") in
-// Chromium, serving web/out with the stand-in Bridge: for each message, the longest
-// main-thread task from the moment its evidence arrives until the raw view shows it,
-// and again for a switch to the decoded view, with the memory the page added (the
-// renderer's resident memory, and the JavaScript heap apart).
+// Prints what hostile evidence costs the alert workspace ("/alert?alertId=…") in
+// Chromium, serving web/out with the stand-in Bridge: for each message or document, the
+// longest main-thread task from the moment its evidence arrives until the raw view shows
+// it, and again for a switch to the decoded view, with the memory the page added (the
+// renderer's resident memory, and the JavaScript heap apart). HL7 messages past the field
+// views' limits, messages just under them, FHIR documents and a document with many
+// highlights.
 //
-// usage: node bench/hl7-evidence-bench.mjs        (after a web build)
+// usage: node bench/hl7-evidence-bench.mjs [part of a case name]   (after a web build)
 import { readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { launchChromium } from "./lib/chromium.mjs";
@@ -17,17 +19,64 @@ const MIB = 1024 * 1024;
 const HEADER = "MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1";
 const OBX = "OBX|1|NM|2823-3^Potassium^LN||4.1|mmol/L|3.5-5.1|N|||F";
 
+const TASK_TARGET_MS = 200;
+const MEMORY_TARGET_MB = 100;
+// A document this large takes time to read from the answer alone.
+const LARGE_TARGETS = { task: 500, memory: 300 };
+
+const segments = (count, line) => [HEADER, ...Array.from({ length: count }, () => line)].join("\r");
+
+/** A compact FHIR bundle of observations, about `characters` long. */
+function fhirBundle(characters) {
+  const entries = [];
+  let length = 0;
+  for (let index = 0; length < characters; index += 1) {
+    const entry = JSON.stringify({
+      fullUrl: `urn:uuid:obs-${index}`,
+      resource: {
+        resourceType: "Observation",
+        id: `obs-${index}`,
+        status: "final",
+        code: { coding: [{ system: "http://loinc.org", code: "2823-3", display: "Potassium" }] },
+        subject: { reference: `Patient/p-${index % 97}` },
+        effectiveDateTime: "2026-03-01T10:00:00Z",
+        valueQuantity: { value: 4.1, unit: "mmol/L", system: "http://unitsofmeasure.org", code: "mmol/L" },
+        referenceRange: [{ low: { value: 3.5 }, high: { value: 5.1 } }],
+      },
+    });
+    entries.push(entry);
+    length += entry.length + 1;
+  }
+  return `{"resourceType":"Bundle","type":"collection","entry":[${entries.join(",")}]}`;
+}
+
+const HIGHLIGHTED = fhirBundle(400_000);
 const MESSAGES = [
   { name: "1 MiB of '|'", content: `${HEADER}\r${"|".repeat(MIB)}` },
   { name: "one million segments", content: `${HEADER}\r${"Z\r".repeat(1_000_000)}` },
   { name: "1 MiB of '^' in one field", content: `${HEADER}\rOBX|1|ST|X||${"^".repeat(MIB)}` },
+  { name: "500 typical segments", content: segments(499, OBX) },
+  // Under every limit of the field views: each must still open at once.
+  { name: "24 segments of 2,000 '|'", content: segments(24, `ZPD${"|".repeat(2000)}`) },
+  { name: "10 segments of 2,000 '|'", content: segments(10, `ZPD${"|".repeat(2000)}`) },
+  { name: "49 segments of 1,000 '^'", content: segments(49, `OBX|1|ST|X||${"^".repeat(1000)}`) },
+  { name: "4,999 segments of 9 fields", content: segments(4998, "OBX|1|NM|K||4.1|mmol/L|3.5-5.1|N|F") },
+  { name: "64 MB of HL7", content: segments(1_163_000, OBX), targets: LARGE_TARGETS },
+  // Documents that are not HL7, re-indented or highlighted.
+  { name: "1 MB of FHIR JSON", content: fhirBundle(1_000_000), standard: "FHIR" },
+  { name: "4 MB of FHIR JSON", content: fhirBundle(4_000_000), standard: "FHIR" },
+  { name: "22.7 MB of FHIR JSON", content: fhirBundle(22_700_000), standard: "FHIR", targets: LARGE_TARGETS },
   {
-    name: "500 typical segments",
-    content: [HEADER, ...Array.from({ length: 499 }, () => OBX)].join("\r"),
+    name: "400 KB with 50,000 highlights",
+    content: HIGHLIGHTED,
+    standard: "FHIR",
+    highlights: Array.from({ length: 50_000 }, (_, index) => ({
+      start: index * 8,
+      length: 4,
+      label: `Finding ${index + 1}`,
+    })),
   },
 ];
-const TASK_TARGET_MS = 200;
-const MEMORY_TARGET_MB = 100;
 
 function watchTasks() {
   localStorage.setItem("corvane:norv:first-visit-seen", "1");
@@ -77,6 +126,14 @@ async function measure(browser, origin, bridge, message) {
   let requested;
   const released = new Promise((resolve) => (release = resolve));
   const isRequested = new Promise((resolve) => (requested = resolve));
+  if (message.standard !== undefined) {
+    // The case and its occurrences name the document's standard, so it is not read as HL7.
+    await page.route(/\/api\/norv\/alerts\/[^/]+(\/occurrences)?$/, async (route) => {
+      const answer = await route.fetch();
+      const text = (await answer.text()).replace(/"standard":"[^"]*"/g, `"standard":"${message.standard}"`);
+      await route.fulfill({ response: answer, body: text });
+    });
+  }
   // The workspace waits for its evidence; it is held until the page has settled.
   await page.route(/\/evidence$/, async (route) => {
     requested();
@@ -84,6 +141,8 @@ async function measure(browser, origin, bridge, message) {
     const body = await answer.json();
     await released;
     body.data.content = message.content;
+    body.data.isMasked = false;
+    if (message.highlights) body.data.highlights = message.highlights;
     await route.fulfill({ response: answer, json: body });
   });
   await page.goto(`${origin}/alert?alertId=case-seed-00001`);
@@ -94,8 +153,9 @@ async function measure(browser, origin, bridge, message) {
   const start = await page.evaluate(() => performance.now());
   release();
   const wallStart = Date.now();
+  // Asked without reading the text, which may be many megabytes.
   await page.waitForFunction(
-    () => document.querySelector('[data-testid="hl7-raw"]')?.textContent.length > 0,
+    () => document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]')?.hasChildNodes(),
     null,
     { timeout: 300_000, polling: 100 },
   );
@@ -131,14 +191,17 @@ async function main() {
   const browser = await launchChromium();
   try {
     console.log(
-      `HL7 evidence on /alert, Chromium (targets: no task over ${TASK_TARGET_MS} ms, under ${MEMORY_TARGET_MB} MB added)`,
+      `Evidence on /alert, Chromium (targets: no task over ${TASK_TARGET_MS} ms, under ${MEMORY_TARGET_MB} MB added; ` +
+        `${LARGE_TARGETS.task} ms and ${LARGE_TARGETS.memory} MB where a case says so)`,
     );
-    for (const message of MESSAGES) {
+    const only = process.argv[2];
+    for (const message of MESSAGES.filter((entry) => !only || entry.name.includes(only))) {
       const figures = await measure(browser, origin, bridge, message);
       const mb = (value) => `${value.toFixed(1)} MB`;
-      const met = (task, memory) =>
-        task <= TASK_TARGET_MS && memory < MEMORY_TARGET_MB ? "met" : "not met";
-      console.log(`  ${message.name} (${(message.content.length / 1024).toFixed(0)} KiB):`);
+      const targets = message.targets ?? { task: TASK_TARGET_MS, memory: MEMORY_TARGET_MB };
+      const met = (task, memory) => (task <= targets.task && memory < targets.memory ? "met" : "not met");
+      const extra = message.targets ? ` (targets ${targets.task} ms, ${targets.memory} MB)` : "";
+      console.log(`  ${message.name} (${(message.content.length / 1024).toFixed(0)} KiB)${extra}:`);
       console.log(
         `    raw view:     shown in ${figures.shownMs} ms; longest task ${figures.rawTask.toFixed(0)} ms; ` +
           `added ${mb(figures.raw.rss)} resident, ${mb(figures.raw.heap)} heap (${met(figures.rawTask, figures.raw.rss)})`,

@@ -1,11 +1,11 @@
 'use client';
 
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { Badge, Button, EvidenceViewerShell } from '@/design-system';
 import type { AlertFinding, AlertOccurrence, OccurrenceEvidence } from './alert-case-records';
 import type { SelectedField } from './assistant-context';
 import { Hl7RawView } from './hl7-raw-view';
-import { isHl7Content, prettyContent } from './hl7-evidence';
+import { isHl7Content, isTooLongToReindent, prettyContent } from './hl7-evidence';
 import { DecodedView, OtherRawView } from './other-evidence-views';
 
 const NOT_RETAINED = 'Evidence was not retained for this historical occurrence.';
@@ -66,7 +66,9 @@ export function EvidenceTab(props: EvidenceTabProps) {
   const isHl7 = isHl7Content(content, occurrence?.standard);
   // "Copy" takes the text the raw view shows: a JSON document without highlights is
   // shown re-indented, and that is what the operator means to paste elsewhere.
-  const shownText = evidence && !isHl7 && evidence.highlights.length === 0 ? prettyContent(content) : content;
+  // Re-indented once per content, not on every render.
+  const isReindented = evidence !== null && !isHl7 && evidence.highlights.length === 0;
+  const shownText = useMemo(() => (isReindented ? prettyContent(content) : content), [isReindented, content]);
 
   return (
     <div className="flex flex-col gap-3">
@@ -154,7 +156,8 @@ export function EvidenceTab(props: EvidenceTabProps) {
           />
         ) : (
           <OtherRawView
-            content={content}
+            text={shownText}
+            isTooLongToReindent={isReindented && isTooLongToReindent(content)}
             highlights={evidence.highlights}
             observed={finding?.observed}
             isWrapped={isWrapped}

@@ -1,9 +1,14 @@
 import { render, screen, within } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { AlertFinding, OccurrenceEvidence } from './alert-case-records';
+import { EvidenceTab } from './evidence-tab';
 import { Hl7RawView } from './hl7-raw-view';
 import { DecodedView } from './other-evidence-views';
 
 vi.setConfig({ testTimeout: 20_000 });
+
+// The page here lays nothing out and cannot scroll; the view scrolls to the marked field.
+Element.prototype.scrollTo ??= () => {};
 
 const MESSAGE = [
   'MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1',
@@ -62,6 +67,138 @@ describe('a message past the field limits', () => {
       /more than the 262,144 shown field by field; it is shown as plain text\.$/,
     );
     expect(container.querySelectorAll('button, tr')).toHaveLength(0);
-    expect(container.querySelector('[data-slot="plain-text"]')?.textContent).toHaveLength(HOSTILE.length);
+    // Only the blocks near the view are in the page: the message starts there.
+    const plain = container.querySelector('[data-slot="plain-text"]');
+    expect(plain?.textContent?.startsWith('MSH|^~\\&|LAB\n||||')).toBe(true);
+    expect(plain?.textContent?.length).toBeLessThan((1 << 20) / 2);
+  });
+});
+
+const HEADER = 'MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1';
+const segments = (count: number, line: string) =>
+  [HEADER, ...Array.from({ length: count }, () => line)].join('\r');
+
+describe('a message under the field limits', () => {
+  // Every row is drawn here (the page cannot tell what is in view), so these bound what
+  // one row draws: its first fields, and those around the marked field.
+  it.each([
+    ['24 segments of 2,000 "|"', segments(24, `ZPD${'|'.repeat(2000)}`), 'ZPD.1500', 3_000],
+    ['49 segments of 1,000 "^"', segments(49, `OBX|1|ST|X||${'^'.repeat(1000)}`), 'OBX.5.3', 400],
+  ])('draws a bounded number of fields for %s', (_label, content, locatorPath, most) => {
+    const { container } = render(
+      <Hl7RawView
+        content={content}
+        locatorPath={locatorPath}
+        isWrapped={false}
+        selectedField={null}
+        onSelectField={() => {}}
+      />,
+    );
+    expect(screen.queryByRole('note')).toBeNull();
+    expect(container.querySelectorAll('button').length).toBeLessThan(most);
+    expect(container.querySelectorAll('*').length).toBeLessThan(most * 4);
+    // The whole text is still there, and the marked field is drawn.
+    expect(screen.getByTestId('hl7-raw').textContent).toContain(content.split('\r')[2]);
+    const marked = container.querySelector('[data-evidence-field="marked"]');
+    expect(marked?.getAttribute('title')).toMatch(
+      new RegExp(`^${locatorPath.split('.').slice(0, 2).join('.')} `),
+    );
+  });
+
+  it('underlines the marked component of a field of many components', () => {
+    render(
+      <Hl7RawView
+        content={segments(1, `OBX|1|ST|X||${Array.from({ length: 100 }, (_, i) => `c${i + 1}`).join('^')}`)}
+        locatorPath="OBX.5.40"
+        isWrapped={false}
+        selectedField={null}
+        onSelectField={() => {}}
+      />,
+    );
+    const marked = document.querySelector('[data-evidence-field="marked"]');
+    expect(marked?.querySelector('.underline')?.textContent).toBe('c40');
+    expect(marked?.textContent).toMatch(/^c1\^c2\^.*\^c100$/);
+  });
+});
+
+const FINDING: AlertFinding = {
+  rule: { id: 'R1', authorityLabel: 'Norv' },
+  locator: { path: 'Observation.status' },
+  observed: 'final',
+};
+
+/** A compact FHIR bundle of about `characters`. */
+function fhirBundle(characters: number): string {
+  const entry = JSON.stringify({ resource: { resourceType: 'Observation', status: 'final', value: 4.1 } });
+  return `{"resourceType":"Bundle","entry":[${Array.from(
+    { length: Math.ceil(characters / (entry.length + 1)) },
+    () => entry,
+  ).join(',')}]}`;
+}
+
+function renderDocument(content: string, highlights: OccurrenceEvidence['highlights'] = []) {
+  const evidence: OccurrenceEvidence = {
+    occurrenceId: 'occ-1',
+    content,
+    format: 'fhir-json',
+    highlights,
+    isMasked: false,
+    dataClassification: 'Synthetic',
+  };
+  const props = {
+    finding: FINDING,
+    occurrence: null,
+    evidence,
+    isBusy: false,
+    revealError: null,
+    selectedField: null,
+    onSelectField: () => {},
+    onReveal: () => {},
+  };
+  const view = render(<EvidenceTab {...props} />);
+  return { ...view, rerender: () => view.rerender(<EvidenceTab {...props} isBusy />) };
+}
+
+describe('a document that is not HL7', () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
+
+  it('is re-indented once, not on every render', () => {
+    const stringify = vi.spyOn(JSON, 'stringify');
+    const { rerender } = renderDocument('{"resourceType":"Observation","status":"final"}');
+    rerender();
+    rerender();
+    expect(stringify.mock.calls.filter((call) => call[2] === 2)).toHaveLength(1);
+    expect(screen.getByTestId('evidence-raw').textContent).toContain('  "status": "final"');
+    expect(screen.getByTestId('evidence-raw').querySelector('mark')?.textContent).toBe('final');
+  });
+
+  it('shows a long document as it stands, only the text near the view in the page', () => {
+    const content = fhirBundle(4_000_000);
+    renderDocument(content);
+    expect(screen.getByRole('note')).toHaveTextContent(
+      `This document holds ${content.length.toLocaleString('en-US')} characters, more than the 1,048,576 shown re-indented; it is shown as it stands.`,
+    );
+    const shown = screen.getByTestId('evidence-raw').textContent ?? '';
+    expect(shown.length).toBeGreaterThan(0);
+    expect(shown.length).toBeLessThan(content.length / 5);
+    expect(content.startsWith(shown.slice(0, 1000))).toBe(true);
+  });
+
+  it('marks the first 1,000 highlights and says how many there are', () => {
+    const content = fhirBundle(100_000);
+    const highlights = Array.from({ length: 5_000 }, (_, index) => ({
+      start: index * 8,
+      length: 4,
+      label: `Finding ${index + 1}`,
+    }));
+    renderDocument(content, highlights);
+    const marks = screen.getByTestId('evidence-raw').querySelectorAll('mark');
+    expect(marks).toHaveLength(1_000);
+    expect(marks[999]).toHaveAttribute('title', 'Finding 1000');
+    expect(screen.getByRole('note')).toHaveTextContent(
+      'This document has 5,000 highlights; the first 1,000 are marked.',
+    );
   });
 });

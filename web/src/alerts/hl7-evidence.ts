@@ -131,6 +131,9 @@ export function excerptLines(content: string, locatorPath: string | null | undef
   return excerpt;
 }
 
+// Marks drawn at most: each is an element, and a sender may attach any number.
+export const HIGHLIGHTS_MARKED = 1_000;
+
 /** The highlights that can be drawn: in range, non-empty, in order, none overlapping the one before. */
 export function validHighlights(
   content: string,
@@ -149,8 +152,30 @@ export function validHighlights(
   return kept;
 }
 
-/** JSON content re-indented by two blanks; other content unchanged. */
+// Re-indenting reads the whole document into objects and writes it out again in one
+// task; past this length that task alone would hold the page, so the document is shown
+// as it stands.
+export const REINDENTED_UP_TO = 1024 * 1024;
+
+/** Whether content is a JSON document too long to be re-indented. */
+export function isTooLongToReindent(content: string): boolean {
+  if (content.length <= REINDENTED_UP_TO) return false;
+  const head = content.slice(0, 64).trimStart();
+  return head.startsWith('{') || head.startsWith('[');
+}
+
+/** The note over a JSON document shown as it stands because of its length. */
+export function reindentNote(content: string): string {
+  const count = (value: number) => value.toLocaleString('en-US');
+  return `This document holds ${count(content.length)} characters, more than the ${count(REINDENTED_UP_TO)} shown re-indented; it is shown as it stands.`;
+}
+
+/**
+ * JSON content re-indented by two blanks; other content, and JSON past
+ * `REINDENTED_UP_TO`, unchanged.
+ */
 export function prettyContent(content: string): string {
+  if (content.length > REINDENTED_UP_TO) return content;
   const trimmed = content.trim();
   if (!trimmed.startsWith('{') && !trimmed.startsWith('[')) return content;
   try {

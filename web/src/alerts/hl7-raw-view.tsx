@@ -1,6 +1,6 @@
 'use client';
 
-import { Fragment, memo, useLayoutEffect, useMemo, useRef, type MouseEvent } from 'react';
+import { Fragment, memo, useLayoutEffect, useMemo, useRef, type MouseEvent, type ReactNode } from 'react';
 import { cn, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { SelectedField } from './assistant-context';
@@ -28,8 +28,21 @@ const BOX = 'max-h-[360px] overflow-auto p-2 font-mono text-[12px] leading-5';
 // rows around the marked line, which the box scrolls to at once.
 const FIRST_ROWS = 40;
 const AROUND_MARKED = 20;
-// A row not drawn yet is skipped by layout until it nears the view.
-const PLAIN_ROW_STYLE = { contentVisibility: 'auto', containIntrinsicSize: 'auto 20px' } as const;
+// How far beyond the box's edges rows are drawn ahead of scrolling: unwrapped rows are
+// one line each, so this bounds how many are drawn at once.
+const DRAW_MARGIN_PX = 240;
+// The stretch of lines one run of rows not drawn yet may span.
+const PLAIN_STRETCH = 100;
+// A row is drawn field by field up to this many separators, a component's "^" counted
+// like a field's "|". A longer row draws its first fields up to that count and the
+// fields around the marked and the selected field; the rest stay text, which a click
+// still reads field by field.
+export const ROW_SEPARATORS_DRAWN = 100;
+export const FIELDS_AROUND_DRAWN = 10;
+// A field of more components shows them as one text, only the marked one apart.
+export const FIELD_COMPONENTS_DRAWN = 32;
+const ROW_CLASS = 'flex gap-3 rounded-[2px] px-1';
+const GUTTER_CLASS = 'w-6 shrink-0 text-right text-text-tertiary select-none';
 
 function fieldOf(line: Hl7Line, field: Hl7Field): SelectedField {
   const definition = hl7FieldDefinition(line.segment, field.number);
@@ -90,7 +103,7 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
     return rows;
   }, [lines.length, markedIndex]);
   const boxRef = useRef<HTMLDivElement>(null);
-  const rows = useDrawnRows({ source: lines, initial, rootRef: boxRef });
+  const rows = useDrawnRows({ source: lines, initial, rootRef: boxRef, marginPx: DRAW_MARGIN_PX });
   const widest = useMemo(
     () => lines.reduce((most, line) => Math.max(most, lineText(line).length), 0),
     [lines],
@@ -126,7 +139,9 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
     const line = lines[index];
     const offset = textOffsetAtPoint(event.clientX, event.clientY, text);
     rows.draw(index);
-    const field = line && offset !== null ? fieldAtOffset(line, offset) : null;
+    // A row drawn in part holds stretches of text, each knowing where it starts.
+    const start = Number(plain.dataset.offset ?? 0);
+    const field = line && offset !== null ? fieldAtOffset(line, start + offset) : null;
     if (line && field) onSelectField(fieldOf(line, field));
   };
 
@@ -143,20 +158,35 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
       >
         {/* Rows not laid out yet do not widen the box, so it takes the widest line's width. */}
         <div style={isWrapped ? undefined : { minWidth: `calc(${widest}ch + 3rem)` }}>
-          {lines.map((line, index) => (
-            <RawLine
-              key={line.number}
-              line={line}
-              index={index}
-              isDrawn={rows.isDrawn(index)}
-              pendingRef={rows.pendingRowRef}
-              isWrapped={isWrapped}
-              locator={index === markedIndex ? locator : null}
-              locatorPath={locatorPath}
-              selectedPath={selectedField?.path.startsWith(`${line.segment}.`) ? selectedField : null}
-              onSelectField={onSelectField}
-            />
-          ))}
+          {rowRuns(lines.length, (index) => rows.isDrawn(index) || index === markedIndex).map(
+            ({ first, end, isPlain }) => {
+              const line = lines[first];
+              if (isPlain)
+                return (
+                  <PlainRows
+                    key={`plain-${first}`}
+                    lines={lines}
+                    first={first}
+                    end={end}
+                    isWrapped={isWrapped}
+                    pendingRef={rows.pendingRowRef}
+                  />
+                );
+              if (!line) return null;
+              return (
+                <RawLine
+                  key={line.number}
+                  line={line}
+                  index={first}
+                  isWrapped={isWrapped}
+                  locator={first === markedIndex ? locator : null}
+                  locatorPath={locatorPath}
+                  selectedPath={selectedField?.path.startsWith(`${line.segment}.`) ? selectedField : null}
+                  onSelectField={onSelectField}
+                />
+              );
+            },
+          )}
         </div>
       </div>
       {selectedField && (
@@ -178,11 +208,130 @@ function lineText(line: Hl7Line): string {
   return text;
 }
 
+/**
+ * Rows split into runs: each drawn row on its own, and rows not drawn yet together,
+ * each run within one stretch of lines, so that drawing a row rewrites only its stretch.
+ */
+function rowRuns(count: number, isDrawn: (index: number) => boolean) {
+  const runs: { first: number; end: number; isPlain: boolean }[] = [];
+  for (let index = 0; index < count;) {
+    if (isDrawn(index)) {
+      runs.push({ first: index, end: index + 1, isPlain: false });
+      index += 1;
+      continue;
+    }
+    const stretchEnd = Math.min(count, (Math.floor(index / PLAIN_STRETCH) + 1) * PLAIN_STRETCH);
+    let end = index + 1;
+    while (end < stretchEnd && !isDrawn(end)) end += 1;
+    runs.push({ first: index, end, isPlain: true });
+    index = end;
+  }
+  return runs;
+}
+
+const ESCAPED: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
+
+/** Message text written into markup: it comes from outside senders and may hold anything. */
+function escapeMarkup(text: string): string {
+  return text.replace(/[&<>"]/g, (character) => ESCAPED[character] ?? character);
+}
+
+interface PlainRowsProps {
+  lines: readonly Hl7Line[];
+  first: number;
+  end: number;
+  isWrapped: boolean;
+  pendingRef: (element: HTMLElement | null) => void | (() => void);
+}
+
+/**
+ * A run of rows not drawn yet, each its line number and its text, written as markup in
+ * one go: a message of thousands of segments would otherwise be as many components.
+ * The view reads a click on their text field by field.
+ */
+const PlainRows = memo(function PlainRows({ lines, first, end, isWrapped, pendingRef }: PlainRowsProps) {
+  const ref = useRef<HTMLDivElement>(null);
+  let markup = '';
+  const textClass = isWrapped ? '' : ' class="whitespace-pre"';
+  for (let index = first; index < end; index += 1) {
+    const line = lines[index];
+    if (!line) continue;
+    markup +=
+      `<div data-row-index="${index}" style="content-visibility: auto; contain-intrinsic-size: auto 20px;" ` +
+      `class="${ROW_CLASS}"><span aria-hidden="true" class="${GUTTER_CLASS}">${line.number}</span>` +
+      `<span data-plain-line="true"${textClass}>${escapeMarkup(lineText(line))}</span></div>`;
+  }
+  useLayoutEffect(() => {
+    const cleanups: (() => void)[] = [];
+    for (const row of ref.current?.children ?? []) {
+      const cleanup = pendingRef(row as HTMLElement);
+      if (cleanup) cleanups.push(cleanup);
+    }
+    return () => {
+      for (const cleanup of cleanups) cleanup();
+    };
+  }, [markup, pendingRef]);
+  return <div ref={ref} className="contents" dangerouslySetInnerHTML={{ __html: markup }} />;
+});
+
+/** What a field costs to draw: its separator, and its components' unless shown as one text. */
+function fieldWeight(field: Hl7Field): number {
+  let components = 1;
+  for (let at = field.text.indexOf('^'); at >= 0; at = field.text.indexOf('^', at + 1)) {
+    components += 1;
+    if (components > FIELD_COMPONENTS_DRAWN) return 1;
+  }
+  return components;
+}
+
+/**
+ * Which fields of a line are drawn as buttons: all of them within the row's budget, else
+ * the first ones within it and those around the given positions.
+ */
+export function drawnFields(fields: readonly Hl7Field[], around: readonly number[]): boolean[] {
+  const drawn = new Array<boolean>(fields.length).fill(false);
+  let spent = 0;
+  for (let index = 0; index < fields.length; index += 1) {
+    spent += fieldWeight(fields[index] as Hl7Field);
+    if (spent > ROW_SEPARATORS_DRAWN) break;
+    drawn[index] = true;
+  }
+  for (const position of around) {
+    if (position < 0) continue;
+    const last = Math.min(fields.length - 1, position + FIELDS_AROUND_DRAWN);
+    for (let index = Math.max(0, position - FIELDS_AROUND_DRAWN); index <= last; index += 1)
+      drawn[index] = true;
+  }
+  return drawn;
+}
+
+/** A field's components, "^" dimmed and the marked one underlined; many of them as one text. */
+function fieldContent(text: string, underlined: number | null): ReactNode {
+  const components = text.split('^');
+  const underline = (component: string) => <span className="underline decoration-2">{component}</span>;
+  if (components.length > FIELD_COMPONENTS_DRAWN) {
+    if (underlined === null || underlined > components.length) return text;
+    const before = components.slice(0, underlined - 1).join('^');
+    const after = components.slice(underlined).join('^');
+    return (
+      <>
+        {underlined > 1 && `${before}^`}
+        {underline(components[underlined - 1] ?? '')}
+        {underlined < components.length && `^${after}`}
+      </>
+    );
+  }
+  return components.map((component, position) => (
+    <Fragment key={position}>
+      {position > 0 && <span className={DIM}>^</span>}
+      {underlined === position + 1 ? underline(component) : component}
+    </Fragment>
+  ));
+}
+
 interface RawLineProps {
   line: Hl7Line;
   index: number;
-  isDrawn: boolean;
-  pendingRef: (element: HTMLElement | null) => void;
   isWrapped: boolean;
   /** The finding's locator when this is the marked line, else null. */
   locator: Locator | null;
@@ -194,8 +343,6 @@ interface RawLineProps {
 const RawLine = memo(function RawLine({
   line,
   index,
-  isDrawn,
-  pendingRef,
   isWrapped,
   locator,
   locatorPath,
@@ -203,64 +350,75 @@ const RawLine = memo(function RawLine({
   onSelectField,
 }: RawLineProps) {
   const isMarkedLine = locator !== null;
+  const isSelected = (field: Hl7Field) =>
+    selectedPath?.path === `${line.segment}.${field.number}` &&
+    selectedPath.value === (field.text || 'Empty');
+  const around = [
+    line.fields.findIndex((field) => isMarkedLine && field.number === locator.field),
+    line.fields.findIndex(isSelected),
+  ];
+  const drawn = drawnFields(line.fields, around);
+  const parts: ReactNode[] = [];
+  let offset = line.segment.length;
+  let plain = '';
+  let plainStart = offset;
+  const flushPlain = () => {
+    if (plain === '') return;
+    parts.push(
+      <span key={`plain-${plainStart}`} data-plain-line data-offset={plainStart}>
+        {plain}
+      </span>,
+    );
+    plain = '';
+  };
+  line.fields.forEach((field, position) => {
+    if (!drawn[position]) {
+      if (plain === '') plainStart = offset;
+      plain += `|${field.text}`;
+      offset += 1 + field.text.length;
+      return;
+    }
+    flushPlain();
+    offset += 1 + field.text.length;
+    const isMarked = isMarkedLine && locator.field === field.number;
+    const definition = hl7FieldDefinition(line.segment, field.number);
+    const path = `${line.segment}.${field.number}`;
+    parts.push(
+      <Fragment key={field.number}>
+        <span className={DIM}>|</span>
+        <button
+          type="button"
+          title={`${path} · ${definition.name}`}
+          data-evidence-field={isMarked ? 'marked' : undefined}
+          onClick={(event) => {
+            event.stopPropagation();
+            onSelectField(fieldOf(line, field));
+          }}
+          className={cn(
+            'rounded-[2px] font-mono hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none',
+            isMarked && 'bg-status-error/20 font-semibold text-status-error',
+            isSelected(field) && 'ring-1 ring-accent-current',
+          )}
+        >
+          {fieldContent(field.text, isMarked ? locator.component : null)}
+        </button>
+      </Fragment>,
+    );
+  });
+  flushPlain();
   return (
     <div
-      ref={isDrawn ? undefined : pendingRef}
       data-row-index={index}
       data-evidence-line={isMarkedLine ? locatorPath : undefined}
-      style={isDrawn ? undefined : PLAIN_ROW_STYLE}
-      className={cn('flex gap-3 rounded-[2px] px-1', isMarkedLine && 'bg-status-warning/10')}
+      className={cn(ROW_CLASS, isMarkedLine && 'bg-status-warning/10')}
     >
-      <span aria-hidden className="w-6 shrink-0 text-right text-text-tertiary select-none">
+      <span aria-hidden className={GUTTER_CLASS}>
         {line.number}
       </span>
-      {!isDrawn ? (
-        <span data-plain-line className={cn(!isWrapped && 'whitespace-pre')}>
-          {lineText(line)}
-        </span>
-      ) : (
-        <span className={cn(!isWrapped && 'whitespace-pre')}>
-          <span className="font-semibold text-accent-current">{line.segment}</span>
-          {line.fields.map((field) => {
-            const isMarked = isMarkedLine && locator?.field === field.number;
-            const definition = hl7FieldDefinition(line.segment, field.number);
-            const path = `${line.segment}.${field.number}`;
-            const isSelected = selectedPath?.path === path && selectedPath.value === (field.text || 'Empty');
-            return (
-              <Fragment key={field.number}>
-                <span className={DIM}>|</span>
-                <button
-                  type="button"
-                  title={`${path} · ${definition.name}`}
-                  data-evidence-field={isMarked ? 'marked' : undefined}
-                  onClick={(event) => {
-                    event.stopPropagation();
-                    onSelectField(fieldOf(line, field));
-                  }}
-                  className={cn(
-                    'rounded-[2px] font-mono hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none',
-                    isMarked && 'bg-status-error/20 font-semibold text-status-error',
-                    isSelected && 'ring-1 ring-accent-current',
-                  )}
-                >
-                  {field.text.split('^').map((component, position) => (
-                    <Fragment key={position}>
-                      {position > 0 && <span className={DIM}>^</span>}
-                      <span
-                        className={cn(
-                          isMarked && locator?.component === position + 1 && 'underline decoration-2',
-                        )}
-                      >
-                        {component}
-                      </span>
-                    </Fragment>
-                  ))}
-                </button>
-              </Fragment>
-            );
-          })}
-        </span>
-      )}
+      <span className={cn(!isWrapped && 'whitespace-pre')}>
+        <span className="font-semibold text-accent-current">{line.segment}</span>
+        {parts}
+      </span>
     </div>
   );
 });

@@ -1,65 +1,63 @@
-import { useMemo, type ReactNode } from 'react';
-import { cn, PlainTextView, useRowWindow } from '@/design-system';
+import { useMemo } from 'react';
+import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
-import { decodedRows, prettyContent, validHighlights } from './hl7-evidence';
+import { decodedRows, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
 
-const MARK = 'rounded-[2px] bg-status-warning/30 text-inherit';
+const count = (value: number) => value.toLocaleString('en-US');
 
-function withHighlights(content: string, highlights: readonly EvidenceHighlight[]): ReactNode[] {
-  const parts: ReactNode[] = [];
-  let at = 0;
-  for (const highlight of validHighlights(content, highlights)) {
-    if (highlight.start > at) parts.push(content.slice(at, highlight.start));
-    parts.push(
-      <mark key={highlight.start} title={highlight.label} className={MARK}>
-        {content.slice(highlight.start, highlight.start + highlight.length)}
-      </mark>,
-    );
-    at = highlight.start + highlight.length;
+/** The marks of the raw view: the highlights up to the cap, or the observed value's first place. */
+function rawMarks(
+  text: string,
+  highlights: readonly EvidenceHighlight[],
+  observed: string | undefined,
+): { marks: TextMark[]; valid: number } {
+  if (highlights.length > 0) {
+    const valid = validHighlights(text, highlights);
+    return { marks: valid.slice(0, HIGHLIGHTS_MARKED), valid: valid.length };
   }
-  parts.push(content.slice(at));
-  return parts;
-}
-
-function withObserved(text: string, observed: string | undefined): ReactNode[] {
   const at = observed ? text.indexOf(observed) : -1;
-  if (!observed || at < 0) return [text];
-  return [
-    text.slice(0, at),
-    <mark key="observed" className={MARK}>
-      {observed}
-    </mark>,
-    text.slice(at + observed.length),
-  ];
+  return { marks: observed && at >= 0 ? [{ start: at, length: observed.length }] : [], valid: 0 };
 }
 
 export interface OtherRawViewProps {
-  content: string;
+  /** The text as shown: the content, or the JSON document re-indented when it has no highlights. */
+  text: string;
   highlights: readonly EvidenceHighlight[];
   observed: string | undefined;
   isWrapped: boolean;
+  /** True when a JSON document was too long to re-indent and is shown as it stands. */
+  isTooLongToReindent: boolean;
 }
 
-/** A document that is not HL7: its highlights, or else indented JSON with the observed value marked. */
-export function OtherRawView({ content, highlights, observed, isWrapped }: OtherRawViewProps) {
-  const body =
-    highlights.length > 0
-      ? withHighlights(content, highlights)
-      : withObserved(prettyContent(content), observed);
+/**
+ * A document that is not HL7: its highlights, or else indented JSON with the observed
+ * value marked. A long document keeps only the text near the view in the page.
+ */
+export function OtherRawView(props: OtherRawViewProps) {
+  const { text, highlights, observed, isWrapped } = props;
+  const { marks, valid } = useMemo(() => rawMarks(text, highlights, observed), [text, highlights, observed]);
+  const notes: string[] = [];
+  if (props.isTooLongToReindent) notes.push(reindentNote(text));
+  if (valid > marks.length)
+    notes.push(`This document has ${count(valid)} highlights; the first ${count(marks.length)} are marked.`);
   return (
     <div>
       <p className="border-b border-border-subtle px-3 py-1 text-desktop-xs text-text-tertiary">
         Raw message or document
       </p>
-      <pre
-        className={cn(
-          'max-h-[360px] overflow-auto p-3 font-mono text-[12px] leading-5',
-          isWrapped ? 'break-all whitespace-pre-wrap' : 'whitespace-pre',
-        )}
-      >
-        {body}
-      </pre>
+      {notes.map((note) => (
+        <p
+          key={note}
+          role="note"
+          className="border-b border-border-subtle px-3 py-1 text-desktop-xs text-status-warning"
+        >
+          {note}
+        </p>
+      ))}
+      <div data-testid="evidence-raw" className="max-h-[360px] overflow-auto p-3 text-[12px]">
+        <PlainTextView text={text} isWrapped={isWrapped} marks={marks} />
+      </div>
     </div>
   );
 }

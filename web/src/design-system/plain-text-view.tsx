@@ -1,6 +1,6 @@
 'use client';
 
-import { useMemo } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { onSessionEnd } from '@/client-core';
 import { cn } from './lib/cn';
 
@@ -8,11 +8,33 @@ import { cn } from './lib/cn';
 // one block that scrolls into view stays a short task whatever the text holds.
 const BLOCK_CHARACTERS = 8 * 1024;
 const BLOCK_LINES = 2_000;
+// Up to this length every block is in the page, so finding and selecting see the whole
+// text; past it only the blocks near the view are, or a text of tens of megabytes would
+// be thousands of blocks and as many copies of its text in the page.
+export const PLAIN_TEXT_WHOLE_UP_TO = 256 * 1024;
+// How far beyond the view's edges blocks are drawn ahead of scrolling.
+const OVERSCAN_PX = 400;
+
+export interface TextBlock {
+  /** Where the block starts and ends in the source text. */
+  start: number;
+  end: number;
+  lines: number;
+  /** True when the block holds a carriage return, written as a line feed when drawn. */
+  hasCarriageReturn: boolean;
+}
 
 export interface TextBlocks {
-  blocks: { text: string; lines: number }[];
+  blocks: TextBlock[];
   /** The characters of the longest line, so that the view is as wide before it is laid out. */
   widest: number;
+}
+
+/** A stretch of the text drawn as a mark, with its tooltip. */
+export interface TextMark {
+  start: number;
+  length: number;
+  label?: string;
 }
 
 const LF = 10;
@@ -25,6 +47,12 @@ function withLineFeeds(text: string): string {
   return text.split('\r\n').join('\n').split('\r').join('\n');
 }
 
+/** The text of a stretch of the source as the page must be given it. */
+function shownText(source: string, start: number, end: number, hasCarriageReturn: boolean): string {
+  const text = source.slice(start, end);
+  return hasCarriageReturn ? withLineFeeds(text) : text;
+}
+
 let lastSource: string | null = null;
 let lastBlocks: TextBlocks | null = null;
 // The kept text is a message the ended session read; it is not kept for the next.
@@ -35,13 +63,14 @@ onSessionEnd(() => {
 
 /**
  * Cuts text into blocks at line ends (a carriage return alone counts as one, and is
- * written as a line feed so that the page breaks the line). A line longer than a
- * block is cut where the block is full. The text is read once, block by block, and
- * the blocks of the last text are kept, since the views of one message cut the same.
+ * written as a line feed when the block is drawn so that the page breaks the line). A
+ * line longer than a block is cut where the block is full. The text is read once,
+ * block by block, and the blocks of the last text are kept, since the views of one
+ * message cut the same.
  */
 export function textBlocks(source: string): TextBlocks {
   if (source === lastSource && lastBlocks) return lastBlocks;
-  const blocks: TextBlocks['blocks'] = [];
+  const blocks: TextBlock[] = [];
   const length = source.length;
   let widest = 0;
   let start = 0;
@@ -68,8 +97,7 @@ export function textBlocks(source: string): TextBlocks {
       end = limit;
       lines = 1;
     }
-    const text = source.slice(start, end);
-    blocks.push({ text: hasCarriageReturn ? withLineFeeds(text) : text, lines });
+    blocks.push({ start, end, lines, hasCarriageReturn });
     start = end;
   }
   lastSource = source;
@@ -77,38 +105,235 @@ export function textBlocks(source: string): TextBlocks {
   return lastBlocks;
 }
 
+/** The text of a block as drawn, line ends written as line feeds. */
+export function blockText(source: string, block: TextBlock): string {
+  return shownText(source, block.start, block.end, block.hasCarriageReturn);
+}
+
+/** The first mark that ends after `offset`; marks are in order and do not overlap. */
+function firstMarkAfter(marks: readonly TextMark[], offset: number): number {
+  let low = 0;
+  let high = marks.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    const mark = marks[middle];
+    if (mark && mark.start + mark.length <= offset) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+const MARK_CLASS = 'rounded-[2px] bg-status-warning/30 text-inherit';
+
+/** A block's text with the marks that fall in it; a mark across two blocks is drawn in both. */
+function blockContent(source: string, block: TextBlock, marks: readonly TextMark[]): ReactNode {
+  const parts: ReactNode[] = [];
+  let at = block.start;
+  for (let index = firstMarkAfter(marks, block.start); index < marks.length; index += 1) {
+    const mark = marks[index];
+    if (!mark || mark.start >= block.end) break;
+    const from = Math.max(block.start, mark.start);
+    const to = Math.min(block.end, mark.start + mark.length);
+    if (from > at) parts.push(shownText(source, at, from, block.hasCarriageReturn));
+    parts.push(
+      <mark key={mark.start} title={mark.label} className={MARK_CLASS}>
+        {shownText(source, from, to, block.hasCarriageReturn)}
+      </mark>,
+    );
+    at = to;
+  }
+  if (parts.length === 0) return blockText(source, block);
+  if (at < block.end) parts.push(shownText(source, at, block.end, block.hasCarriageReturn));
+  return parts;
+}
+
+/** Block heights, estimated from their lines until measured, with their running offsets. */
+class BlockHeights {
+  blocks: readonly TextBlock[] | null = null;
+  lineHeight = 0;
+  layoutKey: unknown = undefined;
+  heights = new Float64Array(0);
+  offsets = new Float64Array(1);
+
+  reset(blocks: readonly TextBlock[], lineHeight: number, layoutKey: unknown): void {
+    this.blocks = blocks;
+    this.lineHeight = lineHeight;
+    this.layoutKey = layoutKey;
+    this.heights = Float64Array.from(blocks, (block) => block.lines * lineHeight);
+    this.offsets = new Float64Array(blocks.length + 1);
+    this.recompute();
+  }
+
+  /** Keeps a measured height; true when it differs from the one kept. */
+  set(index: number, height: number): boolean {
+    if (index < 0 || index >= this.heights.length || Math.abs((this.heights[index] ?? 0) - height) < 0.5)
+      return false;
+    this.heights[index] = height;
+    return true;
+  }
+
+  recompute(): void {
+    for (let index = 0; index < this.heights.length; index += 1)
+      this.offsets[index + 1] = (this.offsets[index] ?? 0) + (this.heights[index] ?? 0);
+  }
+
+  /** The first block whose bottom lies below `y`. */
+  blockAt(y: number): number {
+    let low = 0;
+    let high = this.heights.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if ((this.offsets[middle + 1] ?? 0) <= y) low = middle + 1;
+      else high = middle;
+    }
+    return low;
+  }
+
+  offset(index: number): number {
+    return this.offsets[Math.max(0, Math.min(index, this.heights.length))] ?? 0;
+  }
+}
+
+/** The boxes that clip an element: every ancestor whose overflow is not visible. */
+function clippingAncestors(element: HTMLElement): HTMLElement[] {
+  const clips: HTMLElement[] = [];
+  for (let parent = element.parentElement; parent; parent = parent.parentElement) {
+    const style = getComputedStyle(parent);
+    if (style.overflowX !== 'visible' || style.overflowY !== 'visible') clips.push(parent);
+  }
+  return clips;
+}
+
+/** The part of an element that can be seen, from its own top edge. */
+function visibleSpan(element: HTMLElement, clips: readonly HTMLElement[]): { top: number; bottom: number } {
+  const own = element.getBoundingClientRect();
+  let top = 0;
+  let bottom = window.innerHeight;
+  for (const clip of clips) {
+    const rect = clip.getBoundingClientRect();
+    top = Math.max(top, rect.top);
+    bottom = Math.min(bottom, rect.bottom);
+  }
+  return { top: top - own.top, bottom: Math.max(top, bottom) - own.top };
+}
+
+/**
+ * The blocks near the view, from `first` up to but not including `end`. The view is
+ * found from the element's place among the boxes that clip it, so the view works in
+ * any box that scrolls it, or in the page itself.
+ */
+function useNearBlocks(
+  rootRef: React.RefObject<HTMLDivElement | null>,
+  blocks: readonly TextBlock[],
+  lineHeight: number,
+  isWindowed: boolean,
+  layoutKey: unknown,
+) {
+  const [heights] = useState(() => new BlockHeights());
+  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.layoutKey !== layoutKey)
+    heights.reset(blocks, lineHeight, layoutKey);
+  // Before the first report the view is taken as a screen's height from the top.
+  const [span, setSpan] = useState({ top: 0, bottom: 800 });
+  const [, setMeasured] = useState(0);
+
+  useLayoutEffect(() => {
+    const root = rootRef.current;
+    if (!isWindowed || !root) return undefined;
+    let clips = clippingAncestors(root);
+    const update = () =>
+      setSpan((current) => {
+        const next = visibleSpan(root, clips);
+        return current.top === next.top && current.bottom === next.bottom ? current : next;
+      });
+    const relayout = () => {
+      clips = clippingAncestors(root);
+      update();
+    };
+    update();
+    // Scrolling does not bubble, but every scroll passes the document on its way down.
+    document.addEventListener('scroll', update, { capture: true, passive: true });
+    window.addEventListener('resize', relayout);
+    return () => {
+      document.removeEventListener('scroll', update, { capture: true });
+      window.removeEventListener('resize', relayout);
+    };
+  }, [rootRef, isWindowed]);
+
+  const count = blocks.length;
+  const first = isWindowed ? Math.min(count, heights.blockAt(Math.max(0, span.top - OVERSCAN_PX))) : 0;
+  const end = isWindowed ? Math.min(count, heights.blockAt(span.bottom + OVERSCAN_PX) + 1) : count;
+
+  // Drawn blocks are measured: a wrapped line makes a block taller than its lines.
+  useLayoutEffect(() => {
+    const root = rootRef.current;
+    if (!isWindowed || !root) return;
+    let changed = false;
+    for (const element of root.querySelectorAll<HTMLElement>('[data-text-block]')) {
+      const height = element.getBoundingClientRect().height;
+      if (height > 0 && heights.set(Number(element.dataset.textBlock), height)) changed = true;
+    }
+    if (changed) {
+      heights.recompute();
+      setMeasured((version) => version + 1);
+    }
+  }, [rootRef, isWindowed, heights, blocks, first, end, layoutKey]);
+
+  return { first, end, before: heights.offset(first), after: heights.offset(count) - heights.offset(end) };
+}
+
 export interface PlainTextViewProps {
   text: string;
   isWrapped: boolean;
   /** Line height in pixels, used to size blocks not yet laid out. */
   lineHeight?: number;
+  /** Stretches to mark, in order and not overlapping. */
+  marks?: readonly TextMark[];
   className?: string;
 }
 
+const NO_MARKS: readonly TextMark[] = [];
+
 /**
- * Text of any length as it stands. Every character is in the page, so selecting,
- * copying and finding work throughout, but only the blocks near the view are laid
- * out and painted.
+ * Text of any length as it stands. A text up to `PLAIN_TEXT_WHOLE_UP_TO` is in the page
+ * whole, only the blocks near the view laid out and painted; a longer one keeps only
+ * the blocks near the view in the page, and the space of the others.
  */
-export function PlainTextView({ text, isWrapped, lineHeight = 20, className }: PlainTextViewProps) {
+export function PlainTextView({
+  text,
+  isWrapped,
+  lineHeight = 20,
+  marks = NO_MARKS,
+  className,
+}: PlainTextViewProps) {
   const { blocks, widest } = useMemo(() => textBlocks(text), [text]);
+  const isWindowed = text.length > PLAIN_TEXT_WHOLE_UP_TO;
+  const rootRef = useRef<HTMLDivElement>(null);
+  const { first, end, before, after } = useNearBlocks(rootRef, blocks, lineHeight, isWindowed, isWrapped);
+  const drawn: ReactNode[] = [];
+  for (let index = first; index < end; index += 1) {
+    const block = blocks[index];
+    if (!block) continue;
+    drawn.push(
+      <div
+        key={index}
+        data-text-block={index}
+        // A block laid out once keeps its measured size while skipped.
+        style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${block.lines * lineHeight}px` }}
+      >
+        {blockContent(text, block, marks)}
+      </div>,
+    );
+  }
   return (
     <div
+      ref={rootRef}
       data-slot="plain-text"
       className={cn('font-mono', isWrapped ? 'break-all whitespace-pre-wrap' : 'whitespace-pre', className)}
       style={{ lineHeight: `${lineHeight}px`, minWidth: isWrapped ? undefined : `${widest}ch` }}
     >
-      {blocks.map((block, index) => (
-        <div
-          key={index}
-          style={{
-            contentVisibility: 'auto',
-            containIntrinsicSize: `auto ${block.lines * lineHeight}px`,
-          }}
-        >
-          {block.text}
-        </div>
-      ))}
+      {before > 0 && <div aria-hidden style={{ height: before }} />}
+      {drawn}
+      {after > 0 && <div aria-hidden style={{ height: after }} />}
     </div>
   );
 }

@@ -18,18 +18,40 @@ const LAST_LINE = `OBX|${SEGMENTS - 1}|NM|2823-3^Potassium||${SEGMENTS - 2}|mmol
 
 const suite = defineStandInSuite({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '9' });
 
-/** Opens a case whose evidence holds `content`. */
-async function openWithEvidence(content: string): Promise<Page> {
+interface Highlight {
+  start: number;
+  length: number;
+  label: string;
+}
+
+/**
+ * Opens a case whose evidence holds `content`; with `standard`, the case's occurrences
+ * name that standard instead of HL7.
+ */
+async function openWithEvidence(
+  content: string,
+  { standard, highlights }: { standard?: string; highlights?: Highlight[] } = {},
+): Promise<Page> {
   const page = await suite.open();
+  if (standard !== undefined)
+    await page.route(/\/api\/norv\/alerts\/case-seed-00007(\/occurrences)?$/, async (route) => {
+      const answer = await route.fetch();
+      const text = (await answer.text()).replace(/"standard":"[^"]*"/g, `"standard":"${standard}"`);
+      await route.fulfill({ response: answer, body: text });
+    });
   await page.route(/\/evidence$/, async (route) => {
     const answer = await route.fetch();
-    const body = (await answer.json()) as { data: { content: string; isMasked: boolean } };
+    const body = (await answer.json()) as {
+      data: { content: string; isMasked: boolean; highlights: Highlight[] };
+    };
     body.data.content = content;
     body.data.isMasked = false;
+    // A document without highlights of its own is shown re-indented.
+    if (standard !== undefined) body.data.highlights = highlights ?? [];
     await route.fulfill({ response: answer, json: body });
   });
   await page.goto(`${suite.server.origin}/alert?alertId=case-seed-00007`);
-  await page.getByTestId('hl7-raw').waitFor();
+  await page.getByTestId(standard === undefined ? 'hl7-raw' : 'evidence-raw').waitFor();
   return page;
 }
 
@@ -70,6 +92,102 @@ describe('a long HL7 message', () => {
   });
 });
 
+const segments = (count: number, line: string) =>
+  [HEADER, ...Array.from({ length: count }, () => line)].join('\r');
+
+describe('an HL7 message just under the field limits', () => {
+  it.each([
+    ['24 segments of 2,000 "|"', segments(24, `ZPD${'|'.repeat(2000)}`), 3_000, 10_000],
+    ['10 segments of 2,000 "|"', segments(10, `ZPD${'|'.repeat(2000)}`), 1_500, 5_000],
+    ['49 segments of 1,000 "^"', segments(49, `OBX|1|ST|X||${'^'.repeat(1000)}`), 600, 2_400],
+    ['4,999 segments of 9 fields', segments(4998, 'OBX|1|NM|K||4.1|mmol/L|3.5-5.1|N|F'), 1_000, 20_000],
+  ])('draws a bounded number of fields for %s', async (_label, content, buttons, elements) => {
+    const page = await openWithEvidence(content);
+    // Rows near the view are drawn once the page reports them.
+    await poll(() => page.locator('[data-testid="hl7-raw"] [data-row-index] button').count()).toBeGreaterThan(
+      0,
+    );
+    await page.waitForTimeout(500);
+    expect(await page.locator('[data-testid="hl7-raw"] button').count()).toBeLessThan(buttons);
+    expect(await page.locator('[data-testid="hl7-raw"] *').count()).toBeLessThan(elements);
+  });
+
+  it('selects a field of a long row that is still text when it is clicked', async () => {
+    const content = segments(
+      3,
+      `ZPD${Array.from({ length: 1500 }, (_, index) => `|v${index + 1}`).join('')}`,
+    );
+    const page = await openWithEvidence(content);
+    const row = page.locator('[data-row-index="1"]');
+    await poll(() => row.locator('button').count()).toBeGreaterThan(0);
+    // Field 800 lies in the row's text; clicking it draws the fields around it.
+    const box = await row.evaluate((element) => {
+      const stretch = [...element.querySelectorAll<HTMLElement>('[data-plain-line]')].find((span) =>
+        span.textContent?.includes('|v800|'),
+      )!;
+      const node = stretch.firstChild!;
+      const at = node.textContent!.indexOf('|v800|') + 2;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + 1);
+      const scroller = element.closest<HTMLElement>('[data-testid="hl7-raw"]')!;
+      scroller.scrollLeft += range.getBoundingClientRect().left - scroller.getBoundingClientRect().left - 200;
+      const rect = range.getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    });
+    await page.mouse.click(box.x, box.y);
+    await poll(() => page.getByTestId('field-strip').textContent()).toContain('ZPD.800');
+    expect(await page.getByTestId('field-strip').textContent()).toContain('v800');
+    await poll(() => row.locator('button[title^="ZPD.800 "]').count()).toBe(1);
+  });
+});
+
+/** A compact FHIR bundle of about `characters`. */
+function fhirBundle(characters: number): string {
+  const entry = JSON.stringify({ resource: { resourceType: 'Observation', status: 'final', value: 4.1 } });
+  return `{"resourceType":"Bundle","entry":[${Array.from(
+    { length: Math.ceil(characters / (entry.length + 1)) },
+    () => entry,
+  ).join(',')}]}`;
+}
+
+describe('a document that is not HL7', () => {
+  it('keeps only the text near the view of a 4 MB document, and reaches its end by scrolling', async () => {
+    const content = `${fhirBundle(4_000_000).slice(0, -2)},"last-entry"]}`;
+    const page = await openWithEvidence(content, { standard: 'FHIR' });
+    await page.getByRole('note').filter({ hasText: 'it is shown as it stands.' }).waitFor();
+    const raw = page.getByTestId('evidence-raw');
+    expect(await raw.evaluate((box) => box.textContent!.length)).toBeLessThan(500_000);
+    await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
+    await poll(() => raw.evaluate((box) => box.textContent!.includes('"last-entry"]}'))).toBe(true);
+  });
+
+  it('re-indents a document of 1 MB, drawing only the text near the view', async () => {
+    const page = await openWithEvidence(fhirBundle(1_000_000), { standard: 'FHIR' });
+    const raw = page.getByTestId('evidence-raw');
+    await poll(() => raw.evaluate((box) => box.textContent!.includes('"resourceType": "Bundle"'))).toBe(true);
+    expect(await raw.evaluate((box) => box.textContent!.length)).toBeLessThan(200_000);
+    expect(await page.getByRole('note').filter({ hasText: 'shown as it stands' }).count()).toBe(0);
+  });
+
+  it('marks the first 1,000 of 50,000 highlights', async () => {
+    const highlights = Array.from({ length: 50_000 }, (_, index) => ({
+      start: index * 8,
+      length: 4,
+      label: `Finding ${index + 1}`,
+    }));
+    const page = await openWithEvidence(fhirBundle(400_000), { standard: 'FHIR', highlights });
+    await page
+      .getByRole('note')
+      .filter({ hasText: '50,000 highlights; the first 1,000 are marked.' })
+      .waitFor();
+    expect(await page.locator('[data-testid="evidence-raw"] mark').count()).toBeLessThanOrEqual(1_000);
+    expect(await page.locator('[data-testid="evidence-raw"] mark').first().getAttribute('title')).toBe(
+      'Finding 1',
+    );
+  });
+});
+
 describe('a hostile HL7 message', () => {
   it.each([
     ['a megabyte of separators', `${HEADER}\r${'|'.repeat(1 << 20)}`],
@@ -78,6 +196,10 @@ describe('a hostile HL7 message', () => {
     const page = await openWithEvidence(content);
     await page.getByRole('note').filter({ hasText: 'it is shown as plain text.' }).waitFor();
     expect(await page.getByTestId('hl7-raw').locator('button').count()).toBe(0);
+    // Only the text near the view is in the page.
+    expect(await page.getByTestId('hl7-raw').evaluate((box) => box.textContent!.length)).toBeLessThan(
+      content.length / 2,
+    );
     await pressDecoded(page);
     await page.getByText(/shown field by field; it is shown as plain text\.$/).waitFor();
     expect(await page.locator('tr').count()).toBe(0);

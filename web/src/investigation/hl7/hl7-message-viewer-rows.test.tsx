@@ -4,6 +4,9 @@ import { HL7MessageViewer } from '@/investigation';
 
 vi.setConfig({ testTimeout: 20_000 });
 
+// The page here lays nothing out and cannot scroll; the view scrolls to the marked field.
+Element.prototype.scrollTo ??= () => {};
+
 // The page reports which rows near the view; here the test says so.
 class FakeIntersectionObserver {
   static current: FakeIntersectionObserver | null = null;
@@ -95,6 +98,8 @@ describe('HL7MessageViewer on a long message', () => {
       'This message holds 1,048,589 characters, more than the 262,144 shown field by field; it is shown as plain text.',
     );
     expect(tokenCount(container)).toBe(0);
-    expect(container.querySelector('[data-slot="plain-text"]')?.textContent).toHaveLength(hostile.length);
+    const plain = container.querySelector('[data-slot="plain-text"]');
+    expect(plain?.textContent?.startsWith('MSH|^~\\&|LAB\n||||')).toBe(true);
+    expect(plain?.textContent?.length).toBeLessThan((1 << 20) / 2);
   });
 });

@@ -1,0 +1,97 @@
+import { act, render } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { blockText, PlainTextView, textBlocks } from './plain-text-view';
+
+describe('textBlocks', () => {
+  it.each([
+    // A last line without a line end is a block of its own, as a line longer than a block is.
+    ['line feeds', 'A|1\nB|22\nC', ['A|1\nB|22\n', 'C'], [2, 1], 4],
+    ['carriage returns alone', 'A|1\rB|22\rC', ['A|1\nB|22\n', 'C'], [2, 1], 4],
+    ['both, mixed', 'A|1\r\nB|22\rC\n', ['A|1\nB|22\nC\n'], [3], 4],
+  ])('writes %s as line feeds', (_label, source, texts, lines, widest) => {
+    const cut = textBlocks(source);
+    expect(cut.blocks.map((block) => blockText(source, block))).toEqual(texts);
+    expect(cut.blocks.map((block) => block.lines)).toEqual(lines);
+    expect(cut.widest).toBe(widest);
+  });
+
+  it('cuts a million segments into blocks of at most 2,000 lines that hold the whole text', () => {
+    const source = `MSH|^~\\&\r${'Z\r'.repeat(1_000_000)}`;
+    const { blocks, widest } = textBlocks(source);
+    expect(blocks.every((block) => block.lines <= 2_000)).toBe(true);
+    expect(blocks.reduce((sum, block) => sum + block.lines, 0)).toBe(1_000_001);
+    expect(blocks.map((block) => blockText(source, block)).join('')).toBe(source.replaceAll('\r', '\n'));
+    expect(widest).toBe(8);
+  });
+
+  it('cuts a line longer than a block where the block is full, keeping a line end whole', () => {
+    const long = 'x'.repeat(20 * 1024);
+    const source = `${long}\r\nNTE|1`;
+    const { blocks, widest } = textBlocks(source);
+    const texts = blocks.map((block) => blockText(source, block));
+    expect(texts.map((text) => text.length)).toEqual([8192, 8192, 4096 + 1, 5]);
+    expect(texts.join('')).toBe(`${long}\nNTE|1`);
+    expect(widest).toBe(8192);
+  });
+});
+
+// Lines of 40 characters: a block of 8 KiB holds about 200 of them.
+const textOf = (lines: number) =>
+  Array.from({ length: lines }, (_, index) => `OBX|${String(index).padStart(8, '0')}|${'x'.repeat(25)}`).join(
+    '\n',
+  );
+
+describe('PlainTextView', () => {
+  it('keeps a text of 100 KiB whole in the page', () => {
+    const text = textOf(2_500);
+    const { container } = render(<PlainTextView text={text} isWrapped={false} />);
+    expect(container.querySelector('[data-slot="plain-text"]')?.textContent).toBe(text);
+  });
+
+  it('keeps only the blocks near the view of a text of 4 MiB in the page', () => {
+    const text = textOf(100_000);
+    const { container } = render(<PlainTextView text={text} isWrapped={false} />);
+    const shown = container.querySelector('[data-slot="plain-text"]')?.textContent ?? '';
+    expect(shown.length).toBeGreaterThan(0);
+    expect(text.startsWith(shown)).toBe(true);
+    expect(shown.split('\n').length).toBeLessThan(1_000);
+  });
+
+  it('draws the blocks of a long text that the view scrolls to, in the space of the others', () => {
+    const text = textOf(100_000);
+    const { container } = render(<PlainTextView text={text} isWrapped={false} />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    // The view has scrolled 1,000,000 px down the text: line 50,000 at 20 px a line.
+    root.getBoundingClientRect = () =>
+      DOMRect.fromRect({ x: 0, y: -1_000_000, width: 800, height: 2_000_000 });
+    act(() => {
+      document.dispatchEvent(new Event('scroll'));
+    });
+    expect(root.textContent).toContain(`OBX|${String(50_000).padStart(8, '0')}|`);
+    expect(root.textContent).not.toContain('OBX|00000000|');
+    expect(root.querySelectorAll('[data-text-block]').length).toBeLessThan(10);
+    const spacer = root.firstElementChild as HTMLElement;
+    expect(Number.parseFloat(spacer.style.height)).toBeGreaterThan(900_000);
+  });
+
+  it('marks stretches with their tooltips, a stretch across two blocks in both', () => {
+    const text = 'a'.repeat(8190) + 'bcdef' + 'g'.repeat(100);
+    const { container } = render(
+      <PlainTextView
+        text={text}
+        isWrapped={false}
+        marks={[
+          { start: 2, length: 3, label: 'First' },
+          { start: 8190, length: 5, label: 'Across' },
+        ]}
+      />,
+    );
+    const marks = [...container.querySelectorAll('mark')];
+    expect(marks.map((mark) => [mark.textContent, mark.title])).toEqual([
+      ['aaa', 'First'],
+      ['bc', 'Across'],
+      ['def', 'Across'],
+    ]);
+    expect(container.textContent).toBe(text);
+  });
+});
