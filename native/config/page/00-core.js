@@ -4,6 +4,8 @@
   "use strict";
   if (window.__NORV_INTERNALS__) return;
   var RUN_KEY = "__NORV_RUN_KEY__";
+  // The host name of the account service the shell signs in at; empty when it has none.
+  var ACCOUNT_HOST = "__NORV_ACCOUNT_HOST__";
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.norv;
   var listeners = new Map();
   var nextListenerId = 1;
@@ -93,7 +95,7 @@
   };
 
   Object.defineProperty(window, "__NORV_INTERNALS__", {
-    value: Object.freeze({ invoke: invoke, dispatchEvent: dispatchEvent }),
+    value: Object.freeze({ invoke: invoke, dispatchEvent: dispatchEvent, accountHost: ACCOUNT_HOST }),
     writable: false,
     configurable: false,
   });

@@ -19,6 +19,11 @@ std::string account_base_url(const Environment* env) {
     return std::string("https://") + build::ACCOUNT_HOST;
 }
 
+std::string account_host(const Environment* env) {
+    auto url = parse_url(account_base_url(env));
+    return url ? url->hostname() : std::string();
+}
+
 std::string relay_callback_url() { return std::string(DEEP_LINK_SCHEME) + "://auth/callback"; }
 
 Result<std::string> build_relay_url(std::string_view base, std::string_view next) {

@@ -19,6 +19,11 @@ inline constexpr const char* ACCOUNT_URL_VARIABLE = "CORVANE_ACCOUNT_URL";
 // taken unchanged, else the build's account host.
 std::string account_base_url(const Environment* env);
 
+// The host name of the account service in use, as the URL parser gives it (lower case,
+// punycode, an IPv6 address in brackets, no port): what the sign-in screen names. Empty
+// when the base address does not parse or has no host, since sign-in cannot start then.
+std::string account_host(const Environment* env);
+
 // The deep link the relay page sends the browser back to.
 std::string relay_callback_url();
 

@@ -4,20 +4,6 @@
 
 namespace norv {
 
-std::string page_script_source(std::string source, std::string_view run_key) {
-    const std::string cap = std::to_string(PAGE_MESSAGE_CAP);
-    const std::pair<std::string_view, std::string_view> values[] = {
-        {"__NORV_RUN_KEY__", run_key},
-        {"__NORV_MESSAGE_CAP__", cap},
-    };
-    for (const auto& [placeholder, value] : values) {
-        if (auto at = source.find(placeholder); at != std::string::npos) {
-            source.replace(at, placeholder.size(), value);
-        }
-    }
-    return source;
-}
-
 Result<PageCall> read_page_call(const PageMessage& message, std::string_view run_key) {
     if (!message.text || !message.from_app_page) {
         return make_error("not allowed: the caller is not the application's page");

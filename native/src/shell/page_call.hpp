@@ -32,10 +32,6 @@ struct PageCall {
 // (with the call around it), and refuses anything larger before it is parsed.
 inline constexpr std::size_t PAGE_MESSAGE_CAP = STORE_FILE_CAP + (std::size_t(1) << 20);
 
-// The source of one of the shell's page scripts as the page receives it: the run key and
-// the message cap put in place of their placeholders.
-std::string page_script_source(std::string source, std::string_view run_key);
-
 // Reads one page message. Only the application's own page, carrying this run's key, may
 // call the shell; anything else is refused with the text the page is answered with. The
 // key is compared but never logged.

@@ -101,6 +101,10 @@ describe("the console screens", () => {
       screen,
       /Sign in with your Corvane account to monitor live healthcare interface traffic\./,
     );
+    // The note names the account service this shell was started with, not the build's.
+    const host = await text('[data-testid="sign-in-screen"] code');
+    assert.equal(host, new URL(account.url).hostname);
+    assert.doesNotMatch(screen, /account\.corvane\.health/);
     assert.equal(await text('[data-testid="fleet-overview"]'), null);
     await saveScreenshot("sign-in");
   });

@@ -7,6 +7,7 @@ import type { SelectedField } from './assistant-context';
 import { Hl7RawView } from './hl7-raw-view';
 import { isHl7Content, isTooLongToReindent, prettyContent } from './hl7-evidence';
 import { DecodedView, OtherRawView } from './other-evidence-views';
+import { CopyOutcomeLine, useCopyOutcome } from './use-copy-outcome';
 
 const NOT_RETAINED = 'Evidence was not retained for this historical occurrence.';
 
@@ -57,6 +58,7 @@ export function EvidenceTab(props: EvidenceTabProps) {
   const { finding, occurrence, evidence } = props;
   const [view, setView] = useState<'raw' | 'decoded'>('raw');
   const [isWrapped, setIsWrapped] = useState(false);
+  const copied = useCopyOutcome('Evidence copied.', 'The evidence could not be copied');
   const code = occurrence?.acknowledgementCode ? ` (${occurrence.acknowledgementCode})` : '';
   const title = `${evidence?.format === 'hl7-v2' ? 'HL7 v2 message' : evidence?.format || 'Message evidence'} · ${
     occurrence?.messageControlId || occurrence?.id || 'Occurrence'
@@ -124,20 +126,21 @@ export function EvidenceTab(props: EvidenceTabProps) {
               </Button>
             )}
             {evidence && (
-              <Button
-                size="sm"
-                variant="ghost"
-                onClick={() => void navigator.clipboard?.writeText(shownText)}
-              >
+              <Button size="sm" variant="ghost" onClick={() => void copied.copy(shownText)}>
                 Copy
               </Button>
             )}
           </>
         }
         footer={
-          props.revealError && (
-            <span role="alert" className="text-status-error">
-              {props.revealError}
+          (props.revealError || copied.outcome) && (
+            <span className="flex flex-col gap-0.5">
+              {props.revealError && (
+                <span role="alert" className="text-status-error">
+                  {props.revealError}
+                </span>
+              )}
+              <CopyOutcomeLine outcome={copied.outcome} />
             </span>
           )
         }

@@ -205,6 +205,13 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     const members = await getAlertWorkspaceMembers(detail.alert.workspaceId || LOCAL_WORKSPACE);
     const first = members.success ? members.data?.[0] : undefined;
     if (!first) {
+      setActionError(
+        members.success
+          ? 'This workspace has no member to assign, so the owner was not changed.'
+          : `The workspace members could not be read, so the owner was not changed: ${
+              members.error?.message || 'no reason was given'
+            }`,
+      );
       end();
       return;
     }

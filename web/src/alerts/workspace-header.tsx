@@ -7,6 +7,7 @@ import { Button, Kbd, ObjectHeader } from '@/design-system';
 import { plural, workspaceClassLabel } from './alert-catalog';
 import type { AlertCaseDetail } from './alert-case-records';
 import { SeverityPill } from './severity-pill';
+import { CopyOutcomeLine, useCopyOutcome } from './use-copy-outcome';
 import type { PromptKind } from './use-alert-workspace';
 
 export interface WorkspaceHeaderProps {
@@ -25,6 +26,7 @@ export interface WorkspaceHeaderProps {
 
 export function WorkspaceHeader(props: WorkspaceHeaderProps) {
   const { alert } = props.detail;
+  const link = useCopyOutcome('Link copied.', 'The link could not be copied');
   const href = `/alert?alertId=${encodeURIComponent(alert.id)}`;
   return (
     <ObjectHeader
@@ -130,11 +132,7 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
               fullPayload={props.payload}
               className="h-9 opacity-100"
             />
-            <Button
-              size="sm"
-              variant="ghost"
-              onClick={() => void navigator.clipboard?.writeText(window.location.href)}
-            >
+            <Button size="sm" variant="ghost" onClick={() => void link.copy(window.location.href)}>
               Copy link
             </Button>
           </div>
@@ -143,6 +141,7 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
               {props.actionError}
             </p>
           )}
+          <CopyOutcomeLine outcome={link.outcome} />
         </div>
       }
     />

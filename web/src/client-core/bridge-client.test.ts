@@ -131,7 +131,7 @@ describe('requests', () => {
         success: false,
         error: {
           code: 'MALFORMED_RESPONSE',
-          message: 'The Bridge returned an unexpected response (body is not JSON)',
+          message: 'The Bridge returned an unexpected response (HTTP 502 body is not JSON)',
         },
       },
     ],

@@ -23,7 +23,8 @@ async function send(
   try {
     body = JSON.parse(text);
   } catch {
-    return malformedErr('body is not JSON');
+    // The status says whether a refusal or a success came back unreadable.
+    return malformedErr(`HTTP ${response.status} body is not JSON`);
   }
   return schema ? toApiResponse(body, schema) : toApiResponse(body);
 }

@@ -14,7 +14,7 @@ export interface BridgeEnvelope<T = unknown> {
 export const NETWORK_ERROR_MESSAGE = "Can't reach the Bridge";
 
 export type MalformedReason =
-  | 'body is not JSON'
+  | `HTTP ${number} body is not JSON`
   | 'body is not a { success, data, error } envelope'
   | 'payload does not match the expected shape';
 

@@ -49,6 +49,8 @@ export interface ShellGlobalApi {
 
 export interface ShellInternals {
   invoke?: (cmd: string, args?: Record<string, unknown>) => Promise<unknown>;
+  /** The host name of the account service the shell signs in at; empty when it has none. */
+  accountHost?: string;
 }
 
 declare global {

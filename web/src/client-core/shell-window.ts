@@ -73,6 +73,16 @@ export async function readShellAppVersion(): Promise<string | null> {
 }
 
 /**
+ * The host name of the account service the shell opens for sign-in, which may be
+ * another than the build's when the shell was started with its own. Null outside
+ * the shell or when the shell names none.
+ */
+export function shellAccountHost(): string | null {
+  const host = shellInternals()?.accountHost;
+  return typeof host === 'string' && host !== '' ? host : null;
+}
+
+/**
  * Opens an address in the user's browser through the shell, which checks it
  * against its allowlist. The page never opens outside addresses itself.
  */

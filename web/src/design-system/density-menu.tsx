@@ -11,8 +11,11 @@ import { isDensity, type Density } from './use-density';
 export interface DensityMenuProps {
   value: Density;
   onValueChange: (density: Density) => void;
-  /** The chord the application binds to cycling density; the key cap shows it. */
-  shortcut?: string;
+  /**
+   * The chord the application binds to cycling this table's density; the key cap shows
+   * it. Null shows no key cap, for a table that no chord acts on.
+   */
+  shortcut?: string | null;
 }
 
 export const DENSITY_SHORTCUT = 'mod+shift+d';
@@ -36,7 +39,7 @@ export function DensityMenu({ value, onValueChange, shortcut = DENSITY_SHORTCUT 
           <h3 id={headingId} className="text-desktop-sm font-semibold">
             Row density
           </h3>
-          <Kbd shortcut={shortcut} />
+          {shortcut && <Kbd shortcut={shortcut} />}
         </div>
         <RadioGroup
           aria-labelledby={headingId}

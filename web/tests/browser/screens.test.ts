@@ -47,12 +47,13 @@ interface OpenOptions {
   firstVisit?: boolean;
   storeFile?: Record<string, unknown>;
   storeNeverAnswers?: boolean;
+  accountHost?: string;
 }
 
 async function open(
   path: string,
   answers?: Record<string, StandInAnswer>,
-  { firstVisit = false, storeFile, storeNeverAnswers }: OpenOptions = {},
+  { firstVisit = false, storeFile, storeNeverAnswers, accountHost }: OpenOptions = {},
 ): Promise<Page> {
   const page = await browser.context.newPage();
   pages.push(page);
@@ -63,7 +64,7 @@ async function open(
     },
     { key: FIRST_VISIT_KEY, seen: !firstVisit },
   );
-  if (answers) await installShell(page, { answers, storeFile, storeNeverAnswers });
+  if (answers) await installShell(page, { answers, storeFile, storeNeverAnswers, accountHost });
   await page.goto(server.origin + path);
   return page;
 }
@@ -94,6 +95,16 @@ describe('the gate', () => {
       SHELL_UNAVAILABLE,
     );
     expect(await button.isEnabled()).toBe(true);
+  });
+
+  it.each([
+    ['outside the shell', undefined, undefined, 'account.corvane.health'],
+    ['in a shell that names its account service', { get_session: { value: null } }, '127.0.0.1', '127.0.0.1'],
+    ['in a shell that names none', { get_session: { value: null } }, '', 'account.corvane.health'],
+  ])('names the account host in the sign-in note %s', async (_, answers, accountHost, shown) => {
+    const page = await open('/sign-in', answers, { accountHost });
+    await page.waitForSelector('body[data-ready="true"]');
+    await poll(() => page.getByTestId('sign-in-screen').locator('code').textContent()).toBe(shown);
   });
 
   it('asks the shell to start the relay back to the home page', async () => {

@@ -157,21 +157,21 @@ const FAULT_CASES: FaultCase[] = [
     name: 'JSON cut off mid-object',
     fault: { kind: 'malformed-json', path: '/api/norv/alerts' },
     call: 'alerts',
-    expected: malformed('body is not JSON'),
+    expected: malformed('HTTP 200 body is not JSON'),
     recovers: true,
   },
   {
     name: 'a gateway error page',
     fault: { kind: 'http-error', path: '/api/norv/alerts', status: 502 },
     call: 'alerts',
-    expected: malformed('body is not JSON'),
+    expected: malformed('HTTP 502 body is not JSON'),
     recovers: true,
   },
   {
     name: 'a server error page for a write',
     fault: { kind: 'http-error', path: '/api/norv/triage', method: 'POST', status: 500 },
     call: 'triage',
-    expected: malformed('body is not JSON'),
+    expected: malformed('HTTP 500 body is not JSON'),
     recovers: true,
   },
   {
@@ -195,7 +195,7 @@ const FAULT_CASES: FaultCase[] = [
     name: 'every answer an HTML page',
     scenario: 'malformed-body',
     call: 'alerts',
-    expected: malformed('body is not JSON'),
+    expected: malformed('HTTP 200 body is not JSON'),
     recovers: false,
   },
   {

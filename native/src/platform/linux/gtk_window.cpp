@@ -3,6 +3,7 @@
 #include "platform/linux/webkit_footprint.hpp"
 
 #include "shell/asset_server.hpp"
+#include "shell/page_script_fill.hpp"
 #include "shell/window_placement.hpp"
 
 #include "build_settings.hpp"
@@ -187,7 +188,8 @@ void GtkWebWindow::install_page_scripts(WebKitUserContentManager* manager) {
         webkit_user_script_unref(csp);
     }
     for (const auto& script : m_options.context->page_scripts) {
-        const std::string source = page_script_source(script.source, m_options.run_key);
+        const std::string source = fill_page_script(
+            script.source, PageScriptFill{m_options.run_key, m_options.account_host, PAGE_MESSAGE_CAP});
         WebKitUserScript* user_script =
             webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);

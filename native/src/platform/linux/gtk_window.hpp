@@ -20,6 +20,8 @@ namespace norv {
 struct GtkWebWindowOptions {
     const AppContext* context = nullptr;
     std::string run_key;
+    // The account service's host name, which the page shows on its sign-in screen.
+    std::string account_host;
     bool automation = false;
     std::function<void(PageCall, std::shared_ptr<CommandReply>)> on_page_call;
     std::function<void(Window&, WindowEvent&)> on_window_event;

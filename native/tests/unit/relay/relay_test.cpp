@@ -1,10 +1,13 @@
 #include "auth/token_store.hpp"
+#include "platform/headless/headless_platform.hpp"
 #include "relay/deep_link.hpp"
 #include "relay/redeem.hpp"
 #include "relay/relay_envelope.hpp"
 #include "relay/relay_url.hpp"
 #include "session/session.hpp"
 #include "unit/auth/sign_in_fakes.hpp"
+
+#include "build_settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,37 @@ TEST(RelayUrl, ABaseThatIsNotAnAbsoluteUrlIsRefused) {
         ASSERT_FALSE(url) << base;
         EXPECT_TRUE(url.error().starts_with("Invalid account URL: ")) << url.error();
         EXPECT_GT(url.error().size(), std::string("Invalid account URL: ").size());
+    }
+}
+
+TEST(RelayUrl, TheAccountHostIsTheHostNameOfTheBaseInUse) {
+    struct Case {
+        std::optional<std::string> base;
+        std::string host;
+    };
+    const Case cases[] = {
+        {std::nullopt, build::ACCOUNT_HOST},
+        {"http://127.0.0.1:4567", "127.0.0.1"},
+        {"https://Acct.Example/base/?q=1#top", "acct.example"},
+        {"https://user:pw@acct.example:8443", "acct.example"},
+        {"http://[::1]:9/", "[::1]"},
+        {"https://b\xC3\xBC"
+         "cher.example",
+         "xn--bcher-kva.example"},
+        // A base that sign-in cannot use names no host.
+        {"", ""},
+        {"acct.example", ""},
+        {"https://[::1", ""},
+        {"mailto:someone@acct.example", ""},
+    };
+    headless::Environment env;
+    for (const auto& c : cases) {
+        if (c.base) {
+            env.set(ACCOUNT_URL_VARIABLE, *c.base);
+        } else {
+            env.unset(ACCOUNT_URL_VARIABLE);
+        }
+        EXPECT_EQ(account_host(&env), c.host) << c.base.value_or("(unset)");
     }
 }
 

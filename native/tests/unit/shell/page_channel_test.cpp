@@ -5,6 +5,7 @@
 #include "page_scripts.hpp"
 #include "platform/headless/headless_shell.hpp"
 #include "shell/page_call.hpp"
+#include "shell/page_script_fill.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,8 @@ TEST_F(PageChannel, AnUnknownNamedCommandIsAnsweredNotFound) {
 TEST(PageScripts, CarryThisRunsKeyAndTheMessageCap) {
     bool has_cap = false;
     for (const auto& script : page_scripts()) {
-        const std::string source = page_script_source(script.source, "run-key-1");
+        const std::string source =
+            fill_page_script(script.source, PageScriptFill{"run-key-1", "127.0.0.1", PAGE_MESSAGE_CAP});
         EXPECT_EQ(source.find("__NORV_RUN_KEY__"), std::string::npos) << script.name;
         EXPECT_EQ(source.find("__NORV_MESSAGE_CAP__"), std::string::npos) << script.name;
         if (script.source.find("__NORV_MESSAGE_CAP__") != std::string::npos) {

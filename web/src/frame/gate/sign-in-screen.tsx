@@ -1,11 +1,26 @@
 'use client';
 
-import { useState } from 'react';
-import { clearSignInFailure, startRelay, useSignInFailure } from '@/client-core';
+import { useState, useSyncExternalStore } from 'react';
+import { clearSignInFailure, shellAccountHost, startRelay, useSignInFailure } from '@/client-core';
 import { Button, Card, CardContent, CardDescription, CardHeader, CardTitle } from '@/design-system';
 
-/** The account service's host, shown in the note under the button; set at build time. */
+/** The account service's host set at build time; the note names it outside the shell. */
 export const ACCOUNT_HOST = process.env.NEXT_PUBLIC_ACCOUNT_HOST || 'account.corvane.health';
+
+const noSubscription = () => () => {};
+
+/**
+ * The host the sign-in button opens: the shell's when it names one, since it may have
+ * been started with another account service, else the build's. The prerendered page
+ * and its hydration use the build's.
+ */
+function useAccountHost(): string {
+  return useSyncExternalStore(
+    noSubscription,
+    () => shellAccountHost() ?? ACCOUNT_HOST,
+    () => ACCOUNT_HOST,
+  );
+}
 
 /** Starts the browser sign-in; the shell finishes it when the deep link comes back. */
 export function SignInScreen() {
@@ -14,6 +29,7 @@ export function SignInScreen() {
   // Why the shell's last sign-in failed (or the session ended), shown until the next attempt.
   const reason = useSignInFailure((state) => state.reason);
   const shown = error ?? reason;
+  const accountHost = useAccountHost();
 
   const handleSignIn = async () => {
     setError(null);
@@ -44,7 +60,7 @@ export function SignInScreen() {
           )}
           <p className="text-desktop-xs text-text-secondary">
             We&apos;ll open your default browser to{' '}
-            <code className="font-mono text-text-primary">{ACCOUNT_HOST}</code> and finish the handshake here
+            <code className="font-mono text-text-primary">{accountHost}</code> and finish the handshake here
             once you&apos;re signed in.
           </p>
         </CardContent>

@@ -75,6 +75,9 @@ export function CircuitBreakersScreen() {
       action: breaker.interfaceId,
     };
   });
+  // Every breaker left out: an empty list would claim no breaker is tracked, while an
+  // unreadable one may be open.
+  const unreadableNote = rows.length === 0 ? skippedNote : null;
 
   const columns: DataTableColumn<BreakerRow>[] = [
     {
@@ -153,10 +156,10 @@ export function CircuitBreakersScreen() {
             <Skeleton key={index} className="h-16 animate-pulse" />
           ))}
         </div>
-      ) : breakers.error && !breakers.data ? (
+      ) : (breakers.error && !breakers.data) || unreadableNote ? (
         <div role="alert" className="rounded-surface border border-status-error/40 p-4">
           <h2 className="cv-text-title">Remediation engine unavailable</h2>
-          <p className="text-desktop-sm text-text-secondary">{breakers.error.message}</p>
+          <p className="text-desktop-sm text-text-secondary">{unreadableNote ?? breakers.error?.message}</p>
           <Button className="mt-2" size="sm" variant="secondary" onClick={() => void breakers.refetch()}>
             Retry
           </Button>

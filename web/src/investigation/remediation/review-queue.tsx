@@ -226,6 +226,8 @@ export function ReviewQueueScreen() {
 
   const items = data?.records ?? [];
   const skippedNote = skippedRecordsNote(data?.skipped ?? 0, 'proposed rule', 'proposed rules');
+  // Every proposal left out: an empty queue would claim nothing awaits review.
+  const unreadableNote = items.length === 0 ? skippedNote : null;
   const pending = items.filter((item) => !decisions[item.ruleId]);
   const resolved = items.filter((item) => decisions[item.ruleId]);
   const row = (item: ReviewItem) => (
@@ -269,10 +271,10 @@ export function ReviewQueueScreen() {
             <Skeleton key={index} className="h-20 animate-pulse" />
           ))}
         </div>
-      ) : error && !data ? (
+      ) : (error && !data) || unreadableNote ? (
         <div role="alert" className="rounded-surface border border-status-error/40 p-4">
           <h2 className="cv-text-title">Review queue unavailable</h2>
-          <p className="text-desktop-sm text-text-secondary">{error.message}</p>
+          <p className="text-desktop-sm text-text-secondary">{unreadableNote ?? error?.message}</p>
           <Button className="mt-2" size="sm" variant="secondary" onClick={() => void refetch()}>
             Retry
           </Button>

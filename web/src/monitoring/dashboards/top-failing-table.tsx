@@ -55,14 +55,17 @@ function Section({
   );
 }
 
-/** The fleet dashboard's ranking, with its density kept under "norv:fleet:density". */
+/**
+ * The fleet dashboard's ranking, with its density kept under "norv:fleet:density". The
+ * frame's density chord cycles the sources list only, so this menu shows no chord.
+ */
 export function FleetTopFailing({ items }: { items: readonly FailingInterfaceRank[] }) {
   const { density, setDensity } = useDensity('norv', 'fleet', 'dense');
   return (
     <Section
       items={items}
       density={density}
-      menu={<DensityMenu value={density} onValueChange={setDensity} />}
+      menu={<DensityMenu value={density} onValueChange={setDensity} shortcut={null} />}
     />
   );
 }

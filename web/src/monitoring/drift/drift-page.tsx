@@ -104,13 +104,20 @@ function EndpointCard({ status }: { status: CommissionDriftStatus }) {
 
 export function DriftPage() {
   const drift = useBridgeCall(getCommissionDrift);
+  const skippedNote = skippedRecordsNote(
+    drift.data?.skipped ?? 0,
+    'commissioned endpoint',
+    'commissioned endpoints',
+  );
+  // Every endpoint left out: an empty list would claim nothing is commissioned.
+  const unreadableNote = drift.data?.records.length === 0 ? skippedNote : null;
   let body;
   if (drift.loading) body = <PulsingCards lines={3} />;
-  else if (drift.error) {
+  else if (drift.error || unreadableNote) {
     body = (
       <ErrorState
         title="Drift sweeps unavailable"
-        description={drift.error.message}
+        description={drift.error?.message ?? unreadableNote ?? undefined}
         retryLabel="Retry"
         onRetry={() => void drift.refetch()}
       />
@@ -129,9 +136,8 @@ export function DriftPage() {
       />
     );
   } else {
-    const { records, skipped } = drift.data;
+    const { records } = drift.data;
     const isThreatened = records.some((status) => (status.lastRun?.breakingCount ?? 0) > 0);
-    const skippedNote = skippedRecordsNote(skipped, 'commissioned endpoint', 'commissioned endpoints');
     body = (
       <div className="flex flex-col gap-4">
         {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}

@@ -71,13 +71,16 @@ const COLUMNS: DataTableColumn<PartnerSummary>[] = [
 
 export function PartnerList() {
   const partners = useBridgeCall(getPartners);
+  const skippedNote = skippedRecordsNote(partners.data?.skipped ?? 0, 'partner', 'partners');
+  // Every partner left out: an empty list would claim none is registered.
+  const unreadableNote = partners.data?.records.length === 0 ? skippedNote : null;
   let body;
   if (partners.loading) body = <PulsingRows />;
-  else if (partners.error) {
+  else if (partners.error || unreadableNote) {
     body = (
       <ErrorState
         title="Partner registry unavailable"
-        description={partners.error.message}
+        description={partners.error?.message ?? unreadableNote ?? undefined}
         retryLabel="Retry"
         onRetry={() => void partners.refetch()}
       />
@@ -90,7 +93,6 @@ export function PartnerList() {
       />
     );
   } else {
-    const skippedNote = skippedRecordsNote(partners.data.skipped, 'partner', 'partners');
     body = (
       <div className="flex flex-col gap-2">
         {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}

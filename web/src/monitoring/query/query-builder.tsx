@@ -105,11 +105,16 @@ export function QueryBuilder() {
             Export CSV
           </Button>
         </div>
-        {runner.exportError && (
-          <p role="alert" className="text-desktop-sm text-status-error">
-            {runner.exportError}
-          </p>
-        )}
+        {runner.exportResult &&
+          (runner.exportResult.isError ? (
+            <p role="alert" className="text-desktop-sm text-status-error">
+              {runner.exportResult.message}
+            </p>
+          ) : (
+            <p role="status" className="text-desktop-sm text-text-secondary">
+              {runner.exportResult.message}
+            </p>
+          ))}
       </Card>
       {runner.queryError && (
         <p role="alert" className="text-desktop-sm text-status-error">

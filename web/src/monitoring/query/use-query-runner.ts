@@ -1,8 +1,28 @@
 'use client';
 
 import { useCallback, useRef, useState } from 'react';
-import { downloadBlob, exportAnalyticsCsv, queryTimeSeries, type MetricSeries } from '@/client-core';
+import {
+  exportAnalyticsCsv,
+  queryTimeSeries,
+  saveBlob,
+  type DownloadOutcome,
+  type MetricSeries,
+} from '@/client-core';
 import { buildTimeSeriesQuery, exportFileName, type QueryChoice } from './query-model';
+
+/** What became of an export, as the line under the buttons says it. */
+export interface ExportResult {
+  message: string;
+  isError: boolean;
+}
+
+function describeSave(fileName: string, outcome: DownloadOutcome): ExportResult {
+  if (outcome.status === 'saved')
+    return { message: `Saved ${outcome.fileName} to ${outcome.path}.`, isError: false };
+  if (outcome.status === 'handed-off')
+    return { message: `${fileName} was handed to the browser's downloads.`, isError: false };
+  return { message: `Could not save ${fileName}: ${outcome.message}`, isError: true };
+}
 
 /** Runs the builder's query and export; the latest started query wins. */
 export function useQueryRunner() {
@@ -12,7 +32,7 @@ export function useQueryRunner() {
   const [isRunning, setIsRunning] = useState(false);
   const [queryError, setQueryError] = useState<string | null>(null);
   const [isExporting, setIsExporting] = useState(false);
-  const [exportError, setExportError] = useState<string | null>(null);
+  const [exportResult, setExportResult] = useState<ExportResult | null>(null);
   const run = useRef(0);
 
   const runQuery = useCallback(async (choice: QueryChoice) => {
@@ -34,12 +54,17 @@ export function useQueryRunner() {
 
   const exportCsv = useCallback(async (choice: QueryChoice) => {
     setIsExporting(true);
-    setExportError(null);
+    setExportResult(null);
     const answer = await exportAnalyticsCsv(buildTimeSeriesQuery(choice));
-    if (answer.success && answer.data) downloadBlob(answer.data, exportFileName(choice));
-    else setExportError(answer.error?.message || 'The export failed, so nothing was saved.');
+    if (answer.success && answer.data) {
+      const fileName = exportFileName(choice);
+      setExportResult(describeSave(fileName, await saveBlob(answer.data, fileName)));
+    } else {
+      const message = answer.error?.message || 'The export failed, so nothing was saved.';
+      setExportResult({ message, isError: true });
+    }
     setIsExporting(false);
   }, []);
 
-  return { result, lastMetric, isRunning, queryError, runQuery, isExporting, exportError, exportCsv };
+  return { result, lastMetric, isRunning, queryError, runQuery, isExporting, exportResult, exportCsv };
 }

@@ -35,6 +35,9 @@ export function SourcesPage() {
     'source configuration',
     'source configurations',
   );
+  // A list whose every record was left out would otherwise read as empty or vanish.
+  const unreadableSources = data.sources?.length === 0 ? skippedSourcesNote : null;
+  const unreadableConfigs = data.configs.length === 0 ? skippedConfigsNote : null;
 
   const handleOpenSource = (source: MessageSource) => {
     const href = alertQueueHref(source);
@@ -106,10 +109,10 @@ export function SourcesPage() {
         )}
         {data.isLoading ? (
           <PulsingRows />
-        ) : data.loadError !== null ? (
+        ) : data.loadError !== null || unreadableSources ? (
           <ErrorState
             title="Source registry unavailable"
-            description={data.loadError}
+            description={data.loadError ?? unreadableSources ?? undefined}
             retryLabel="Retry"
             onRetry={() => void data.load()}
           />
@@ -125,6 +128,14 @@ export function SourcesPage() {
               <p className="text-desktop-sm text-status-warning">{skippedSourcesNote}</p>
             )}
           </div>
+        )}
+        {!data.isLoading && unreadableConfigs && (
+          <ErrorState
+            title="Monitoring configuration unavailable"
+            description={unreadableConfigs}
+            retryLabel="Retry"
+            onRetry={() => void data.load()}
+          />
         )}
         {!data.isLoading && data.configs.length > 0 && (
           <section aria-labelledby="monitoring-configuration" className="flex flex-col gap-2">

@@ -9,6 +9,8 @@ export interface ShellStandInConfig {
   storeFile?: Record<string, unknown>;
   /** The shell's store never answers the page's request to open its file. */
   storeNeverAnswers?: boolean;
+  /** The account service's host the shell names; empty, as a shell that names none, by default. */
+  accountHost?: string;
 }
 
 interface StandInWindow {
@@ -63,7 +65,7 @@ function installShellStandIn(config: ShellStandInConfig): void {
   target.__shellEmit = (event, payload) => {
     for (const handler of listeners.get(event) ?? []) handler({ event, id: nextEventId++, payload });
   };
-  target.__NORV_INTERNALS__ = { invoke };
+  target.__NORV_INTERNALS__ = { invoke, accountHost: config.accountHost ?? '' };
   target.__NORV__ = {
     core: { invoke },
     event: {
