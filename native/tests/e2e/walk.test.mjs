@@ -455,7 +455,11 @@ describe("a walk through every screen at 1280×800", () => {
     const outside = await session.execute(`return (${unreachableControls})();`);
     assert.deepEqual(outside, [], `controls out of reach on ${screen.path}`);
     const clipped = await session.execute(`return (${clippedLabels})();`);
-    assert.deepEqual(clipped, [], `chips and labels cut short on ${screen.path}`);
+    assert.deepEqual(
+      clipped,
+      [],
+      `chips and labels cut short on ${screen.path}`,
+    );
 
     for (const dialog of screen.dialogs ?? []) {
       for (const step of dialog.before ?? []) {
