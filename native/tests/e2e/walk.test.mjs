@@ -2,7 +2,8 @@
 // the default 1280×800 window: each screen is reached from its own entry (the activity bar,
 // the command palette or a link on another screen), and on each the test checks that every
 // control lies inside the window and inside the visible part of any box that clips it, that
-// the page logged no error, and that Escape closes each dialog the screen opens. The walk is
+// every chip and short label is drawn whole, that the page logged no error, and that Escape
+// closes each dialog the screen opens. The walk is
 // taken twice, the second time with the assistant pane open beside every screen, which leaves
 // the screens far less room. A picture of each screen goes to
 // build/test-output/screens/walk-<screen>.png (walk-pane-<screen>.png in the second walk).
@@ -188,6 +189,49 @@ function unreachableControls() {
   return found;
 }
 
+// Runs in the page: the chips and short labels that are not drawn whole. A badge, a
+// detector chip or a class label names something in a few words, so unlike free text (a
+// title, a name, a summary), which may end in an ellipsis over its tooltip, it is never cut
+// short: its text fits its own box, and no ancestor that clips sideways cuts into that box.
+function clippedLabels() {
+  const LABELS =
+    '[data-slot="badge"], [data-slot="kind-chip"], [data-slot="class-label"]';
+  const SLACK = 1;
+  const found = [];
+  for (const el of document.querySelectorAll(LABELS)) {
+    if (el.closest('[inert], [aria-hidden="true"]')) continue;
+    // Squeezed to nothing still counts; only what is not laid out at all is skipped.
+    if (el.getClientRects().length === 0) continue;
+    const style = getComputedStyle(el);
+    if (style.visibility !== "visible") continue;
+    const rect = el.getBoundingClientRect();
+    const text = el.textContent?.trim().replace(/\s+/g, " ").slice(0, 40) ?? "";
+    const where = `${el.dataset.slot} "${text}" at x ${Math.round(rect.left)}–${Math.round(rect.right)}`;
+    // An inline box has no scroll size of its own; its ancestors still clip it.
+    if (style.display !== "inline" && el.scrollWidth > el.clientWidth + SLACK) {
+      found.push(
+        `${where} holds ${el.scrollWidth} px of text in ${el.clientWidth} px`,
+      );
+      continue;
+    }
+    for (
+      let a = el.parentElement;
+      a && a !== document.body;
+      a = a.parentElement
+    ) {
+      if (getComputedStyle(a).overflowX === "visible") continue;
+      const r = a.getBoundingClientRect();
+      if (rect.left < r.left - SLACK || rect.right > r.right + SLACK) {
+        found.push(
+          `${where} is cut by a box at x ${Math.round(r.left)}–${Math.round(r.right)}`,
+        );
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 // Runs in the page once: collects what the page reports as an error from here on.
 function collectPageErrors() {
   if (window.__walkErrors) return null;
@@ -355,7 +399,11 @@ describe("a walk through every screen at 1280×800", () => {
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
     assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
-    shell = await startSignedInShell(profile);
+    // A day of open cases, one for each detector kind, so the queue shows every kind's chip,
+    // the coverage gap's endpoint among them.
+    shell = await startSignedInShell(profile, {
+      standinEnv: { NORV_STANDIN_ALERT_CASES: "9" },
+    });
     session = shell.session;
     visited.add("overview");
     const size = await session.execute(
@@ -406,6 +454,12 @@ describe("a walk through every screen at 1280×800", () => {
 
     const outside = await session.execute(`return (${unreachableControls})();`);
     assert.deepEqual(outside, [], `controls out of reach on ${screen.path}`);
+    const clipped = await session.execute(`return (${clippedLabels})();`);
+    assert.deepEqual(
+      clipped,
+      [],
+      `chips and labels cut short on ${screen.path}`,
+    );
 
     for (const dialog of screen.dialogs ?? []) {
       for (const step of dialog.before ?? []) {
@@ -429,6 +483,14 @@ describe("a walk through every screen at 1280×800", () => {
         inDialog,
         [],
         `controls out of reach in "${dialog.open}"`,
+      );
+      const clippedInDialog = await session.execute(
+        `return (${clippedLabels})();`,
+      );
+      assert.deepEqual(
+        clippedInDialog,
+        [],
+        `chips and labels cut short in "${dialog.open}"`,
       );
       await pressKeys(session, KEY.escape);
       await waitFor(async () => (await openDialogs()) === 0, {

@@ -144,16 +144,23 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         key: 'finding',
         header: COLUMN_HEADERS.finding,
         width: '360px',
-        minWidth: 180,
+        // Room for the widest detector chip, "Identity check suspended", beside the pane.
+        minWidth: 210,
         sortable: true,
         cell: (_value, { alertCase }) => (
           <TwoLines
             first={<Marked text={alertCase.title} term={term} />}
             firstTitle={alertCase.title}
             second={
-              <span className="flex min-w-0 items-center gap-2">
+              // Wraps rather than clips in a narrow column, as the severity cell does: the chip,
+              // its endpoint and the class label are each drawn whole.
+              <span className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-0.5">
                 <KindChip kind={alertCase.alertKind} title={alertCase.title} />
-                <span className="min-w-0 truncate" title={queueClassLabel(alertCase.alertClass)}>
+                <span
+                  data-slot="class-label"
+                  className="min-w-0 truncate"
+                  title={queueClassLabel(alertCase.alertClass)}
+                >
                   <Marked text={queueClassLabel(alertCase.alertClass)} term={term} />
                 </span>
               </span>

@@ -45,12 +45,13 @@ export function KindChip({ kind, title }: KindChipProps) {
   const isGap = detector.nature === 'coverage-gap';
   const endpoint = isGap && title ? mpiEndpoint(title) : null;
   return (
-    // Each part clips its own overflow, so a long endpoint is cut short with its tooltip
-    // instead of being drawn over the class label that follows.
-    <span className="inline-flex min-w-0 items-center gap-1 overflow-hidden">
+    // In a narrow column the endpoint moves under the chip rather than being squeezed; only an
+    // endpoint longer than the whole column is cut short, with its tooltip.
+    <span className="inline-flex max-w-full min-w-0 flex-wrap items-center gap-x-1 gap-y-0.5">
       {/* A native tooltip: fifty rows of popover tooltips would slow every keyboard step. */}
       <span
         title={detector.description}
+        data-slot="kind-chip"
         data-kind={detector.kind}
         className={cn(
           'inline-flex shrink-0 items-center gap-1 rounded-full border px-1.5 text-[11px] leading-4 text-text-secondary',
@@ -64,7 +65,7 @@ export function KindChip({ kind, title }: KindChipProps) {
         <Badge
           variant="neutral"
           size="sm"
-          className="block min-w-0 truncate normal-case"
+          className="block max-w-full min-w-0 truncate normal-case"
           title={`MPI endpoint: ${endpoint}`}
         >
           {endpoint}

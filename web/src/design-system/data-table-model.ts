@@ -8,7 +8,10 @@ export interface DataTableColumn<Row> {
   cell?: (value: Row[keyof Row], row: Row) => ReactNode;
   /** Leading number is the width in pixels, as in "120px". */
   width?: string;
-  /** With `fitWidth`, the width in pixels this column gives way down to first. */
+  /**
+   * With `fitWidth`, the width in pixels this column gives way down to first; without it,
+   * the narrowest the column is drawn.
+   */
   minWidth?: number;
   align?: 'left' | 'center' | 'right';
   numeric?: boolean;

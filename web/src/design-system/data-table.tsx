@@ -259,7 +259,12 @@ export function DataTable<Row>({
   const columnStyle = (header: Header<Row, unknown>) => {
     const width = fitted?.get(header.column.id);
     if (width !== undefined) return { width };
-    return hasWidths || header.column.id === ROW_NUMBER_COLUMN ? { width: header.getSize() } : undefined;
+    const base =
+      hasWidths || header.column.id === ROW_NUMBER_COLUMN ? { width: header.getSize() } : undefined;
+    // Unfitted, a column's minimum still holds, so short content such as a badge is never
+    // squeezed by the columns beside it.
+    const minWidth = byKey.get(header.column.id)?.minWidth;
+    return minWidth === undefined ? base : { ...base, minWidth };
   };
   const headerTitle = (columnId: string) => {
     const header = byKey.get(columnId)?.header;

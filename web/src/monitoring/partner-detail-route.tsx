@@ -37,6 +37,8 @@ const COLUMNS: DataTableColumn<InterfaceRow>[] = [
     key: 'sla',
     header: 'SLA',
     sortable: true,
+    // Room for the "Compliant" badge and its padding, whatever the other columns need.
+    minWidth: 112,
     cell: (v) =>
       v === 'compliant' ? (
         <Badge variant="success">Compliant</Badge>

@@ -39,8 +39,9 @@ const SOURCE_COLUMNS: DataTableColumn<SourceRow>[] = [
   },
   {
     key: 'isRunning',
-    width: '110px',
-    minWidth: 90,
+    // Room for the widest status badge, "Unhealthy", at every density.
+    width: '120px',
+    minWidth: 120,
     header: 'Status',
     sortable: true,
     cell: (_, row) => {
