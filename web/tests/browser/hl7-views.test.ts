@@ -65,11 +65,18 @@ describe('a long HL7 message', () => {
   it('keeps every line in the raw view, drawing fields only near the view', async () => {
     const page = await openWithEvidence(LONG);
     const raw = page.getByTestId('hl7-raw');
-    // Every line is there to select, copy and find, most of them as plain text.
+    // Every line is there to select, copy and find, most of them as plain text in runs
+    // of many lines each, so the page holds few elements for them.
     expect(await raw.textContent()).toContain(LAST_LINE);
-    expect(await page.locator('[data-testid="hl7-raw"] [data-plain-line]').count()).toBeGreaterThan(
-      SEGMENTS - 200,
+    const runs = await raw.evaluate((box) =>
+      [...box.querySelectorAll<HTMLElement>('[data-row-end]')].map((run) => ({
+        lines: Number(run.dataset.rowEnd) - Number(run.dataset.rowIndex),
+        text: run.querySelector('[data-plain-line]')?.textContent?.split('\n').length,
+      })),
     );
+    expect(runs.reduce((sum, run) => sum + run.lines, 0)).toBeGreaterThan(SEGMENTS - 200);
+    expect(runs.every((run) => run.text === run.lines)).toBe(true);
+    expect(await raw.locator('*').count()).toBeLessThan(2_000);
     expect(await raw.locator('button').count()).toBeLessThan(200 * 6);
     await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
     const lastField = page.locator(`[data-row-index="${SEGMENTS - 1}"] button[title^="OBX.5"]`);
