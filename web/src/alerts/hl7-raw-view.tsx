@@ -42,7 +42,10 @@ const AROUND_MARKED = 20;
 const DRAW_MARGIN_PX = 240;
 // The stretch of lines one run of rows not drawn yet may span: a run is one text, so a
 // message of thousands of segments is a few elements until its rows come near the view.
-const PLAIN_STRETCH = 500;
+// A stretch ends at this many lines or characters, whichever comes first: drawing a row
+// lays out its stretch's text again.
+const STRETCH_LINES = 500;
+const STRETCH_CHARACTERS = 4 * 1024;
 // The separators drawn at once: rows near the view past this wait for the next frame,
 // so that no single task lays out more than a few long rows.
 export const SEPARATORS_PER_SLICE = 200;
@@ -127,10 +130,7 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
     weight,
     sliceWeight: SEPARATORS_PER_SLICE,
   });
-  const widest = useMemo(
-    () => lines.reduce((most, line) => Math.max(most, lineText(line).length), 0),
-    [lines],
-  );
+  const { widest, stretchEnds } = useMemo(() => lineStretches(lines), [lines]);
 
   useLayoutEffect(() => {
     const box = boxRef.current;
@@ -190,7 +190,7 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
       >
         {/* Rows not laid out yet do not widen the box, so it takes the widest line's width. */}
         <div style={isWrapped ? undefined : { minWidth: `calc(${widest}ch + 3rem)` }}>
-          {rowRuns(lines.length, (index) => rows.isDrawn(index) || index === markedIndex).map(
+          {rowRuns(stretchEnds, (index) => rows.isDrawn(index) || index === markedIndex).map(
             ({ first, end, isPlain }) => {
               const line = lines[first];
               if (isPlain)
@@ -240,18 +240,43 @@ function lineText(line: Hl7Line): string {
 }
 
 /**
+ * The widest line's characters, and where each stretch of lines ends: for every line,
+ * the index after the last line of its stretch.
+ */
+function lineStretches(lines: readonly Hl7Line[]) {
+  const stretchEnds = new Uint32Array(lines.length);
+  let widest = 0;
+  let first = 0;
+  let characters = 0;
+  const close = (end: number) => stretchEnds.fill(end, first, end);
+  lines.forEach((line, index) => {
+    let length = line.segment.length;
+    for (const field of line.fields) length += 1 + field.text.length;
+    widest = Math.max(widest, length);
+    if (index > first && (index - first >= STRETCH_LINES || characters + length > STRETCH_CHARACTERS)) {
+      close(index);
+      first = index;
+      characters = 0;
+    }
+    characters += length + 1;
+  });
+  close(lines.length);
+  return { widest, stretchEnds };
+}
+
+/**
  * Rows split into runs: each drawn row on its own, and rows not drawn yet together,
  * each run within one stretch of lines, so that drawing a row rewrites only its stretch.
  */
-function rowRuns(count: number, isDrawn: (index: number) => boolean) {
+function rowRuns(stretchEnds: Uint32Array, isDrawn: (index: number) => boolean) {
   const runs: { first: number; end: number; isPlain: boolean }[] = [];
-  for (let index = 0; index < count;) {
+  for (let index = 0; index < stretchEnds.length;) {
     if (isDrawn(index)) {
       runs.push({ first: index, end: index + 1, isPlain: false });
       index += 1;
       continue;
     }
-    const stretchEnd = Math.min(count, (Math.floor(index / PLAIN_STRETCH) + 1) * PLAIN_STRETCH);
+    const stretchEnd = stretchEnds[index] ?? index + 1;
     let end = index + 1;
     while (end < stretchEnd && !isDrawn(end)) end += 1;
     runs.push({ first: index, end, isPlain: true });
