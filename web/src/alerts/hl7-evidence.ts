@@ -1,3 +1,4 @@
+import { onSessionEnd } from '@/client-core';
 import { hl7FieldDefinition } from './hl7-dictionary';
 import type { EvidenceHighlight } from './alert-case-records';
 
@@ -60,6 +61,26 @@ export function hl7Lines(content: string): Hl7Line[] {
   });
 }
 
+let lastContent: string | null = null;
+let lastLines: Hl7Line[] = [];
+// The kept lines are a message the ended session read; they are not kept for the next.
+onSessionEnd(() => {
+  lastContent = null;
+  lastLines = [];
+});
+
+/**
+ * `hl7Lines` of the last message asked for, read once: the raw and decoded views of
+ * one message share them, so switching views does not read the message again.
+ */
+export function sharedHl7Lines(content: string): Hl7Line[] {
+  if (content !== lastContent) {
+    lastLines = hl7Lines(content);
+    lastContent = content;
+  }
+  return lastLines;
+}
+
 export function isLocatedLine(line: Hl7Line, locator: Locator | null): boolean {
   return locator !== null && line.segment === locator.segment && line.repetition === locator.repetition;
 }
@@ -83,21 +104,48 @@ export interface DecodedRow {
  * only and "OBX.5" the first.
  */
 export function decodedRows(content: string, locatorPath: string | null | undefined): DecodedRow[] {
-  if (!content.startsWith('MSH|')) return [];
+  const table = decodedTable(content, locatorPath);
+  return Array.from({ length: table.count }, (_, index) => table.rowAt(index));
+}
+
+export interface DecodedTable {
+  count: number;
+  /** The row at an index below `count`, made when asked for. */
+  rowAt: (index: number) => DecodedRow;
+}
+
+/**
+ * The decoded rows of a message, each made only when drawn: a message under the
+ * field limits still has tens of thousands of fields, of which a screen shows a few.
+ */
+export function decodedTable(content: string, locatorPath: string | null | undefined): DecodedTable {
+  if (!content.startsWith('MSH|')) return { count: 0, rowAt: () => ({}) as DecodedRow };
   const locator = parseLocator(locatorPath);
-  return hl7Lines(content).flatMap((line) =>
-    line.fields.map((field) => {
-      const definition = hl7FieldDefinition(line.segment, field.number);
-      return {
-        key: `${line.number}.${field.number}`,
-        path: `${line.segment}.${field.number}`,
-        name: definition.name,
-        description: definition.description,
-        value: field.text === '' ? '—' : field.text,
-        isMarked: isLocatedLine(line, locator) && locator?.field === field.number,
-      };
-    }),
-  );
+  const lines = sharedHl7Lines(content);
+  // The index of each line's first row, and the count after the last line.
+  const starts = new Uint32Array(lines.length + 1);
+  lines.forEach((line, index) => (starts[index + 1] = (starts[index] ?? 0) + line.fields.length));
+  const rowAt = (index: number): DecodedRow => {
+    let low = 0;
+    let high = lines.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if ((starts[middle] ?? 0) <= index) low = middle;
+      else high = middle - 1;
+    }
+    const line = lines[low] as Hl7Line;
+    const field = line.fields[index - (starts[low] ?? 0)] as Hl7Field;
+    const definition = hl7FieldDefinition(line.segment, field.number);
+    return {
+      key: `${line.number}.${field.number}`,
+      path: `${line.segment}.${field.number}`,
+      name: definition.name,
+      description: definition.description,
+      value: field.text === '' ? '—' : field.text,
+      isMarked: isLocatedLine(line, locator) && locator?.field === field.number,
+    };
+  };
+  return { count: starts[lines.length] ?? 0, rowAt };
 }
 
 /** The segment a locator names: the path up to its first "." or "[". */

@@ -1,14 +1,23 @@
 'use client';
 
-import { Fragment, memo, useLayoutEffect, useMemo, useRef, type MouseEvent, type ReactNode } from 'react';
+import {
+  Fragment,
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  type MouseEvent,
+  type ReactNode,
+} from 'react';
 import { cn, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { SelectedField } from './assistant-context';
 import { hl7FieldDefinition } from './hl7-dictionary';
 import {
-  hl7Lines,
   isLocatedLine,
   parseLocator,
+  sharedHl7Lines,
   type Hl7Field,
   type Hl7Line,
   type Locator,
@@ -31,8 +40,15 @@ const AROUND_MARKED = 20;
 // How far beyond the box's edges rows are drawn ahead of scrolling: unwrapped rows are
 // one line each, so this bounds how many are drawn at once.
 const DRAW_MARGIN_PX = 240;
-// The stretch of lines one run of rows not drawn yet may span.
-const PLAIN_STRETCH = 100;
+// The stretch of lines one run of rows not drawn yet may span: a run is one text, so a
+// message of thousands of segments is a few elements until its rows come near the view.
+// A stretch ends at this many lines or characters, whichever comes first: drawing a row
+// lays out its stretch's text again.
+const STRETCH_LINES = 500;
+const STRETCH_CHARACTERS = 4 * 1024;
+// The separators drawn at once: rows near the view past this wait for the next frame,
+// so that no single task lays out more than a few long rows.
+export const SEPARATORS_PER_SLICE = 200;
 // A row is drawn field by field up to this many separators, a component's "^" counted
 // like a field's "|". A longer row draws its first fields up to that count and the
 // fields around the marked and the selected field; the rest stay text, which a click
@@ -90,24 +106,31 @@ export function Hl7RawView(props: Hl7RawViewProps) {
 }
 
 function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelectField }: Hl7RawViewProps) {
-  const lines = useMemo(() => hl7Lines(content), [content]);
+  const lines = useMemo(() => sharedHl7Lines(content), [content]);
   const locator = useMemo(() => parseLocator(locatorPath), [locatorPath]);
   const markedIndex = useMemo(
     () => lines.findIndex((line) => isLocatedLine(line, locator)),
     [lines, locator],
   );
   const initial = useMemo(() => {
-    const rows = Array.from({ length: Math.min(FIRST_ROWS, lines.length) }, (_, index) => index);
+    // The marked line's neighbours first, where the box opens.
+    const rows: number[] = [];
     for (let index = markedIndex - AROUND_MARKED; index <= markedIndex + AROUND_MARKED; index += 1)
       if (markedIndex >= 0 && index >= 0 && index < lines.length) rows.push(index);
+    for (let index = 0; index < Math.min(FIRST_ROWS, lines.length); index += 1) rows.push(index);
     return rows;
   }, [lines.length, markedIndex]);
   const boxRef = useRef<HTMLDivElement>(null);
-  const rows = useDrawnRows({ source: lines, initial, rootRef: boxRef, marginPx: DRAW_MARGIN_PX });
-  const widest = useMemo(
-    () => lines.reduce((most, line) => Math.max(most, lineText(line).length), 0),
-    [lines],
-  );
+  const weight = useCallback((index: number) => rowWeight(lines[index]), [lines]);
+  const rows = useDrawnRows({
+    source: lines,
+    initial,
+    rootRef: boxRef,
+    marginPx: DRAW_MARGIN_PX,
+    weight,
+    sliceWeight: SEPARATORS_PER_SLICE,
+  });
+  const { widest, stretchEnds } = useMemo(() => lineStretches(lines), [lines]);
 
   useLayoutEffect(() => {
     const box = boxRef.current;
@@ -135,13 +158,22 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
     const row = plain?.closest<HTMLElement>('[data-row-index]');
     const text = plain?.firstChild;
     if (!plain || !row || !text) return;
-    const index = Number(row.dataset.rowIndex);
+    let index = Number(row.dataset.rowIndex);
+    let offset = textOffsetAtPoint(event.clientX, event.clientY, text);
+    if (offset === null) return;
+    if (row.dataset.rowEnd !== undefined) {
+      // A run of rows is their lines joined by line feeds.
+      const joined = text.textContent ?? '';
+      const lineStart = joined.lastIndexOf('\n', offset - 1) + 1;
+      for (let at = joined.indexOf('\n'); at >= 0 && at < lineStart; at = joined.indexOf('\n', at + 1))
+        index += 1;
+      offset -= lineStart;
+    }
     const line = lines[index];
-    const offset = textOffsetAtPoint(event.clientX, event.clientY, text);
     rows.draw(index);
     // A row drawn in part holds stretches of text, each knowing where it starts.
     const start = Number(plain.dataset.offset ?? 0);
-    const field = line && offset !== null ? fieldAtOffset(line, start + offset) : null;
+    const field = line ? fieldAtOffset(line, start + offset) : null;
     if (line && field) onSelectField(fieldOf(line, field));
   };
 
@@ -158,7 +190,7 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
       >
         {/* Rows not laid out yet do not widen the box, so it takes the widest line's width. */}
         <div style={isWrapped ? undefined : { minWidth: `calc(${widest}ch + 3rem)` }}>
-          {rowRuns(lines.length, (index) => rows.isDrawn(index) || index === markedIndex).map(
+          {rowRuns(stretchEnds, (index) => rows.isDrawn(index) || index === markedIndex).map(
             ({ first, end, isPlain }) => {
               const line = lines[first];
               if (isPlain)
@@ -168,7 +200,6 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
                     lines={lines}
                     first={first}
                     end={end}
-                    isWrapped={isWrapped}
                     pendingRef={rows.pendingRowRef}
                   />
                 );
@@ -209,18 +240,43 @@ function lineText(line: Hl7Line): string {
 }
 
 /**
+ * The widest line's characters, and where each stretch of lines ends: for every line,
+ * the index after the last line of its stretch.
+ */
+function lineStretches(lines: readonly Hl7Line[]) {
+  const stretchEnds = new Uint32Array(lines.length);
+  let widest = 0;
+  let first = 0;
+  let characters = 0;
+  const close = (end: number) => stretchEnds.fill(end, first, end);
+  lines.forEach((line, index) => {
+    let length = line.segment.length;
+    for (const field of line.fields) length += 1 + field.text.length;
+    widest = Math.max(widest, length);
+    if (index > first && (index - first >= STRETCH_LINES || characters + length > STRETCH_CHARACTERS)) {
+      close(index);
+      first = index;
+      characters = 0;
+    }
+    characters += length + 1;
+  });
+  close(lines.length);
+  return { widest, stretchEnds };
+}
+
+/**
  * Rows split into runs: each drawn row on its own, and rows not drawn yet together,
  * each run within one stretch of lines, so that drawing a row rewrites only its stretch.
  */
-function rowRuns(count: number, isDrawn: (index: number) => boolean) {
+function rowRuns(stretchEnds: Uint32Array, isDrawn: (index: number) => boolean) {
   const runs: { first: number; end: number; isPlain: boolean }[] = [];
-  for (let index = 0; index < count;) {
+  for (let index = 0; index < stretchEnds.length;) {
     if (isDrawn(index)) {
       runs.push({ first: index, end: index + 1, isPlain: false });
       index += 1;
       continue;
     }
-    const stretchEnd = Math.min(count, (Math.floor(index / PLAIN_STRETCH) + 1) * PLAIN_STRETCH);
+    const stretchEnd = stretchEnds[index] ?? index + 1;
     let end = index + 1;
     while (end < stretchEnd && !isDrawn(end)) end += 1;
     runs.push({ first: index, end, isPlain: true });
@@ -229,50 +285,61 @@ function rowRuns(count: number, isDrawn: (index: number) => boolean) {
   return runs;
 }
 
-const ESCAPED: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
-
-/** Message text written into markup: it comes from outside senders and may hold anything. */
-function escapeMarkup(text: string): string {
-  return text.replace(/[&<>"]/g, (character) => ESCAPED[character] ?? character);
-}
-
 interface PlainRowsProps {
   lines: readonly Hl7Line[];
   first: number;
   end: number;
-  isWrapped: boolean;
   pendingRef: (element: HTMLElement | null) => void | (() => void);
 }
 
 /**
- * A run of rows not drawn yet, each its line number and its text, written as markup in
- * one go: a message of thousands of segments would otherwise be as many components.
- * The view reads a click on their text field by field.
+ * A run of rows not drawn yet as two texts side by side, their line numbers and their
+ * lines, one line each: a message of thousands of segments would otherwise be as many
+ * elements. Its text is in the page to find and select, and the view reads a click on
+ * it field by field; its rows are drawn as they come near the view.
  */
-const PlainRows = memo(function PlainRows({ lines, first, end, isWrapped, pendingRef }: PlainRowsProps) {
+const PlainRows = memo(function PlainRows({ lines, first, end, pendingRef }: PlainRowsProps) {
   const ref = useRef<HTMLDivElement>(null);
-  let markup = '';
-  const textClass = isWrapped ? '' : ' class="whitespace-pre"';
+  const numbers: number[] = [];
+  const texts: string[] = [];
   for (let index = first; index < end; index += 1) {
     const line = lines[index];
-    if (!line) continue;
-    markup +=
-      `<div data-row-index="${index}" style="content-visibility: auto; contain-intrinsic-size: auto 20px;" ` +
-      `class="${ROW_CLASS}"><span aria-hidden="true" class="${GUTTER_CLASS}">${line.number}</span>` +
-      `<span data-plain-line="true"${textClass}>${escapeMarkup(lineText(line))}</span></div>`;
+    numbers.push(line?.number ?? index + 1);
+    texts.push(line ? lineText(line) : '');
   }
-  useLayoutEffect(() => {
-    const cleanups: (() => void)[] = [];
-    for (const row of ref.current?.children ?? []) {
-      const cleanup = pendingRef(row as HTMLElement);
-      if (cleanup) cleanups.push(cleanup);
-    }
-    return () => {
-      for (const cleanup of cleanups) cleanup();
-    };
-  }, [markup, pendingRef]);
-  return <div ref={ref} className="contents" dangerouslySetInnerHTML={{ __html: markup }} />;
+  useLayoutEffect(() => pendingRef(ref.current) ?? undefined, [first, end, pendingRef]);
+  return (
+    <div
+      ref={ref}
+      data-row-index={first}
+      data-row-end={end}
+      // Laid out only near the view; until then as tall as its lines.
+      style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${(end - first) * 20}px` }}
+      className={ROW_CLASS}
+    >
+      <span aria-hidden className={GUTTER_CLASS}>
+        {numbers.join('\n')}
+      </span>
+      <span data-plain-line>{texts.join('\n')}</span>
+    </div>
+  );
 });
+
+/** What drawing a row costs: its separators up to the row's budget, and one for the row. */
+function rowWeight(line: Hl7Line | undefined): number {
+  if (!line) return 1;
+  let separators = line.fields.length;
+  for (const field of line.fields) {
+    if (separators >= ROW_SEPARATORS_DRAWN) break;
+    for (
+      let at = field.text.indexOf('^');
+      at >= 0 && separators < ROW_SEPARATORS_DRAWN;
+      at = field.text.indexOf('^', at + 1)
+    )
+      separators += 1;
+  }
+  return 1 + Math.min(separators, ROW_SEPARATORS_DRAWN);
+}
 
 /** What a field costs to draw: its separator, and its components' unless shown as one text. */
 function fieldWeight(field: Hl7Field): number {

@@ -2,7 +2,7 @@ import { useMemo } from 'react';
 import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
-import { decodedRows, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
+import { decodedTable, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
 
 const count = (value: number) => value.toLocaleString('en-US');
 
@@ -75,13 +75,13 @@ export interface DecodedViewProps {
 /** One row per field, drawn only near the view: a long message has tens of thousands. */
 export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProps) {
   const refusal = useMemo(() => hl7TextRefusal(content), [content]);
-  const rows = useMemo(
-    () => (refusal === null ? decodedRows(content, locatorPath) : []),
+  const table = useMemo(
+    () => decodedTable(refusal === null ? content : '', locatorPath),
     [refusal, content, locatorPath],
   );
   const { scrollRef, first, end, before, after } = useRowWindow({
-    source: rows,
-    count: rows.length,
+    source: table,
+    count: table.count,
     estimate: DECODED_ROW_ESTIMATE,
   });
   if (refusal !== null && content.startsWith('MSH|')) {
@@ -99,14 +99,14 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
       </div>
     );
   }
-  if (rows.length === 0) {
+  if (table.count === 0) {
     return (
       <p className="p-3 text-desktop-sm text-text-secondary">This content has no HL7 fields to decode.</p>
     );
   }
   return (
     <div ref={scrollRef} data-testid="hl7-decoded" className="max-h-[360px] overflow-auto">
-      <table aria-rowcount={rows.length + 1} className="w-full table-fixed text-desktop-xs">
+      <table aria-rowcount={table.count + 1} className="w-full table-fixed text-desktop-xs">
         <colgroup>
           <col className="w-24" />
           <col className="w-44" />
@@ -127,23 +127,25 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
               <td colSpan={4} />
             </tr>
           )}
-          {rows.slice(first, end).map((row, offset) => (
-            <tr
-              key={row.key}
-              data-window-row={first + offset}
-              aria-rowindex={first + offset + 2}
-              data-decoded-marked={row.isMarked || undefined}
-              className={cn(
-                'border-t border-border-subtle align-top',
-                row.isMarked && 'bg-status-error/10 font-semibold',
-              )}
-            >
-              <td className="px-3 py-1 font-mono">{row.path}</td>
-              <td className="px-3 py-1">{row.name}</td>
-              <td className="px-3 py-1 text-text-secondary">{row.description}</td>
-              <td className="px-3 py-1 font-mono break-all">{row.value}</td>
-            </tr>
-          ))}
+          {Array.from({ length: end - first }, (_, offset) => table.rowAt(first + offset)).map(
+            (row, offset) => (
+              <tr
+                key={row.key}
+                data-window-row={first + offset}
+                aria-rowindex={first + offset + 2}
+                data-decoded-marked={row.isMarked || undefined}
+                className={cn(
+                  'border-t border-border-subtle align-top',
+                  row.isMarked && 'bg-status-error/10 font-semibold',
+                )}
+              >
+                <td className="px-3 py-1 font-mono">{row.path}</td>
+                <td className="px-3 py-1">{row.name}</td>
+                <td className="px-3 py-1 text-text-secondary">{row.description}</td>
+                <td className="px-3 py-1 font-mono break-all">{row.value}</td>
+              </tr>
+            ),
+          )}
           {after > 0 && (
             <tr aria-hidden style={{ height: after }}>
               <td colSpan={4} />

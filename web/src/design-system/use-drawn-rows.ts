@@ -11,13 +11,24 @@ export interface DrawnRowsOptions {
   rootRef: RefObject<HTMLElement | null>;
   /** How far beyond the box's edges rows are drawn ahead of scrolling. */
   marginPx?: number;
+  /**
+   * What drawing a row costs, with `sliceWeight` the most drawn at once: rows beyond it
+   * wait for the next frame, so that no single task lays out more than a slice. Without
+   * them every row near the view is drawn at once.
+   */
+  weight?: (index: number) => number;
+  sliceWeight?: number;
 }
 
 export interface DrawnRows {
   isDrawn: (index: number) => boolean;
   /** Draws a row at once, as when the pointer reaches it before the view reports it. */
   draw: (index: number) => void;
-  /** The ref of a row not yet drawn; the row must carry `data-row-index`. */
+  /**
+   * The ref of a row not yet drawn; the row must carry `data-row-index`. An element
+   * that stands for the rows up to `data-row-end` (not included), one after the other
+   * and alike in height, draws those of its rows that come near the view.
+   */
   pendingRowRef: (element: HTMLElement | null) => void | (() => void);
 }
 
@@ -27,28 +38,92 @@ export interface DrawnRows {
  * in full (tokens, buttons, marks) once it comes near the view, then stays so. Where
  * the page cannot tell what is in view, every row is drawn.
  */
-export function useDrawnRows({ source, initial, rootRef, marginPx = 600 }: DrawnRowsOptions): DrawnRows {
+interface DrawnState {
+  source: unknown;
+  drawn: ReadonlySet<number>;
+  /** Rows asked for and not drawn yet, in the order they were asked for. */
+  waiting: readonly number[];
+}
+
+/** `state` with the next slice of its waiting rows drawn: rows within the slice's weight, at least one. */
+function withSlice(
+  state: DrawnState,
+  weight: ((index: number) => number) | undefined,
+  most: number,
+): DrawnState {
+  const drawn = new Set(state.drawn);
+  let spent = 0;
+  let taken = 0;
+  let at = 0;
+  for (; at < state.waiting.length; at += 1) {
+    const index = state.waiting[at] as number;
+    if (drawn.has(index)) continue;
+    spent += weight?.(index) ?? 0;
+    if (taken > 0 && spent > most) break;
+    drawn.add(index);
+    taken += 1;
+  }
+  return { source: state.source, drawn, waiting: state.waiting.slice(at) };
+}
+
+const startState = (
+  source: unknown,
+  initial: readonly number[],
+  weight: ((index: number) => number) | undefined,
+  most: number,
+): DrawnState => withSlice({ source, drawn: new Set(), waiting: initial }, weight, most);
+
+export function useDrawnRows({
+  source,
+  initial,
+  rootRef,
+  marginPx = 600,
+  weight,
+  sliceWeight = Infinity,
+}: DrawnRowsOptions): DrawnRows {
   const canObserve = typeof IntersectionObserver !== 'undefined';
-  const [state, setState] = useState(() => ({ source, drawn: new Set(initial) }));
-  let drawn = state.drawn;
+  const [state, setState] = useState(() => startState(source, initial, weight, sliceWeight));
+  let current = state;
   if (state.source !== source) {
     // A new list starts from its first rows again.
-    drawn = new Set(initial);
-    setState({ source, drawn });
+    current = startState(source, initial, weight, sliceWeight);
+    setState(current);
   }
+  const drawn = current.drawn;
   const pending = useRef(new Set<HTMLElement>());
   const observer = useRef<IntersectionObserver | null>(null);
+  const isScheduled = useRef(false);
+
+  const drawSlice = useCallback(() => {
+    isScheduled.current = false;
+    setState((last) => (last.waiting.length === 0 ? last : withSlice(last, weight, sliceWeight)));
+  }, [weight, sliceWeight]);
 
   const add = useCallback(
-    (indexes: readonly number[]) =>
-      setState((current) => {
-        if (indexes.every((index) => current.drawn.has(index))) return current;
-        const next = new Set(current.drawn);
-        for (const index of indexes) next.add(index);
-        return { source: current.source, drawn: next };
-      }),
-    [],
+    (indexes: readonly number[]) => {
+      // While a slice waits for its frame, rows asked for join the line behind it.
+      const now = !isScheduled.current;
+      setState((last) => {
+        if (indexes.every((index) => last.drawn.has(index))) return last;
+        const next = { ...last, waiting: [...new Set([...last.waiting, ...indexes])] };
+        return now ? withSlice(next, weight, sliceWeight) : next;
+      });
+    },
+    [weight, sliceWeight],
   );
+
+  // The next slice waits until the page has laid out and painted this one.
+  useLayoutEffect(() => {
+    if (!canObserve || current.waiting.length === 0) return undefined;
+    isScheduled.current = true;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => (timer = setTimeout(drawSlice, 0)));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+      isScheduled.current = false;
+    };
+  }, [canObserve, current, drawSlice]);
 
   const pendingRowRef = useCallback((element: HTMLElement | null) => {
     if (!element) return;
@@ -67,7 +142,7 @@ export function useDrawnRows({ source, initial, rootRef, marginPx = 600 }: Drawn
       const near: number[] = [];
       for (const entry of entries) {
         if (!entry.isIntersecting) continue;
-        near.push(Number((entry.target as HTMLElement).dataset.rowIndex));
+        near.push(...nearRows(entry));
         watcher.unobserve(entry.target);
       }
       if (near.length > 0) add(near);
@@ -104,6 +179,23 @@ export function useDrawnRows({ source, initial, rootRef, marginPx = 600 }: Drawn
   const isDrawn = useCallback((index: number) => !canObserve || drawn.has(index), [canObserve, drawn]);
   const draw = useCallback((index: number) => add([index]), [add]);
   return { isDrawn, draw, pendingRowRef };
+}
+
+/** The rows of an observed element that lie in the view: its own, or those of a run of rows. */
+function nearRows(entry: IntersectionObserverEntry): number[] {
+  const { rowIndex, rowEnd } = (entry.target as HTMLElement).dataset;
+  const first = Number(rowIndex);
+  if (rowEnd === undefined) return [first];
+  const end = Number(rowEnd);
+  const count = end - first;
+  const box = entry.boundingClientRect;
+  const seen = entry.intersectionRect;
+  if (count <= 0 || box.height <= 0) return [first];
+  const from = Math.floor(((seen.top - box.top) / box.height) * count);
+  const to = Math.ceil(((seen.bottom - box.top) / box.height) * count);
+  const start = first + Math.max(0, Math.min(count - 1, from));
+  const stop = first + Math.max(start - first + 1, Math.min(count, to));
+  return Array.from({ length: stop - start }, (_, offset) => start + offset);
 }
 
 /** The offset of the character under the pointer within a text node, or null when the pointer is elsewhere. */

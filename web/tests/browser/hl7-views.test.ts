@@ -30,9 +30,25 @@ interface Highlight {
  */
 async function openWithEvidence(
   content: string,
-  { standard, highlights }: { standard?: string; highlights?: Highlight[] } = {},
+  {
+    standard,
+    highlights,
+    withoutViewReports,
+  }: { standard?: string; highlights?: Highlight[]; withoutViewReports?: boolean } = {},
 ): Promise<Page> {
   const page = await suite.open();
+  // The page never reports what comes near the view, so rows not drawn at first stay text.
+  if (withoutViewReports)
+    await page.addInitScript(() => {
+      window.IntersectionObserver = class {
+        observe() {}
+        unobserve() {}
+        disconnect() {}
+        takeRecords() {
+          return [];
+        }
+      } as unknown as typeof IntersectionObserver;
+    });
   if (standard !== undefined)
     await page.route(/\/api\/norv\/alerts\/case-seed-00007(\/occurrences)?$/, async (route) => {
       const answer = await route.fetch();
@@ -65,17 +81,60 @@ describe('a long HL7 message', () => {
   it('keeps every line in the raw view, drawing fields only near the view', async () => {
     const page = await openWithEvidence(LONG);
     const raw = page.getByTestId('hl7-raw');
-    // Every line is there to select, copy and find, most of them as plain text.
+    // Every line is there to select, copy and find, most of them as plain text in runs
+    // of many lines each, so the page holds few elements for them.
     expect(await raw.textContent()).toContain(LAST_LINE);
-    expect(await page.locator('[data-testid="hl7-raw"] [data-plain-line]').count()).toBeGreaterThan(
-      SEGMENTS - 200,
+    const runs = await raw.evaluate((box) =>
+      [...box.querySelectorAll<HTMLElement>('[data-row-end]')].map((run) => ({
+        lines: Number(run.dataset.rowEnd) - Number(run.dataset.rowIndex),
+        text: run.querySelector('[data-plain-line]')?.textContent?.split('\n').length,
+      })),
     );
+    expect(runs.reduce((sum, run) => sum + run.lines, 0)).toBeGreaterThan(SEGMENTS - 200);
+    expect(runs.every((run) => run.text === run.lines)).toBe(true);
+    expect(await raw.locator('*').count()).toBeLessThan(2_000);
     expect(await raw.locator('button').count()).toBeLessThan(200 * 6);
     await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
     const lastField = page.locator(`[data-row-index="${SEGMENTS - 1}"] button[title^="OBX.5"]`);
     await poll(() => lastField.count()).toBe(1);
     await lastField.click();
     await poll(() => page.getByTestId('field-strip').textContent()).toContain(String(SEGMENTS - 2));
+  });
+
+  it('selects the field under a click on a line still in a run of plain text', async () => {
+    const page = await openWithEvidence(LONG, { withoutViewReports: true });
+    const raw = page.getByTestId('hl7-raw');
+    const place = await raw.evaluate((box) => {
+      const runs = [...box.querySelectorAll<HTMLElement>('[data-row-end]')];
+      const run = runs[Math.floor(runs.length / 2)]!;
+      const top = run.getBoundingClientRect().top - box.getBoundingClientRect().top + box.scrollTop;
+      box.scrollTo({ top: top + 200 });
+      const node = run.querySelector('[data-plain-line]')!.firstChild!;
+      const lines = node.textContent!.split('\n');
+      const line = 12;
+      const lineStart = lines.slice(0, line).join('\n').length + 1;
+      return {
+        at: node.textContent!.indexOf('||', lineStart) + 2,
+        text: lines[line]!,
+        first: run.dataset.rowIndex,
+      };
+    });
+    // Once the run is laid out where it is seen, its line's fifth field is clicked.
+    await page.waitForTimeout(300);
+    const point = await raw.evaluate((box, { first, at }) => {
+      const node = box.querySelector(`[data-row-index="${first}"] [data-plain-line]`)!.firstChild!;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + 1);
+      const rect = range.getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    }, place);
+    await page.mouse.click(point.x, point.y);
+    const clicked = place.text;
+    // The clicked line's OBX.5, which is its value.
+    const value = clicked.split('|')[5]!;
+    await poll(() => page.getByTestId('field-strip').textContent()).toContain('OBX.5');
+    expect(await page.getByTestId('field-strip').textContent()).toContain(value);
   });
 
   it('draws the decoded rows in and near its box, every field reachable by scrolling', async () => {
