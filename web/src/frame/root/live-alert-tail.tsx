@@ -5,6 +5,7 @@ import { useMemo } from 'react';
 import { useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
 import { EmptyState, cn, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
+import { DockBadge } from '../shell/bottom-dock';
 import { alertAge, byNewest } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
 import { useAgeClock } from './use-age-clock';
@@ -19,8 +20,19 @@ const SEVERITY_PILL: Record<string, string> = {
 };
 
 const selectAlerts = (state: NorvStore) => state.alerts;
+const selectUnacknowledged = (state: NorvStore) => state.unacknowledged;
 // A row's height before it is drawn and measured: one line with its divider.
 const ROW_ESTIMATE_PX = 33;
+
+/**
+ * The tail's tab badge: the count of unacknowledged alerts, none at zero. It follows the
+ * store on its own, so a batch of alerts redraws the badge and not the frame around it;
+ * a hidden window draws nothing, so alerts that arrive meanwhile count on showing.
+ */
+export function LiveAlertTailBadge() {
+  const unacknowledged = useStoreWhileVisible(useNorvStore, selectUnacknowledged);
+  return unacknowledged > 0 ? <DockBadge tabId={LIVE_ALERT_TAIL_ID}>{unacknowledged}</DockBadge> : null;
+}
 
 /** The alerts of this session as they arrive, newest first. */
 export function LiveAlertTail() {
