@@ -75,7 +75,10 @@ function TailRows({ rows }: { rows: readonly AlertItem[] }) {
             aria-posinset={first + offset + 1}
             aria-setsize={rows.length}
           >
+            {/* Every row leads to the same detail page, so none is fetched ahead: a burst
+                would otherwise ask for it once for each row it brings into view. */}
             <Link
+              prefetch={false}
               href={alertDetailHref(alert.id)}
               className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
             >
