@@ -27,6 +27,10 @@ class RowHeights {
       this.offsets[index + 1] = (this.offsets[index] ?? 0) + (this.heights[index] ?? 0);
   }
 
+  setTypical(height: number): void {
+    this.typical = height;
+  }
+
   set(index: number, height: number): boolean {
     if (index < 0 || index >= this.count || Math.abs((this.heights[index] ?? 0) - height) < 0.5) return false;
     this.heights[index] = height;
@@ -132,7 +136,7 @@ export function useRowWindow({
       total += height;
       if (heights.set(Number(row.dataset.windowRow), height)) changed = true;
     }
-    if (measured > 0) heights.typical = total / measured;
+    if (measured > 0) heights.setTypical(total / measured);
     if (changed) {
       heights.recompute();
       setMeasured((version) => version + 1);

@@ -1,12 +1,12 @@
 'use client';
 
 import Link from 'next/link';
-import { useMemo } from 'react';
+import { useState } from 'react';
 import { useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
 import { EmptyState, cn, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { DockBadge } from '../shell/bottom-dock';
-import { alertAge, byNewest } from './alert-age';
+import { alertAge, newestFirstOrder } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
 import { useAgeClock } from './use-age-clock';
 
@@ -37,7 +37,8 @@ export function LiveAlertTailBadge() {
 /** The alerts of this session as they arrive, newest first. */
 export function LiveAlertTail() {
   const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
-  const rows = useMemo(() => byNewest(alerts), [alerts]);
+  const [newestFirst] = useState(() => newestFirstOrder<AlertItem>());
+  const rows = newestFirst(alerts);
   if (rows.length === 0) {
     return (
       <EmptyState
