@@ -9,10 +9,15 @@ class RowHeights {
   heights = new Float64Array(0);
   offsets = new Float64Array(1);
 
+  /** The mean height of the rows last measured, 0 before any was. */
+  typical = 0;
+
   reset(source: unknown, count: number, estimate: number): void {
     this.source = source;
     this.count = count;
-    this.heights = new Float64Array(count).fill(estimate);
+    // Rows of a list that changed are assumed as tall as the rows just drawn were: a list
+    // of like rows that grows then needs no second render to correct a wrong guess.
+    this.heights = new Float64Array(count).fill(this.typical || estimate);
     this.offsets = new Float64Array(count + 1);
     this.recompute();
   }
@@ -20,6 +25,10 @@ class RowHeights {
   recompute(): void {
     for (let index = 0; index < this.count; index += 1)
       this.offsets[index + 1] = (this.offsets[index] ?? 0) + (this.heights[index] ?? 0);
+  }
+
+  setTypical(height: number): void {
+    this.typical = height;
   }
 
   set(index: number, height: number): boolean {
@@ -118,10 +127,16 @@ export function useRowWindow({
     const box = scrollRef.current;
     if (!box) return;
     let changed = false;
+    let measured = 0;
+    let total = 0;
     for (const row of box.querySelectorAll<HTMLElement>('[data-window-row]')) {
       const height = row.getBoundingClientRect().height;
-      if (height > 0 && heights.set(Number(row.dataset.windowRow), height)) changed = true;
+      if (height <= 0) continue;
+      measured += 1;
+      total += height;
+      if (heights.set(Number(row.dataset.windowRow), height)) changed = true;
     }
+    if (measured > 0) heights.setTypical(total / measured);
     if (changed) {
       heights.recompute();
       setMeasured((version) => version + 1);

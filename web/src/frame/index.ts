@@ -26,7 +26,7 @@ export { TitlebarIconButton } from './shell/titlebar-icon-button';
 export { WindowControls } from './shell/window-controls';
 export { ActivityBar } from './shell/activity-bar';
 export { StatusBar } from './shell/status-bar';
-export { BottomDock } from './shell/bottom-dock';
+export { BottomDock, DockBadge } from './shell/bottom-dock';
 export { Breadcrumb } from './shell/breadcrumb';
 export { SimpleDropdown, SimpleDropdownItem } from './shell/simple-dropdown';
 export { AnnouncementBar } from './shell/announcement-bar';

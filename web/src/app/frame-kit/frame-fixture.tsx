@@ -11,6 +11,7 @@ import {
   ChordProvider,
   CliMirrorChord,
   CommandPalette,
+  DockBadge,
   FIRST_VISIT_KEY,
   NORV_WELCOME,
   NorvHelpFeedback,
@@ -112,7 +113,7 @@ function FixtureFrame() {
             {
               id: 'live-alert-tail',
               label: 'Live alert tail',
-              badge: 1,
+              badge: <DockBadge tabId="live-alert-tail">1</DockBadge>,
               content: <p className="p-2">Tail</p>,
             },
             { id: 'recent-events', label: 'Recent events', content: <p className="p-2">Events</p> },

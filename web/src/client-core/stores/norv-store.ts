@@ -13,6 +13,8 @@ interface NorvStoreData {
   interfaces: MonitoredInterface[];
   selectedInterfaceId: string | null;
   alerts: AlertItem[];
+  /** How many of `alerts` are not acknowledged, kept up to date by every change to them. */
+  unacknowledged: number;
   alertFilters: AlertFilters;
   metricsTimeRange: TimeRange;
   searchQuery: string;
@@ -55,6 +57,7 @@ const initialData = (): NorvStoreData => ({
   interfaces: [],
   selectedInterfaceId: null,
   alerts: [],
+  unacknowledged: 0,
   alertFilters: { severity: 'all', interfaceId: 'all', timeRange: '24h' },
   metricsTimeRange: '24h',
   searchQuery: '',
@@ -69,6 +72,7 @@ const noSessionData = (): Partial<NorvStoreData> => ({
   interfaces: [],
   selectedInterfaceId: null,
   alerts: [],
+  unacknowledged: 0,
   selectedAlertIds: [],
   deviations: [],
   reviewItems: [],
@@ -76,23 +80,41 @@ const noSessionData = (): Partial<NorvStoreData> => ({
   auditLog: [],
 });
 
+const countUnacknowledged = (alerts: readonly AlertItem[]) =>
+  alerts.reduce((count, alert) => (alert.acknowledged ? count : count + 1), 0);
+
 /** The app store the frame and the screens share; in memory only. */
 export const useNorvStore = create<NorvStore>()((set, get) => ({
   ...initialData(),
   setConnected: (connected) => set({ connected }),
   setInterfaces: (interfaces) => set({ interfaces }),
   setSelectedInterfaceId: (selectedInterfaceId) => set({ selectedInterfaceId }),
-  setAlerts: (alerts) => set({ alerts }),
+  setAlerts: (alerts) => set({ alerts, unacknowledged: countUnacknowledged(alerts) }),
   // concat copies the list in one step; a spread walks it element by element,
-  // which a burst of hub alerts into a long list makes the main cost.
-  addAlert: (alert) => set((state) => ({ alerts: [alert].concat(state.alerts) })),
+  // which a burst of hub alerts into a long list makes the main cost. The count
+  // grows by the new alerts alone, so a batch costs nothing more for a long list.
+  addAlert: (alert) =>
+    set((state) => ({
+      alerts: [alert].concat(state.alerts),
+      unacknowledged: state.unacknowledged + (alert.acknowledged ? 0 : 1),
+    })),
   addAlerts: (alerts) => {
-    if (alerts.length > 0) set((state) => ({ alerts: alerts.slice().reverse().concat(state.alerts) }));
+    if (alerts.length > 0)
+      set((state) => ({
+        alerts: alerts.slice().reverse().concat(state.alerts),
+        unacknowledged: state.unacknowledged + countUnacknowledged(alerts),
+      }));
   },
   acknowledgeAlert: (id) =>
-    set((state) => ({
-      alerts: state.alerts.map((alert) => (alert.id === id ? { ...alert, acknowledged: true } : alert)),
-    })),
+    set((state) => {
+      let acknowledged = 0;
+      const alerts = state.alerts.map((alert) => {
+        if (alert.id !== id || alert.acknowledged) return alert;
+        acknowledged += 1;
+        return { ...alert, acknowledged: true };
+      });
+      return acknowledged === 0 ? {} : { alerts, unacknowledged: state.unacknowledged - acknowledged };
+    }),
   setAlertFilters: (filters) => set((state) => ({ alertFilters: { ...state.alertFilters, ...filters } })),
   setMetricsTimeRange: (metricsTimeRange) => set({ metricsTimeRange }),
   setSearchQuery: (searchQuery) => set({ searchQuery }),
@@ -114,7 +136,7 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
       playbooks: state.playbooks.map((existing) => (existing.id === playbook.id ? playbook : existing)),
     })),
   setAuditLog: (auditLog) => set({ auditLog }),
-  unacknowledgedCount: () => get().alerts.filter((alert) => !alert.acknowledged).length,
+  unacknowledgedCount: () => get().unacknowledged,
   clearSessionData: () => set(noSessionData()),
   reset: () => set(initialData()),
 }));

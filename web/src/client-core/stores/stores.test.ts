@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { AlertItem } from '../records';
-import { useNorvStore } from './norv-store';
+import { useNorvStore, type NorvStore } from './norv-store';
 import { useSelectionStore } from './selection-store';
 
 const alert = (id: string, acknowledged = false): AlertItem => ({
@@ -28,6 +28,31 @@ describe('useNorvStore', () => {
     expect(useNorvStore.getState().unacknowledgedCount()).toBe(2);
     store.acknowledgeAlert('a');
     expect(useNorvStore.getState().unacknowledgedCount()).toBe(0);
+  });
+
+  // The count is kept beside the list rather than read from it, so each step, from the
+  // state the one before left, checks it against the list it describes.
+  it('keeps the unacknowledged count true across every change to the alerts', () => {
+    const steps: [string, (store: NorvStore) => void, number][] = [
+      ['a feed list', (store) => store.setAlerts([alert('a'), alert('b', true), alert('c')]), 2],
+      ['one hub alert', (store) => store.addAlert(alert('d')), 3],
+      ['an acknowledged hub alert', (store) => store.addAlert(alert('e', true)), 3],
+      ['a batch of hub alerts', (store) => store.addAlerts([alert('f'), alert('g', true), alert('a')]), 5],
+      ['an empty batch', (store) => store.addAlerts([]), 5],
+      ['both copies of one alert acknowledged', (store) => store.acknowledgeAlert('a'), 3],
+      ['the same alert acknowledged again', (store) => store.acknowledgeAlert('a'), 3],
+      ['an alert the list lacks acknowledged', (store) => store.acknowledgeAlert('zz'), 3],
+      ['the end of the session', (store) => store.clearSessionData(), 0],
+      ['a hub alert after it', (store) => store.addAlert(alert('h')), 1],
+      ['a feed list replacing the rest', (store) => store.setAlerts([alert('i', true)]), 0],
+      ['a reset after a hub alert', (store) => (store.addAlert(alert('j')), store.reset()), 0],
+    ];
+    const counts = steps.map(([step, change]) => {
+      change(useNorvStore.getState());
+      const { alerts, unacknowledgedCount } = useNorvStore.getState();
+      return [step, unacknowledgedCount(), alerts.filter((item) => !item.acknowledged).length];
+    });
+    expect(counts).toEqual(steps.map(([step, , expected]) => [step, expected, expected]));
   });
 
   it('merges filters and toggles selections', () => {

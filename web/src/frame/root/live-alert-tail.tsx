@@ -1,11 +1,12 @@
 'use client';
 
 import Link from 'next/link';
-import { useMemo } from 'react';
+import { useState } from 'react';
 import { useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
 import { EmptyState, cn, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
-import { alertAge, byNewest } from './alert-age';
+import { DockBadge } from '../shell/bottom-dock';
+import { alertAge, newestFirstOrder } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
 import { useAgeClock } from './use-age-clock';
 
@@ -19,27 +20,32 @@ const SEVERITY_PILL: Record<string, string> = {
 };
 
 const selectAlerts = (state: NorvStore) => state.alerts;
+const selectUnacknowledged = (state: NorvStore) => state.unacknowledged;
 // A row's height before it is drawn and measured: one line with its divider.
 const ROW_ESTIMATE_PX = 33;
+
+/**
+ * The tail's tab badge: the count of unacknowledged alerts, none at zero. It follows the
+ * store on its own, so a batch of alerts redraws the badge and not the frame around it;
+ * a hidden window draws nothing, so alerts that arrive meanwhile count on showing.
+ */
+export function LiveAlertTailBadge() {
+  const unacknowledged = useStoreWhileVisible(useNorvStore, selectUnacknowledged);
+  return unacknowledged > 0 ? <DockBadge tabId={LIVE_ALERT_TAIL_ID}>{unacknowledged}</DockBadge> : null;
+}
 
 /** The alerts of this session as they arrive, newest first. */
 export function LiveAlertTail() {
   const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
-  const rows = useMemo(() => byNewest(alerts), [alerts]);
-  if (rows.length === 0) {
-    return (
-      <EmptyState
-        title="No alerts yet"
-        description="The live tail streams alerts as they arrive from the Norv Bridge. Keep this dock open during your monitoring shift to watch the fleet in real time."
-      />
-    );
-  }
+  const [newestFirst] = useState(() => newestFirstOrder<AlertItem>());
+  const rows = newestFirst(alerts);
   return <TailRows rows={rows} />;
 }
 
 /**
  * The tail's rows in their own scrolling box. Only the rows in or near the view are
- * drawn, so a tail of thousands costs what a screenful does.
+ * drawn, so a tail of thousands costs what a screenful does. The box stays while the
+ * tail is empty, so the first alerts of a burst find it already measured.
  */
 function TailRows({ rows }: { rows: readonly AlertItem[] }) {
   const now = useAgeClock();
@@ -50,42 +56,52 @@ function TailRows({ rows }: { rows: readonly AlertItem[] }) {
   });
   return (
     <div ref={scrollRef} data-testid="live-alert-tail-scroll" className="h-full overflow-auto">
-      <ul
-        data-testid="live-alert-tail"
-        className="divide-y divide-border-subtle"
-        style={{ paddingTop: before, paddingBottom: after }}
-      >
-        {rows.slice(first, end).map((alert, offset) => (
-          <li
-            key={alert.id}
-            data-testid="live-alert-row"
-            data-window-row={first + offset}
-            aria-posinset={first + offset + 1}
-            aria-setsize={rows.length}
-          >
-            <Link
-              href={alertDetailHref(alert.id)}
-              className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
+      {rows.length === 0 ? (
+        <EmptyState
+          title="No alerts yet"
+          description="The live tail streams alerts as they arrive from the Norv Bridge. Keep this dock open during your monitoring shift to watch the fleet in real time."
+        />
+      ) : (
+        <ul
+          data-testid="live-alert-tail"
+          className="divide-y divide-border-subtle"
+          style={{ paddingTop: before, paddingBottom: after }}
+        >
+          {rows.slice(first, end).map((alert, offset) => (
+            <li
+              key={alert.id}
+              data-testid="live-alert-row"
+              data-window-row={first + offset}
+              aria-posinset={first + offset + 1}
+              aria-setsize={rows.length}
             >
-              <span
-                className={cn(
-                  'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
-                  SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
-                )}
+              {/* Every row leads to the same detail page, so none is fetched ahead: a burst
+                would otherwise ask for it once for each row it brings into view. */}
+              <Link
+                prefetch={false}
+                href={alertDetailHref(alert.id)}
+                className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
               >
-                {alert.severity.toUpperCase()}
-              </span>
-              <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">
-                {alert.summary}
-              </span>
-              <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
-              <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
-                {alertAge(alert.timestamp, now)}
-              </span>
-            </Link>
-          </li>
-        ))}
-      </ul>
+                <span
+                  className={cn(
+                    'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
+                    SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
+                  )}
+                >
+                  {alert.severity.toUpperCase()}
+                </span>
+                <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">
+                  {alert.summary}
+                </span>
+                <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
+                <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
+                  {alertAge(alert.timestamp, now)}
+                </span>
+              </Link>
+            </li>
+          ))}
+        </ul>
+      )}
     </div>
   );
 }

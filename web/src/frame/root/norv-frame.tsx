@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
 import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
-import { interceptLeave, shellInvokeCommand, useNorvStore, type NorvStore } from '@/client-core';
+import { interceptLeave, shellInvokeCommand, useNorvStore } from '@/client-core';
 import {
   BrandMark,
   ErrorBoundary,
@@ -15,7 +15,6 @@ import {
   type ProductAccent,
 } from '@/design-system';
 import { ChordProvider } from '../chords/chord-provider';
-import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { publishCliMirror } from '../chords/cli-mirror';
 import { buildWatchCommand } from '../chords/operator-actions';
 import { CliMirrorChord, SurfaceChords } from '../chords/surface-chords';
@@ -31,7 +30,7 @@ import { NORV_ACTIVITY_SECTIONS } from './activity-sections';
 import { ConnectionModeChip } from './connection-mode-chip';
 import { FleetMiniMap } from './fleet-mini-map';
 import { LazyCommandPalette, LazyHelpFeedback, LazyOnboardingSequence } from './lazy-frame-parts';
-import { LIVE_ALERT_TAIL_ID, LiveAlertTail } from './live-alert-tail';
+import { LIVE_ALERT_TAIL_ID, LiveAlertTail, LiveAlertTailBadge } from './live-alert-tail';
 import { RECENT_EVENTS_ID, RecentEvents } from './recent-events';
 import { openThroughShell } from './shell-opener';
 
@@ -95,16 +94,12 @@ function useCliMirror(): void {
   }, [interfaces, selectedInterfaceId]);
 }
 
-const selectUnacknowledged = (state: NorvStore) => state.unacknowledgedCount();
-
 function FrameContent({ children }: { children: ReactNode }) {
   const router = useRouter();
   const onboarding = useNorvOnboarding();
   const { bridgeStatus, connectionMode, port, retry } = useBridgeLinkStatus();
   const [isPaletteOpen, setIsPaletteOpen] = useState(false);
   const [isHelpOpen, setIsHelpOpen] = useState(false);
-  // A hidden window draws nothing, so alerts that arrive meanwhile update the badge on showing.
-  const unacknowledged = useStoreWhileVisible(useNorvStore, selectUnacknowledged);
   const isAssistantOpen = useCopilotUiStore((state) => state.open);
   const toggleAssistant = useCopilotUiStore((state) => state.toggle);
   const setAssistantOpen = useCopilotUiStore((state) => state.setOpen);
@@ -163,7 +158,7 @@ function FrameContent({ children }: { children: ReactNode }) {
             {
               id: LIVE_ALERT_TAIL_ID,
               label: 'Live alert tail',
-              badge: unacknowledged > 0 ? unacknowledged : undefined,
+              badge: <LiveAlertTailBadge />,
               content: <LiveAlertTail />,
             },
             { id: RECENT_EVENTS_ID, label: 'Recent events', content: <RecentEvents /> },

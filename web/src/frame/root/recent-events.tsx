@@ -111,7 +111,9 @@ function EventRow({ event }: { event: TimelineEvent }) {
   );
   if (!event.href) return <div className={ROW_CLASS}>{content}</div>;
   return (
+    // Rows lead to detail pages fetched when opened, not each time a row comes into view.
     <Link
+      prefetch={false}
       href={event.href}
       className={`${ROW_CLASS} hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset`}
     >

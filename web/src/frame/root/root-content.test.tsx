@@ -245,7 +245,7 @@ describe('the realtime feed', () => {
   it('applies a burst of hub alerts in one store update, newest first, once the frame comes', async () => {
     renderHook(() => useRealtimeFeed('user-1'));
     await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
-    useNorvStore.setState({ alerts: [alertItem('earlier', minutesAgo(5))] });
+    useNorvStore.getState().setAlerts([alertItem('earlier', minutesAgo(5))]);
     let updates = 0;
     const unsubscribe = useNorvStore.subscribe(() => (updates += 1));
 

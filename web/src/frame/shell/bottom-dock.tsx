@@ -1,7 +1,7 @@
 'use client';
 
 import { ChevronDown, ChevronUp } from 'lucide-react';
-import { useEffect, useId, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { kvStore } from '@/client-core';
 import { cn } from '@/design-system';
 import { restoreDock, type DockTab } from './frame-model';
@@ -12,6 +12,18 @@ export interface BottomDockProps {
   isOpen: boolean;
   onOpenChange: (open: boolean) => void;
   defaultTabId?: string;
+}
+
+/** The count pill after a dock tab's label. */
+export function DockBadge({ tabId, children }: { tabId: string; children: ReactNode }) {
+  return (
+    <span
+      data-testid={`dock-badge-${tabId}`}
+      className="rounded-full bg-surface-elevated px-1.5 text-[10px] text-text-primary"
+    >
+      {children}
+    </span>
+  );
 }
 
 /** Tabbed panel under the page; it keeps its tab and height under its key. */
@@ -64,14 +76,7 @@ export function BottomDock({ storageKey, tabs, isOpen, onOpenChange, defaultTabI
                   <span aria-hidden className="absolute inset-x-0 top-0 h-0.5 bg-accent-current" />
                 )}
                 {tab.label}
-                {tab.badge !== undefined && (
-                  <span
-                    data-testid={`dock-badge-${tab.id}`}
-                    className="rounded-full bg-surface-elevated px-1.5 text-[10px] text-text-primary"
-                  >
-                    {tab.badge}
-                  </span>
-                )}
+                {tab.badge}
               </button>
             );
           })}

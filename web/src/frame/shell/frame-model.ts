@@ -31,6 +31,10 @@ export interface ActivitySection {
 export interface DockTab {
   id: string;
   label: string;
+  /**
+   * Drawn after the label: a `DockBadge`, or a component that draws one while it has
+   * something to count, so that a count changing often redraws only itself.
+   */
   badge?: ReactNode;
   content: ReactNode;
 }
