@@ -3,6 +3,7 @@
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { onSessionEnd } from '@/client-core';
 import { cn } from './lib/cn';
+import { RunningHeights } from './running-heights';
 
 // A block holds at most this much text and this many lines, so that laying out the
 // one block that scrolls into view stays a short task whatever the text holds.
@@ -147,50 +148,17 @@ function blockContent(source: string, block: TextBlock, marks: readonly TextMark
   return parts;
 }
 
-/** Block heights, estimated from their lines until measured, with their running offsets. */
-class BlockHeights {
+/** Block heights, estimated from their lines until measured. */
+class BlockHeights extends RunningHeights {
   blocks: readonly TextBlock[] | null = null;
   lineHeight = 0;
   layoutKey: unknown = undefined;
-  heights = new Float64Array(0);
-  offsets = new Float64Array(1);
 
   reset(blocks: readonly TextBlock[], lineHeight: number, layoutKey: unknown): void {
     this.blocks = blocks;
     this.lineHeight = lineHeight;
     this.layoutKey = layoutKey;
-    this.heights = Float64Array.from(blocks, (block) => block.lines * lineHeight);
-    this.offsets = new Float64Array(blocks.length + 1);
-    this.recompute();
-  }
-
-  /** Keeps a measured height; true when it differs from the one kept. */
-  set(index: number, height: number): boolean {
-    if (index < 0 || index >= this.heights.length || Math.abs((this.heights[index] ?? 0) - height) < 0.5)
-      return false;
-    this.heights[index] = height;
-    return true;
-  }
-
-  recompute(): void {
-    for (let index = 0; index < this.heights.length; index += 1)
-      this.offsets[index + 1] = (this.offsets[index] ?? 0) + (this.heights[index] ?? 0);
-  }
-
-  /** The first block whose bottom lies below `y`. */
-  blockAt(y: number): number {
-    let low = 0;
-    let high = this.heights.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if ((this.offsets[middle + 1] ?? 0) <= y) low = middle + 1;
-      else high = middle;
-    }
-    return low;
-  }
-
-  offset(index: number): number {
-    return this.offsets[Math.max(0, Math.min(index, this.heights.length))] ?? 0;
+    this.fill(Float64Array.from(blocks, (block) => block.lines * lineHeight));
   }
 }
 
@@ -260,8 +228,8 @@ function useNearBlocks(
   }, [rootRef, isWindowed]);
 
   const count = blocks.length;
-  const first = isWindowed ? Math.min(count, heights.blockAt(Math.max(0, span.top - OVERSCAN_PX))) : 0;
-  const end = isWindowed ? Math.min(count, heights.blockAt(span.bottom + OVERSCAN_PX) + 1) : count;
+  const first = isWindowed ? Math.min(count, heights.indexAt(Math.max(0, span.top - OVERSCAN_PX))) : 0;
+  const end = isWindowed ? Math.min(count, heights.indexAt(span.bottom + OVERSCAN_PX) + 1) : count;
 
   // Drawn blocks are measured: a wrapped line makes a block taller than its lines.
   useLayoutEffect(() => {

@@ -1,13 +1,12 @@
 'use client';
 
 import { useLayoutEffect, useRef, useState } from 'react';
+import { RunningHeights } from './running-heights';
 
-/** Row heights, measured where drawn and estimated elsewhere, with their running offsets. */
-class RowHeights {
+/** Row heights of one list (`source`), guessed from the rows last measured. */
+class RowHeights extends RunningHeights {
   source: unknown = undefined;
   count = -1;
-  heights = new Float64Array(0);
-  offsets = new Float64Array(1);
 
   /** The mean height of the rows last measured, 0 before any was. */
   typical = 0;
@@ -17,40 +16,11 @@ class RowHeights {
     this.count = count;
     // Rows of a list that changed are assumed as tall as the rows just drawn were: a list
     // of like rows that grows then needs no second render to correct a wrong guess.
-    this.heights = new Float64Array(count).fill(this.typical || estimate);
-    this.offsets = new Float64Array(count + 1);
-    this.recompute();
-  }
-
-  recompute(): void {
-    for (let index = 0; index < this.count; index += 1)
-      this.offsets[index + 1] = (this.offsets[index] ?? 0) + (this.heights[index] ?? 0);
+    this.fill(new Float64Array(count).fill(this.typical || estimate));
   }
 
   setTypical(height: number): void {
     this.typical = height;
-  }
-
-  set(index: number, height: number): boolean {
-    if (index < 0 || index >= this.count || Math.abs((this.heights[index] ?? 0) - height) < 0.5) return false;
-    this.heights[index] = height;
-    return true;
-  }
-
-  /** The first row whose bottom lies below `y`. */
-  rowAt(y: number): number {
-    let low = 0;
-    let high = this.count;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if ((this.offsets[middle + 1] ?? 0) <= y) low = middle + 1;
-      else high = middle;
-    }
-    return low;
-  }
-
-  offset(index: number): number {
-    return this.offsets[Math.max(0, Math.min(index, this.count))] ?? 0;
   }
 }
 
@@ -118,8 +88,8 @@ export function useRowWindow({
   }, []);
 
   const viewHeight = view.height || UNKNOWN_VIEW_HEIGHT;
-  const first = Math.min(count, heights.rowAt(Math.max(0, view.top - overscanPx)));
-  const end = Math.min(count, heights.rowAt(view.top + viewHeight + overscanPx) + 1);
+  const first = Math.min(count, heights.indexAt(Math.max(0, view.top - overscanPx)));
+  const end = Math.min(count, heights.indexAt(view.top + viewHeight + overscanPx) + 1);
 
   // Measures the drawn rows whenever they change; new heights move the window, which
   // measures again until no height changes.
