@@ -4,6 +4,7 @@ import type { AlertFinding, OccurrenceEvidence } from './alert-case-records';
 import { EvidenceTab } from './evidence-tab';
 import { Hl7RawView } from './hl7-raw-view';
 import { DecodedView } from './other-evidence-views';
+import { fhirBundle } from './fixtures/evidence-documents';
 
 vi.setConfig({ testTimeout: 20_000 });
 
@@ -126,15 +127,6 @@ const FINDING: AlertFinding = {
   locator: { path: 'Observation.status' },
   observed: 'final',
 };
-
-/** A compact FHIR bundle of about `characters`. */
-function fhirBundle(characters: number): string {
-  const entry = JSON.stringify({ resource: { resourceType: 'Observation', status: 'final', value: 4.1 } });
-  return `{"resourceType":"Bundle","entry":[${Array.from(
-    { length: Math.ceil(characters / (entry.length + 1)) },
-    () => entry,
-  ).join(',')}]}`;
-}
 
 function renderDocument(content: string, highlights: OccurrenceEvidence['highlights'] = []) {
   const evidence: OccurrenceEvidence = {

@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defineStandInSuite } from './support/standin-suite';
+import { fhirBundle } from '@/alerts/fixtures/evidence-documents';
 
 // The alert workspace's HL7 evidence views in Chromium, with the evidence of a case
 // replaced by long and hostile messages as an outside sender could send them.
@@ -200,15 +201,6 @@ describe('an HL7 message just under the field limits', () => {
     await poll(() => row.locator('button[title^="ZPD.800 "]').count()).toBe(1);
   });
 });
-
-/** A compact FHIR bundle of about `characters`. */
-function fhirBundle(characters: number): string {
-  const entry = JSON.stringify({ resource: { resourceType: 'Observation', status: 'final', value: 4.1 } });
-  return `{"resourceType":"Bundle","entry":[${Array.from(
-    { length: Math.ceil(characters / (entry.length + 1)) },
-    () => entry,
-  ).join(',')}]}`;
-}
 
 describe('a document that is not HL7', () => {
   it('keeps only the text near the view of a 4 MB document, and reaches its end by scrolling', async () => {
