@@ -1,10 +1,20 @@
-import { render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AlertFinding, OccurrenceEvidence } from './alert-case-records';
 import { EvidenceTab } from './evidence-tab';
 import { Hl7RawView } from './hl7-raw-view';
 import { DecodedView } from './other-evidence-views';
 import { fhirBundle } from './fixtures/evidence-documents';
+import {
+  BATCH,
+  CARET_SEPARATED,
+  DOLLAR_SEPARATED,
+  ORDINARY,
+  UNUSABLE_HEADER,
+  WITH_BYTE_ORDER_MARK,
+  WRAPPED_TEXT,
+} from './fixtures/hl7-messages';
+import { decodedRows, excerptLines } from './hl7-evidence';
 
 vi.setConfig({ testTimeout: 20_000 });
 
@@ -192,5 +202,173 @@ describe('a document that is not HL7', () => {
     expect(screen.getByRole('note')).toHaveTextContent(
       'This document has 5,000 highlights; the first 1,000 are marked.',
     );
+  });
+});
+
+interface ReadingCase {
+  name: string;
+  content: string;
+  locator: string;
+  /** The field the locator marks, in the raw view and as a decoded row: path and text. */
+  marked: [path: string, text: string];
+  /** The marked component's text, when the locator names one. */
+  underlined?: string;
+  /** A field's text and the path a click on it selects. */
+  click: [text: string, path: string];
+  /** The lines of the peek's excerpt. */
+  excerpt: string[];
+  /** The note over the raw view, when the header calls for one. */
+  note?: string;
+}
+
+const linesOf = (content: string) => content.split(/\r\n|\r|\n/).filter((line) => line !== '');
+
+const READING: ReadingCase[] = [
+  {
+    name: 'an ordinary message',
+    content: ORDINARY,
+    locator: 'OBX[2].5',
+    marked: ['OBX.5', '140'],
+    click: ['LAB', 'MSH.3'],
+    excerpt: linesOf(ORDINARY).filter((line) => /^(MSH|OBX)\|/.test(line)),
+  },
+  {
+    name: 'a message after a byte-order mark',
+    content: WITH_BYTE_ORDER_MARK,
+    locator: 'MSH.9.2',
+    marked: ['MSH.9', 'ORU^R01'],
+    underlined: 'R01',
+    click: ['LAB', 'MSH.3'],
+    excerpt: [linesOf(ORDINARY)[0]!],
+  },
+  {
+    name: 'a batch file',
+    content: BATCH,
+    locator: 'BHS.4',
+    marked: ['BHS.4', 'BATCHFAC'],
+    click: ['FILEAPP', 'FHS.3'],
+    excerpt: linesOf(BATCH).filter((line) => /^(BHS|MSH)\|/.test(line)),
+  },
+  {
+    name: 'a header declaring "^" as the field separator',
+    content: CARET_SEPARATED,
+    locator: 'PID.5.2',
+    marked: ['PID.5', 'DOE~JANE'],
+    underlined: 'JANE',
+    click: ['SENDING', 'MSH.3'],
+    excerpt: linesOf(CARET_SEPARATED),
+    note: 'Line 1: the MSH header declares the delimiters ^ ~ | \\ &.',
+  },
+  {
+    name: 'a header declaring "$" and "%"',
+    content: DOLLAR_SEPARATED,
+    locator: 'MSH.9',
+    marked: ['MSH.9', 'ORU%R01'],
+    click: ['20260301', 'MSH.7'],
+    excerpt: [linesOf(DOLLAR_SEPARATED)[0]!],
+    note: 'Line 1: the MSH header declares the delimiters $ % ~ \\ &.',
+  },
+  {
+    name: 'a header whose encoding characters cannot be used',
+    content: UNUSABLE_HEADER,
+    locator: 'PID.3.4',
+    marked: ['PID.3', '100234^^^UH^MR'],
+    underlined: 'UH',
+    click: ['EHR', 'MSH.5'],
+    excerpt: linesOf(UNUSABLE_HEADER),
+    note: 'Line 1: the MSH header declares unusable delimiters; assuming the default delimiters | ^ ~ \\ &.',
+  },
+  {
+    name: 'clinical text wrapped onto its own line',
+    content: WRAPPED_TEXT,
+    locator: 'OBX.5',
+    marked: ['OBX.5', '4.1'],
+    click: ['24323-8^Comprehensive metabolic', 'OBR.4'],
+    excerpt: linesOf(WRAPPED_TEXT).filter((line) => /^(MSH|OBX)\|/.test(line)),
+  },
+];
+
+function renderRaw(content: string, locatorPath: string, onSelectField = vi.fn()) {
+  const view = render(
+    <Hl7RawView
+      content={content}
+      locatorPath={locatorPath}
+      isWrapped={false}
+      selectedField={null}
+      onSelectField={onSelectField}
+    />,
+  );
+  return { ...view, onSelectField };
+}
+
+describe('reading HL7 v2 as senders write it', () => {
+  it.each(READING)('shows every line of $name as sent, marking the finding', (reading) => {
+    const { container } = renderRaw(reading.content, reading.locator);
+    const rows = [...container.querySelectorAll<HTMLElement>('[data-row-index]')];
+    // The byte-order mark is not part of the text; everything else is shown as sent.
+    expect(rows.map((row) => row.lastElementChild?.textContent)).toEqual(
+      linesOf(reading.content.replace(/^\ufeff/, '')),
+    );
+    const marked = container.querySelector<HTMLElement>('[data-evidence-field="marked"]');
+    expect(marked?.title).toMatch(new RegExp(`^${reading.marked[0].replace('.', '\\.')} · `));
+    expect(marked?.textContent).toBe(reading.marked[1]);
+    expect(marked?.querySelector('.underline')?.textContent).toBe(reading.underlined);
+    const note = screen.queryByRole('note');
+    expect(note?.textContent).toBe(reading.note);
+  });
+
+  it.each(READING)('selects the field under a click in $name', (reading) => {
+    const { onSelectField } = renderRaw(reading.content, reading.locator);
+    const [text, path] = reading.click;
+    const button = screen.getAllByRole('button').find((candidate) => candidate.textContent === text);
+    fireEvent.click(button!);
+    expect(onSelectField).toHaveBeenCalledWith(expect.objectContaining({ path, value: text }));
+  });
+
+  it.each(READING)('decodes $name into rows, the finding marked', (reading) => {
+    render(<DecodedView content={reading.content} locatorPath={reading.locator} isWrapped={false} />);
+    expect(screen.getByTestId('hl7-decoded')).toBeInTheDocument();
+    expect(screen.queryByRole('note')?.textContent).toBe(reading.note);
+    const rows = decodedRows(reading.content, reading.locator);
+    expect(rows.filter((row) => row.isMarked).map((row) => [row.path, row.value])).toEqual([reading.marked]);
+    const [text, path] = reading.click;
+    expect(rows.find((row) => row.path === path)?.value).toBe(text);
+  });
+
+  it.each(READING)('takes the header and the finding segment of $name into the peek', (reading) => {
+    expect(excerptLines(reading.content, reading.locator)).toEqual(reading.excerpt.slice(0, 3));
+  });
+
+  it.each(READING)('reads $name as HL7 without a named standard', (reading) => {
+    render(
+      <EvidenceTab
+        finding={{ ...FINDING, locator: { path: reading.locator } }}
+        occurrence={null}
+        evidence={{
+          occurrenceId: 'occ-1',
+          content: reading.content,
+          format: 'hl7-v2',
+          highlights: [],
+          isMasked: false,
+          dataClassification: 'Synthetic',
+        }}
+        isBusy={false}
+        revealError={null}
+        selectedField={null}
+        onSelectField={() => {}}
+        onReveal={() => {}}
+      />,
+    );
+    expect(screen.getByTestId('hl7-raw')).toBeInTheDocument();
+  });
+
+  it('leaves a line that is not a segment unsplit and out of the decoded rows', () => {
+    const { container } = renderRaw(WRAPPED_TEXT, 'OBX.5');
+    const row = container.querySelector('[data-row-index="2"]');
+    expect(row?.lastElementChild?.textContent).toBe('panel AHIC^LN|||20260301');
+    expect(row?.querySelectorAll('button')).toHaveLength(0);
+    const paths = decodedRows(WRAPPED_TEXT, null).map((decoded) => decoded.path);
+    expect(paths.filter((path) => !/^(MSH|OBR|OBX)\.\d+$/.test(path))).toEqual([]);
+    expect(paths.filter((path) => path.startsWith('OBX.'))).toHaveLength(6);
   });
 });

@@ -1,4 +1,11 @@
 import { onSessionEnd } from '@/client-core';
+import {
+  describeHL7Header,
+  eachHL7Line,
+  isHeaderSegment,
+  splitHL7Line,
+  type HL7Delimiters,
+} from '@/investigation';
 import { hl7FieldDefinition } from './hl7-dictionary';
 import type { EvidenceHighlight } from './alert-case-records';
 
@@ -31,54 +38,107 @@ export interface Hl7Field {
 
 export interface Hl7Line {
   number: number;
+  /** The segment id in upper case; empty for a line that is not a segment. */
   segment: string;
   repetition: number;
   fields: Hl7Field[];
+  /** The line as shown: as sent, with its segment id in upper case. */
+  text: string;
+  /** The delimiters the line is read with: those its header declares, else the defaults. */
+  delimiters: HL7Delimiters;
 }
 
-export function splitLines(content: string): string[] {
-  return content.split(/\r\n|\n|\r/).filter((line) => line !== '');
+// A segment id as the standard shapes it: a letter and two letters or digits. Other
+// lines, such as clinical text wrapped onto a line of its own, are shown as sent.
+const SEGMENT_ID = /^[A-Za-z][A-Za-z0-9]{2}$/;
+
+/** The segment id a line begins with, in upper case, or null when it begins with none. */
+function segmentIdOf(raw: string, delimiters: HL7Delimiters): string | null {
+  const at = raw.indexOf(delimiters.field);
+  const id = at < 0 ? raw : raw.slice(0, at);
+  return SEGMENT_ID.test(id) ? id.toUpperCase() : null;
+}
+
+export interface Hl7Reading {
+  lines: Hl7Line[];
+  /** Notes on headers that declare other delimiters than the defaults, or unusable ones. */
+  notes: string[];
 }
 
 /**
- * The message's lines with their fields numbered. In MSH the piece after the id
- * is field 2, since MSH-1 is the separator itself and is never shown.
+ * The message's lines with their fields numbered, read with the delimiters each header
+ * declares. In MSH, BHS and FHS the piece after the id is field 2, since field 1 is the
+ * separator itself and is never shown.
  */
-export function hl7Lines(content: string): Hl7Line[] {
+export function readHl7(content: string): Hl7Reading {
   const seen = new Map<string, number>();
-  return splitLines(content).map((line, index) => {
-    const [id = '', ...pieces] = line.split('|');
-    const segment = id.toUpperCase();
+  const lines: Hl7Line[] = [];
+  const notes: string[] = [];
+  eachHL7Line(content, (raw, number, delimiters) => {
+    const note = describeHL7Header(raw, number, delimiters);
+    if (note !== null) notes.push(note);
+    const segment = segmentIdOf(raw, delimiters);
+    if (segment === null) {
+      lines.push({ number, segment: '', repetition: 0, fields: [], text: raw, delimiters });
+      return;
+    }
     const repetition = (seen.get(segment) ?? 0) + 1;
     seen.set(segment, repetition);
-    const offset = segment === 'MSH' ? 2 : 1;
-    return {
-      number: index + 1,
+    const offset = isHeaderSegment(segment) ? 2 : 1;
+    lines.push({
+      number,
       segment,
       repetition,
-      fields: pieces.map((text, position) => ({ number: position + offset, text })),
-    };
+      fields: splitHL7Line(raw, number, delimiters).fields.map((text, position) => ({
+        number: position + offset,
+        text,
+      })),
+      text: segment + raw.slice(segment.length),
+      delimiters,
+    });
   });
+  return { lines, notes };
+}
+
+export function hl7Lines(content: string): Hl7Line[] {
+  return readHl7(content).lines;
 }
 
 let lastContent: string | null = null;
-let lastLines: Hl7Line[] = [];
+let lastReading: Hl7Reading = { lines: [], notes: [] };
 // The kept lines are a message the ended session read; they are not kept for the next.
 onSessionEnd(() => {
   lastContent = null;
-  lastLines = [];
+  lastReading = { lines: [], notes: [] };
 });
 
 /**
- * `hl7Lines` of the last message asked for, read once: the raw and decoded views of
- * one message share them, so switching views does not read the message again.
+ * `readHl7` of the last message asked for, read once: the raw and decoded views of
+ * one message share it, so switching views does not read the message again.
  */
-export function sharedHl7Lines(content: string): Hl7Line[] {
+export function sharedHl7Reading(content: string): Hl7Reading {
   if (content !== lastContent) {
-    lastLines = hl7Lines(content);
+    lastReading = readHl7(content);
     lastContent = content;
   }
-  return lastLines;
+  return lastReading;
+}
+
+export function sharedHl7Lines(content: string): Hl7Line[] {
+  return sharedHl7Reading(content).lines;
+}
+
+/**
+ * Whether the content's first line is a header (MSH, BHS or FHS) followed by the field
+ * separator it is read with. Only that line is read.
+ */
+export function beginsWithHeader(content: string): boolean {
+  let isHeader = false;
+  eachHL7Line(content, (raw, _number, delimiters) => {
+    isHeader = isHeaderSegment(raw.slice(0, 3)) && raw.charAt(3) === delimiters.field;
+    return false;
+  });
+  return isHeader;
 }
 
 export function isLocatedLine(line: Hl7Line, locator: Locator | null): boolean {
@@ -86,7 +146,7 @@ export function isLocatedLine(line: Hl7Line, locator: Locator | null): boolean {
 }
 
 export function isHl7Content(content: string, standard: string | null | undefined): boolean {
-  return /hl7/i.test(standard ?? '') || content.trimStart().startsWith('MSH|');
+  return /hl7/i.test(standard ?? '') || beginsWithHeader(content.trimStart());
 }
 
 export interface DecodedRow {
@@ -119,7 +179,7 @@ export interface DecodedTable {
  * field limits still has tens of thousands of fields, of which a screen shows a few.
  */
 export function decodedTable(content: string, locatorPath: string | null | undefined): DecodedTable {
-  if (!content.startsWith('MSH|')) return { count: 0, rowAt: () => ({}) as DecodedRow };
+  if (!beginsWithHeader(content)) return { count: 0, rowAt: () => ({}) as DecodedRow };
   const locator = parseLocator(locatorPath);
   const lines = sharedHl7Lines(content);
   // The index of each line's first row, and the count after the last line.
@@ -154,28 +214,19 @@ export function locatorSegment(path: string | null | undefined): string {
 }
 
 /**
- * The peek's excerpt: at most three lines that are MSH or the finding's
- * segment. Each must start with the segment and "|", so a locator without a
- * segment matches nothing beyond MSH.
+ * The peek's excerpt: at most three lines that are MSH or the finding's segment, as
+ * sent. A locator without a segment matches nothing beyond MSH.
  */
 export function excerptLines(content: string, locatorPath: string | null | undefined): string[] {
   const segment = locatorSegment(locatorPath);
-  const wanted = (line: string) =>
-    line.startsWith('MSH|') ||
-    (segment !== '' && line.slice(0, segment.length + 1).toUpperCase() === `${segment}|`);
-  // Walks the lines one by one and stops at the third, so a message of a million
-  // segments costs no more than a short one.
+  // Stops at the third line, so a message of a million segments costs no more than a
+  // short one.
   const excerpt: string[] = [];
-  const breaks = /\r\n|\n|\r/g;
-  let start = 0;
-  while (excerpt.length < 3 && start <= content.length) {
-    const found = breaks.exec(content);
-    const end = found ? found.index : content.length;
-    const line = content.slice(start, end);
-    if (line !== '' && wanted(line)) excerpt.push(line);
-    if (!found) break;
-    start = breaks.lastIndex;
-  }
+  eachHL7Line(content, (raw, _number, delimiters) => {
+    const id = segmentIdOf(raw, delimiters);
+    if (id === 'MSH' || (segment !== '' && id === segment)) excerpt.push(raw);
+    return excerpt.length < 3;
+  });
   return excerpt;
 }
 

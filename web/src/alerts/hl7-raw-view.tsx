@@ -17,7 +17,7 @@ import { hl7FieldDefinition } from './hl7-dictionary';
 import {
   isLocatedLine,
   parseLocator,
-  sharedHl7Lines,
+  sharedHl7Reading,
   type Hl7Field,
   type Hl7Line,
   type Locator,
@@ -81,6 +81,18 @@ function fieldAtOffset(line: Hl7Line, offset: number): Hl7Field | null {
   return null;
 }
 
+/** The notes on the headers a message was read by: other delimiters, or unusable ones. */
+export function Hl7Notes({ notes }: { notes: readonly string[] }) {
+  if (notes.length === 0) return null;
+  return (
+    <div role="note" className="border-b border-border-subtle px-3 py-1 text-desktop-xs text-status-warning">
+      {notes.map((note) => (
+        <p key={note}>{note}</p>
+      ))}
+    </div>
+  );
+}
+
 /** The message line by line, fields as buttons, the finding's line and field marked and centred. */
 export function Hl7RawView(props: Hl7RawViewProps) {
   const refusal = useMemo(() => hl7TextRefusal(props.content), [props.content]);
@@ -106,7 +118,7 @@ export function Hl7RawView(props: Hl7RawViewProps) {
 }
 
 function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelectField }: Hl7RawViewProps) {
-  const lines = useMemo(() => sharedHl7Lines(content), [content]);
+  const { lines, notes } = useMemo(() => sharedHl7Reading(content), [content]);
   const locator = useMemo(() => parseLocator(locatorPath), [locatorPath]);
   const markedIndex = useMemo(
     () => lines.findIndex((line) => isLocatedLine(line, locator)),
@@ -182,6 +194,7 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
       <p className="border-b border-border-subtle px-3 py-1 text-desktop-xs text-text-tertiary">
         HL7 message
       </p>
+      <Hl7Notes notes={notes} />
       <div
         ref={boxRef}
         data-testid="hl7-raw"
@@ -233,12 +246,6 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
   );
 }
 
-function lineText(line: Hl7Line): string {
-  let text = line.segment;
-  for (const field of line.fields) text += `|${field.text}`;
-  return text;
-}
-
 /**
  * The widest line's characters, and where each stretch of lines ends: for every line,
  * the index after the last line of its stretch.
@@ -250,8 +257,7 @@ function lineStretches(lines: readonly Hl7Line[]) {
   let characters = 0;
   const close = (end: number) => stretchEnds.fill(end, first, end);
   lines.forEach((line, index) => {
-    let length = line.segment.length;
-    for (const field of line.fields) length += 1 + field.text.length;
+    const length = line.text.length;
     widest = Math.max(widest, length);
     if (index > first && (index - first >= STRETCH_LINES || characters + length > STRETCH_CHARACTERS)) {
       close(index);
@@ -305,7 +311,7 @@ const PlainRows = memo(function PlainRows({ lines, first, end, pendingRef }: Pla
   for (let index = first; index < end; index += 1) {
     const line = lines[index];
     numbers.push(line?.number ?? index + 1);
-    texts.push(line ? lineText(line) : '');
+    texts.push(line?.text ?? '');
   }
   useLayoutEffect(() => pendingRef(ref.current) ?? undefined, [first, end, pendingRef]);
   return (
@@ -328,13 +334,14 @@ const PlainRows = memo(function PlainRows({ lines, first, end, pendingRef }: Pla
 /** What drawing a row costs: its separators up to the row's budget, and one for the row. */
 function rowWeight(line: Hl7Line | undefined): number {
   if (!line) return 1;
+  const { component } = line.delimiters;
   let separators = line.fields.length;
   for (const field of line.fields) {
     if (separators >= ROW_SEPARATORS_DRAWN) break;
     for (
-      let at = field.text.indexOf('^');
+      let at = field.text.indexOf(component);
       at >= 0 && separators < ROW_SEPARATORS_DRAWN;
-      at = field.text.indexOf('^', at + 1)
+      at = field.text.indexOf(component, at + 1)
     )
       separators += 1;
   }
@@ -342,9 +349,9 @@ function rowWeight(line: Hl7Line | undefined): number {
 }
 
 /** What a field costs to draw: its separator, and its components' unless shown as one text. */
-function fieldWeight(field: Hl7Field): number {
+function fieldWeight(field: Hl7Field, component: string): number {
   let components = 1;
-  for (let at = field.text.indexOf('^'); at >= 0; at = field.text.indexOf('^', at + 1)) {
+  for (let at = field.text.indexOf(component); at >= 0; at = field.text.indexOf(component, at + 1)) {
     components += 1;
     if (components > FIELD_COMPONENTS_DRAWN) return 1;
   }
@@ -355,11 +362,15 @@ function fieldWeight(field: Hl7Field): number {
  * Which fields of a line are drawn as buttons: all of them within the row's budget, else
  * the first ones within it and those around the given positions.
  */
-export function drawnFields(fields: readonly Hl7Field[], around: readonly number[]): boolean[] {
+export function drawnFields(
+  fields: readonly Hl7Field[],
+  around: readonly number[],
+  component = '^',
+): boolean[] {
   const drawn = new Array<boolean>(fields.length).fill(false);
   let spent = 0;
   for (let index = 0; index < fields.length; index += 1) {
-    spent += fieldWeight(fields[index] as Hl7Field);
+    spent += fieldWeight(fields[index] as Hl7Field, component);
     if (spent > ROW_SEPARATORS_DRAWN) break;
     drawn[index] = true;
   }
@@ -372,25 +383,25 @@ export function drawnFields(fields: readonly Hl7Field[], around: readonly number
   return drawn;
 }
 
-/** A field's components, "^" dimmed and the marked one underlined; many of them as one text. */
-function fieldContent(text: string, underlined: number | null): ReactNode {
-  const components = text.split('^');
+/** A field's components, their separator dimmed and the marked one underlined; many of them as one text. */
+function fieldContent(text: string, underlined: number | null, separator: string): ReactNode {
+  const components = text.split(separator);
   const underline = (component: string) => <span className="underline decoration-2">{component}</span>;
   if (components.length > FIELD_COMPONENTS_DRAWN) {
     if (underlined === null || underlined > components.length) return text;
-    const before = components.slice(0, underlined - 1).join('^');
-    const after = components.slice(underlined).join('^');
+    const before = components.slice(0, underlined - 1).join(separator);
+    const after = components.slice(underlined).join(separator);
     return (
       <>
-        {underlined > 1 && `${before}^`}
+        {underlined > 1 && `${before}${separator}`}
         {underline(components[underlined - 1] ?? '')}
-        {underlined < components.length && `^${after}`}
+        {underlined < components.length && `${separator}${after}`}
       </>
     );
   }
   return components.map((component, position) => (
     <Fragment key={position}>
-      {position > 0 && <span className={DIM}>^</span>}
+      {position > 0 && <span className={DIM}>{separator}</span>}
       {underlined === position + 1 ? underline(component) : component}
     </Fragment>
   ));
@@ -424,7 +435,8 @@ const RawLine = memo(function RawLine({
     line.fields.findIndex((field) => isMarkedLine && field.number === locator.field),
     line.fields.findIndex(isSelected),
   ];
-  const drawn = drawnFields(line.fields, around);
+  const { field: fieldSeparator, component } = line.delimiters;
+  const drawn = drawnFields(line.fields, around, component);
   const parts: ReactNode[] = [];
   let offset = line.segment.length;
   let plain = '';
@@ -441,7 +453,7 @@ const RawLine = memo(function RawLine({
   line.fields.forEach((field, position) => {
     if (!drawn[position]) {
       if (plain === '') plainStart = offset;
-      plain += `|${field.text}`;
+      plain += fieldSeparator + field.text;
       offset += 1 + field.text.length;
       return;
     }
@@ -452,7 +464,7 @@ const RawLine = memo(function RawLine({
     const path = `${line.segment}.${field.number}`;
     parts.push(
       <Fragment key={field.number}>
-        <span className={DIM}>|</span>
+        <span className={DIM}>{fieldSeparator}</span>
         <button
           type="button"
           title={`${path} · ${definition.name}`}
@@ -467,7 +479,7 @@ const RawLine = memo(function RawLine({
             isSelected(field) && 'ring-1 ring-accent-current',
           )}
         >
-          {fieldContent(field.text, isMarked ? locator.component : null)}
+          {fieldContent(field.text, isMarked ? locator.component : null, component)}
         </button>
       </Fragment>,
     );
@@ -482,10 +494,15 @@ const RawLine = memo(function RawLine({
       <span aria-hidden className={GUTTER_CLASS}>
         {line.number}
       </span>
-      <span className={cn(!isWrapped && 'whitespace-pre')}>
-        <span className="font-semibold text-accent-current">{line.segment}</span>
-        {parts}
-      </span>
+      {line.segment === '' ? (
+        // A line that is not a segment has no fields to number: it is shown as sent.
+        <span className={cn(!isWrapped && 'whitespace-pre')}>{line.text}</span>
+      ) : (
+        <span className={cn(!isWrapped && 'whitespace-pre')}>
+          <span className="font-semibold text-accent-current">{line.segment}</span>
+          {parts}
+        </span>
+      )}
     </div>
   );
 });

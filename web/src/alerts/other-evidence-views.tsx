@@ -3,6 +3,8 @@ import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system'
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
 import { decodedTable, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
+import { beginsWithHeader, sharedHl7Reading } from './hl7-evidence';
+import { Hl7Notes } from './hl7-raw-view';
 
 const count = (value: number) => value.toLocaleString('en-US');
 
@@ -84,7 +86,7 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
     count: table.count,
     estimate: DECODED_ROW_ESTIMATE,
   });
-  if (refusal !== null && content.startsWith('MSH|')) {
+  if (refusal !== null && beginsWithHeader(content)) {
     return (
       <div>
         <p
@@ -105,54 +107,57 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
     );
   }
   return (
-    <div ref={scrollRef} data-testid="hl7-decoded" className="max-h-[360px] overflow-auto">
-      <table aria-rowcount={table.count + 1} className="w-full table-fixed text-desktop-xs">
-        <colgroup>
-          <col className="w-24" />
-          <col className="w-44" />
-          <col />
-          <col className="w-[35%]" />
-        </colgroup>
-        <thead className="sticky top-0 bg-surface-panel text-left text-text-tertiary">
-          <tr>
-            <th className="px-3 py-1 font-medium">Field</th>
-            <th className="px-3 py-1 font-medium">Name</th>
-            <th className="px-3 py-1 font-medium">Description</th>
-            <th className="px-3 py-1 font-medium">Value</th>
-          </tr>
-        </thead>
-        <tbody>
-          {before > 0 && (
-            <tr aria-hidden style={{ height: before }}>
-              <td colSpan={4} />
+    <div>
+      <Hl7Notes notes={sharedHl7Reading(content).notes} />
+      <div ref={scrollRef} data-testid="hl7-decoded" className="max-h-[360px] overflow-auto">
+        <table aria-rowcount={table.count + 1} className="w-full table-fixed text-desktop-xs">
+          <colgroup>
+            <col className="w-24" />
+            <col className="w-44" />
+            <col />
+            <col className="w-[35%]" />
+          </colgroup>
+          <thead className="sticky top-0 bg-surface-panel text-left text-text-tertiary">
+            <tr>
+              <th className="px-3 py-1 font-medium">Field</th>
+              <th className="px-3 py-1 font-medium">Name</th>
+              <th className="px-3 py-1 font-medium">Description</th>
+              <th className="px-3 py-1 font-medium">Value</th>
             </tr>
-          )}
-          {Array.from({ length: end - first }, (_, offset) => table.rowAt(first + offset)).map(
-            (row, offset) => (
-              <tr
-                key={row.key}
-                data-window-row={first + offset}
-                aria-rowindex={first + offset + 2}
-                data-decoded-marked={row.isMarked || undefined}
-                className={cn(
-                  'border-t border-border-subtle align-top',
-                  row.isMarked && 'bg-status-error/10 font-semibold',
-                )}
-              >
-                <td className="px-3 py-1 font-mono">{row.path}</td>
-                <td className="px-3 py-1">{row.name}</td>
-                <td className="px-3 py-1 text-text-secondary">{row.description}</td>
-                <td className="px-3 py-1 font-mono break-all">{row.value}</td>
+          </thead>
+          <tbody>
+            {before > 0 && (
+              <tr aria-hidden style={{ height: before }}>
+                <td colSpan={4} />
               </tr>
-            ),
-          )}
-          {after > 0 && (
-            <tr aria-hidden style={{ height: after }}>
-              <td colSpan={4} />
-            </tr>
-          )}
-        </tbody>
-      </table>
+            )}
+            {Array.from({ length: end - first }, (_, offset) => table.rowAt(first + offset)).map(
+              (row, offset) => (
+                <tr
+                  key={row.key}
+                  data-window-row={first + offset}
+                  aria-rowindex={first + offset + 2}
+                  data-decoded-marked={row.isMarked || undefined}
+                  className={cn(
+                    'border-t border-border-subtle align-top',
+                    row.isMarked && 'bg-status-error/10 font-semibold',
+                  )}
+                >
+                  <td className="px-3 py-1 font-mono">{row.path}</td>
+                  <td className="px-3 py-1">{row.name}</td>
+                  <td className="px-3 py-1 text-text-secondary">{row.description}</td>
+                  <td className="px-3 py-1 font-mono break-all">{row.value}</td>
+                </tr>
+              ),
+            )}
+            {after > 0 && (
+              <tr aria-hidden style={{ height: after }}>
+                <td colSpan={4} />
+              </tr>
+            )}
+          </tbody>
+        </table>
+      </div>
     </div>
   );
 }

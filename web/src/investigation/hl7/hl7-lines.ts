@@ -59,7 +59,6 @@ const HEADER_SEGMENTS = new Set(['MSH', 'BHS', 'FHS']);
 const LINE_BREAK = /\r\n|\r|\n/;
 const VT = '\u000b';
 const FS = '\u001c';
-const BOM = '\ufeff';
 const UNUSABLE_DELIMITER = /[A-Za-z0-9\s]/;
 
 export function isHeaderSegment(name: string): boolean {
@@ -120,7 +119,8 @@ function unframe(line: string, isFirst: boolean): string {
   return start === 0 && end === line.length ? line : line.slice(start, end);
 }
 
-function buildLine(raw: string, lineNumber: number, delimiters: HL7Delimiters): HL7SegmentLine {
+/** Splits a line at the field separator of the delimiters it is read with. */
+export function splitHL7Line(raw: string, lineNumber: number, delimiters: HL7Delimiters): HL7SegmentLine {
   const at = raw.indexOf(delimiters.field);
   if (at < 0) return { raw, segmentName: raw.slice(0, 3), fields: [], lineNumber, delimiters };
   return {
@@ -132,22 +132,45 @@ function buildLine(raw: string, lineNumber: number, delimiters: HL7Delimiters): 
   };
 }
 
-export function parseHL7Lines(text: string): HL7SegmentLine[] {
-  if (text.trim() === '' || text.replace(BOM, '').trim() === '') return [];
-  const pieces = text.split(LINE_BREAK);
-  const lines: HL7SegmentLine[] = [];
+/**
+ * Visits the non-empty lines of a text in order, each with its number (from 1) and the
+ * delimiters it is read with, until the visitor returns false. A reader that needs only
+ * the first lines stops there, without splitting or even finding the rest.
+ */
+export function eachHL7Line(
+  text: string,
+  visit: (raw: string, lineNumber: number, delimiters: HL7Delimiters) => boolean | void,
+): void {
+  // Blanks include a byte-order mark, so a text of nothing else has no lines.
+  if (text.trim() === '') return;
+  const breaks = new RegExp(LINE_BREAK.source, 'g');
   let current: HL7Delimiters = DEFAULT_HL7_DELIMITERS;
-  for (let index = 0; index < pieces.length; index += 1) {
-    const raw = unframe(pieces[index] ?? '', index === 0);
-    if (raw.length === 0) continue;
-    if (HEADER_SEGMENTS.has(raw.slice(0, 3))) {
-      const declared = declaredDelimiters(raw);
-      // An unusable declaration starts a message read with the defaults.
-      current =
-        declared && !sameDelimiters(declared, DEFAULT_HL7_DELIMITERS) ? declared : DEFAULT_HL7_DELIMITERS;
+  let lineNumber = 0;
+  let start = 0;
+  for (;;) {
+    const found = breaks.exec(text);
+    const end = found ? found.index : text.length;
+    const raw = unframe(text.slice(start, end), start === 0);
+    if (raw.length > 0) {
+      if (HEADER_SEGMENTS.has(raw.slice(0, 3))) {
+        const declared = declaredDelimiters(raw);
+        // An unusable declaration starts a message read with the defaults.
+        current =
+          declared && !sameDelimiters(declared, DEFAULT_HL7_DELIMITERS) ? declared : DEFAULT_HL7_DELIMITERS;
+      }
+      lineNumber += 1;
+      if (visit(raw, lineNumber, current) === false) return;
     }
-    lines.push(buildLine(raw, lines.length + 1, current));
+    if (!found) return;
+    start = breaks.lastIndex;
   }
+}
+
+export function parseHL7Lines(text: string): HL7SegmentLine[] {
+  const lines: HL7SegmentLine[] = [];
+  eachHL7Line(text, (raw, lineNumber, delimiters) => {
+    lines.push(splitHL7Line(raw, lineNumber, delimiters));
+  });
   return lines;
 }
 
@@ -215,6 +238,23 @@ const BINARY = /[\u0000-\u0008\u000e-\u001b\u001d-\u001f\ufffd]/;
 const SEGMENT_NAME = /^[A-Z][A-Z0-9]{2}$/;
 
 /**
+ * The note on a header line that does not declare the default delimiters: a truncated
+ * header, one whose delimiters cannot be used, or the delimiters it declares. Null for
+ * any other line.
+ */
+export function describeHL7Header(raw: string, lineNumber: number, delimiters: HL7Delimiters): string | null {
+  const name = raw.slice(0, 3);
+  if (!HEADER_SEGMENTS.has(name)) return null;
+  const assumedDefaults = `assuming the default delimiters ${formatDelimiters(DEFAULT_HL7_DELIMITERS)}`;
+  if (raw.length < 4) return `Line ${lineNumber}: the ${raw} header is truncated; ${assumedDefaults}.`;
+  if (!declaredDelimiters(raw))
+    return `Line ${lineNumber}: the ${name} header declares unusable delimiters; ${assumedDefaults}.`;
+  if (!sameDelimiters(delimiters, DEFAULT_HL7_DELIMITERS))
+    return `Line ${lineNumber}: the ${name} header declares the delimiters ${formatDelimiters(delimiters)}.`;
+  return null;
+}
+
+/**
  * Notes on input that is not a well-formed message, each naming the delimiters the
  * view assumed. Empty for a well-formed message.
  */
@@ -227,18 +267,8 @@ export function describeHL7Input(text: string, lines: readonly HL7SegmentLine[])
     notes.push(`No MSH header; ${assumedDefaults}.`);
   }
   for (const line of lines) {
-    if (!HEADER_SEGMENTS.has(line.raw.slice(0, 3))) continue;
-    if (line.raw.length < 4) {
-      notes.push(`Line ${line.lineNumber}: the ${line.raw} header is truncated; ${assumedDefaults}.`);
-    } else if (!declaredDelimiters(line.raw)) {
-      notes.push(
-        `Line ${line.lineNumber}: the ${line.raw.slice(0, 3)} header declares unusable delimiters; ${assumedDefaults}.`,
-      );
-    } else if (!sameDelimiters(line.delimiters, DEFAULT_HL7_DELIMITERS)) {
-      notes.push(
-        `Line ${line.lineNumber}: the ${line.segmentName} header declares the delimiters ${formatDelimiters(line.delimiters)}.`,
-      );
-    }
+    const note = describeHL7Header(line.raw, line.lineNumber, line.delimiters);
+    if (note !== null) notes.push(note);
   }
   const odd = lines.find((line) => !SEGMENT_NAME.test(line.segmentName));
   if (odd) {
