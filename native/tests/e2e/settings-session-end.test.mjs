@@ -40,7 +40,8 @@ describe("unsaved settings when a session ends", () => {
   const isSignedIn = async () => (await session.invoke("get_session")).value !== null;
   const hubStatus = () =>
     session.execute("return document.querySelector('[data-testid=\"bridge-link-status\"]')?.dataset.status ?? null;");
-  const waitForHub = () => waitFor(async () => (await hubStatus()) === "online", { what: "the hub connection", timeoutMs: 60000 });
+  const waitForHub = () =>
+    waitFor(async () => (await hubStatus()) === "online", { what: "the hub connection", timeoutMs: 60000 });
 
   // The "Volume Minimum (msgs/hr)" field of the monitoring tab.
   const volumeField = () =>
@@ -65,7 +66,9 @@ describe("unsaved settings when a session ends", () => {
       const id = await session.execute(
         "return [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === 'Volume Minimum (msgs/hr)').htmlFor",
       );
-      const field = (await session.command("POST", "/element", { using: "css selector", value: `[id="${id}"]` }))[ELEMENT];
+      const field = (await session.command("POST", "/element", { using: "css selector", value: `[id="${id}"]` }))[
+        ELEMENT
+      ];
       await session.command("POST", `/element/${field}/value`, { text: "7" });
     }
     await waitForVolume("107");
@@ -81,10 +84,9 @@ describe("unsaved settings when a session ends", () => {
   // Runs a palette entry by its label.
   async function runPaletteEntry(label) {
     await pressKeys(session, [KEY.control, "k"]);
-    await waitFor(
-      () => session.execute(`return document.activeElement === document.querySelector('${PALETTE}');`),
-      { what: "the palette's field to take the keys" },
-    );
+    await waitFor(() => session.execute(`return document.activeElement === document.querySelector('${PALETTE}');`), {
+      what: "the palette's field to take the keys",
+    });
     const field = (await session.command("POST", "/element", { using: "css selector", value: PALETTE }))[ELEMENT];
     await session.command("POST", `/element/${field}/value`, { text: label });
     await waitFor(
@@ -106,7 +108,8 @@ describe("unsaved settings when a session ends", () => {
       body: JSON.stringify({ severity: "critical", summary }),
     });
     assert.equal(raised.status, 201);
-    if ((await count('button[aria-label="Show bottom dock"]')) === 1) await press('button[aria-label="Show bottom dock"]');
+    if ((await count('button[aria-label="Show bottom dock"]')) === 1)
+      await press('button[aria-label="Show bottom dock"]');
     await press('[data-testid="dock-tab-live-alert-tail"]');
     await waitFor(
       () =>
@@ -120,7 +123,10 @@ describe("unsaved settings when a session ends", () => {
 
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
-    shell = await startSignedInShell(profile, { user: FIRST, standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0" } });
+    shell = await startSignedInShell(profile, {
+      user: FIRST,
+      standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0" },
+    });
     session = shell.session;
     await waitForHub();
   });
@@ -175,7 +181,9 @@ describe("unsaved settings when a session ends", () => {
       await waitForText(QUESTION, `the question after ${way}`);
       await saveScreenshot(`settings-question-${way.replaceAll(" ", "-").toLowerCase()}`, { settleMs: 300 });
       await press('[role="dialog"] button', /^Stay$/);
-      await waitFor(async () => (await count('[role="dialog"]')) === 0, { what: `the question after ${way} to close` });
+      await waitFor(async () => (await count('[role="dialog"]')) === 0, {
+        what: `the question after ${way} to close`,
+      });
       await assertEditKept(`${way}, then Stay`);
       await stayed();
 
@@ -221,7 +229,9 @@ describe("unsaved settings when a session ends", () => {
         timeoutMs,
         describe: bodyText,
       });
-      await saveScreenshot(`settings-kept-${way.replaceAll(" ", "-").replaceAll("'", "")}`, { settleMs: 300 });
+      await saveScreenshot(`settings-kept-${way.replaceAll(" ", "-").replaceAll("'", "")}`, {
+        settleMs: 300,
+      });
       await assertEditKept(way);
       assert.equal(await count('[role="dialog"]'), 0, `${way}: nothing asks, nobody chose to leave`);
     }
