@@ -53,6 +53,34 @@ describe("account service stand-in", () => {
     assert.equal((await post(path, { refresh_token: value.refresh_token }, { apikey: "pk" })).status, 400);
   });
 
+  it("ends the sessions it signs in afterwards: short-lived tokens that are never renewed", async (t) => {
+    // A service of its own: the switch holds for the rest of its life.
+    const ending = await startAccountService({ publishableKey: "pk" });
+    t.after(() => ending.close());
+    const path = `${ending.url}/auth/v1/token?grant_type=refresh_token`;
+    const send = (url, body) =>
+      fetch(url, {
+        method: "POST",
+        headers: { "content-type": "application/json", apikey: "pk" },
+        body: JSON.stringify(body),
+      });
+    const signIn = async () =>
+      (await (await send(`${ending.url}/api/auth/relay/redeem`, { token: ending.mintRelayToken() })).json()).value;
+    const earlier = await signIn();
+    ending.endSessionsAfter(20);
+    const later = await signIn();
+    const now = Math.floor(Date.now() / 1000);
+    assert.ok(later.expires_at >= now + 19 && later.expires_at <= now + 21, `expires_at ${later.expires_at}`);
+    const claims = JSON.parse(Buffer.from(later.access_token.split(".")[1], "base64url").toString());
+    assert.equal(claims.exp, later.expires_at);
+    // Neither the token issued before nor the one after is renewed any more.
+    for (const { refresh_token } of [earlier, later]) {
+      const refused = await send(path, { refresh_token });
+      assert.equal(refused.status, 400);
+      assert.equal((await refused.json()).error_code, "refresh_token_not_found");
+    }
+  });
+
   describe("the feedback function", () => {
     const report = {
       category: "bug",

@@ -48,7 +48,9 @@ function sendJson(response, status, value) {
 export async function startAccountService(options = {}) {
   let user = options.user ?? { id: "user-1", email: "ada@example.test" };
   const publishableKey = options.publishableKey ?? "stand-in-publishable-key";
-  const accessLifetime = options.accessLifetime ?? 3600;
+  let accessLifetime = options.accessLifetime ?? 3600;
+  // Set by `endSessionsAfter`: every renewal is refused, as when the account's sign-in was revoked.
+  let isRenewalRefused = false;
   const secret = randomBytes(32);
   const relayTokens = new Set();
   const refreshTokens = new Set();
@@ -121,7 +123,7 @@ export async function startAccountService(options = {}) {
         refreshToken = undefined;
       }
       // Refresh tokens rotate: each one is good for one renewal.
-      if (typeof refreshToken !== "string" || !refreshTokens.delete(refreshToken)) {
+      if (typeof refreshToken !== "string" || !refreshTokens.delete(refreshToken) || isRenewalRefused) {
         sendJson(response, 400, { error_code: "refresh_token_not_found", msg: "Invalid Refresh Token" });
         return;
       }
@@ -165,6 +167,15 @@ export async function startAccountService(options = {}) {
     /** Signs a different account in from now on, as when another person uses the relay page. */
     setUser(next) {
       user = next;
+    },
+    /**
+     * Makes every session end as an expired one: tokens issued from now on live `seconds`, and
+     * no token is renewed any more, so the shell reports the session expired once its token's
+     * time is up.
+     */
+    endSessionsAfter(seconds) {
+      accessLifetime = seconds;
+      isRenewalRefused = true;
     },
     /** Mints a relay token as the relay page would after sign-in. */
     mintRelayToken() {

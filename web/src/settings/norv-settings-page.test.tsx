@@ -3,7 +3,14 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvSuggestionStore } from '@/assistant';
 import type * as ClientCore from '@/client-core';
-import { APPEARANCE_KEY, goBackUnlessHeld, interceptLeave, kvStore } from '@/client-core';
+import {
+  APPEARANCE_KEY,
+  goBackUnlessHeld,
+  holdsUnsavedWork,
+  interceptLeave,
+  kvStore,
+  signOutUnlessHeld,
+} from '@/client-core';
 import { NorvSettingsPage } from './norv-settings-page';
 
 // These walk whole forms with real key presses; a busy machine must not fail them.
@@ -208,6 +215,36 @@ describe('the monitoring form', () => {
     } finally {
       back.mockRestore();
     }
+  });
+
+  it('asks before the user signs out with unsaved changes, and drops them before signing out on "Leave without saving"', async () => {
+    const user = userEvent.setup();
+    const signOut = vi.fn();
+    await renderPage();
+    const volume = () => screen.getByLabelText('Volume Minimum (msgs/hr)');
+    act(() => signOutUnlessHeld(signOut));
+    expect(signOut).toHaveBeenCalledTimes(1);
+    expect(holdsUnsavedWork()).toBe(false);
+
+    await user.type(volume(), '7');
+    expect(volume()).toHaveValue(107);
+    expect(holdsUnsavedWork()).toBe(true);
+    act(() => signOutUnlessHeld(signOut));
+    const dialog = await screen.findByRole('dialog', { name: 'Leave without saving?' });
+    expect(dialog).toHaveTextContent('Signing out discards them.');
+    await user.click(within(dialog).getByRole('button', { name: 'Stay' }));
+    expect(signOut).toHaveBeenCalledTimes(1);
+    expect(volume()).toHaveValue(107);
+
+    // Nothing holds the page any more by the time the sign-out starts, and the edit is gone.
+    act(() => signOutUnlessHeld(() => signOut(holdsUnsavedWork())));
+    await user.click(
+      within(await screen.findByRole('dialog')).getByRole('button', { name: 'Leave without saving' }),
+    );
+    expect(signOut).toHaveBeenLastCalledWith(false);
+    expect(volume()).toHaveValue(10);
+    expect(screen.queryByText('Unsaved changes')).toBeNull();
+    expect(holdsUnsavedWork()).toBe(false);
   });
 
   it('adds an interface trimmed, without a blank vendor profile, and deletes on the second click', async () => {

@@ -40,7 +40,13 @@ export function NorvSettingsPage({ tab, returnTo }: NorvSettingsPageProps) {
     setActiveTab(initialSettingsTab(tab));
   }
   const monitoring = useMonitoringSettings();
-  const leaveGuard = useLeaveGuard(monitoring.isDirty);
+  const leaveGuard = useLeaveGuard(monitoring.isDirty, monitoring.discardChanges);
+  // The question keeps its words while it closes.
+  const pendingKind = leaveGuard.pendingTarget?.kind;
+  const [isAskingSignOut, setIsAskingSignOut] = useState(false);
+  if (pendingKind !== undefined && (pendingKind === 'sign-out') !== isAskingSignOut) {
+    setIsAskingSignOut(pendingKind === 'sign-out');
+  }
 
   // A link to a tab of this page whose address is already the current one (the assistant's
   // "Open AI settings" after the user moved to another tab) changes no address, so the click
@@ -111,7 +117,11 @@ export function NorvSettingsPage({ tab, returnTo }: NorvSettingsPageProps) {
         onOpenChange={(open) => !open && leaveGuard.stay()}
         size="sm"
         title="Leave without saving?"
-        description="Your monitoring settings have unsaved changes. Leaving this page discards them."
+        description={
+          isAskingSignOut
+            ? 'Your monitoring settings have unsaved changes. Signing out discards them.'
+            : 'Your monitoring settings have unsaved changes. Leaving this page discards them.'
+        }
       >
         <ModalFooter>
           <Button variant="secondary" onClick={leaveGuard.stay}>

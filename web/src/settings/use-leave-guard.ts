@@ -1,7 +1,7 @@
 'use client';
 
 import { useRouter } from 'next/navigation';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { setLeaveInterceptor, type LeaveTarget } from '@/client-core';
 
 function pathOf(target: string): string | null {
@@ -26,14 +26,16 @@ function internalLinkTarget(event: MouseEvent): string | null {
 
 /**
  * Asks before in-app navigation leaves the page while `isGuarding`: links, the frame's own
- * navigation through `interceptLeave`, and a step back in history through `goBackUnlessHeld`
- * (the page keeps its tabs out of history, so a step back leaves it). A move within the same
- * page (another tab of the settings) is not leaving. Returns the target waiting for an answer
- * and the two answers.
+ * navigation through `interceptLeave`, a step back in history through `goBackUnlessHeld`
+ * (the page keeps its tabs out of history, so a step back leaves it) and the user's sign-out
+ * through `signOutUnlessHeld`. A move within the same page (another tab of the settings) is
+ * not leaving. A sign-out agreed to keeps the page open, so `discard` drops the unsaved work
+ * first. Returns the target waiting for an answer and the two answers.
  */
-export function useLeaveGuard(isGuarding: boolean) {
+export function useLeaveGuard(isGuarding: boolean, discard: () => void) {
   const router = useRouter();
   const [pendingTarget, setPendingTarget] = useState<LeaveTarget | null>(null);
+  const releaseInterceptor = useRef<() => void>(() => undefined);
 
   useEffect(() => {
     if (!isGuarding) return;
@@ -55,6 +57,7 @@ export function useLeaveGuard(isGuarding: boolean) {
       setPendingTarget(target);
       return true;
     });
+    releaseInterceptor.current = removeInterceptor;
     return () => {
       window.removeEventListener('click', handleClick, true);
       removeInterceptor();
@@ -70,13 +73,20 @@ export function useLeaveGuard(isGuarding: boolean) {
       window.history.back();
       return;
     }
+    if (pendingTarget.kind === 'sign-out') {
+      discard();
+      // The session's end must find nothing held, even before the page draws the dropped edits.
+      releaseInterceptor.current();
+      pendingTarget.go();
+      return;
+    }
     if (pendingTarget.go) {
       pendingTarget.go();
       return;
     }
     const url = new URL(pendingTarget.route, window.location.href);
     router.push(url.pathname + url.search + url.hash);
-  }, [pendingTarget, router]);
+  }, [pendingTarget, router, discard]);
 
   return { pendingTarget, stay, leave };
 }

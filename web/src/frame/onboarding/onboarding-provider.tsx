@@ -44,7 +44,8 @@ function reloadHome(): void {
   window.location.assign('/');
 }
 
-// A page holding unsaved work may ask first; it then starts the journey itself on leaving.
+// A page holding unsaved work may ask first; it then starts the journey (or the new page)
+// itself on leaving.
 function leaveFor(route: string, go: () => void): void {
   if (!interceptLeave(route, go)) go();
 }
@@ -88,10 +89,12 @@ export function OnboardingProvider({ children }: { children: ReactNode }) {
       completeJourney: finish,
       skipJourney: finish,
       restartOnboarding: () => {
-        kvStore.remove(FIRST_VISIT_KEY);
-        for (const key of Object.values(JOURNEY_PERSIST_KEY)) kvStore.remove(key);
-        setOnboardingSample(false);
-        reloadHome();
+        leaveFor('/', () => {
+          kvStore.remove(FIRST_VISIT_KEY);
+          for (const key of Object.values(JOURNEY_PERSIST_KEY)) kvStore.remove(key);
+          setOnboardingSample(false);
+          reloadHome();
+        });
       },
     };
   }, [router, onboardingActive, activeJourneyId, forceResumeId]);

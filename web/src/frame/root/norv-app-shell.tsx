@@ -4,6 +4,7 @@ import { Fragment, useEffect, useRef, useState, type ReactNode } from 'react';
 import { usePathname } from 'next/navigation';
 import {
   forgetSessionData,
+  holdsUnsavedWork,
   isInShell,
   kvStore,
   onNorvEvent,
@@ -65,7 +66,11 @@ export function useRealtimeFeed(account: string | null): void {
 /**
  * Drops what the Bridge sent for a session when it ends: on sign-out, and when another
  * account signs in over it. A status not yet known (loading, a failed read) changes nothing.
- * Answers a number that changes with each ended session, for remounting what showed it.
+ * Answers a number that changes with each ended session, for remounting what showed it;
+ * it stays the same while the page holds unsaved work. The user's own sign-out asked that
+ * page first and dropped the work, so only an end without the user's doing (an expired
+ * session, another account's sign-in link) finds it, and the work, which is the device's
+ * (the settings), stays on screen.
  */
 export function useSessionDataScope(account: string | null | undefined): number {
   const current = useRef<string | null>(null);
@@ -75,8 +80,9 @@ export function useSessionDataScope(account: string | null | undefined): number 
     const previous = current.current;
     current.current = account;
     if (previous === null) return;
+    const isPageKept = holdsUnsavedWork();
     forgetSessionData();
-    setEnded((count) => count + 1);
+    setEnded((count) => (isPageKept ? count : count + 1));
   }, [account]);
   return ended;
 }

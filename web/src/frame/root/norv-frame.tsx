@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
 import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
-import { interceptLeave, shellInvokeCommand, useNorvStore } from '@/client-core';
+import { interceptLeave, shellInvokeCommand, signOutUnlessHeld, useNorvStore } from '@/client-core';
 import {
   BrandMark,
   ErrorBoundary,
@@ -130,7 +130,7 @@ function FrameContent({ children }: { children: ReactNode }) {
         activityBarExpandedKey={ACTIVITY_BAR_EXPANDED_KEY}
         bridgeStatus={bridgeStatus}
         user={USER}
-        onSignOut={() => void shellInvokeCommand('sign_out')}
+        onSignOut={() => signOutUnlessHeld(() => void shellInvokeCommand('sign_out'))}
         onOpenSettings={() => router.push('/settings')}
         onOpenHelp={() => setIsHelpOpen(true)}
         onOmniboxSubmit={() => setIsPaletteOpen(true)}

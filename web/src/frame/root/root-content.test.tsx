@@ -6,6 +6,7 @@ import {
   kvStore,
   onSessionEnd,
   sessionAccount,
+  setLeaveInterceptor,
   useNorvStore,
   useSelectionStore,
   type AlertItem,
@@ -348,6 +349,31 @@ describe('the end of a session', () => {
       release();
     },
   );
+
+  it.each<[string, SessionStatus]>([
+    ['an expired session', { status: 'signed-out' }],
+    ['another account signing in', signedIn('grace')],
+  ])('after %s, a page holding unsaved work is kept while the session data goes', async (_, next) => {
+    const forget = vi.fn();
+    const releaseForget = onSessionEnd(forget);
+    const { rerender, result } = renderHook(({ status }) => useSessionDataScope(sessionAccount(status)), {
+      initialProps: { status: signedIn('ada') },
+    });
+    const releaseHold = setLeaveInterceptor(() => true);
+    rerender({ status: next });
+    await act(async () => undefined);
+    expect(forget).toHaveBeenCalledTimes(1);
+    expect(result.current).toBe(0);
+
+    // Once nothing is held, every later end remounts the page again.
+    releaseHold();
+    rerender({ status: signedIn('lin') });
+    rerender({ status: { status: 'signed-out' } });
+    await act(async () => undefined);
+    expect(forget.mock.calls.length).toBeGreaterThan(1);
+    expect(result.current).toBe(forget.mock.calls.length - 1);
+    releaseForget();
+  });
 });
 
 describe('the assistant pane state', () => {

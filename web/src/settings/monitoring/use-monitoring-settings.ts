@@ -126,6 +126,12 @@ export function useMonitoringSettings() {
     });
   }, []);
 
+  /** Puts the form back as last loaded or saved. */
+  const discardChanges = useCallback(() => {
+    setForm(JSON.parse(snapshot) as MonitoringSettings);
+    setThresholdErrors({});
+  }, [snapshot]);
+
   const revalidateThresholds = useCallback(() => {
     setThresholdErrors(validateThresholds(form.thresholds));
   }, [form.thresholds]);
@@ -184,6 +190,7 @@ export function useMonitoringSettings() {
     isLoading,
     isSaving,
     isDirty,
+    discardChanges,
     saveMessage,
     save,
     thresholdErrors,
