@@ -2,10 +2,12 @@
 
 #include "core/result.hpp"
 #include "platform/file_io.hpp"
+#include "platform/process.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,23 +36,30 @@ struct BridgeSearch {
     std::function<void(const std::string&)> on_skipped;
 };
 
-// What a folder entry must be to be trusted.
-enum class EntryKind { File, Folder };
+// What an entry on the way to a program must be to be trusted.
+enum class EntryKind { File, Folder, Link };
 
-// Why an entry of `kind` with this owner and mode may hold a program for `user` to run, or
-// none when it may: it must be of that kind, owned by `user` or by root, and writable by
-// neither its group nor others, so that no other local user can have put or changed it.
+// Why an entry of `kind` with this owner and mode may not lead to a program for `user` to
+// run, or none when it may: it must be of that kind and owned by `user` or by root. A file
+// must also be writable by neither its group nor others, and so must a folder unless it is
+// sticky, as then no one else may rename or remove what the user or root owns inside it. A
+// link's own mode counts for nothing.
 std::optional<std::string> untrusted_entry_reason(std::uint32_t owner, std::uint32_t mode, std::uint32_t user,
                                                   EntryKind kind);
 
-// Why a development Bridge candidate may not run, or none when it may: the rule above for
-// the file (its link itself, never what a link points to) and for its folder.
-std::optional<std::string> untrusted_candidate_reason(const FileStatus& file, const FileStatus& folder,
-                                                      std::uint32_t user);
+// A Bridge executable that was found.
+struct BridgeExecutable {
+    std::filesystem::path path;
+    // A development build, held open since it was checked, so that it and nothing put at its
+    // path since is what starts; none for the override and the packaged executables.
+    std::shared_ptr<const ProgramFile> file;
+};
 
 // The Bridge executable: the override alone when it is set; otherwise the packaged
 // executable, then the newest-named packaged version folder, then development builds. A
-// development build is taken only when `untrusted_candidate_reason` finds nothing against it.
-Result<std::filesystem::path> find_bridge_executable(const BridgeSearch& search);
+// development build is taken only when its whole path, links resolved, passes
+// `untrusted_entry_reason` from the root down (each link, each folder, the file as opened);
+// its path is then the resolved one.
+Result<BridgeExecutable> find_bridge_executable(const BridgeSearch& search);
 
 } // namespace norv

@@ -139,7 +139,8 @@ Result<void> start_sidecar(App& app, std::uint64_t run, const BridgeStartTimings
     }
 
     SpawnOptions options;
-    options.program = executable->string();
+    options.program = executable->path.string();
+    options.program_file = executable->file;
     if (Environment* env = app.platform().env) {
         options.environment =
             bridge_child_environment(env->snapshot(), *port, env->get("CORVANE_BRIDGE_ENVIRONMENT"));

@@ -62,6 +62,10 @@ struct FileStatus {
 // when it cannot be read.
 std::optional<FileStatus> file_status(const std::filesystem::path& path, bool follow_links);
 
+// What the symbolic link at `path` holds, as written in it; none when `path` is no link or
+// cannot be read.
+std::optional<std::filesystem::path> read_link(const std::filesystem::path& path);
+
 // The user id this process runs as.
 std::uint32_t current_user_id();
 

@@ -14,8 +14,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace norv::testing {
 namespace {
@@ -40,8 +42,9 @@ struct RealBridgeApp {
     SystemClock clock;
     AppHandle app;
 
-    explicit RealBridgeApp(const std::string& mode) {
-        fixture.processes = &spawner;
+    // `processes` stands in for the real spawner when the test puts one between.
+    explicit RealBridgeApp(const std::string& mode, ProcessSpawner* processes = nullptr) {
+        fixture.processes = processes ? processes : &spawner;
         fixture.http = &http;
         app = std::make_shared<App>(fixture.platform(), nullptr, 2);
         app->platform().clock = &clock;
@@ -211,6 +214,103 @@ TEST(BridgeSupervision, AdoptsAServiceBridgeOnlyWhenItAnswersInTime) {
         }
     }
     EXPECT_EQ(service.requests().back().target, "/api/health");
+}
+
+// Runs `swap` after the search has checked the development Bridge and before the real
+// spawner starts it, as another local user racing the start would change its path.
+class SwappingSpawner : public ProcessSpawner {
+public:
+    explicit SwappingSpawner(std::function<void()> swap) : m_swap(std::move(swap)) {}
+    Result<std::unique_ptr<ChildProcess>> spawn(const SpawnOptions& options) override {
+        m_swap();
+        return m_real.spawn(options);
+    }
+
+private:
+    std::function<void()> m_swap;
+    PosixProcessSpawner m_real;
+};
+
+// The development Bridge that starts is the file that was checked, whatever is at its path by
+// then. Both are scripts, so they run by their open file through their interpreter: the
+// user's build that loads the stand-in Bridge, and the stand-in itself through the user's link.
+TEST(BridgeSupervision, StartsTheDevelopmentBuildThatWasCheckedEvenIfItsPathChanges) {
+    const fs::path tree = fs::temp_directory_path() / ("norv-swap-" + std::to_string(::getpid()));
+    const fs::path work = tree / "a/b/c/work";
+    const fs::path bin = tree / "a/corvane-cli/src/Corvane.Bridge/bin/Release/net8.0";
+    const fs::path publish = bin / "publish";
+    const fs::path candidate = publish / "Corvane.Bridge";
+    const fs::path marker = tree / "swapped";
+    const fs::path before = fs::current_path();
+    struct Restore {
+        fs::path dir;
+        fs::path tree;
+        ~Restore() {
+            fs::current_path(dir);
+            fs::remove_all(tree);
+        }
+    } restore{before, tree};
+
+    // A program of its own to put in the checked one's place.
+    const auto write_impostor = [&](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\necho swapped > '" << marker.string() << "'\nexit 3\n";
+        fs::permissions(path, fs::perms(0755));
+    };
+    const fs::path standin = NORV_STANDINS_DIR "/bridge/bridge.mjs";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> swap;
+    };
+    const Case cases[] = {
+        {"a build reached through the user's folder link, the link then pointed elsewhere",
+         [&] {
+             fs::create_directories(bin / "build-1");
+             std::ofstream(bin / "build-1/Corvane.Bridge")
+                 << "#!/usr/bin/env node\nimport(" << OrderedJson(standin.string()).dump() << ");\n";
+             fs::permissions(bin / "build-1/Corvane.Bridge", fs::perms(0755));
+             fs::create_directory_symlink("build-1", publish);
+             write_impostor(bin / "build-2/Corvane.Bridge");
+         },
+         [&] {
+             fs::remove(publish);
+             fs::create_directory_symlink("build-2", publish);
+         }},
+        {"the user's link to the stand-in, then replaced by a file",
+         [&] {
+             fs::create_directories(publish);
+             fs::create_symlink(standin, candidate);
+         },
+         [&] {
+             fs::remove(candidate);
+             write_impostor(candidate);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(tree);
+        fs::create_directories(work);
+        c.arrange();
+        for (const fs::path& dir : {bin, work}) {
+            for (fs::path up = dir; up != tree.parent_path(); up = up.parent_path()) {
+                fs::permissions(up, fs::perms(0755));
+            }
+        }
+        fs::current_path(work);
+
+        SwappingSpawner swapping(c.swap);
+        RealBridgeApp b("ready", &swapping);
+        b.fixture.env.unset("CORVANE_BRIDGE_BIN");
+        b.fixture.env.set("NORV_STANDIN_TICK_MS", "0");
+        b.fixture.env.set("NORV_STANDIN_ALERTS_PER_HOUR", "0");
+        auto started = start_bridge(*b.app, quick_timings());
+        EXPECT_TRUE(started) << started.error() << "\n" << b.log();
+        EXPECT_EQ(b.status(), OrderedJson::parse(R"({"type":"Healthy"})"));
+        EXPECT_FALSE(fs::exists(marker));
+        stop_bridge(*b.app);
+        fs::current_path(before);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -161,6 +162,71 @@ TEST_F(PosixProcess, SpawnFailuresCarryTheSystemsText) {
     auto child = spawner.spawn(unwritable);
     ASSERT_FALSE(child);
     EXPECT_NE(child.error().find("No such file or directory"), std::string::npos);
+}
+
+// A program file opened before its start is what runs, binary or script, whatever happens to
+// its path in between; the script's interpreter reads it through its handle.
+TEST_F(PosixProcess, StartsTheOpenedProgramFileNotWhatIsAtItsPathLater) {
+    const fs::path program = dir / "program";
+    const auto write = [&](const std::string& text, unsigned mode) {
+        fs::remove(program);
+        std::ofstream(program) << text;
+        fs::permissions(program, fs::perms(mode));
+    };
+    const auto put_binary = [&] {
+        fs::remove(program);
+        fs::copy_file("/bin/sh", program);
+        fs::permissions(program, fs::perms(0755));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> afterwards;
+        // The output, or the spawn's error.
+        std::string outcome;
+        bool spawns = true;
+    };
+    const Case cases[] = {
+        {"a binary, then replaced", put_binary, [&] { write("#!/bin/sh\necho swapped\n", 0755); },
+         "checked\n"},
+        {"a script, then replaced", [&] { write("#!/bin/sh\necho checked\n", 0755); },
+         [&] { write("#!/bin/sh\necho swapped\n", 0755); }, "checked\n"},
+        {"a script, then removed", [&] { write("#!/bin/sh\necho checked\n", 0755); },
+         [&] { fs::remove(program); }, "checked\n"},
+        {"a file no one may run", [&] { write("#!/bin/sh\necho checked\n", 0644); }, [] {},
+         "Permission denied", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        auto opened = ProgramFile::open(program);
+        ASSERT_TRUE(opened) << opened.error();
+        c.afterwards();
+        const fs::path output = dir / "output";
+        fs::remove(output);
+        SpawnOptions options;
+        options.program = program.string();
+        options.program_file = *opened;
+        // The binary is a shell; the scripts ignore the arguments.
+        options.args = {"-c", "echo checked"};
+        options.output_path = output.string();
+        auto child = spawner.spawn(options);
+        if (!c.spawns) {
+            ASSERT_FALSE(child);
+            EXPECT_EQ(child.error(), c.outcome);
+            continue;
+        }
+        ASSERT_TRUE(child) << child.error();
+        auto status = (*child)->wait();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->describe(), "exit code: 0");
+        EXPECT_EQ(read_file(output), c.outcome);
+    }
+    // A link at the path itself is refused.
+    fs::create_symlink("/bin/sh", dir / "link");
+    auto link = ProgramFile::open(dir / "link");
+    ASSERT_FALSE(link);
+    EXPECT_EQ(link.error(), "Too many levels of symbolic links");
 }
 
 } // namespace

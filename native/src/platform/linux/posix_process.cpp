@@ -29,6 +29,9 @@ std::string errno_text(int error) { return std::strerror(error); }
 // async-signal-safe calls.
 struct ForkPlan {
     const char* program;
+    // An open program file to start instead of `program`'s path, or -1.
+    int program_fd;
+    bool program_is_script;
     char* const* argv;
     char* const* envp;
     int log_fd;
@@ -58,7 +61,17 @@ struct ForkPlan {
             error = errno;
         }
     }
-    if (error == 0) {
+    if (error == 0 && plan.program_fd >= 0) {
+        // The kernel hands a script's interpreter its path under /dev/fd, which it opens after
+        // the exec, so the handle must stay open across it; a binary's need not, and must not
+        // linger in the child.
+        if (plan.program_is_script && ::fcntl(plan.program_fd, F_SETFD, 0) != 0) {
+            error = errno;
+        } else {
+            ::fexecve(plan.program_fd, plan.argv, plan.envp);
+            error = errno;
+        }
+    } else if (error == 0) {
         ::execve(plan.program, plan.argv, plan.envp);
         error = errno;
     }
@@ -212,7 +225,22 @@ Result<std::unique_ptr<ChildProcess>> PosixProcessSpawner::spawn(const SpawnOpti
         }
     }
 
-    const ForkPlan plan{options.program.c_str(), argv.data(), envp.data(), log_fd};
+    // The child points its standard streams at the log before the exec, so the program file
+    // must not sit on one of them.
+    int program_fd = -1;
+    if (options.program_file) {
+        program_fd = ::fcntl(options.program_file->native_handle(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (program_fd < 0) {
+            const int error = errno;
+            if (log_fd >= 0) {
+                ::close(log_fd);
+            }
+            return make_error(errno_text(error));
+        }
+    }
+    const bool program_is_script = options.program_file && options.program_file->is_script();
+    const ForkPlan plan{
+        options.program.c_str(), program_fd, program_is_script, argv.data(), envp.data(), log_fd};
     std::optional<Result<pid_t>> outcome;
     std::condition_variable done;
     {
@@ -228,6 +256,9 @@ Result<std::unique_ptr<ChildProcess>> PosixProcessSpawner::spawn(const SpawnOpti
     }
     if (log_fd >= 0) {
         ::close(log_fd);
+    }
+    if (program_fd >= 0) {
+        ::close(program_fd);
     }
     if (!*outcome) {
         return make_error(outcome->error());

@@ -77,6 +77,15 @@ std::optional<FileStatus> file_status(const std::filesystem::path& path, bool fo
     return FileStatus{static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_mode)};
 }
 
+std::optional<std::filesystem::path> read_link(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto target = std::filesystem::read_symlink(path, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return target;
+}
+
 std::uint32_t current_user_id() { return static_cast<std::uint32_t>(::geteuid()); }
 
 std::error_code create_private_dir(const std::filesystem::path& dir) {
