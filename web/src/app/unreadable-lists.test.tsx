@@ -1,8 +1,8 @@
 import { render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { ReactElement } from 'react';
-import { CircuitBreakersScreen, ReviewQueueScreen } from '@/investigation';
-import { DriftPage, PartnerList, SourcesPage } from '@/monitoring';
+import { CircuitBreakersScreen, EvidenceScreen, ReviewQueueScreen } from '@/investigation';
+import { DriftPage, MetricsPage, PartnerList, SourcesPage } from '@/monitoring';
 
 // Every list screen checks its records one by one. When the Bridge answers a list
 // whose every record is unreadable, the screen must say so instead of claiming the
@@ -41,6 +41,32 @@ const SOURCE = {
   messagesReceived: 1,
   errorCount: 0,
   consecutiveFailures: 0,
+};
+
+// A window with traffic, so the metrics page shows its summary rather than a quiet window.
+const series = (values: number[]) => ({
+  dataPoints: values.map((value, hour) => ({
+    bucket: new Date(Date.UTC(2026, 0, 1, hour)).toISOString(),
+    value,
+  })),
+});
+const METRICS = {
+  '/api/norv/status': {
+    totalMessagesProcessed: 5000,
+    totalErrors: 12,
+    overallStatus: 'Healthy',
+    activeInterfaces: 2,
+    stoppedInterfaces: 0,
+    errorRate: 0.2,
+    recentAlerts: 0,
+  },
+  '/api/norv/dashboard': {
+    summary: { rows: [], avgProcessingMs: 42 },
+    throughputSeries: series([10, 20]),
+    errorSeries: series([0, 1]),
+    latencySeries: series([5, 6]),
+    topFailing: { items: [] },
+  },
 };
 
 interface Case {
@@ -96,6 +122,23 @@ const CASES: Case[] = [
     answers: { '/api/norv/commissions/drift': [{ commissionId: 7 }, { commissionId: 8 }] },
     note: '2 commissioned endpoints could not be read and are left out.',
     emptyTitle: 'No commissioned endpoints',
+  },
+  {
+    screen: 'first-catch evidence',
+    element: <EvidenceScreen />,
+    answers: {
+      '/api/norv/intelligence/impact-reports': [{ id: 7 }, { id: 8 }],
+      '/api/norv/healing/audit': [],
+    },
+    note: '2 impact reports could not be read and are left out.',
+    emptyTitle: 'No first-catch evidence yet',
+  },
+  {
+    screen: 'the metrics breakdown',
+    element: <MetricsPage />,
+    answers: { ...METRICS, '/api/norv/interfaces': [{ id: 7 }, { id: 8 }] },
+    note: '2 interfaces could not be read and are left out.',
+    emptyTitle: 'No interface data available',
   },
 ];
 

@@ -215,6 +215,9 @@ export function EvidenceScreen() {
   const { reports, audit } = state;
   const reportsNote = skippedRecordsNote(state.reportsSkipped, 'impact report', 'impact reports');
   const auditNote = skippedRecordsNote(state.auditSkipped, 'audit record', 'audit records');
+  // Every report left out: the empty state would claim nothing was caught, while an
+  // unreadable report may be a critical one.
+  const unreadableNote = reports.length === 0 ? reportsNote : null;
   const exportFile = (kind: 'csv' | 'html') => {
     const name = evidenceFileName(kind);
     setSaved({ text: `Saving ${name}…`, failed: false });
@@ -315,11 +318,11 @@ export function EvidenceScreen() {
           Derived figure — not an engine-measured cost.
         </span>
       </div>
-      {state.reportError ? (
+      {state.reportError || unreadableNote ? (
         <div role="alert" className="rounded-surface border border-status-error/40 p-4">
           <h2 className="cv-text-title">Impact reports unavailable</h2>
           <p className="text-desktop-sm text-text-secondary">
-            {state.reportError.message || 'The impact reports could not be loaded.'}
+            {unreadableNote ?? (state.reportError?.message || 'The impact reports could not be loaded.')}
           </p>
           <Button className="mt-2" size="sm" variant="secondary" onClick={() => void load()}>
             Retry

@@ -3,47 +3,11 @@
 import { WrapText } from 'lucide-react';
 import { useMemo } from 'react';
 import { cn, PlainTextView, useRowWindow } from '@/design-system';
-import { parseHL7Lines, tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
+import { diffHL7, type DiffStatus } from './hl7-diff-pairs';
+import { tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
 import { hl7TextRefusal } from './hl7-size';
 
-export type DiffStatus = 'same' | 'added' | 'removed' | 'changed';
-
-export interface DiffPair {
-  left: HL7SegmentLine | null;
-  right: HL7SegmentLine | null;
-  status: DiffStatus;
-}
-
-function groupByName(lines: HL7SegmentLine[]): Map<string, HL7SegmentLine[]> {
-  const groups = new Map<string, HL7SegmentLine[]>();
-  for (const line of lines) {
-    const group = groups.get(line.segmentName);
-    if (group) group.push(line);
-    else groups.set(line.segmentName, [line]);
-  }
-  return groups;
-}
-
-/** Pairs the n-th line of each segment name on one side with the n-th on the other. */
-export function diffHL7(left: string, right: string): DiffPair[] {
-  const baseline = groupByName(parseHL7Lines(left));
-  const candidate = groupByName(parseHL7Lines(right));
-  const names = [...baseline.keys(), ...[...candidate.keys()].filter((name) => !baseline.has(name))];
-  const pairs: DiffPair[] = [];
-  for (const name of names) {
-    const lefts = baseline.get(name) ?? [];
-    const rights = candidate.get(name) ?? [];
-    for (let index = 0; index < Math.max(lefts.length, rights.length); index += 1) {
-      const l = lefts[index] ?? null;
-      const r = rights[index] ?? null;
-      let status: DiffStatus;
-      if (l && r) status = l.raw === r.raw ? 'same' : 'changed';
-      else status = l ? 'removed' : 'added';
-      pairs.push({ left: l, right: r, status });
-    }
-  }
-  return pairs;
-}
+export { diffHL7, type DiffPair, type DiffStatus } from './hl7-diff-pairs';
 
 export interface HL7DiffViewProps {
   left: string;
@@ -52,11 +16,12 @@ export interface HL7DiffViewProps {
   setWrap: () => void;
 }
 
-const MARKER: Record<DiffStatus, string> = { removed: '-', added: '+', changed: '~', same: ' ' };
+const MARKER: Record<DiffStatus, string> = { removed: '-', added: '+', changed: '~', moved: '↕', same: ' ' };
 const MARKER_COLOR: Record<DiffStatus, string> = {
   removed: '#EF4444',
   added: '#22C55E',
   changed: '#EAB308',
+  moved: '#60A5FA',
   same: '#666680',
 };
 
@@ -74,13 +39,15 @@ function DiffCell({
   const showsMarker =
     !(side === 'baseline' && status === 'added') && !(side === 'candidate' && status === 'removed');
   const tint =
-    side === 'baseline'
-      ? status === 'removed'
-        ? 'bg-status-error/8'
-        : status === 'changed' && 'bg-status-warning/8'
-      : status === 'added'
-        ? 'bg-status-success/8'
-        : status === 'changed' && 'bg-status-warning/8';
+    status === 'moved'
+      ? 'bg-status-info/8'
+      : side === 'baseline'
+        ? status === 'removed'
+          ? 'bg-status-error/8'
+          : status === 'changed' && 'bg-status-warning/8'
+        : status === 'added'
+          ? 'bg-status-success/8'
+          : status === 'changed' && 'bg-status-warning/8';
   return (
     <div
       role="cell"
@@ -111,6 +78,10 @@ function DiffCell({
       )}
     </div>
   );
+}
+
+function lineCount(count: number, what: string): string {
+  return `${count} ${count === 1 ? 'line' : 'lines'} ${what}`;
 }
 
 // A pair is one line high until it is drawn and measured; wrapped lines grow taller.
@@ -159,14 +130,14 @@ function ColumnHeaders() {
 }
 
 /**
- * Baseline and candidate side by side, paired by segment. Only the pairs in or near the
+ * Baseline and candidate side by side, paired by segment name. Only the pairs in or near the
  * view are drawn; a side past the field view's limits is shown as plain text instead.
  */
 export function HL7DiffView({ left, right, wordWrap, setWrap }: HL7DiffViewProps) {
   const refusal = useMemo(() => diffRefusal(left, right), [left, right]);
   const pairs = useMemo(() => (refusal === null ? diffHL7(left, right) : []), [refusal, left, right]);
   const counts = useMemo(() => {
-    const tally = { added: 0, removed: 0, changed: 0 };
+    const tally = { added: 0, removed: 0, changed: 0, moved: 0 };
     for (const pair of pairs) if (pair.status !== 'same') tally[pair.status] += 1;
     return tally;
   }, [pairs]);
@@ -183,9 +154,26 @@ export function HL7DiffView({ left, right, wordWrap, setWrap }: HL7DiffViewProps
         aria-label="Comparison"
         className="console-divider-b flex items-center gap-3 px-2 py-1"
       >
-        {counts.added > 0 && <span className="font-mono text-status-success">+{counts.added}</span>}
-        {counts.removed > 0 && <span className="font-mono text-status-error">-{counts.removed}</span>}
-        {counts.changed > 0 && <span className="font-mono text-status-warning">~{counts.changed}</span>}
+        {counts.added > 0 && (
+          <span title={lineCount(counts.added, 'added')} className="font-mono text-status-success">
+            +{counts.added}
+          </span>
+        )}
+        {counts.removed > 0 && (
+          <span title={lineCount(counts.removed, 'removed')} className="font-mono text-status-error">
+            -{counts.removed}
+          </span>
+        )}
+        {counts.changed > 0 && (
+          <span title={lineCount(counts.changed, 'changed')} className="font-mono text-status-warning">
+            ~{counts.changed}
+          </span>
+        )}
+        {counts.moved > 0 && (
+          <span title={lineCount(counts.moved, 'moved')} className="font-mono text-status-info">
+            ↕{counts.moved}
+          </span>
+        )}
         <WrapToggle wordWrap={wordWrap} setWrap={setWrap} />
       </div>
       {refusal !== null ? (

@@ -124,7 +124,7 @@ export function MetricsPage() {
               height={360}
               brush
             />
-            {sortedRows.length > 0 && (
+            {sortedRows.length > 0 ? (
               <section className="flex flex-col gap-2" aria-labelledby="interface-breakdown">
                 <h2 id="interface-breakdown" className="text-desktop-lg font-semibold">
                   Interface Breakdown
@@ -138,6 +138,17 @@ export function MetricsPage() {
                 />
                 {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}
               </section>
+            ) : (
+              // Every interface left out: without a row the breakdown would vanish
+              // with its note, as if the fleet had no interfaces.
+              skippedNote && (
+                <ErrorState
+                  title="Interface breakdown unavailable"
+                  description={skippedNote}
+                  retryLabel="Retry"
+                  onRetry={() => void load()}
+                />
+              )
             )}
           </>
         ) : null}

@@ -1,0 +1,226 @@
+import { render, screen } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { equalLinePairs } from './hl7-diff-pairs';
+import { diffHL7, HL7DiffView } from './hl7-diff-view';
+
+// A small lab result with a repeated OBX group and a repeated NTE group.
+const MESSAGE = [
+  'MSH|^~\\&|LAB|NORV|||20240101||ORU^R01|1|P|2.5',
+  'PID|1||123^^^MRN||DOE^JANE',
+  'PV1|1|O',
+  'ORC|RE|1',
+  'OBR|1|1||CBC',
+  'OBX|1|NM|WBC||7.1',
+  'OBX|2|NM|RBC||4.5',
+  'OBX|3|NM|HGB||13.2',
+  'OBX|4|NM|HCT||40',
+  'OBX|5|NM|PLT||250',
+  'NTE|1||first',
+  'NTE|2||second',
+  'NTE|3||third',
+];
+
+/** The message with the lines from `at` on replaced as `splice` would. */
+function edited(at: number, remove: number, ...insert: string[]): string {
+  const lines = [...MESSAGE];
+  lines.splice(at, remove, ...insert);
+  return lines.join('\r');
+}
+
+/** The message with the line at `from` taken out and put back at `to`. */
+function moved(from: number, to: number): string {
+  const lines = [...MESSAGE];
+  const [line] = lines.splice(from, 1);
+  lines.splice(to, 0, line!);
+  return lines.join('\r');
+}
+
+const BASE = MESSAGE.join('\r');
+
+/** Same pairs for the lines 1..n that neither side touched. */
+function same(...numbers: [number, number][]): string[] {
+  return numbers.map(([left, right]) => `same ${left}>${right}`);
+}
+
+const HEAD = same([1, 1], [2, 2], [3, 3], [4, 4], [5, 5]);
+
+describe('diffHL7', () => {
+  it.each([
+    {
+      edit: 'identical',
+      candidate: BASE,
+      marks: [...HEAD, ...same([6, 6], [7, 7], [8, 8], [9, 9], [10, 10], [11, 11], [12, 12], [13, 13])],
+      toolbar: '',
+    },
+    {
+      edit: 'a field changed',
+      candidate: edited(1, 1, 'PID|1||123^^^MRN||DOE^JANET'),
+      marks: [
+        'same 1>1',
+        'changed 2>2',
+        ...same([3, 3], [4, 4], [5, 5], [6, 6], [7, 7], [8, 8], [9, 9], [10, 10], [11, 11]),
+        ...same([12, 12], [13, 13]),
+      ],
+      toolbar: '~1',
+    },
+    {
+      edit: 'a repetition added',
+      candidate: edited(1, 1, 'PID|1||123^^^MRN~456^^^SSN||DOE^JANE'),
+      marks: [
+        'same 1>1',
+        'changed 2>2',
+        ...same([3, 3], [4, 4], [5, 5], [6, 6], [7, 7], [8, 8], [9, 9], [10, 10], [11, 11]),
+        ...same([12, 12], [13, 13]),
+      ],
+      toolbar: '~1',
+    },
+    {
+      edit: 'a field changed inside a repeated group',
+      candidate: edited(7, 1, 'OBX|3|NM|HGB||9.8'),
+      marks: [
+        ...HEAD,
+        ...same([6, 6], [7, 7]),
+        'changed 8>8',
+        ...same([9, 9], [10, 10], [11, 11], [12, 12], [13, 13]),
+      ],
+      toolbar: '~1',
+    },
+    {
+      edit: 'a segment added in the middle of a repeated group',
+      candidate: edited(6, 0, 'OBX|6|NM|MCV||90'),
+      marks: [
+        ...HEAD,
+        'same 6>6',
+        'added ->7',
+        ...same([7, 8], [8, 9], [9, 10], [10, 11], [11, 12], [12, 13], [13, 14]),
+      ],
+      toolbar: '+1',
+    },
+    {
+      edit: 'a segment removed from a repeated group',
+      candidate: edited(10, 1),
+      marks: [
+        ...HEAD,
+        ...same([6, 6], [7, 7], [8, 8], [9, 9], [10, 10]),
+        'removed 11>-',
+        ...same([12, 11], [13, 12]),
+      ],
+      toolbar: '-1',
+    },
+    {
+      edit: 'a segment moved',
+      candidate: moved(2, 3),
+      marks: [
+        'same 1>1',
+        'same 2>2',
+        'moved 3>4',
+        'same 4>3',
+        ...same([5, 5], [6, 6], [7, 7], [8, 8], [9, 9], [10, 10], [11, 11], [12, 12], [13, 13]),
+      ],
+      toolbar: '↕1',
+    },
+    {
+      edit: 'a member of a repeated group moved to its end',
+      candidate: moved(6, 9),
+      marks: [
+        ...HEAD,
+        'same 6>6',
+        'moved 7>10',
+        ...same([8, 7], [9, 8], [10, 9], [11, 11], [12, 12], [13, 13]),
+      ],
+      toolbar: '↕1',
+    },
+  ])('marks $edit', ({ candidate, marks, toolbar }) => {
+    expect(
+      diffHL7(BASE, candidate).map(
+        (pair) => `${pair.status} ${pair.left?.lineNumber ?? '-'}>${pair.right?.lineNumber ?? '-'}`,
+      ),
+    ).toEqual(marks);
+    render(<HL7DiffView left={BASE} right={candidate} wordWrap={false} setWrap={() => undefined} />);
+    expect(screen.getByRole('toolbar', { name: 'Comparison' }).textContent).toBe(`${toolbar}Wrap`);
+  });
+
+  it.each([
+    {
+      edge: 'two OBX lines against three pair two and add one',
+      baseline: 'OBX|1|A\rOBX|2|B',
+      candidate: 'OBX|1|A\rOBX|2|C\rOBX|3|D',
+      marks: ['same 1>1', 'changed 2>2', 'added ->3'],
+    },
+    {
+      edge: 'an inserted line among unequal ones is paired by position',
+      baseline: 'OBX|1|A\rOBX|2|B',
+      candidate: 'OBX|1|X\rOBX|2|Y\rOBX|3|Z',
+      marks: ['changed 1>1', 'changed 2>2', 'added ->3'],
+    },
+    {
+      edge: 'a composed comparison pairs the first token with the observed value',
+      baseline: 'RXE.2|A^x\rRXE.2|B^y',
+      candidate: 'RXE.2|C^z',
+      marks: ['changed 1>1', 'removed 2>-'],
+    },
+  ])('$edge', ({ baseline, candidate, marks }) => {
+    expect(
+      diffHL7(baseline, candidate).map(
+        (pair) => `${pair.status} ${pair.left?.lineNumber ?? '-'}>${pair.right?.lineNumber ?? '-'}`,
+      ),
+    ).toEqual(marks);
+  });
+
+  it('marks a moved line on both sides and names every count', () => {
+    const { container } = render(
+      <HL7DiffView left={BASE} right={moved(2, 3)} wordWrap={false} setWrap={() => undefined} />,
+    );
+    const row = container.querySelector('[role="row"][data-status="moved"]')!;
+    const cells = [...row.querySelectorAll('[role="cell"]')].map((cell) => cell.textContent);
+    expect(cells).toEqual(['↕3PV1|1|O', '↕4PV1|1|O']);
+    expect(screen.getByTitle('1 line moved')).toHaveTextContent('↕1');
+  });
+});
+
+describe('equalLinePairs', () => {
+  /** Length of a longest common subsequence by the textbook table. */
+  function lcsLength(a: string[], b: string[]): number {
+    const row = new Array<number>(b.length + 1).fill(0);
+    for (const x of a) {
+      let diagonal = 0;
+      for (let j = 1; j <= b.length; j += 1) {
+        const above = row[j]!;
+        row[j] = x === b[j - 1] ? diagonal + 1 : Math.max(row[j]!, row[j - 1]!);
+        diagonal = above;
+      }
+    }
+    return row[b.length]!;
+  }
+
+  it('keeps a longest run of equal lines in order on both sides', () => {
+    // A fixed pseudo-random walk over short lists drawn from few texts, so repeats,
+    // reorders and lines on one side only all occur.
+    let seed = 7;
+    const next = (limit: number) => {
+      seed = (seed * 1_103_515_245 + 12_345) % 2 ** 31;
+      return seed % limit;
+    };
+    for (let round = 0; round < 300; round += 1) {
+      const a = Array.from({ length: next(12) }, () => `NTE|${next(5)}`);
+      const b = Array.from({ length: next(12) }, () => `NTE|${next(5)}`);
+      const pairs = equalLinePairs(a, b);
+      expect(pairs.length, `${a} / ${b}`).toBe(lcsLength(a, b));
+      pairs.forEach(([l, r], index) => {
+        expect(a[l]).toBe(b[r]);
+        if (index > 0) {
+          expect(l).toBeGreaterThan(pairs[index - 1]![0]);
+          expect(r).toBeGreaterThan(pairs[index - 1]![1]);
+        }
+      });
+    }
+  });
+
+  it('marks a long reversed group as moved, never as changed', () => {
+    // Far past the search's budget of edits: the group still reads as reordered lines.
+    const texts = Array.from({ length: 5_000 }, (_, index) => `OBX|${index}`);
+    const statuses = diffHL7(texts.join('\r'), [...texts].reverse().join('\r')).map((pair) => pair.status);
+    expect(statuses).toHaveLength(5_000);
+    expect(statuses.filter((status) => status !== 'moved').length).toBeLessThanOrEqual(1);
+  });
+});
