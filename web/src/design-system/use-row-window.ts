@@ -26,6 +26,17 @@ class RowHeights extends RunningHeights {
   setTypical(height: number): void {
     this.typical = height;
   }
+
+  /**
+   * Keeps a drawn row's height: "same" when it is the height kept, else "first" for a row
+   * measured for the first time and "again" for one measured before at another height.
+   */
+  measure(index: number, height: number): 'same' | 'first' | 'again' {
+    const before = this.measured[index] === 1;
+    if (index >= 0 && index < this.measured.length) this.measured[index] = 1;
+    if (!this.set(index, height)) return 'same';
+    return before ? 'again' : 'first';
+  }
 }
 
 // Renders that measuring may ask for at one scroll position. A list settles in one or two;
@@ -52,6 +63,16 @@ class Settling {
     this.view = view;
     this.passes = 0;
     this.held = null;
+  }
+
+  /**
+   * Counts a measuring pass that changed heights, and says whether it may render again.
+   * `again` says a row was measured again at a new height: the window drawn is held.
+   */
+  measured(drawn: { first: number; end: number }, again: boolean): boolean {
+    if (again) this.held ??= drawn;
+    this.passes += 1;
+    return this.passes <= MAX_MEASURE_PASSES;
   }
 
   /** The rows to draw: these, and while held, every row this position has drawn. */
@@ -139,27 +160,23 @@ export function useRowWindow({
     const box = scrollRef.current;
     if (!box) return;
     let changed = false;
-    let remeasured = false;
+    let again = false;
     let measured = 0;
     let total = 0;
     for (const row of box.querySelectorAll<HTMLElement>('[data-window-row]')) {
       const height = row.getBoundingClientRect().height;
       if (height <= 0) continue;
-      const index = Number(row.dataset.windowRow);
       measured += 1;
       total += height;
-      if (heights.set(index, height)) {
-        changed = true;
-        if (heights.measured[index]) remeasured = true;
-      }
-      if (index >= 0 && index < heights.measured.length) heights.measured[index] = 1;
+      const kept = heights.measure(Number(row.dataset.windowRow), height);
+      if (kept !== 'same') changed = true;
+      if (kept === 'again') again = true;
     }
     if (measured > 0) heights.setTypical(total / measured);
-    if (!changed) return;
-    heights.recompute();
-    if (remeasured) settling.held ??= { first, end };
-    settling.passes += 1;
-    if (settling.passes <= MAX_MEASURE_PASSES) setMeasured((version) => version + 1);
+    if (changed) {
+      heights.recompute();
+      if (settling.measured({ first, end }, again)) setMeasured((version) => version + 1);
+    }
   }, [heights, settling, source, first, end, layoutKey]);
 
   return {
