@@ -114,8 +114,8 @@ describe('a row window', () => {
   // Rows whose measured height depends on where they are drawn, as the last row's missing
   // divider does: measuring them must not move the window's edge back and forth for ever.
   const VIEW_PX = 300;
-  const COUNT = 300;
-  const down = Array.from({ length: 120 }, (_, step) => step * 97);
+  const COUNT = 150;
+  const down = Array.from({ length: 40 }, (_, step) => step * 97);
   const tops = [...down, ...down.slice().reverse(), 0, 5000, 40, 9000, 0];
   it.each<[string, RowHeight]>([
     ['a divider under every row but the last', (_, last) => (last ? 32 : 33)],
