@@ -77,7 +77,7 @@ function EventRows({ events }: { events: readonly TimelineEvent[] }) {
     estimate: ROW_ESTIMATE_PX,
   });
   return (
-    <div ref={scrollRef} className="h-full overflow-auto">
+    <div ref={scrollRef} data-testid="recent-events-scroll" className="h-full overflow-auto">
       <ul className="divide-y divide-border-subtle" style={{ paddingTop: before, paddingBottom: after }}>
         {events.slice(first, end).map((event, offset) => (
           <li

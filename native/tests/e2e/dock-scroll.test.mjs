@@ -1,0 +1,163 @@
+// A long live tail in the real shell, scrolled as an operator scrolls it: with the mouse
+// wheel and by its scroll position, down to its end and back, on both dock tabs. The page
+// stays up throughout, the frame around it included, and the rows drawn fill the view.
+// Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { makeProfile, pressKeys, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
+
+const ALERTS = 300;
+const CONTROL = "\uE009";
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+// How far one wheel action scrolls, and how many at most it takes to reach an end.
+const WHEEL_PX = 240;
+const MAX_WHEEL_STEPS = 80;
+const POSITION_STEP_PX = 97;
+
+const TABS = [
+  { id: "live-alert-tail", box: '[data-testid="live-alert-tail-scroll"]' },
+  { id: "recent-events", box: '[data-testid="recent-events-scroll"]' },
+];
+
+describe("a long live tail in the dock", () => {
+  const profile = makeProfile();
+  let shell;
+  let session;
+
+  before(async () => {
+    assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
+    assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
+    shell = await startSignedInShell(profile, { standinEnv: { NORV_STANDIN_ALERTS_PER_HOUR: "0" } });
+    ({ session } = shell);
+    // The hub is connected once the link reads online; only then do alerts reach the page.
+    await waitFor(
+      async () =>
+        (await session.execute(
+          "return document.querySelector('[data-testid=\"bridge-link-status\"]')?.dataset.status ?? null",
+        )) === "online",
+      { what: "the link to read online", timeoutMs: 30000 },
+    );
+    if ((await session.count('button[aria-label="Show bottom dock"]')) === 1) await pressKeys(session, [CONTROL, "j"]);
+    await waitFor(async () => (await session.count('[role="tabpanel"]')) === 1, { what: "the open dock" });
+    const raised = await fetch(`${shell.apiBase}/__control/alerts`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ count: ALERTS, summary: "Scrolled alert" }),
+    });
+    assert.equal(raised.status, 201, "the stand-in raised the alerts");
+  });
+
+  after(() => shell?.close());
+
+  // What the page shows after the last change has been drawn: whether the page and its
+  // frame are still up, where the box is scrolled, and whether rows fill the view.
+  const look = (box) =>
+    session.evaluate(
+      `await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+       const box = document.querySelector(args[0]);
+       const rows = box ? [...box.querySelectorAll('[data-window-row]')] : [];
+       let filled = false;
+       if (box) {
+         const view = box.getBoundingClientRect();
+         // The points at the view's top, middle and foot lie on drawn rows, unless the list
+         // ends above the foot.
+         const spots = [view.top + 2, view.top + view.height / 2, view.bottom - 2];
+         const listEnd = box.scrollHeight - box.scrollTop + view.top;
+         filled = spots.every((y) => y >= listEnd || document.elementFromPoint(view.left + 40, y)?.closest('[data-window-row]') != null);
+       }
+       return {
+         crashed: /couldn.t load/i.test(document.body.innerText),
+         activityBar: document.querySelectorAll('[aria-label="Activity bar"]').length === 1,
+         linkStatus: document.querySelector('[data-testid="bridge-link-status"]') !== null,
+         box: box !== null,
+         top: box?.scrollTop ?? 0,
+         max: box ? box.scrollHeight - box.clientHeight : 0,
+         lastDrawn: Number(rows.at(-1)?.dataset.windowRow ?? -1),
+         setSize: Number(rows[0]?.getAttribute('aria-setsize') ?? 0),
+         filled,
+       };`,
+      [box],
+    ).then((outcome) => {
+      if (!outcome.ok) throw new Error(outcome.error);
+      return outcome.value;
+    });
+
+  // The faults a look shows; none while the page is up and fills the view.
+  const faultsIn = (seen, where) => {
+    const faults = [];
+    if (seen.crashed) faults.push(`${where}: the page shows "This page couldn't load"`);
+    if (!seen.activityBar) faults.push(`${where}: the activity bar is gone`);
+    if (!seen.linkStatus) faults.push(`${where}: the link status is gone`);
+    if (!seen.box) faults.push(`${where}: the list's box is gone`);
+    else if (!seen.filled) faults.push(`${where}: rows do not fill the view at ${seen.top} of ${seen.max}`);
+    return faults;
+  };
+
+  const wheel = async (box, deltaY) => {
+    const element = (await session.command("POST", "/element", { using: "css selector", value: box }))[ELEMENT_KEY];
+    await session.command("POST", "/actions", {
+      actions: [
+        {
+          type: "wheel",
+          id: "wheel",
+          actions: [{ type: "scroll", x: 0, y: 0, deltaX: 0, deltaY, origin: { [ELEMENT_KEY]: element } }],
+        },
+      ],
+    });
+    await session.command("DELETE", "/actions");
+  };
+
+  for (const tab of TABS) {
+    test(`stays up while ${tab.id} is scrolled through by wheel and by position`, async () => {
+      await session.click(`[data-testid="dock-tab-${tab.id}"]`);
+      await waitFor(async () => (await look(tab.box)).setSize >= ALERTS, {
+        what: `${ALERTS} alerts in ${tab.id}`,
+        timeoutMs: 15000,
+      });
+      const faults = [];
+
+      // The wheel, down to the end and back to the top: the first turn used to take the page down.
+      for (const [direction, deltaY] of [
+        ["down", WHEEL_PX],
+        ["up", -WHEEL_PX],
+      ]) {
+        let seen = await look(tab.box);
+        for (let step = 0; step < MAX_WHEEL_STEPS; step += 1) {
+          const atEnd = deltaY > 0 ? seen.top >= seen.max - 1 : seen.top <= 0;
+          if (atEnd) break;
+          await wheel(tab.box, deltaY);
+          seen = await look(tab.box);
+          const stepFaults = faultsIn(seen, `wheel ${direction}, turn ${step + 1}`);
+          faults.push(...stepFaults);
+          if (!seen.box) break;
+        }
+        if (seen.box && (deltaY > 0 ? seen.top < seen.max - 1 : seen.top > 0))
+          faults.push(`the wheel ${direction} stopped at ${seen.top} of ${seen.max}`);
+        if (seen.box && deltaY > 0 && seen.lastDrawn !== seen.setSize - 1)
+          faults.push(`at the end the last row drawn is ${seen.lastDrawn} of ${seen.setSize}`);
+        if (!seen.box) break;
+      }
+      await saveScreenshot(`dock-scroll-${tab.id}-wheel`);
+
+      // By the scroll position: down in steps that fall between rows, to the end, and back.
+      const start = await look(tab.box);
+      if (start.box) {
+        const down = [];
+        for (let top = 0; top < start.max; top += POSITION_STEP_PX) down.push(top);
+        down.push(start.max);
+        for (const top of [...down, ...down.slice().reverse(), start.max, 0]) {
+          await session.execute("document.querySelector(arguments[0]).scrollTop = arguments[1]; return null;", [
+            tab.box,
+            top,
+          ]);
+          const seen = await look(tab.box);
+          faults.push(...faultsIn(seen, `scrolled to ${top}`));
+          if (!seen.box) break;
+        }
+      }
+      await saveScreenshot(`dock-scroll-${tab.id}-position`);
+      assert.deepEqual(faults, []);
+    });
+  }
+});
