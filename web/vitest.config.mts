@@ -12,6 +12,9 @@ export default defineConfig({
     setupFiles: ['./vitest.setup.ts'],
     reporters: ['dot'],
     restoreMocks: true,
+    // CI runs these beside the real-window tests on a busy machine, where a test that takes a
+    // second alone can take several; a hung test still fails.
+    testTimeout: 20_000,
     unstubGlobals: true,
   },
 });
