@@ -24,14 +24,21 @@ describe('textBlocks', () => {
     expect(widest).toBe(8);
   });
 
-  it('cuts a line longer than a block where the block is full, keeping a line end whole', () => {
-    const long = 'x'.repeat(20 * 1024);
+  it.each([
+    ['plain characters', 'x'.repeat(20 * 1024), [8192, 8192, 4096]],
+    // A cut that would fall between the two halves of a four-byte character moves before it.
+    ['a four-byte character on the cut', `${'x'.repeat(8191)}😀${'y'.repeat(9000)}`, [8191, 8192, 810]],
+    // A combining mark stays with the letter before it.
+    ['a combining mark on the cut', `${'x'.repeat(8191)}e\u0301${'y'.repeat(100)}`, [8191, 102]],
+  ])('keeps a line longer than a block one block, cut into pieces (%s)', (_label, long, pieces) => {
     const source = `${long}\r\nNTE|1`;
     const { blocks, widest } = textBlocks(source);
-    const texts = blocks.map((block) => blockText(source, block));
-    expect(texts.map((text) => text.length)).toEqual([8192, 8192, 4096 + 1, 5]);
-    expect(texts.join('')).toBe(`${long}\nNTE|1`);
-    expect(widest).toBe(8192);
+    expect(blocks.map((block) => blockText(source, block))).toEqual([`${long}\n`, 'NTE|1']);
+    expect(blocks.map((block) => block.lines)).toEqual([1, 1]);
+    const ends = blocks[0]?.pieceEnds ?? [];
+    expect(ends.map((end, index) => end - (ends[index - 1] ?? 0))).toEqual(pieces);
+    expect(ends.at(-1)).toBe(long.length);
+    expect(widest).toBe(long.length);
   });
 });
 

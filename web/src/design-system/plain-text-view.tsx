@@ -6,8 +6,12 @@ import { cn } from './lib/cn';
 import { RunningHeights } from './running-heights';
 
 // A block holds at most this much text and this many lines, so that laying out the
-// one block that scrolls into view stays a short task whatever the text holds.
+// one block that scrolls into view stays a short task whatever the text holds. A line
+// longer than that is a block of its own, cut into pieces of this length at most.
 const BLOCK_CHARACTERS = 8 * 1024;
+// How far a cut moves back to keep a character whole; a longer run of combining marks
+// is cut where it must be.
+const CUT_BACK_AT_MOST = 32;
 const BLOCK_LINES = 2_000;
 // Up to this length every block is in the page, so finding and selecting see the whole
 // text; past it only the blocks near the view are, or a text of tens of megabytes would
@@ -23,6 +27,12 @@ export interface TextBlock {
   lines: number;
   /** True when the block holds a carriage return, written as a line feed when drawn. */
   hasCarriageReturn: boolean;
+  /**
+   * For a line longer than a block, where each of its pieces ends, the last at the line's
+   * end (before its line end). The pieces are laid out side by side, so the line stays one
+   * line, and only those near the view are laid out.
+   */
+  pieceEnds?: readonly number[];
 }
 
 export interface TextBlocks {
@@ -40,6 +50,31 @@ export interface TextMark {
 
 const LF = 10;
 const CR = 13;
+
+// Marks that join the character before them, and the joiner between two characters.
+const JOINING = /[\p{M}\u200D]/u;
+
+/** Whether a cut before `at` would fall inside a character as the reader sees it. */
+function splitsCharacter(source: string, at: number): boolean {
+  const code = source.charCodeAt(at);
+  const before = source.charCodeAt(at - 1);
+  if (code >= 0xdc00 && code <= 0xdfff && before >= 0xd800 && before <= 0xdbff) return true;
+  return JOINING.test(source.charAt(at)) || before === 0x200d;
+}
+
+/** Where the pieces of a long line from `start` to `end` end, no cut inside a character. */
+function pieceEnds(source: string, start: number, end: number): number[] {
+  const ends: number[] = [];
+  let at = start;
+  while (end - at > BLOCK_CHARACTERS) {
+    let cut = at + BLOCK_CHARACTERS;
+    for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, cut); step += 1) cut -= 1;
+    ends.push(cut);
+    at = cut;
+  }
+  ends.push(end);
+  return ends;
+}
 
 /** A block's text with every line end written as a line feed. */
 function withLineFeeds(text: string): string {
@@ -65,9 +100,9 @@ onSessionEnd(() => {
 /**
  * Cuts text into blocks at line ends (a carriage return alone counts as one, and is
  * written as a line feed when the block is drawn so that the page breaks the line). A
- * line longer than a block is cut where the block is full. The text is read once,
- * block by block, and the blocks of the last text are kept, since the views of one
- * message cut the same.
+ * line longer than a block is a block of its own, cut into pieces. The text is read
+ * once, block by block, and the blocks of the last text are kept, since the views of
+ * one message cut the same.
  */
 export function textBlocks(source: string): TextBlocks {
   if (source === lastSource && lastBlocks) return lastBlocks;
@@ -93,12 +128,25 @@ export function textBlocks(source: string): TextBlocks {
       lines += 1;
       at = next - 1;
     }
-    if (lines === 0) {
-      widest = Math.max(widest, limit - start);
-      end = limit;
-      lines = 1;
+    if (lines > 0) {
+      blocks.push({ start, end, lines, hasCarriageReturn });
+      start = end;
+      continue;
     }
-    blocks.push({ start, end, lines, hasCarriageReturn });
+    let lineEnd = limit;
+    while (lineEnd < length) {
+      const code = source.charCodeAt(lineEnd);
+      if (code === LF || code === CR) break;
+      lineEnd += 1;
+    }
+    end = lineEnd;
+    if (lineEnd < length) {
+      hasCarriageReturn = source.charCodeAt(lineEnd) === CR;
+      end += hasCarriageReturn && source.charCodeAt(lineEnd + 1) === LF ? 2 : 1;
+    }
+    widest = Math.max(widest, lineEnd - start);
+    const ends = pieceEnds(source, start, lineEnd);
+    blocks.push({ start, end, lines: 1, hasCarriageReturn, ...(ends.length > 1 && { pieceEnds: ends }) });
     start = end;
   }
   lastSource = source;
@@ -126,26 +174,76 @@ function firstMarkAfter(marks: readonly TextMark[], offset: number): number {
 
 const MARK_CLASS = 'rounded-[2px] bg-status-warning/30 text-inherit';
 
-/** A block's text with the marks that fall in it; a mark across two blocks is drawn in both. */
-function blockContent(source: string, block: TextBlock, marks: readonly TextMark[]): ReactNode {
+/**
+ * A stretch's text with the marks that fall in it; a mark across two stretches is drawn
+ * in both.
+ */
+function stretchContent(
+  source: string,
+  start: number,
+  end: number,
+  hasCarriageReturn: boolean,
+  marks: readonly TextMark[],
+): ReactNode {
   const parts: ReactNode[] = [];
-  let at = block.start;
-  for (let index = firstMarkAfter(marks, block.start); index < marks.length; index += 1) {
+  let at = start;
+  for (let index = firstMarkAfter(marks, start); index < marks.length; index += 1) {
     const mark = marks[index];
-    if (!mark || mark.start >= block.end) break;
-    const from = Math.max(block.start, mark.start);
-    const to = Math.min(block.end, mark.start + mark.length);
-    if (from > at) parts.push(shownText(source, at, from, block.hasCarriageReturn));
+    if (!mark || mark.start >= end) break;
+    const from = Math.max(start, mark.start);
+    const to = Math.min(end, mark.start + mark.length);
+    if (from > at) parts.push(shownText(source, at, from, hasCarriageReturn));
     parts.push(
       <mark key={mark.start} title={mark.label} className={MARK_CLASS}>
-        {shownText(source, from, to, block.hasCarriageReturn)}
+        {shownText(source, from, to, hasCarriageReturn)}
       </mark>,
     );
     at = to;
   }
-  if (parts.length === 0) return blockText(source, block);
-  if (at < block.end) parts.push(shownText(source, at, block.end, block.hasCarriageReturn));
+  if (parts.length === 0) return shownText(source, start, end, hasCarriageReturn);
+  if (at < end) parts.push(shownText(source, at, end, hasCarriageReturn));
   return parts;
+}
+
+/**
+ * A block's text with its marks. The pieces of a long line unwrapped are boxes side by
+ * side, each as wide as its characters until laid out, so that only those near the view
+ * are laid out; wrapped, they flow as one text.
+ */
+function blockContent(
+  source: string,
+  block: TextBlock,
+  marks: readonly TextMark[],
+  isWrapped: boolean,
+  lineHeight: number,
+): ReactNode {
+  const { pieceEnds: ends, hasCarriageReturn } = block;
+  if (!ends) return stretchContent(source, block.start, block.end, hasCarriageReturn, marks);
+  const pieces: ReactNode[] = [];
+  let from = block.start;
+  for (const to of ends) {
+    pieces.push(
+      <span
+        key={from}
+        data-text-piece
+        style={
+          isWrapped
+            ? undefined
+            : {
+                display: 'inline-block',
+                verticalAlign: 'top',
+                contentVisibility: 'auto',
+                containIntrinsicSize: `auto ${to - from}ch auto ${lineHeight}px`,
+              }
+        }
+      >
+        {stretchContent(source, from, to, false, marks)}
+      </span>,
+    );
+    from = to;
+  }
+  if (from < block.end) pieces.push(shownText(source, from, block.end, hasCarriageReturn));
+  return pieces;
 }
 
 /** Block heights, estimated from their lines until measured. */
@@ -288,7 +386,7 @@ export function PlainTextView({
         // A block laid out once keeps its measured size while skipped.
         style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${block.lines * lineHeight}px` }}
       >
-        {blockContent(text, block, marks)}
+        {blockContent(text, block, marks, isWrapped, lineHeight)}
       </div>,
     );
   }

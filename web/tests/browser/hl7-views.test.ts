@@ -221,6 +221,34 @@ describe('a document that is not HL7', () => {
     expect(await page.getByRole('note').filter({ hasText: 'shown as it stands' }).count()).toBe(0);
   });
 
+  it.each([
+    ['whole in the page', 30_000],
+    ['near the view only', 300_000],
+  ])(
+    'keeps a long line one line with Wrap off, a four-byte character on a cut whole (%s)',
+    async (_label, tail) => {
+      const first = `${'a'.repeat(8191)}😀${'b'.repeat(tail)}`;
+      const content = `${first}\nsecond line`;
+      const page = await openWithEvidence(content, { standard: 'FHIR' });
+      const text = page.locator('[data-testid="evidence-raw"] [data-slot="plain-text"]');
+      await poll(() => text.evaluate((root) => root.textContent!.includes('second line'))).toBe(true);
+      const shown = await text.evaluate((root) => {
+        // Text nodes that split a character in two each show a replacement box.
+        const split: string[] = [];
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const data = (node as Text).data;
+          if (/^[\uDC00-\uDFFF]|[\uD800-\uDBFF]$/.test(data)) split.push(data.slice(0, 8));
+        }
+        return { height: root.getBoundingClientRect().height, text: root.textContent!, split };
+      });
+      expect(shown.split).toEqual([]);
+      expect(shown.height).toBe(40);
+      expect(shown.text.startsWith(`${'a'.repeat(8191)}😀bbb`)).toBe(true);
+      if (content.length < 256 * 1024) expect(shown.text).toBe(content);
+    },
+  );
+
   it('marks the first 1,000 of 50,000 highlights', async () => {
     const highlights = Array.from({ length: 50_000 }, (_, index) => ({
       start: index * 8,
