@@ -81,6 +81,24 @@ describe('PlainTextView', () => {
     expect(Number.parseFloat(spacer.style.height)).toBeGreaterThan(900_000);
   });
 
+  it('keeps only the columns near the view of a long line past the whole-text length', () => {
+    const line = `${'x'.repeat(1 << 20)}END`;
+    const { container } = render(<PlainTextView text={`${line}\nnext`} isWrapped={false} />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    expect(root.textContent!.length).toBeLessThan(20_000);
+    expect(root.textContent).toContain('next');
+    // The view has scrolled sideways to the line's end, at 7 px a character.
+    root.getBoundingClientRect = () =>
+      DOMRect.fromRect({ x: -7 * (line.length - 100), y: 0, width: 7 * line.length, height: 40 });
+    act(() => {
+      document.dispatchEvent(new Event('scroll'));
+    });
+    expect(root.textContent).toContain('xEND');
+    expect(root.textContent!.length).toBeLessThan(20_000);
+    const skipped = root.querySelector<HTMLElement>('[data-text-block] > [aria-hidden]');
+    expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBeGreaterThan(line.length - 20_000);
+  });
+
   it('marks stretches with their tooltips, a stretch across two blocks in both', () => {
     const text = 'a'.repeat(8190) + 'bcdef' + 'g'.repeat(100);
     const { container } = render(

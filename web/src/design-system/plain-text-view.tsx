@@ -19,6 +19,9 @@ const BLOCK_LINES = 2_000;
 export const PLAIN_TEXT_WHOLE_UP_TO = 256 * 1024;
 // How far beyond the view's edges blocks are drawn ahead of scrolling.
 const OVERSCAN_PX = 400;
+// Before the view's width is known, a character is taken as this wide, a little
+// narrower than the smallest monospace text, so that enough of a long line is drawn.
+const FALLBACK_CHARACTER_PX = 5;
 
 export interface TextBlock {
   /** Where the block starts and ends in the source text. */
@@ -205,10 +208,17 @@ function stretchContent(
   return parts;
 }
 
+/** The characters of a long line to draw, counted from its start; the rest is left out. */
+export interface DrawnColumns {
+  from: number;
+  to: number;
+}
+
 /**
  * A block's text with its marks. The pieces of a long line unwrapped are boxes side by
  * side, each as wide as its characters until laid out, so that only those near the view
- * are laid out; wrapped, they flow as one text.
+ * are laid out; wrapped, they flow as one text. With `columns`, only the pieces that
+ * reach into them are drawn, after a box as wide as the pieces left out.
  */
 function blockContent(
   source: string,
@@ -216,12 +226,26 @@ function blockContent(
   marks: readonly TextMark[],
   isWrapped: boolean,
   lineHeight: number,
+  columns: DrawnColumns | null,
 ): ReactNode {
   const { pieceEnds: ends, hasCarriageReturn } = block;
   if (!ends) return stretchContent(source, block.start, block.end, hasCarriageReturn, marks);
   const pieces: ReactNode[] = [];
   let from = block.start;
   for (const to of ends) {
+    if (columns && to - block.start <= columns.from) {
+      from = to;
+      continue;
+    }
+    if (columns && from - block.start >= columns.to) break;
+    if (columns && pieces.length === 0 && from > block.start)
+      pieces.push(
+        <span
+          key="skipped"
+          aria-hidden
+          style={{ display: 'inline-block', width: `${from - block.start}ch` }}
+        />,
+      );
     pieces.push(
       <span
         key={from}
@@ -242,7 +266,9 @@ function blockContent(
     );
     from = to;
   }
-  if (from < block.end) pieces.push(shownText(source, from, block.end, hasCarriageReturn));
+  // The line end, after the last piece.
+  const lineEnd = ends[ends.length - 1] ?? block.end;
+  if (lineEnd < block.end) pieces.push(shownText(source, lineEnd, block.end, hasCarriageReturn));
   return pieces;
 }
 
@@ -271,17 +297,39 @@ function clippingAncestors(element: HTMLElement): HTMLElement[] {
 }
 
 /** The part of an element that can be seen, from its own top edge. */
-function visibleSpan(element: HTMLElement, clips: readonly HTMLElement[]): { top: number; bottom: number } {
+function visibleSpan(element: HTMLElement, clips: readonly HTMLElement[]): ViewSpan {
   const own = element.getBoundingClientRect();
   let top = 0;
   let bottom = window.innerHeight;
+  let left = 0;
+  let right = window.innerWidth;
   for (const clip of clips) {
     const rect = clip.getBoundingClientRect();
     top = Math.max(top, rect.top);
     bottom = Math.min(bottom, rect.bottom);
+    left = Math.max(left, rect.left);
+    right = Math.min(right, rect.right);
   }
-  return { top: top - own.top, bottom: Math.max(top, bottom) - own.top };
+  return {
+    top: top - own.top,
+    bottom: Math.max(top, bottom) - own.top,
+    left: left - own.left,
+    right: Math.max(left, right) - own.left,
+    width: own.width,
+  };
 }
+
+/** The part of an element in view, from its own top left corner, and its width. */
+interface ViewSpan {
+  top: number;
+  bottom: number;
+  left: number;
+  right: number;
+  width: number;
+}
+
+const SAME_SPAN = (a: ViewSpan, b: ViewSpan) =>
+  a.top === b.top && a.bottom === b.bottom && a.left === b.left && a.right === b.right && a.width === b.width;
 
 /**
  * The blocks near the view, from `first` up to but not including `end`. The view is
@@ -299,7 +347,7 @@ function useNearBlocks(
   if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.layoutKey !== layoutKey)
     heights.reset(blocks, lineHeight, layoutKey);
   // Before the first report the view is taken as a screen's height from the top.
-  const [span, setSpan] = useState({ top: 0, bottom: 800 });
+  const [span, setSpan] = useState<ViewSpan>({ top: 0, bottom: 800, left: 0, right: 1600, width: 0 });
   const [, setMeasured] = useState(0);
 
   useLayoutEffect(() => {
@@ -309,7 +357,7 @@ function useNearBlocks(
     const update = () =>
       setSpan((current) => {
         const next = visibleSpan(root, clips);
-        return current.top === next.top && current.bottom === next.bottom ? current : next;
+        return SAME_SPAN(current, next) ? current : next;
       });
     const relayout = () => {
       clips = clippingAncestors(root);
@@ -344,7 +392,25 @@ function useNearBlocks(
     }
   }, [rootRef, isWindowed, heights, blocks, first, end, layoutKey]);
 
-  return { first, end, before: heights.offset(first), after: heights.offset(count) - heights.offset(end) };
+  return {
+    first,
+    end,
+    before: heights.offset(first),
+    after: heights.offset(count) - heights.offset(end),
+    span,
+  };
+}
+
+/**
+ * The columns of a long line near the view when unwrapped. The text is as wide as its
+ * longest line, so that line's characters give the width of one.
+ */
+function nearColumns(span: ViewSpan, widest: number): DrawnColumns {
+  const characterPx = span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX;
+  return {
+    from: Math.max(0, Math.floor((span.left - OVERSCAN_PX) / characterPx)),
+    to: Math.ceil((span.right + OVERSCAN_PX) / characterPx),
+  };
 }
 
 export interface PlainTextViewProps {
@@ -374,7 +440,16 @@ export function PlainTextView({
   const { blocks, widest } = useMemo(() => textBlocks(text), [text]);
   const isWindowed = text.length > PLAIN_TEXT_WHOLE_UP_TO;
   const rootRef = useRef<HTMLDivElement>(null);
-  const { first, end, before, after } = useNearBlocks(rootRef, blocks, lineHeight, isWindowed, isWrapped);
+  const { first, end, before, after, span } = useNearBlocks(
+    rootRef,
+    blocks,
+    lineHeight,
+    isWindowed,
+    isWrapped,
+  );
+  // Past the whole-text length, a long line unwrapped keeps only its columns near the view
+  // in the page, as the text keeps only its lines near the view.
+  const columns = isWindowed && !isWrapped ? nearColumns(span, widest) : null;
   const drawn: ReactNode[] = [];
   for (let index = first; index < end; index += 1) {
     const block = blocks[index];
@@ -386,7 +461,7 @@ export function PlainTextView({
         // A block laid out once keeps its measured size while skipped.
         style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${block.lines * lineHeight}px` }}
       >
-        {blockContent(text, block, marks, isWrapped, lineHeight)}
+        {blockContent(text, block, marks, isWrapped, lineHeight, columns)}
       </div>,
     );
   }
