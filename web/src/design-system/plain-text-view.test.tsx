@@ -99,6 +99,24 @@ describe('PlainTextView', () => {
     expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBeGreaterThan(line.length - 20_000);
   });
 
+  it('keeps only the rows near the view of a long line wrapped past the whole-text length', () => {
+    const line = `${'x'.repeat(1 << 20)}END`;
+    const { container } = render(<PlainTextView text={`${line}\nnext`} isWrapped />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    const shown = () => root.querySelector('[data-text-block]')?.textContent ?? '';
+    expect(shown().length).toBeGreaterThan(0);
+    expect(shown().length).toBeLessThan(100_000);
+    // The rest of the line takes the rows it is taken to fill, 800 px wide: 131,000 px or so.
+    root.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: -100_000, width: 800, height: 200_000 });
+    act(() => {
+      document.dispatchEvent(new Event('scroll'));
+    });
+    expect(shown().length).toBeLessThan(100_000);
+    const [above, below] = root.querySelectorAll<HTMLElement>('[data-text-block] > [aria-hidden]');
+    expect(Number.parseFloat(above?.style.height ?? '')).toBeGreaterThan(90_000);
+    expect(Number.parseFloat(below?.style.height ?? '')).toBeGreaterThan(20_000);
+  });
+
   it('marks stretches with their tooltips, a stretch across two blocks in both', () => {
     const text = 'a'.repeat(8190) + 'bcdef' + 'g'.repeat(100);
     const { container } = render(

@@ -208,10 +208,14 @@ function stretchContent(
   return parts;
 }
 
-/** The characters of a long line to draw, counted from its start; the rest is left out. */
+/**
+ * The characters of a long line to draw, counted from its start; the rest is left out.
+ * Wrapped, `perRow` is how many characters a row is taken to hold.
+ */
 export interface DrawnColumns {
   from: number;
   to: number;
+  perRow: number | null;
 }
 
 /**
@@ -231,6 +235,16 @@ function blockContent(
   const { pieceEnds: ends, hasCarriageReturn } = block;
   if (!ends) return stretchContent(source, block.start, block.end, hasCarriageReturn, marks);
   const pieces: ReactNode[] = [];
+  // The pieces left out take their space: unwrapped as wide as their characters, wrapped
+  // as tall as the rows they are taken to fill.
+  const space = (key: string, characters: number) =>
+    columns?.perRow ? (
+      <div key={key} aria-hidden style={{ height: (characters / columns.perRow) * lineHeight }} />
+    ) : (
+      <span key={key} aria-hidden style={{ display: 'inline-block', width: `${characters}ch` }} />
+    );
+  // The line end, after the last piece.
+  const lineEnd = ends[ends.length - 1] ?? block.end;
   let from = block.start;
   for (const to of ends) {
     if (columns && to - block.start <= columns.from) {
@@ -238,14 +252,7 @@ function blockContent(
       continue;
     }
     if (columns && from - block.start >= columns.to) break;
-    if (columns && pieces.length === 0 && from > block.start)
-      pieces.push(
-        <span
-          key="skipped"
-          aria-hidden
-          style={{ display: 'inline-block', width: `${from - block.start}ch` }}
-        />,
-      );
+    if (pieces.length === 0 && from > block.start) pieces.push(space('before', from - block.start));
     pieces.push(
       <span
         key={from}
@@ -266,25 +273,40 @@ function blockContent(
     );
     from = to;
   }
-  // The line end, after the last piece.
-  const lineEnd = ends[ends.length - 1] ?? block.end;
+  if (columns?.perRow && from < lineEnd) pieces.push(space('after', lineEnd - from));
   if (lineEnd < block.end) pieces.push(shownText(source, lineEnd, block.end, hasCarriageReturn));
   return pieces;
 }
 
-/** Block heights, estimated from their lines until measured. */
+/** The characters of a long line, without its line end. */
+const lineLength = (block: TextBlock) => (block.pieceEnds?.at(-1) ?? block.end) - block.start;
+
+/**
+ * Block heights, estimated from their lines until measured; wrapped (`perRow` above 0),
+ * a long line from the rows its characters fill.
+ */
 class BlockHeights extends RunningHeights {
   blocks: readonly TextBlock[] | null = null;
   lineHeight = 0;
-  layoutKey: unknown = undefined;
+  perRow = 0;
 
-  reset(blocks: readonly TextBlock[], lineHeight: number, layoutKey: unknown): void {
+  reset(blocks: readonly TextBlock[], lineHeight: number, perRow: number): void {
     this.blocks = blocks;
     this.lineHeight = lineHeight;
-    this.layoutKey = layoutKey;
-    this.fill(Float64Array.from(blocks, (block) => block.lines * lineHeight));
+    this.perRow = perRow;
+    this.fill(
+      Float64Array.from(blocks, (block) =>
+        block.pieceEnds && perRow > 0
+          ? Math.ceil(lineLength(block) / perRow) * lineHeight
+          : block.lines * lineHeight,
+      ),
+    );
   }
 }
+
+/** How many characters a wrapped row is taken to hold, at most; 0 unwrapped. */
+const charactersPerRow = (isWrapped: boolean, width: number) =>
+  isWrapped ? Math.max(1, Math.floor((width || 1600) / FALLBACK_CHARACTER_PX)) : 0;
 
 /** The boxes that clip an element: every ancestor whose overflow is not visible. */
 function clippingAncestors(element: HTMLElement): HTMLElement[] {
@@ -341,13 +363,14 @@ function useNearBlocks(
   blocks: readonly TextBlock[],
   lineHeight: number,
   isWindowed: boolean,
-  layoutKey: unknown,
+  isWrapped: boolean,
 ) {
-  const [heights] = useState(() => new BlockHeights());
-  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.layoutKey !== layoutKey)
-    heights.reset(blocks, lineHeight, layoutKey);
   // Before the first report the view is taken as a screen's height from the top.
   const [span, setSpan] = useState<ViewSpan>({ top: 0, bottom: 800, left: 0, right: 1600, width: 0 });
+  const perRow = charactersPerRow(isWrapped, span.width);
+  const [heights] = useState(() => new BlockHeights());
+  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.perRow !== perRow)
+    heights.reset(blocks, lineHeight, perRow);
   const [, setMeasured] = useState(0);
 
   useLayoutEffect(() => {
@@ -390,7 +413,7 @@ function useNearBlocks(
       heights.recompute();
       setMeasured((version) => version + 1);
     }
-  }, [rootRef, isWindowed, heights, blocks, first, end, layoutKey]);
+  }, [rootRef, isWindowed, heights, blocks, first, end, perRow]);
 
   return {
     first,
@@ -398,18 +421,30 @@ function useNearBlocks(
     before: heights.offset(first),
     after: heights.offset(count) - heights.offset(end),
     span,
+    blockTop: (index: number) => heights.offset(index),
   };
 }
 
 /**
- * The columns of a long line near the view when unwrapped. The text is as wide as its
- * longest line, so that line's characters give the width of one.
+ * The characters of a long line near the view. Unwrapped, the text is as wide as its
+ * longest line, so that line's characters give the width of one; wrapped, the rows near
+ * the view from the line's top, each taken to hold as many characters as the narrowest
+ * fit, so that enough are drawn.
  */
-function nearColumns(span: ViewSpan, widest: number): DrawnColumns {
+function nearColumns(span: ViewSpan, widest: number, isWrapped: boolean, top: number, lineHeight: number) {
+  if (isWrapped) {
+    const perRow = charactersPerRow(true, span.width);
+    return {
+      from: Math.max(0, Math.floor((span.top - OVERSCAN_PX - top) / lineHeight)) * perRow,
+      to: Math.ceil((span.bottom + OVERSCAN_PX - top) / lineHeight) * perRow,
+      perRow,
+    };
+  }
   const characterPx = span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX;
   return {
     from: Math.max(0, Math.floor((span.left - OVERSCAN_PX) / characterPx)),
     to: Math.ceil((span.right + OVERSCAN_PX) / characterPx),
+    perRow: null,
   };
 }
 
@@ -440,20 +475,23 @@ export function PlainTextView({
   const { blocks, widest } = useMemo(() => textBlocks(text), [text]);
   const isWindowed = text.length > PLAIN_TEXT_WHOLE_UP_TO;
   const rootRef = useRef<HTMLDivElement>(null);
-  const { first, end, before, after, span } = useNearBlocks(
+  const { first, end, before, after, span, blockTop } = useNearBlocks(
     rootRef,
     blocks,
     lineHeight,
     isWindowed,
     isWrapped,
   );
-  // Past the whole-text length, a long line unwrapped keeps only its columns near the view
-  // in the page, as the text keeps only its lines near the view.
-  const columns = isWindowed && !isWrapped ? nearColumns(span, widest) : null;
   const drawn: ReactNode[] = [];
   for (let index = first; index < end; index += 1) {
     const block = blocks[index];
     if (!block) continue;
+    // Past the whole-text length, a long line keeps only its characters near the view in
+    // the page, as the text keeps only its lines near the view.
+    const columns =
+      isWindowed && block.pieceEnds
+        ? nearColumns(span, widest, isWrapped, blockTop(index), lineHeight)
+        : null;
     drawn.push(
       <div
         key={index}
