@@ -209,7 +209,8 @@ describe('a document that is not HL7', () => {
     await page.getByRole('note').filter({ hasText: 'it is shown as it stands.' }).waitFor();
     const raw = page.getByTestId('evidence-raw');
     expect(await raw.evaluate((box) => box.textContent!.length)).toBeLessThan(500_000);
-    await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
+    // It is one line, as sent: its end is reached by scrolling sideways.
+    await raw.evaluate((box) => box.scrollTo({ left: box.scrollWidth }));
     await poll(() => raw.evaluate((box) => box.textContent!.includes('"last-entry"]}'))).toBe(true);
   });
 
@@ -232,6 +233,14 @@ describe('a document that is not HL7', () => {
       const page = await openWithEvidence(content, { standard: 'FHIR' });
       const text = page.locator('[data-testid="evidence-raw"] [data-slot="plain-text"]');
       await poll(() => text.evaluate((root) => root.textContent!.includes('second line'))).toBe(true);
+      // Scrolled sideways to the cut, so that both its sides are drawn.
+      await text.evaluate(
+        (root, [at, widest]) => {
+          root.parentElement!.scrollLeft = ((root as HTMLElement).offsetWidth * at!) / widest!;
+        },
+        [8000, first.length],
+      );
+      await poll(() => text.evaluate((root) => root.textContent!.includes('😀'))).toBe(true);
       const shown = await text.evaluate((root) => {
         // Text nodes that split a character in two each show a replacement box.
         const split: string[] = [];
