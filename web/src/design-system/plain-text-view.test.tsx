@@ -42,6 +42,20 @@ describe('textBlocks', () => {
   });
 });
 
+describe('a line too wide for the page', () => {
+  it('goes on in the next row every mebibyte, with no cut inside a character', () => {
+    const mebibyte = 1 << 20;
+    const long = `${'x'.repeat(mebibyte - 1)}😀${'y'.repeat(mebibyte + 500)}`;
+    const source = `${long}\nZ`;
+    const { blocks, widest } = textBlocks(source);
+    const texts = blocks.map((block) => blockText(source, block));
+    expect(texts.map((text) => text.length)).toEqual([mebibyte - 1, mebibyte, 503, 1]);
+    expect(texts.join('')).toBe(source);
+    expect(blocks.map((block) => block.lines)).toEqual([1, 1, 1, 1]);
+    expect(widest).toBe(mebibyte);
+  });
+});
+
 // Lines of 40 characters: a block of 8 KiB holds about 200 of them.
 const textOf = (lines: number) =>
   Array.from({ length: lines }, (_, index) => `OBX|${String(index).padStart(8, '0')}|${'x'.repeat(25)}`).join(
@@ -82,7 +96,7 @@ describe('PlainTextView', () => {
   });
 
   it('keeps only the columns near the view of a long line past the whole-text length', () => {
-    const line = `${'x'.repeat(1 << 20)}END`;
+    const line = `${'x'.repeat(1 << 19)}END`;
     const { container } = render(<PlainTextView text={`${line}\nnext`} isWrapped={false} />);
     const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
     expect(root.textContent!.length).toBeLessThan(20_000);

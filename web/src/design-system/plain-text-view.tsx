@@ -9,6 +9,9 @@ import { RunningHeights } from './running-heights';
 // one block that scrolls into view stays a short task whatever the text holds. A line
 // longer than that is a block of its own, cut into pieces of this length at most.
 const BLOCK_CHARACTERS = 8 * 1024;
+// A page lays a line out at most some tens of millions of pixels wide: a line longer than
+// this many characters goes on in the next row, so that all of it can still be scrolled to.
+const ROW_CHARACTERS = 1024 * 1024;
 // How far a cut moves back to keep a character whole; a longer run of combining marks
 // is cut where it must be.
 const CUT_BACK_AT_MOST = 32;
@@ -136,16 +139,22 @@ export function textBlocks(source: string): TextBlocks {
       start = end;
       continue;
     }
+    const rowLimit = Math.min(length, start + ROW_CHARACTERS);
     let lineEnd = limit;
-    while (lineEnd < length) {
+    while (lineEnd < rowLimit) {
       const code = source.charCodeAt(lineEnd);
       if (code === LF || code === CR) break;
       lineEnd += 1;
     }
-    end = lineEnd;
-    if (lineEnd < length) {
-      hasCarriageReturn = source.charCodeAt(lineEnd) === CR;
-      end += hasCarriageReturn && source.charCodeAt(lineEnd + 1) === LF ? 2 : 1;
+    const code = source.charCodeAt(lineEnd);
+    if (lineEnd === rowLimit && lineEnd < length && code !== LF && code !== CR) {
+      for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, lineEnd); step += 1) lineEnd -= 1;
+      end = lineEnd;
+    } else if (lineEnd < length) {
+      hasCarriageReturn = code === CR;
+      end = lineEnd + (hasCarriageReturn && source.charCodeAt(lineEnd + 1) === LF ? 2 : 1);
+    } else {
+      end = lineEnd;
     }
     widest = Math.max(widest, lineEnd - start);
     const ends = pieceEnds(source, start, lineEnd);
