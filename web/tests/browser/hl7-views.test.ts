@@ -209,8 +209,18 @@ describe('a document that is not HL7', () => {
     await page.getByRole('note').filter({ hasText: 'it is shown as it stands.' }).waitFor();
     const raw = page.getByTestId('evidence-raw');
     expect(await raw.evaluate((box) => box.textContent!.length)).toBeLessThan(500_000);
-    // It is one line, as sent: its end is reached by scrolling sideways.
-    await raw.evaluate((box) => box.scrollTo({ left: box.scrollWidth }));
+    // It is one line, as sent, going on in the next row every mebibyte: its end is in the
+    // last row, reached by scrolling down and sideways.
+    await raw.evaluate(
+      (box, [end, widest]) => {
+        const root = box.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+        box.scrollTo({
+          top: box.scrollHeight,
+          left: (root.offsetWidth * end!) / widest! - box.clientWidth / 2,
+        });
+      },
+      [content.length % (1 << 20), 1 << 20],
+    );
     await poll(() => raw.evaluate((box) => box.textContent!.includes('"last-entry"]}'))).toBe(true);
   });
 
