@@ -7,7 +7,11 @@
 // views' limits, messages just under them, FHIR documents and a document with many
 // highlights.
 //
+// When NORV_BIN names a built executable, the cases of plain text past the field views'
+// limits are also opened in the real Norv window (hl7-evidence-shell.mjs).
+//
 // usage: node bench/hl7-evidence-bench.mjs [part of a case name]   (after a web build)
+//        scripts/with-desktop.sh env NORV_BIN=build/norv node bench/hl7-evidence-bench.mjs [part of a case name]
 import { readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { launchChromium } from "./lib/chromium.mjs";
@@ -52,7 +56,8 @@ function fhirBundle(characters) {
 
 const HIGHLIGHTED = fhirBundle(400_000);
 const MESSAGES = [
-  { name: "1 MiB of '|'", content: `${HEADER}\r${"|".repeat(MIB)}` },
+  { name: "1 MiB of '|'", content: `${HEADER}\r${"|".repeat(MIB)}`, inWindow: true },
+  { name: "256 KiB of '|'", content: `${HEADER}\r${"|".repeat(256 * 1024)}`, inWindow: true },
   { name: "one million segments", content: `${HEADER}\r${"Z\r".repeat(1_000_000)}` },
   { name: "1 MiB of '^' in one field", content: `${HEADER}\rOBX|1|ST|X||${"^".repeat(MIB)}` },
   { name: "500 typical segments", content: segments(499, OBX) },
@@ -225,3 +230,16 @@ async function main() {
 }
 
 await main();
+if (process.env.NORV_BIN) {
+  const { shellFigures } = await import("./hl7-evidence-shell.mjs");
+  const only = process.argv[2];
+  await shellFigures(
+    MESSAGES.filter((entry) => entry.inWindow && (!only || entry.name.includes(only))),
+    { taskTargetMs: 500 },
+  );
+  console.log(
+    `Machine load average: ${loadavg()
+      .map((value) => value.toFixed(1))
+      .join(" ")}`,
+  );
+}

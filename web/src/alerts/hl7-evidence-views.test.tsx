@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AlertFinding, OccurrenceEvidence } from './alert-case-records';
 import { EvidenceTab } from './evidence-tab';
@@ -15,6 +15,14 @@ import {
   WRAPPED_TEXT,
 } from './fixtures/hl7-messages';
 import { decodedRows, excerptLines } from './hl7-evidence';
+import type * as jsonLayout from './json-layout';
+import { reindentJson } from './json-layout';
+
+// Counted, so that a test can see how often a document is re-indented.
+vi.mock('./json-layout', async (original) => {
+  const actual = await original<typeof jsonLayout>();
+  return { ...actual, reindentJson: vi.fn(actual.reindentJson) };
+});
 
 vi.setConfig({ testTimeout: 20_000 });
 
@@ -167,13 +175,42 @@ describe('a document that is not HL7', () => {
   });
 
   it('is re-indented once, not on every render', () => {
-    const stringify = vi.spyOn(JSON, 'stringify');
+    vi.mocked(reindentJson).mockClear();
     const { rerender } = renderDocument('{"resourceType":"Observation","status":"final"}');
     rerender();
     rerender();
-    expect(stringify.mock.calls.filter((call) => call[2] === 2)).toHaveLength(1);
+    expect(reindentJson).toHaveBeenCalledTimes(1);
     expect(screen.getByTestId('evidence-raw').textContent).toContain('  "status": "final"');
     expect(screen.getByTestId('evidence-raw').querySelector('mark')?.textContent).toBe('final');
+  });
+
+  it.each([
+    ['trailing zeros', '{"valueQuantity":{"value":0.01000}}', '"value": 0.01000'],
+    ['a whole number written with decimals', '{"valueDecimal":31.00}', '"valueDecimal": 31.00'],
+    ['an exponent', '{"valueDecimal":1.50E+3}', '"valueDecimal": 1.50E+3'],
+    ['a large integer', '{"id":12345678901234567890}', '"id": 12345678901234567890'],
+    ['an overflowing number', '{"x":1e400}', '"x": 1e400'],
+    [
+      'a repeated member',
+      '{"status":"final","status":"amended"}',
+      '"status": "final",\n  "status": "amended"',
+    ],
+    ['escaped characters', String.raw`{"text":"a\/b\u00e9\n\"q\""}`, String.raw`"text": "a\/b\u00e9\n\"q\""`],
+    ['non-ASCII text', '{"name":"Zoë 李 😀"}', '"name": "Zoë 李 😀"'],
+  ])('shows and copies %s as sent', async (_, content, member) => {
+    const copied: string[] = [];
+    Object.defineProperty(navigator, 'clipboard', {
+      configurable: true,
+      value: { writeText: async (text: string) => void copied.push(text) },
+    });
+    renderDocument(content);
+    const shown = screen.getByTestId('evidence-raw').textContent ?? '';
+    expect(shown.startsWith('{\n  "')).toBe(true);
+    expect(shown).toContain(member);
+    fireEvent.click(screen.getByRole('button', { name: 'Copy' }));
+    await waitFor(() => expect(copied).toEqual([shown]));
+    // Only the white space between the document's own tokens changed.
+    expect(shown.match(/"(?:[^"\\]|\\.)*"|[^\s"]+/g)?.join('')).toBe(content);
   });
 
   it('shows a long document as it stands, only the text near the view in the page', () => {

@@ -8,6 +8,7 @@ import {
 } from '@/investigation';
 import { hl7FieldDefinition } from './hl7-dictionary';
 import type { EvidenceHighlight } from './alert-case-records';
+import { reindentJson } from './json-layout';
 
 // How the evidence viewer reads an HL7 v2 message: lines, field numbers, the
 // finding's locator, and the rows of the decoded view.
@@ -251,9 +252,8 @@ export function validHighlights(
   return kept;
 }
 
-// Re-indenting reads the whole document into objects and writes it out again in one
-// task; past this length that task alone would hold the page, so the document is shown
-// as it stands.
+// Re-indenting lays out the whole document in one task; past this length that task
+// alone would hold the page, so the document is shown as it stands.
 export const REINDENTED_UP_TO = 1024 * 1024;
 
 /** Whether content is a JSON document too long to be re-indented. */
@@ -270,16 +270,12 @@ export function reindentNote(content: string): string {
 }
 
 /**
- * JSON content re-indented by two blanks; other content, and JSON past
- * `REINDENTED_UP_TO`, unchanged.
+ * JSON content re-indented by two blanks, each token as sent; other content, and JSON
+ * past `REINDENTED_UP_TO`, unchanged.
  */
 export function prettyContent(content: string): string {
   if (content.length > REINDENTED_UP_TO) return content;
   const trimmed = content.trim();
   if (!trimmed.startsWith('{') && !trimmed.startsWith('[')) return content;
-  try {
-    return JSON.stringify(JSON.parse(trimmed), null, 2);
-  } catch {
-    return content;
-  }
+  return reindentJson(trimmed) ?? content;
 }

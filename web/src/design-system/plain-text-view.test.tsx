@@ -24,14 +24,35 @@ describe('textBlocks', () => {
     expect(widest).toBe(8);
   });
 
-  it('cuts a line longer than a block where the block is full, keeping a line end whole', () => {
-    const long = 'x'.repeat(20 * 1024);
+  it.each([
+    ['plain characters', 'x'.repeat(20 * 1024), [8192, 8192, 4096]],
+    // A cut that would fall between the two halves of a four-byte character moves before it.
+    ['a four-byte character on the cut', `${'x'.repeat(8191)}😀${'y'.repeat(9000)}`, [8191, 8192, 810]],
+    // A combining mark stays with the letter before it.
+    ['a combining mark on the cut', `${'x'.repeat(8191)}e\u0301${'y'.repeat(100)}`, [8191, 102]],
+  ])('keeps a line longer than a block one block, cut into pieces (%s)', (_label, long, pieces) => {
     const source = `${long}\r\nNTE|1`;
     const { blocks, widest } = textBlocks(source);
+    expect(blocks.map((block) => blockText(source, block))).toEqual([`${long}\n`, 'NTE|1']);
+    expect(blocks.map((block) => block.lines)).toEqual([1, 1]);
+    const ends = blocks[0]?.pieceEnds ?? [];
+    expect(ends.map((end, index) => end - (ends[index - 1] ?? 0))).toEqual(pieces);
+    expect(ends.at(-1)).toBe(long.length);
+    expect(widest).toBe(long.length);
+  });
+});
+
+describe('a line too wide for the page', () => {
+  it('goes on in the next row every mebibyte, with no cut inside a character', () => {
+    const mebibyte = 1 << 20;
+    const long = `${'x'.repeat(mebibyte - 1)}😀${'y'.repeat(mebibyte + 500)}`;
+    const source = `${long}\nZ`;
+    const { blocks, widest } = textBlocks(source);
     const texts = blocks.map((block) => blockText(source, block));
-    expect(texts.map((text) => text.length)).toEqual([8192, 8192, 4096 + 1, 5]);
-    expect(texts.join('')).toBe(`${long}\nNTE|1`);
-    expect(widest).toBe(8192);
+    expect(texts.map((text) => text.length)).toEqual([mebibyte - 1, mebibyte, 503, 1]);
+    expect(texts.join('')).toBe(source);
+    expect(blocks.map((block) => block.lines)).toEqual([1, 1, 1, 1]);
+    expect(widest).toBe(mebibyte);
   });
 });
 
@@ -72,6 +93,42 @@ describe('PlainTextView', () => {
     expect(root.querySelectorAll('[data-text-block]').length).toBeLessThan(10);
     const spacer = root.firstElementChild as HTMLElement;
     expect(Number.parseFloat(spacer.style.height)).toBeGreaterThan(900_000);
+  });
+
+  it('keeps only the columns near the view of a long line past the whole-text length', () => {
+    const line = `${'x'.repeat(1 << 19)}END`;
+    const { container } = render(<PlainTextView text={`${line}\nnext`} isWrapped={false} />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    expect(root.textContent!.length).toBeLessThan(20_000);
+    expect(root.textContent).toContain('next');
+    // The view has scrolled sideways to the line's end, at 7 px a character.
+    root.getBoundingClientRect = () =>
+      DOMRect.fromRect({ x: -7 * (line.length - 100), y: 0, width: 7 * line.length, height: 40 });
+    act(() => {
+      document.dispatchEvent(new Event('scroll'));
+    });
+    expect(root.textContent).toContain('xEND');
+    expect(root.textContent!.length).toBeLessThan(20_000);
+    const skipped = root.querySelector<HTMLElement>('[data-text-block] > [aria-hidden]');
+    expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBeGreaterThan(line.length - 20_000);
+  });
+
+  it('keeps only the rows near the view of a long line wrapped past the whole-text length', () => {
+    const line = `${'x'.repeat(1 << 20)}END`;
+    const { container } = render(<PlainTextView text={`${line}\nnext`} isWrapped />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    const shown = () => root.querySelector('[data-text-block]')?.textContent ?? '';
+    expect(shown().length).toBeGreaterThan(0);
+    expect(shown().length).toBeLessThan(100_000);
+    // The rest of the line takes the rows it is taken to fill, 800 px wide: 131,000 px or so.
+    root.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: -100_000, width: 800, height: 200_000 });
+    act(() => {
+      document.dispatchEvent(new Event('scroll'));
+    });
+    expect(shown().length).toBeLessThan(100_000);
+    const [above, below] = root.querySelectorAll<HTMLElement>('[data-text-block] > [aria-hidden]');
+    expect(Number.parseFloat(above?.style.height ?? '')).toBeGreaterThan(90_000);
+    expect(Number.parseFloat(below?.style.height ?? '')).toBeGreaterThan(20_000);
   });
 
   it('marks stretches with their tooltips, a stretch across two blocks in both', () => {

@@ -6,8 +6,15 @@ import { cn } from './lib/cn';
 import { RunningHeights } from './running-heights';
 
 // A block holds at most this much text and this many lines, so that laying out the
-// one block that scrolls into view stays a short task whatever the text holds.
+// one block that scrolls into view stays a short task whatever the text holds. A line
+// longer than that is a block of its own, cut into pieces of this length at most.
 const BLOCK_CHARACTERS = 8 * 1024;
+// A page lays a line out at most some tens of millions of pixels wide: a line longer than
+// this many characters goes on in the next row, so that all of it can still be scrolled to.
+const ROW_CHARACTERS = 1024 * 1024;
+// How far a cut moves back to keep a character whole; a longer run of combining marks
+// is cut where it must be.
+const CUT_BACK_AT_MOST = 32;
 const BLOCK_LINES = 2_000;
 // Up to this length every block is in the page, so finding and selecting see the whole
 // text; past it only the blocks near the view are, or a text of tens of megabytes would
@@ -15,6 +22,9 @@ const BLOCK_LINES = 2_000;
 export const PLAIN_TEXT_WHOLE_UP_TO = 256 * 1024;
 // How far beyond the view's edges blocks are drawn ahead of scrolling.
 const OVERSCAN_PX = 400;
+// Before the view's width is known, a character is taken as this wide, a little
+// narrower than the smallest monospace text, so that enough of a long line is drawn.
+const FALLBACK_CHARACTER_PX = 5;
 
 export interface TextBlock {
   /** Where the block starts and ends in the source text. */
@@ -23,6 +33,12 @@ export interface TextBlock {
   lines: number;
   /** True when the block holds a carriage return, written as a line feed when drawn. */
   hasCarriageReturn: boolean;
+  /**
+   * For a line longer than a block, where each of its pieces ends, the last at the line's
+   * end (before its line end). The pieces are laid out side by side, so the line stays one
+   * line, and only those near the view are laid out.
+   */
+  pieceEnds?: readonly number[];
 }
 
 export interface TextBlocks {
@@ -40,6 +56,31 @@ export interface TextMark {
 
 const LF = 10;
 const CR = 13;
+
+// Marks that join the character before them, and the joiner between two characters.
+const JOINING = /[\p{M}\u200D]/u;
+
+/** Whether a cut before `at` would fall inside a character as the reader sees it. */
+function splitsCharacter(source: string, at: number): boolean {
+  const code = source.charCodeAt(at);
+  const before = source.charCodeAt(at - 1);
+  if (code >= 0xdc00 && code <= 0xdfff && before >= 0xd800 && before <= 0xdbff) return true;
+  return JOINING.test(source.charAt(at)) || before === 0x200d;
+}
+
+/** Where the pieces of a long line from `start` to `end` end, no cut inside a character. */
+function pieceEnds(source: string, start: number, end: number): number[] {
+  const ends: number[] = [];
+  let at = start;
+  while (end - at > BLOCK_CHARACTERS) {
+    let cut = at + BLOCK_CHARACTERS;
+    for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, cut); step += 1) cut -= 1;
+    ends.push(cut);
+    at = cut;
+  }
+  ends.push(end);
+  return ends;
+}
 
 /** A block's text with every line end written as a line feed. */
 function withLineFeeds(text: string): string {
@@ -65,9 +106,9 @@ onSessionEnd(() => {
 /**
  * Cuts text into blocks at line ends (a carriage return alone counts as one, and is
  * written as a line feed when the block is drawn so that the page breaks the line). A
- * line longer than a block is cut where the block is full. The text is read once,
- * block by block, and the blocks of the last text are kept, since the views of one
- * message cut the same.
+ * line longer than a block is a block of its own, cut into pieces. The text is read
+ * once, block by block, and the blocks of the last text are kept, since the views of
+ * one message cut the same.
  */
 export function textBlocks(source: string): TextBlocks {
   if (source === lastSource && lastBlocks) return lastBlocks;
@@ -93,12 +134,31 @@ export function textBlocks(source: string): TextBlocks {
       lines += 1;
       at = next - 1;
     }
-    if (lines === 0) {
-      widest = Math.max(widest, limit - start);
-      end = limit;
-      lines = 1;
+    if (lines > 0) {
+      blocks.push({ start, end, lines, hasCarriageReturn });
+      start = end;
+      continue;
     }
-    blocks.push({ start, end, lines, hasCarriageReturn });
+    const rowLimit = Math.min(length, start + ROW_CHARACTERS);
+    let lineEnd = limit;
+    while (lineEnd < rowLimit) {
+      const code = source.charCodeAt(lineEnd);
+      if (code === LF || code === CR) break;
+      lineEnd += 1;
+    }
+    const code = source.charCodeAt(lineEnd);
+    if (lineEnd === rowLimit && lineEnd < length && code !== LF && code !== CR) {
+      for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, lineEnd); step += 1) lineEnd -= 1;
+      end = lineEnd;
+    } else if (lineEnd < length) {
+      hasCarriageReturn = code === CR;
+      end = lineEnd + (hasCarriageReturn && source.charCodeAt(lineEnd + 1) === LF ? 2 : 1);
+    } else {
+      end = lineEnd;
+    }
+    widest = Math.max(widest, lineEnd - start);
+    const ends = pieceEnds(source, start, lineEnd);
+    blocks.push({ start, end, lines: 1, hasCarriageReturn, ...(ends.length > 1 && { pieceEnds: ends }) });
     start = end;
   }
   lastSource = source;
@@ -126,41 +186,136 @@ function firstMarkAfter(marks: readonly TextMark[], offset: number): number {
 
 const MARK_CLASS = 'rounded-[2px] bg-status-warning/30 text-inherit';
 
-/** A block's text with the marks that fall in it; a mark across two blocks is drawn in both. */
-function blockContent(source: string, block: TextBlock, marks: readonly TextMark[]): ReactNode {
+/**
+ * A stretch's text with the marks that fall in it; a mark across two stretches is drawn
+ * in both.
+ */
+function stretchContent(
+  source: string,
+  start: number,
+  end: number,
+  hasCarriageReturn: boolean,
+  marks: readonly TextMark[],
+): ReactNode {
   const parts: ReactNode[] = [];
-  let at = block.start;
-  for (let index = firstMarkAfter(marks, block.start); index < marks.length; index += 1) {
+  let at = start;
+  for (let index = firstMarkAfter(marks, start); index < marks.length; index += 1) {
     const mark = marks[index];
-    if (!mark || mark.start >= block.end) break;
-    const from = Math.max(block.start, mark.start);
-    const to = Math.min(block.end, mark.start + mark.length);
-    if (from > at) parts.push(shownText(source, at, from, block.hasCarriageReturn));
+    if (!mark || mark.start >= end) break;
+    const from = Math.max(start, mark.start);
+    const to = Math.min(end, mark.start + mark.length);
+    if (from > at) parts.push(shownText(source, at, from, hasCarriageReturn));
     parts.push(
       <mark key={mark.start} title={mark.label} className={MARK_CLASS}>
-        {shownText(source, from, to, block.hasCarriageReturn)}
+        {shownText(source, from, to, hasCarriageReturn)}
       </mark>,
     );
     at = to;
   }
-  if (parts.length === 0) return blockText(source, block);
-  if (at < block.end) parts.push(shownText(source, at, block.end, block.hasCarriageReturn));
+  if (parts.length === 0) return shownText(source, start, end, hasCarriageReturn);
+  if (at < end) parts.push(shownText(source, at, end, hasCarriageReturn));
   return parts;
 }
 
-/** Block heights, estimated from their lines until measured. */
+/**
+ * The characters of a long line to draw, counted from its start; the rest is left out.
+ * Wrapped, `perRow` is how many characters a row is taken to hold.
+ */
+export interface DrawnColumns {
+  from: number;
+  to: number;
+  perRow: number | null;
+}
+
+/**
+ * A block's text with its marks. The pieces of a long line unwrapped are boxes side by
+ * side, each as wide as its characters until laid out, so that only those near the view
+ * are laid out; wrapped, they flow as one text. With `columns`, only the pieces that
+ * reach into them are drawn, after a box as wide as the pieces left out.
+ */
+function blockContent(
+  source: string,
+  block: TextBlock,
+  marks: readonly TextMark[],
+  isWrapped: boolean,
+  lineHeight: number,
+  columns: DrawnColumns | null,
+): ReactNode {
+  const { pieceEnds: ends, hasCarriageReturn } = block;
+  if (!ends) return stretchContent(source, block.start, block.end, hasCarriageReturn, marks);
+  const pieces: ReactNode[] = [];
+  // The pieces left out take their space: unwrapped as wide as their characters, wrapped
+  // as tall as the rows they are taken to fill.
+  const space = (key: string, characters: number) =>
+    columns?.perRow ? (
+      <div key={key} aria-hidden style={{ height: (characters / columns.perRow) * lineHeight }} />
+    ) : (
+      <span key={key} aria-hidden style={{ display: 'inline-block', width: `${characters}ch` }} />
+    );
+  // The line end, after the last piece.
+  const lineEnd = ends[ends.length - 1] ?? block.end;
+  let from = block.start;
+  for (const to of ends) {
+    if (columns && to - block.start <= columns.from) {
+      from = to;
+      continue;
+    }
+    if (columns && from - block.start >= columns.to) break;
+    if (pieces.length === 0 && from > block.start) pieces.push(space('before', from - block.start));
+    pieces.push(
+      <span
+        key={from}
+        data-text-piece
+        style={
+          isWrapped
+            ? undefined
+            : {
+                display: 'inline-block',
+                verticalAlign: 'top',
+                contentVisibility: 'auto',
+                containIntrinsicSize: `auto ${to - from}ch auto ${lineHeight}px`,
+              }
+        }
+      >
+        {stretchContent(source, from, to, false, marks)}
+      </span>,
+    );
+    from = to;
+  }
+  if (columns?.perRow && from < lineEnd) pieces.push(space('after', lineEnd - from));
+  if (lineEnd < block.end) pieces.push(shownText(source, lineEnd, block.end, hasCarriageReturn));
+  return pieces;
+}
+
+/** The characters of a long line, without its line end. */
+const lineLength = (block: TextBlock) => (block.pieceEnds?.at(-1) ?? block.end) - block.start;
+
+/**
+ * Block heights, estimated from their lines until measured; wrapped (`perRow` above 0),
+ * a long line from the rows its characters fill.
+ */
 class BlockHeights extends RunningHeights {
   blocks: readonly TextBlock[] | null = null;
   lineHeight = 0;
-  layoutKey: unknown = undefined;
+  perRow = 0;
 
-  reset(blocks: readonly TextBlock[], lineHeight: number, layoutKey: unknown): void {
+  reset(blocks: readonly TextBlock[], lineHeight: number, perRow: number): void {
     this.blocks = blocks;
     this.lineHeight = lineHeight;
-    this.layoutKey = layoutKey;
-    this.fill(Float64Array.from(blocks, (block) => block.lines * lineHeight));
+    this.perRow = perRow;
+    this.fill(
+      Float64Array.from(blocks, (block) =>
+        block.pieceEnds && perRow > 0
+          ? Math.ceil(lineLength(block) / perRow) * lineHeight
+          : block.lines * lineHeight,
+      ),
+    );
   }
 }
+
+/** How many characters a wrapped row is taken to hold, at most; 0 unwrapped. */
+const charactersPerRow = (isWrapped: boolean, width: number) =>
+  isWrapped ? Math.max(1, Math.floor((width || 1600) / FALLBACK_CHARACTER_PX)) : 0;
 
 /** The boxes that clip an element: every ancestor whose overflow is not visible. */
 function clippingAncestors(element: HTMLElement): HTMLElement[] {
@@ -173,17 +328,39 @@ function clippingAncestors(element: HTMLElement): HTMLElement[] {
 }
 
 /** The part of an element that can be seen, from its own top edge. */
-function visibleSpan(element: HTMLElement, clips: readonly HTMLElement[]): { top: number; bottom: number } {
+function visibleSpan(element: HTMLElement, clips: readonly HTMLElement[]): ViewSpan {
   const own = element.getBoundingClientRect();
   let top = 0;
   let bottom = window.innerHeight;
+  let left = 0;
+  let right = window.innerWidth;
   for (const clip of clips) {
     const rect = clip.getBoundingClientRect();
     top = Math.max(top, rect.top);
     bottom = Math.min(bottom, rect.bottom);
+    left = Math.max(left, rect.left);
+    right = Math.min(right, rect.right);
   }
-  return { top: top - own.top, bottom: Math.max(top, bottom) - own.top };
+  return {
+    top: top - own.top,
+    bottom: Math.max(top, bottom) - own.top,
+    left: left - own.left,
+    right: Math.max(left, right) - own.left,
+    width: own.width,
+  };
 }
+
+/** The part of an element in view, from its own top left corner, and its width. */
+interface ViewSpan {
+  top: number;
+  bottom: number;
+  left: number;
+  right: number;
+  width: number;
+}
+
+const SAME_SPAN = (a: ViewSpan, b: ViewSpan) =>
+  a.top === b.top && a.bottom === b.bottom && a.left === b.left && a.right === b.right && a.width === b.width;
 
 /**
  * The blocks near the view, from `first` up to but not including `end`. The view is
@@ -195,13 +372,14 @@ function useNearBlocks(
   blocks: readonly TextBlock[],
   lineHeight: number,
   isWindowed: boolean,
-  layoutKey: unknown,
+  isWrapped: boolean,
 ) {
-  const [heights] = useState(() => new BlockHeights());
-  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.layoutKey !== layoutKey)
-    heights.reset(blocks, lineHeight, layoutKey);
   // Before the first report the view is taken as a screen's height from the top.
-  const [span, setSpan] = useState({ top: 0, bottom: 800 });
+  const [span, setSpan] = useState<ViewSpan>({ top: 0, bottom: 800, left: 0, right: 1600, width: 0 });
+  const perRow = charactersPerRow(isWrapped, span.width);
+  const [heights] = useState(() => new BlockHeights());
+  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.perRow !== perRow)
+    heights.reset(blocks, lineHeight, perRow);
   const [, setMeasured] = useState(0);
 
   useLayoutEffect(() => {
@@ -211,7 +389,7 @@ function useNearBlocks(
     const update = () =>
       setSpan((current) => {
         const next = visibleSpan(root, clips);
-        return current.top === next.top && current.bottom === next.bottom ? current : next;
+        return SAME_SPAN(current, next) ? current : next;
       });
     const relayout = () => {
       clips = clippingAncestors(root);
@@ -244,9 +422,39 @@ function useNearBlocks(
       heights.recompute();
       setMeasured((version) => version + 1);
     }
-  }, [rootRef, isWindowed, heights, blocks, first, end, layoutKey]);
+  }, [rootRef, isWindowed, heights, blocks, first, end, perRow]);
 
-  return { first, end, before: heights.offset(first), after: heights.offset(count) - heights.offset(end) };
+  return {
+    first,
+    end,
+    before: heights.offset(first),
+    after: heights.offset(count) - heights.offset(end),
+    span,
+    blockTop: (index: number) => heights.offset(index),
+  };
+}
+
+/**
+ * The characters of a long line near the view. Unwrapped, the text is as wide as its
+ * longest line, so that line's characters give the width of one; wrapped, the rows near
+ * the view from the line's top, each taken to hold as many characters as the narrowest
+ * fit, so that enough are drawn.
+ */
+function nearColumns(span: ViewSpan, widest: number, isWrapped: boolean, top: number, lineHeight: number) {
+  if (isWrapped) {
+    const perRow = charactersPerRow(true, span.width);
+    return {
+      from: Math.max(0, Math.floor((span.top - OVERSCAN_PX - top) / lineHeight)) * perRow,
+      to: Math.ceil((span.bottom + OVERSCAN_PX - top) / lineHeight) * perRow,
+      perRow,
+    };
+  }
+  const characterPx = span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX;
+  return {
+    from: Math.max(0, Math.floor((span.left - OVERSCAN_PX) / characterPx)),
+    to: Math.ceil((span.right + OVERSCAN_PX) / characterPx),
+    perRow: null,
+  };
 }
 
 export interface PlainTextViewProps {
@@ -276,11 +484,23 @@ export function PlainTextView({
   const { blocks, widest } = useMemo(() => textBlocks(text), [text]);
   const isWindowed = text.length > PLAIN_TEXT_WHOLE_UP_TO;
   const rootRef = useRef<HTMLDivElement>(null);
-  const { first, end, before, after } = useNearBlocks(rootRef, blocks, lineHeight, isWindowed, isWrapped);
+  const { first, end, before, after, span, blockTop } = useNearBlocks(
+    rootRef,
+    blocks,
+    lineHeight,
+    isWindowed,
+    isWrapped,
+  );
   const drawn: ReactNode[] = [];
   for (let index = first; index < end; index += 1) {
     const block = blocks[index];
     if (!block) continue;
+    // Past the whole-text length, a long line keeps only its characters near the view in
+    // the page, as the text keeps only its lines near the view.
+    const columns =
+      isWindowed && block.pieceEnds
+        ? nearColumns(span, widest, isWrapped, blockTop(index), lineHeight)
+        : null;
     drawn.push(
       <div
         key={index}
@@ -288,7 +508,7 @@ export function PlainTextView({
         // A block laid out once keeps its measured size while skipped.
         style={{ contentVisibility: 'auto', containIntrinsicSize: `auto ${block.lines * lineHeight}px` }}
       >
-        {blockContent(text, block, marks)}
+        {blockContent(text, block, marks, isWrapped, lineHeight, columns)}
       </div>,
     );
   }

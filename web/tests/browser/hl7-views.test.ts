@@ -209,7 +209,18 @@ describe('a document that is not HL7', () => {
     await page.getByRole('note').filter({ hasText: 'it is shown as it stands.' }).waitFor();
     const raw = page.getByTestId('evidence-raw');
     expect(await raw.evaluate((box) => box.textContent!.length)).toBeLessThan(500_000);
-    await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
+    // It is one line, as sent, going on in the next row every mebibyte: its end is in the
+    // last row, reached by scrolling down and sideways.
+    await raw.evaluate(
+      (box, [end, widest]) => {
+        const root = box.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+        box.scrollTo({
+          top: box.scrollHeight,
+          left: (root.offsetWidth * end!) / widest! - box.clientWidth / 2,
+        });
+      },
+      [content.length % (1 << 20), 1 << 20],
+    );
     await poll(() => raw.evaluate((box) => box.textContent!.includes('"last-entry"]}'))).toBe(true);
   });
 
@@ -220,6 +231,42 @@ describe('a document that is not HL7', () => {
     expect(await raw.evaluate((box) => box.textContent!.length)).toBeLessThan(200_000);
     expect(await page.getByRole('note').filter({ hasText: 'shown as it stands' }).count()).toBe(0);
   });
+
+  it.each([
+    ['whole in the page', 30_000],
+    ['near the view only', 300_000],
+  ])(
+    'keeps a long line one line with Wrap off, a four-byte character on a cut whole (%s)',
+    async (_label, tail) => {
+      const first = `${'a'.repeat(8191)}😀${'b'.repeat(tail)}`;
+      const content = `${first}\nsecond line`;
+      const page = await openWithEvidence(content, { standard: 'FHIR' });
+      const text = page.locator('[data-testid="evidence-raw"] [data-slot="plain-text"]');
+      await poll(() => text.evaluate((root) => root.textContent!.includes('second line'))).toBe(true);
+      // Scrolled sideways to the cut, so that both its sides are drawn.
+      await text.evaluate(
+        (root, [at, widest]) => {
+          root.parentElement!.scrollLeft = ((root as HTMLElement).offsetWidth * at!) / widest!;
+        },
+        [8000, first.length],
+      );
+      await poll(() => text.evaluate((root) => root.textContent!.includes('😀'))).toBe(true);
+      const shown = await text.evaluate((root) => {
+        // Text nodes that split a character in two each show a replacement box.
+        const split: string[] = [];
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const data = (node as Text).data;
+          if (/^[\uDC00-\uDFFF]|[\uD800-\uDBFF]$/.test(data)) split.push(data.slice(0, 8));
+        }
+        return { height: root.getBoundingClientRect().height, text: root.textContent!, split };
+      });
+      expect(shown.split).toEqual([]);
+      expect(shown.height).toBe(40);
+      expect(shown.text.startsWith(`${'a'.repeat(8191)}😀bbb`)).toBe(true);
+      if (content.length < 256 * 1024) expect(shown.text).toBe(content);
+    },
+  );
 
   it('marks the first 1,000 of 50,000 highlights', async () => {
     const highlights = Array.from({ length: 50_000 }, (_, index) => ({
