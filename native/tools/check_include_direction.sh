@@ -6,7 +6,10 @@
 #         <-  platform/linux, platform/headless  <-  main
 #
 # The subsystems (app, commands, bridge, health, notifications, tray, auth, relay, session)
-# form one layer and may include each other. The two adapters never include each other.
+# form one layer and may include each other. The two adapters never include each other, and
+# they reach the subsystems only through the shell: an adapter includes no subsystem header
+# but the command call types the page channel carries (ADAPTER_SUBSYSTEM_HEADERS). Whatever
+# else an adapter needs from a subsystem, main works out and hands it in.
 # It also keeps header names leading to code: every source file has a header of the same
 # name (platform/posix/x.cpp holds the POSIX body of platform/x.hpp), and a header without a
 # source file is one of the declaration-only headers below. Outside platform/linux and
@@ -33,6 +36,8 @@ SOURCE_EXCEPTIONS=(
   src/main/main.cpp             # the program's entry
   src/core/url_parser_path.cpp  # the path states of core/url_parser.hpp
 )
+# The only subsystem headers an adapter may include.
+ADAPTER_SUBSYSTEM_HEADERS=(commands/command_call.hpp)
 # Headers the build generates, at the bottom of the order.
 GENERATED=(build_settings.hpp)
 
@@ -90,6 +95,9 @@ while IFS= read -r file; do
       fail "$file:$line: $own_name includes \"$target\" from $name, a layer above it"
     elif ((rank == own_rank)) && [[ "$name" != "$own_name" ]]; then
       fail "$file:$line: $own_name includes \"$target\" from the other adapter, $name"
+    elif [[ "$own_name" == platform/linux || "$own_name" == platform/headless ]] && [[ "$name" == subsystems ]] &&
+      [[ " ${ADAPTER_SUBSYSTEM_HEADERS[*]} " != *" $target "* ]]; then
+      fail "$file:$line: $own_name includes \"$target\" from the subsystems; main hands an adapter what it needs"
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 done < <(find src config -name '*.cpp' -o -name '*.hpp' | sort)

@@ -2,6 +2,7 @@
 
 #include "core/guarded.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -22,6 +23,10 @@ using CloudAuthStatus = std::variant<AuthDisconnected, AuthConnected, AuthError>
 // The cloud sign-in status; announced to the page, never read by a command.
 struct AuthState {
     Guarded<CloudAuthStatus> status{AuthDisconnected{}};
+    // Set when a failure is announced, taken by the page's next session read. A failure
+    // announced before the page listened (a start link is redeemed while the page loads)
+    // would otherwise never reach it.
+    std::atomic<bool> failure_unheard{false};
 };
 
 } // namespace norv

@@ -31,18 +31,18 @@ void announce_expired(App& app, std::uint64_t ticket) {
     if (!current) {
         return;
     }
-    CloudAuthStatus status = AuthError{SESSION_EXPIRED_TEXT};
+    AuthError failure{SESSION_EXPIRED_TEXT};
     current = app.state<AuthState>().status.with([&](CloudAuthStatus& value) {
         if (sessions.sign_outs.load() != ticket) {
             return false;
         }
-        value = status;
+        value = failure;
         return true;
     });
     if (!current) {
         return;
     }
-    emit_cloud_auth_changed(app, status);
+    announce_failure(app, failure);
     emit_session_changed(app);
 }
 

@@ -3,6 +3,7 @@
 #include "app/shutdown.hpp"
 #include "commands/dispatch.hpp"
 #include "main/setup.hpp"
+#include "relay/relay_url.hpp"
 #include "tray/tray.hpp"
 
 #include <cstdlib>
@@ -49,6 +50,8 @@ int run_norv(Shell& shell, const AssetTable& assets, IconDecoder load_default_ic
     // The managed states exist before any other thread of the program does.
     auto app = std::make_shared<App>(shell.platform(), nullptr);
     shell.set_app(app);
+    // Worked out here rather than in the adapter, which knows nothing of the sign-in relay.
+    shell.set_account_host(account_host(shell.platform().env));
 
     ShellHandlers handlers;
     handlers.on_command = [app](CommandCall call) {

@@ -38,9 +38,9 @@ Result<OAuthTokens> redeem_relay_token(App& app, const std::string& token) {
 void redeem_deep_link_token(const AppHandle& app, const std::string& token) {
     auto tokens = redeem_relay_token(*app, token);
     if (!tokens) {
-        CloudAuthStatus status = AuthError{"Authentication failed: " + tokens.error()};
-        app->state<AuthState>().status.set(status);
-        emit_cloud_auth_changed(*app, status);
+        AuthError failure{"Authentication failed: " + tokens.error()};
+        app->state<AuthState>().status.set(failure);
+        announce_failure(*app, failure);
         return;
     }
     announce_signed_in(*app, *tokens);

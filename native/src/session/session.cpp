@@ -146,6 +146,25 @@ void emit_cloud_auth_changed(App& app, const CloudAuthStatus& status) {
 // that only need to know that the session moved.
 void emit_session_changed(App& app) { app.emit("session-changed", Json(nullptr)); }
 
+void announce_failure(App& app, const AuthError& failure) {
+    // Marked before it goes out, so a read that follows the event always finds it.
+    app.state<AuthState>().failure_unheard.store(true);
+    emit_cloud_auth_changed(app, failure);
+}
+
+void repeat_unheard_failure(App& app) {
+    auto& auth = app.state<AuthState>();
+    if (!auth.failure_unheard.exchange(false)) {
+        return;
+    }
+    // A sign-in or sign-out since then has replaced the failure; the read itself tells the
+    // page of those.
+    CloudAuthStatus status = auth.status.get();
+    if (std::holds_alternative<AuthError>(status)) {
+        emit_cloud_auth_changed(app, status);
+    }
+}
+
 CloudAuthStatus connected_status(const OAuthTokens& tokens) {
     return AuthConnected{tokens.user_email.value_or(""), provider_or_relay(tokens.provider),
                          tokens.expires_at};

@@ -32,6 +32,14 @@ void clear_session(App& app);
 void emit_cloud_auth_changed(App& app, const CloudAuthStatus& status);
 void emit_session_changed(App& app);
 
+// Announces the Error status already set, and keeps it for the page's next session read.
+void announce_failure(App& app, const AuthError& failure);
+
+// Sends the status again when it is a failure announced since the page last read its
+// session. The page reads its session only once it listens, so this reaches it even when
+// the first announcement went out before the page was there to hear it.
+void repeat_unheard_failure(App& app);
+
 // The Connected status for a record; a record without a provider was obtained through
 // the relay.
 CloudAuthStatus connected_status(const OAuthTokens& tokens);

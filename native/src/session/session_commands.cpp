@@ -7,6 +7,7 @@
 namespace norv {
 
 Result<OrderedJson> get_session(App& app) {
+    repeat_unheard_failure(app);
     auto cached = app.state<SessionState>().session.get();
     if (cached && unix_now(*app.platform().clock) < cached->expires_at) {
         return session_json(*cached);

@@ -56,6 +56,9 @@ public:
     virtual void set_handlers(ShellHandlers handlers) = 0;
     // The application handle, for the platform commands that reach windows and events.
     virtual void set_app(std::shared_ptr<App> app) = 0;
+    // The host name of the account service in use, which the page names on its sign-in
+    // screen; empty when there is none. Set before `run`.
+    virtual void set_account_host(std::string host) = 0;
     // The platform services, valid from construction on.
     virtual Platform platform() = 0;
     // Initialises the components in order (a second instance ends here with code 0),

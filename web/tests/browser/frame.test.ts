@@ -265,13 +265,37 @@ describe('frame layout', () => {
     );
   });
 
-  it('copies the CLI mirror with its chord and says what it copied', async () => {
-    await openFrame();
-    await page.keyboard.press('Control+Shift+C');
-    const notice = page.locator('[data-slot="toast-region"]');
-    await notice.getByText('Copied CLI command').waitFor();
-    expect(await notice.textContent()).toContain('corvane --help');
-  });
+  it.each([
+    { clipboard: 'takes', refuses: false, says: 'Copied CLI command', not: 'could not be copied' },
+    {
+      clipboard: 'refuses',
+      refuses: true,
+      says: 'The CLI command could not be copied: Write permission denied.',
+      not: 'Copied CLI command',
+    },
+  ])(
+    'says what became of the CLI mirror its chord copies when the clipboard $clipboard it',
+    async (outcome) => {
+      page = await browser.context.newPage();
+      await page.addInitScript((isRefused) => {
+        Object.defineProperty(navigator, 'clipboard', {
+          configurable: true,
+          value: {
+            writeText: async () => {
+              if (isRefused) throw new DOMException('Write permission denied.', 'NotAllowedError');
+            },
+          },
+        });
+      }, outcome.refuses);
+      await page.goto(`${server.origin}/frame-kit`);
+      await page.locator('[data-layout]').waitFor();
+      await page.keyboard.press('Control+Shift+C');
+      const notice = page.locator('[data-slot="toast-region"]');
+      await notice.getByText(outcome.says, { exact: true }).waitFor();
+      expect(await notice.textContent()).toContain('corvane --help');
+      expect(await notice.textContent()).not.toContain(outcome.not);
+    },
+  );
 
   it('opens the settings with Ctrl+comma except from a text field, where chords still act', async () => {
     await openFrame();

@@ -25,6 +25,7 @@ public:
     void register_component(ComponentRegistration component) override;
     void set_handlers(ShellHandlers handlers) override;
     void set_app(std::shared_ptr<App> app) override { m_router.set_app(std::move(app)); }
+    void set_account_host(std::string host) override { m_account_host = std::move(host); }
     Platform platform() override { return m_fixture.platform(); }
     // Initialises the registered components and returns at once: there is no event loop.
     Result<int> run(std::shared_ptr<const AppContext> context) override;
@@ -40,10 +41,12 @@ public:
 
     const std::string& run_key() const { return m_run_key; }
     const std::string& window_state_path() const { return m_window_state_path; }
+    const std::string& account_host() const { return m_account_host; }
 
 private:
     Fixture& m_fixture;
     std::string m_run_key;
+    std::string m_account_host;
     std::vector<ComponentRegistration> m_components;
     std::shared_ptr<const AppContext> m_context;
     std::unique_ptr<StoreComponent> m_store;

@@ -1,11 +1,9 @@
 #include "platform/linux/gtk_shell.hpp"
 
 #include "app_config.hpp"
-#include "commands/dispatch.hpp"
 #include "core/barrier.hpp"
 #include "core/codec.hpp"
 #include "core/text.hpp"
-#include "relay/relay_url.hpp"
 
 #include <glib-unix.h>
 #include <sys/utsname.h>
@@ -133,7 +131,7 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     GtkWebWindowOptions options;
     options.context = m_context.get();
     options.run_key = m_run_key;
-    options.account_host = account_host(&m_env);
+    options.account_host = m_account_host;
     options.automation = m_options.automation;
     options.on_page_call = [this](PageCall call, std::shared_ptr<CommandReply> reply) {
         on_page_call(std::move(call), reply);

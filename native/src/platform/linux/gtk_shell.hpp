@@ -37,6 +37,7 @@ public:
     Result<int> run(std::shared_ptr<const AppContext> context) override;
 
     void set_app(std::shared_ptr<App> app) override { m_router.set_app(std::move(app)); }
+    void set_account_host(std::string host) override { m_account_host = std::move(host); }
 
     void post(std::function<void()> task) override;
     void exit(int code) override;
@@ -60,6 +61,7 @@ private:
 
     LinuxShellOptions m_options;
     std::string m_run_key;
+    std::string m_account_host;
     std::vector<ComponentRegistration> m_components;
     ShellHandlers m_handlers;
     std::shared_ptr<const AppContext> m_context;

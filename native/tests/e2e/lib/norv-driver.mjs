@@ -74,8 +74,9 @@ async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'con
 export { waitFor };
 
 export class NorvSession {
-  // `binary` starts another build of the executable, such as one unpacked from the package.
-  static async start(profile, { extraEnv = {}, binary = NORV_BIN } = {}) {
+  // `binary` starts another build of the executable, such as one unpacked from the package;
+  // `args` go on its command line after the automation switch, as a desktop's launch would.
+  static async start(profile, { extraEnv = {}, binary = NORV_BIN, args = [] } = {}) {
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
       env: { ...profile.env, ...extraEnv },
@@ -92,7 +93,7 @@ export class NorvSession {
         capabilities: {
           alwaysMatch: {
             browserName: 'Norv',
-            'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+            'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
           },
         },
       }),

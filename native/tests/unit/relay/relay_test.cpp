@@ -1,3 +1,4 @@
+#include "auth/auth_tasks.hpp"
 #include "auth/token_store.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "relay/deep_link.hpp"
@@ -13,6 +14,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace norv {
@@ -279,6 +282,69 @@ TEST(DeepLinkRedemption, FailureSetsTheErrorStatusAndLeavesTheRestAlone) {
     EXPECT_EQ(s.event_names(), (std::vector<std::string>{"cloud-auth-changed"}));
     EXPECT_EQ(s.store.secret(), "previous");
     EXPECT_EQ(s.app().state<SessionState>().session.get()->access_token, "kept");
+}
+
+// A link that starts Norv is redeemed while the page still loads, so its failure goes out
+// before anything listens. The page reads the session as soon as it listens: that read gives
+// the failure again, once, unless a later status has replaced it.
+TEST(DeepLinkRedemption, TheLastFailureIsGivenAgainAtThePagesFirstSessionRead) {
+    struct Case {
+        const char* what;
+        std::function<void(testing::SignInApp&)> happen;
+        std::optional<std::string> given_again;
+    };
+    const auto refused_link = [](testing::SignInApp& s) {
+        s.http.answer(400, R"({"ok":false,"error":{"code":"INVALID","message":"Relay token is invalid"}})");
+        handle_deep_link(s.t.app, {"corvane-norv://auth/callback?token=refused"});
+        s.t.app->join_runtime();
+    };
+    // Redeemed in place: the runtime takes no more work once joined.
+    const auto signed_in = [](testing::SignInApp& s) {
+        s.http.answer(200, R"({"ok":true,"value":)" + redeem_value(jwt_with_claims(R"({"sub":"u"})")) + "}");
+        redeem_deep_link_token(s.t.app, "good");
+    };
+    const Case cases[] = {
+        {"a refused start link", refused_link,
+         R"({"type":"Error","message":"Authentication failed: Relay token is invalid"})"},
+        {"a session that expired unrenewed",
+         [](testing::SignInApp& s) {
+             set_session(s.app(), Session{"x", testing::TEST_NOW, {}});
+             s.store.put(write_tokens_json(
+                 OAuthTokens{"a", "r", testing::TEST_NOW, "e@x", std::nullopt, std::nullopt, std::nullopt}));
+             token_refresh_cycle(s.app(), 300);
+         },
+         R"({"type":"Error","message":"Session expired — sign in again"})"},
+        {"a refused link, then a sign-in",
+         [&](testing::SignInApp& s) {
+             refused_link(s);
+             signed_in(s);
+         },
+         std::nullopt},
+        {"a refused link, then a sign-out",
+         [&](testing::SignInApp& s) {
+             refused_link(s);
+             ASSERT_TRUE(s.t.call("sign_out").success);
+         },
+         std::nullopt},
+        {"a sign-in", signed_in, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::SignInApp s;
+        c.happen(s);
+        const std::size_t before = s.t.fixture.events.emitted().size();
+        ASSERT_TRUE(s.t.call("get_session").success);
+        auto events = s.t.fixture.events.emitted();
+        std::vector<std::string> given;
+        for (std::size_t i = before; i < events.size(); ++i) {
+            given.push_back(events[i].event + " " + to_json_text(events[i].payload));
+        }
+        EXPECT_EQ(given, c.given_again ? std::vector<std::string>{"cloud-auth-changed " + *c.given_again}
+                                       : std::vector<std::string>{});
+        // Once given, it is the page's: later reads say nothing more.
+        ASSERT_TRUE(s.t.call("get_session").success);
+        EXPECT_EQ(s.t.fixture.events.emitted().size(), events.size());
+    }
 }
 
 TEST(StartRelay, OpensTheRelayPageOrSaysWhyNot) {

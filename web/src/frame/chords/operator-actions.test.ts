@@ -48,17 +48,29 @@ describe('the CLI mirror', () => {
   it('copies the fallback before anything is published, then the trimmed text, and clears on blank', async () => {
     const writeText = vi.fn().mockResolvedValue(undefined);
     vi.stubGlobal('navigator', { clipboard: { writeText } });
-    expect(await copyCliMirror()).toBe(CLI_MIRROR_FALLBACK);
+    expect(await copyCliMirror()).toEqual({ text: CLI_MIRROR_FALLBACK, refusal: null });
     publishCliMirror('  corvane norv watch --path /x  ');
-    expect(await copyCliMirror()).toBe('corvane norv watch --path /x');
+    expect(await copyCliMirror()).toEqual({ text: 'corvane norv watch --path /x', refusal: null });
     expect(writeText).toHaveBeenLastCalledWith('corvane norv watch --path /x');
     publishCliMirror('   ');
     expect(getCliMirror()).toBeNull();
   });
 
-  it('still resolves to the text when the clipboard refuses it', async () => {
-    vi.stubGlobal('navigator', { clipboard: { writeText: vi.fn().mockRejectedValue(new Error('denied')) } });
-    await expect(copyCliMirror()).resolves.toBe('corvane --help');
+  it.each([
+    {
+      clipboard: 'refuses it',
+      navigator: { clipboard: { writeText: () => Promise.reject(new Error('denied')) } },
+      refusal: 'denied',
+    },
+    {
+      clipboard: 'refuses it without a word',
+      navigator: { clipboard: { writeText: () => Promise.reject(new Error('')) } },
+      refusal: 'The clipboard refused the text.',
+    },
+    { clipboard: 'is missing', navigator: {}, refusal: 'The clipboard is not available here.' },
+  ])('resolves to the text and the reason when the clipboard $clipboard', async ({ navigator, refusal }) => {
+    vi.stubGlobal('navigator', navigator);
+    await expect(copyCliMirror()).resolves.toEqual({ text: 'corvane --help', refusal });
   });
 });
 

@@ -42,7 +42,10 @@ export function CliMirrorChord() {
     scope: 'global',
     testId: 'copy-cli',
     handler: () => {
-      void copyCliMirror().then((text) => toast.success('Copied CLI command', { description: text }));
+      void copyCliMirror().then(({ text, refusal }) => {
+        if (refusal === null) toast.success('Copied CLI command', { description: text });
+        else toast.error(`The CLI command could not be copied: ${refusal}`, { description: text });
+      });
     },
   });
   return null;
