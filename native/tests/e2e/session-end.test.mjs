@@ -10,6 +10,7 @@ import {
   makeProfile,
   pageSteps,
   pressKeys,
+  raiseAlertInTail,
   runNorv,
   saveScreenshot,
   signInThroughRelay,
@@ -42,29 +43,7 @@ describe("the end of a session", () => {
   const { press } = pageSteps(() => session);
 
   // Raises one alert with a title no other alert has, and waits for the hub to bring it to the dock.
-  async function raiseAlert(summary) {
-    const raised = await fetch(`${shell.apiBase}/__control/alerts`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ severity: "critical", summary }),
-    });
-    assert.equal(raised.status, 201);
-    if ((await count('button[aria-label="Show bottom dock"]')) === 1)
-      await press('button[aria-label="Show bottom dock"]');
-    await press('[data-testid="dock-tab-live-alert-tail"]');
-    await waitFor(
-      () =>
-        session.execute(
-          "return document.querySelector('[data-testid=\"live-alert-tail\"]')?.textContent.includes(arguments[0]) ?? false;",
-          [summary],
-        ),
-      {
-        what: `the alert "${summary}" in the live tail`,
-        timeoutMs: 30000,
-        describe: bodyText,
-      },
-    );
-  }
+  const raiseAlert = (summary) => raiseAlertInTail(session, shell.apiBase, summary);
 
   // The palette's symbols ("@"): the alert entries it lists, by label.
   async function paletteAlerts() {

@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import {
   pageSteps,
   pressKeys,
+  raiseAlertInTail,
   makeProfile,
   saveScreenshot,
   signInThroughRelay,
@@ -101,25 +102,7 @@ describe("unsaved settings when a session ends", () => {
   }
 
   // Raises an alert and waits for the hub to bring it to the live tail.
-  async function raiseAlert(summary) {
-    const raised = await fetch(`${shell.apiBase}/__control/alerts`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ severity: "critical", summary }),
-    });
-    assert.equal(raised.status, 201);
-    if ((await count('button[aria-label="Show bottom dock"]')) === 1)
-      await press('button[aria-label="Show bottom dock"]');
-    await press('[data-testid="dock-tab-live-alert-tail"]');
-    await waitFor(
-      () =>
-        session.execute(
-          "return document.querySelector('[data-testid=\"live-alert-tail\"]')?.textContent.includes(arguments[0]) ?? false;",
-          [summary],
-        ),
-      { what: `the alert "${summary}" in the live tail`, timeoutMs: 30000, describe: bodyText },
-    );
-  }
+  const raiseAlert = (summary) => raiseAlertInTail(session, shell.apiBase, summary);
 
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");

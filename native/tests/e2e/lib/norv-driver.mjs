@@ -348,3 +348,30 @@ export function pageSteps(currentSession) {
     );
   return { find, press, clickInPage, bodyText };
 }
+
+// Raises one critical alert through the stand-in Bridge's control endpoint, opens the dock's
+// live tail and waits for the hub to bring the alert there.
+export async function raiseAlertInTail(session, apiBase, summary) {
+  const raised = await fetch(`${apiBase}/__control/alerts`, {
+    method: "POST",
+    headers: { "content-type": "application/json" },
+    body: JSON.stringify({ severity: "critical", summary }),
+  });
+  if (raised.status !== 201) throw new Error(`the stand-in Bridge refused the alert: HTTP ${raised.status}`);
+  const { press } = pageSteps(() => session);
+  if ((await session.count('button[aria-label="Show bottom dock"]')) === 1)
+    await press('button[aria-label="Show bottom dock"]');
+  await press('[data-testid="dock-tab-live-alert-tail"]');
+  await waitFor(
+    () =>
+      session.execute(
+        "return document.querySelector('[data-testid=\"live-alert-tail\"]')?.textContent.includes(arguments[0]) ?? false;",
+        [summary],
+      ),
+    {
+      what: `the alert "${summary}" in the live tail`,
+      timeoutMs: 30000,
+      describe: () => session.execute("return document.body.innerText || document.body.textContent;"),
+    },
+  );
+}
