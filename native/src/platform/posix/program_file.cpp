@@ -1,4 +1,4 @@
-#include "platform/process.hpp"
+#include "platform/program_file.hpp"
 
 #include <cerrno>
 #include <cstring>

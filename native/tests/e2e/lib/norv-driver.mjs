@@ -293,10 +293,12 @@ const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 // matching the selector whose text matches and answers its WebDriver reference, `press`
 // clicks it as a real pointer event, and `clickInPage` clicks through the page's own handler.
 // The frame re-renders as live data arrives, so a step whose element went stale is tried again.
+// Marks are numbered across every set of steps, so that two sets working in one page never
+// find each other's element under the same mark.
+let marks = 0;
 export function pageSteps(currentSession) {
   const bodyText = () =>
     currentSession().execute('return document.body.innerText || document.body.textContent;');
-  let marks = 0;
   async function find(selector, textPattern) {
     return waitFor(
       async () => {
