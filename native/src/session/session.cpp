@@ -147,13 +147,17 @@ void emit_cloud_auth_changed(App& app, const CloudAuthStatus& status) {
 void emit_session_changed(App& app) { app.emit("session-changed", Json(nullptr)); }
 
 void announce_failure(App& app, const AuthError& failure) {
+    auto& auth = app.state<AuthState>();
     // Marked before it goes out, so a read that follows the event always finds it.
-    app.state<AuthState>().failure_unheard.store(true);
+    if (!auth.page_has_read_session.load()) {
+        auth.failure_unheard.store(true);
+    }
     emit_cloud_auth_changed(app, failure);
 }
 
 void repeat_unheard_failure(App& app) {
     auto& auth = app.state<AuthState>();
+    auth.page_has_read_session.store(true);
     if (!auth.failure_unheard.exchange(false)) {
         return;
     }

@@ -35,7 +35,7 @@ void emit_session_changed(App& app);
 // Announces the Error status already set, and keeps it for the page's next session read.
 void announce_failure(App& app, const AuthError& failure);
 
-// Sends the status again when it is a failure announced since the page last read its
+// Sends the status again when it is a failure announced before the page first read its
 // session. The page reads its session only once it listens, so this reaches it even when
 // the first announcement went out before the page was there to hear it.
 void repeat_unheard_failure(App& app);

@@ -292,6 +292,8 @@ TEST(DeepLinkRedemption, TheLastFailureIsGivenAgainAtThePagesFirstSessionRead) {
         const char* what;
         std::function<void(testing::SignInApp&)> happen;
         std::optional<std::string> given_again;
+        // The page read its session before: it was listening, and heard the failure once.
+        bool page_read_before = false;
     };
     const auto refused_link = [](testing::SignInApp& s) {
         s.http.answer(400, R"({"ok":false,"error":{"code":"INVALID","message":"Relay token is invalid"}})");
@@ -327,10 +329,14 @@ TEST(DeepLinkRedemption, TheLastFailureIsGivenAgainAtThePagesFirstSessionRead) {
          },
          std::nullopt},
         {"a sign-in", signed_in, std::nullopt},
+        {"a refused link once the page listens", refused_link, std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing::SignInApp s;
+        if (c.page_read_before) {
+            ASSERT_TRUE(s.t.call("get_session").success);
+        }
         c.happen(s);
         const std::size_t before = s.t.fixture.events.emitted().size();
         ASSERT_TRUE(s.t.call("get_session").success);
