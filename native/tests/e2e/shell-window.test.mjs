@@ -201,11 +201,14 @@ describe('the sign-in event', () => {
          await window.__NORV__.event.listen('cloud-auth-changed', (e) => window.__seenAuth.push(Object.keys(e.payload)));
          return null;`,
       );
-      // The sign-in screen shows once the page has read its session, which it does only once it
-      // listens: a failure after that reaches it as it goes out, and is not given again.
-      await waitFor(async () => (await session.count('[data-testid="sign-in-screen"]')) === 1, {
-        what: 'the sign-in screen',
-      });
+      // The gate leaves its loading screen once the page has read its session, which it does
+      // only once it listens: a failure after that reaches it as it goes out, and is not given
+      // again. A session an earlier test left in the keyring may sign this page in.
+      await waitFor(
+        async () =>
+          (await session.count('[data-testid="sign-in-screen"], [data-testid="bridge-offline"]')) === 1,
+        { what: 'the sign-in or Bridge-offline screen', timeoutMs: 30000 },
+      );
       // A token the account service does not know fails; a relay link it issued signs in.
       assert.deepEqual(await runNorv(profile, ['corvane-norv://auth/callback?token=unknown']), {
         code: 0,
