@@ -2,7 +2,7 @@
 import { NorvHub, registerHubRoutes } from "./hub/signalr-hub.mjs";
 import { Router } from "./router.mjs";
 import { assistant, registerAssistantControl, registerAssistantRoutes } from "./routes/ai.mjs";
-import { alertCaseStore, registerAlertCaseRoutes } from "./routes/alert-cases.mjs";
+import { alertCaseStore, registerAlertCaseControl, registerAlertCaseRoutes } from "./routes/alert-cases.mjs";
 import { registerControlRoutes } from "./routes/control.mjs";
 import { registerHealthRoutes } from "./routes/health.mjs";
 import { registerMonitoringRoutes } from "./routes/norv-monitoring.mjs";
@@ -35,6 +35,7 @@ export function assembleApp(services, where) {
   registerControlRoutes(control, () => ({ ...where(), hubConnections: hub.connectionCount }));
   registerAssistantControl(control);
   registerRemediationControl(control);
+  registerAlertCaseControl(control);
 
   return {
     api,

@@ -47,6 +47,38 @@ describe("seeded alert cases", () => {
     assert.ok(older.length > 0);
   });
 
+  it("give every occurrence of a case the message set through the control endpoint", async () => {
+    const path = "/__control/alert-cases/case-seed-00005/evidence";
+    const before = await get("/api/norv/alerts/case-seed-00005/occurrences");
+    assert.ok(
+      before.some((/** @type {any} */ o) => !o.evidenceAvailable),
+      "an older occurrence kept no message",
+    );
+    const message = [
+      "MSH|^~\\&|LAB|UH|||20240101||ORU^R01|C1|P|2.5.1",
+      `OBX|1|TX|NOTE||${"x".repeat(300)}`,
+      "NTE|1|L|Short note|RE",
+    ].join("\r");
+    const set = await sendJson(`${bridge.baseUrl}${path}`, { message });
+    assert.equal(set.status, 200);
+    const occurrences = await get("/api/norv/alerts/case-seed-00005/occurrences");
+    assert.equal(occurrences.length, before.length);
+    for (const occurrence of occurrences) {
+      assert.equal(occurrence.evidenceAvailable, true);
+      const evidence = await get(`/api/norv/alert-occurrences/${occurrence.id}/evidence`);
+      assert.equal(evidence.content, message);
+    }
+    const refusals = [
+      { path, body: {}, status: 400 },
+      { path, body: { message: 7 }, status: 400 },
+      { path: "/__control/alert-cases/case-nowhere/evidence", body: { message }, status: 404 },
+    ];
+    for (const refusal of refusals) {
+      const response = await sendJson(`${bridge.baseUrl}${refusal.path}`, refusal.body);
+      assert.equal(response.status, refusal.status, JSON.stringify(refusal.body));
+    }
+  });
+
   it("let the version-conflict fault change the last bulk target first", async () => {
     const a = (await get("/api/norv/alerts/case-seed-00010")).alert;
     const b = (await get("/api/norv/alerts/case-seed-00011")).alert;

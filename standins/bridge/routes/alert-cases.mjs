@@ -247,3 +247,23 @@ export function registerAlertCaseRoutes(router) {
     return noContent();
   });
 }
+
+/**
+ * The control route that gives a case's occurrences the message a test needs: every
+ * occurrence of the case keeps that message as its evidence, its findings unchanged.
+ * @param {import("../router.mjs").Router} control
+ */
+export function registerAlertCaseControl(control) {
+  control.post("/__control/alert-cases/:id/evidence", async ({ services, params, body }) => {
+    const input = requireObject(await body());
+    const message = requireText(input, "message");
+    const alertCase = alertCaseStore(services).get(params.id);
+    for (const { alert } of alertCase.occurrences) {
+      alert.structuredDetails = {
+        originalMessage: message,
+        validationErrors: alert.structuredDetails?.validationErrors ?? [],
+      };
+    }
+    return ok(alertCase.occurrences.map(occurrenceRecord));
+  });
+}
