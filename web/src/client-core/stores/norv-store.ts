@@ -34,6 +34,8 @@ export interface NorvStore extends NorvStoreData {
   /** Puts alerts received in this order at the front, as that many `addAlert` calls would. */
   addAlerts(alerts: readonly AlertItem[]): void;
   acknowledgeAlert(id: string): void;
+  /** Acknowledges every alert whose id is among `ids`, in one change to the list. */
+  acknowledgeAlerts(ids: Iterable<string>): void;
   setAlertFilters(filters: Partial<AlertFilters>): void;
   setMetricsTimeRange(range: TimeRange): void;
   setSearchQuery(query: string): void;
@@ -83,6 +85,21 @@ const noSessionData = (): Partial<NorvStoreData> => ({
 const countUnacknowledged = (alerts: readonly AlertItem[]) =>
   alerts.reduce((count, alert) => (alert.acknowledged ? count : count + 1), 0);
 
+/**
+ * The store with every alert whose id is wanted acknowledged: one new list, the count
+ * lowered by the alerts that changed, and alerts already acknowledged kept as they are.
+ * With nothing to change it answers the very state, so nobody is told of a change.
+ */
+function withAcknowledged(state: NorvStore, wanted: ReadonlySet<string>): NorvStore | Partial<NorvStore> {
+  let acknowledged = 0;
+  const alerts = state.alerts.map((alert) => {
+    if (alert.acknowledged || !wanted.has(alert.id)) return alert;
+    acknowledged += 1;
+    return { ...alert, acknowledged: true };
+  });
+  return acknowledged === 0 ? state : { alerts, unacknowledged: state.unacknowledged - acknowledged };
+}
+
 /** The app store the frame and the screens share; in memory only. */
 export const useNorvStore = create<NorvStore>()((set, get) => ({
   ...initialData(),
@@ -105,16 +122,13 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
         unacknowledged: state.unacknowledged + countUnacknowledged(alerts),
       }));
   },
-  acknowledgeAlert: (id) =>
-    set((state) => {
-      let acknowledged = 0;
-      const alerts = state.alerts.map((alert) => {
-        if (alert.id !== id || alert.acknowledged) return alert;
-        acknowledged += 1;
-        return { ...alert, acknowledged: true };
-      });
-      return acknowledged === 0 ? {} : { alerts, unacknowledged: state.unacknowledged - acknowledged };
-    }),
+  acknowledgeAlert: (id) => set((state) => withAcknowledged(state, new Set([id]))),
+  // Acknowledging thousands one by one would rebuild the list and tell every reader
+  // once per alert; here the list is rebuilt and its readers told once.
+  acknowledgeAlerts: (ids) => {
+    const wanted = new Set(ids);
+    if (wanted.size > 0) set((state) => withAcknowledged(state, wanted));
+  },
   setAlertFilters: (filters) => set((state) => ({ alertFilters: { ...state.alertFilters, ...filters } })),
   setMetricsTimeRange: (metricsTimeRange) => set({ metricsTimeRange }),
   setSearchQuery: (searchQuery) => set({ searchQuery }),

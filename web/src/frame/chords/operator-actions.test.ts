@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { kvStore, useNorvStore, type AlertItem, type MonitoredInterface } from '@/client-core';
+import { kvStore, useNorvStore, type MonitoredInterface } from '@/client-core';
+import { alertItem } from '@/test-support';
 import { CLI_MIRROR_FALLBACK, copyCliMirror, getCliMirror, publishCliMirror } from './cli-mirror';
 import {
   SOURCE_DENSITY_KEY,
@@ -75,10 +76,50 @@ describe('the CLI mirror', () => {
 });
 
 describe('acknowledgeVisibleAlerts', () => {
-  it('acknowledges every alert of the store', () => {
-    const alert = (id: string, acknowledged: boolean) => ({ id, acknowledged, summary: id }) as AlertItem;
-    useNorvStore.getState().setAlerts([alert('a', false), alert('b', true), alert('c', false)]);
-    acknowledgeVisibleAlerts();
-    expect(useNorvStore.getState().unacknowledgedCount()).toBe(0);
-  });
+  const T = '2026-03-01T12:00:00Z';
+  // Every hundredth alert is already acknowledged, and the last id comes twice: once
+  // acknowledged, once not, as a feed list and a later hub alert can leave it.
+  const mixed = (size: number) => [
+    ...Array.from({ length: size }, (_, index) =>
+      alertItem(`a${index}`, T, { acknowledged: index % 100 === 0 }),
+    ),
+    alertItem(`a${size - 1}`, T, { acknowledged: true }),
+  ];
+
+  it.each([
+    { list: 'ten thousand alerts, some acknowledged', alerts: mixed(10_000), updates: 1 },
+    { list: 'one unacknowledged alert', alerts: [alertItem('only', T)], updates: 1 },
+    { list: 'only acknowledged alerts', alerts: [alertItem('done', T, { acknowledged: true })], updates: 0 },
+    { list: 'no alerts', alerts: [], updates: 0 },
+  ])(
+    'acknowledges $list in $updates store update(s), keeping what it does not change',
+    ({ alerts, updates }) => {
+      const interfaces = [{ id: 'adt', name: 'ADT', directoryPath: '/x' } as MonitoredInterface];
+      useNorvStore.getState().setInterfaces(interfaces);
+      useNorvStore.getState().setAlerts(alerts);
+      const before = useNorvStore.getState();
+      let notified = 0;
+      const unsubscribe = useNorvStore.subscribe(() => (notified += 1));
+
+      acknowledgeVisibleAlerts();
+      unsubscribe();
+
+      const after = useNorvStore.getState();
+      expect(notified).toBe(updates);
+      expect(after.unacknowledgedCount()).toBe(0);
+      expect(after.alerts.filter((item) => !item.acknowledged)).toEqual([]);
+      // Same alerts in the same order, with only the flag changed.
+      expect(after.alerts.map(({ acknowledged: _, ...rest }) => rest)).toEqual(
+        alerts.map(({ acknowledged: _, ...rest }) => rest),
+      );
+      // Alerts already acknowledged stay the very same records, and so does the rest of the store.
+      alerts.forEach((item, index) => {
+        if (item.acknowledged) expect(after.alerts[index]).toBe(item);
+      });
+      if (updates === 0) expect(after).toBe(before);
+      expect(after.interfaces).toBe(interfaces);
+      expect(after.alertFilters).toBe(before.alertFilters);
+      expect(after.selectedAlertIds).toBe(before.selectedAlertIds);
+    },
+  );
 });

@@ -6,12 +6,13 @@ export type SourceDensity = (typeof DENSITY_ORDER)[number];
 
 const WATCH_FALLBACK_PATH = '/mirth/pickup';
 
-/** Marks every alert of the app store acknowledged; the flag changes in the page only. */
+/**
+ * Marks every alert of the app store acknowledged, in one store update however many
+ * there are; the flag changes in the page only.
+ */
 export function acknowledgeVisibleAlerts(): void {
-  const { alerts, acknowledgeAlert } = useNorvStore.getState();
-  for (const alert of alerts) {
-    if (!alert.acknowledged) acknowledgeAlert(alert.id);
-  }
+  const { alerts, acknowledgeAlerts } = useNorvStore.getState();
+  acknowledgeAlerts(alerts.filter((alert) => !alert.acknowledged).map((alert) => alert.id));
 }
 
 export function nextSourceDensity(current: string | null): SourceDensity {

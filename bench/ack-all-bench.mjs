@@ -1,0 +1,179 @@
+#!/usr/bin/env node
+// Prints what "Acknowledge all visible alerts" (Ctrl+Shift+A) costs the page with
+// thousands of unacknowledged alerts in the app store, in Chromium serving web/out with
+// the stand-in Bridge, signed in, on the alerts route and on the fleet overview, with
+// the bottom dock open on the live alert tail:
+// - the longest main-thread task from the key press until the tail's badge is gone and
+//   the page has settled for a second;
+// - the time from the key press to the badge gone (no unacknowledged alert left).
+// The alerts are raised through the stand-in's hub; the key press waits for a feed
+// refresh of the alerts route to have just ended, so the next one falls outside the
+// measured second.
+//
+// usage: node bench/ack-all-bench.mjs [alerts] [runs] [route ...]        (after a web build)
+import { launchChromium } from "./lib/chromium.mjs";
+import { median } from "./lib/figures.mjs";
+import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import { startStandInBridge } from "./lib/standin-bridge.mjs";
+import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
+
+const ALERTS = Number(process.argv[2] ?? 10000);
+const RUNS = Number(process.argv[3] ?? 3);
+const ROUTES =
+  process.argv.length > 4 ? process.argv.slice(4) : ["/alerts", "/"];
+const LONGEST_TASK_TARGET_MS = 100;
+const SETTLE_MS = 1000;
+const FEED_PATH = "/api/norv/alerts";
+
+const gone = (ms) =>
+  Number.isFinite(ms)
+    ? `${ms.toFixed(0)} ms after the key press`
+    : "not within 60 s of the key press";
+
+// Opens the dock on the tail, marks the first visit done and records long tasks.
+function preparePage() {
+  localStorage.setItem("corvane:norv:first-visit-seen", "1");
+  localStorage.setItem(
+    "norv:bottom-dock",
+    JSON.stringify({ open: true, activeTabId: "live-alert-tail", height: 240 }),
+  );
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries())
+      window.__longTasks.push({
+        start: entry.startTime,
+        duration: entry.duration,
+      });
+  }).observe({ type: "longtask", buffered: true });
+}
+
+const BADGE = '[data-testid="dock-badge-live-alert-tail"]';
+const badgeCount = (page) =>
+  page.evaluate(
+    (selector) => Number(document.querySelector(selector)?.textContent ?? 0),
+    BADGE,
+  );
+
+async function oneRun(browser, origin, route) {
+  const bridge = await startStandInBridge();
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 1280, height: 800 },
+    });
+    let feedEndedAt = 0;
+    context.on("requestfinished", (request) => {
+      if (new URL(request.url()).pathname === FEED_PATH)
+        feedEndedAt = Date.now();
+    });
+    const page = await context.newPage();
+    await page.addInitScript(installShellStandIn, {
+      apiBase: bridge.base,
+      session: benchSession(),
+    });
+    await page.addInitScript(preparePage);
+    await page.goto(`${origin}${route}`);
+    // Online: the Bridge answered and the hub is connected, so alerts reach the page.
+    await page.waitForSelector(
+      '[data-testid="bridge-link-status"][data-status="online"]',
+      { timeout: 60_000 },
+    );
+    await page.waitForSelector('[role="tabpanel"]', { timeout: 10_000 });
+    await page.waitForTimeout(1000);
+
+    const raised = await fetch(`${bridge.base}/__control/alerts`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ count: ALERTS }),
+    });
+    if (raised.status !== 201)
+      throw new Error(`the stand-in refused the alerts: HTTP ${raised.status}`);
+    await page.waitForFunction(
+      ({ selector, total }) =>
+        Number(document.querySelector(selector)?.textContent ?? 0) >= total,
+      { selector: BADGE, total: ALERTS },
+      { timeout: 120_000, polling: 100 },
+    );
+    if (route === "/alerts") {
+      // Just after a feed refresh, so the next is about ten seconds away.
+      const seen = feedEndedAt;
+      const giveUpAt = Date.now() + 30_000;
+      while (feedEndedAt === seen && Date.now() < giveUpAt)
+        await page.waitForTimeout(50);
+      await page.waitForTimeout(300);
+    } else {
+      await page.waitForTimeout(1000);
+    }
+    const before = await badgeCount(page);
+
+    const pressAt = await page.evaluate(() => {
+      window.__longTasks = [];
+      return performance.now();
+    });
+    await page.keyboard.press("Control+Shift+A");
+    // Null when the badge still shows a minute later.
+    const clearedAt = await page.evaluate(
+      ({ selector, from }) =>
+        new Promise((resolve) => {
+          const check = () => {
+            if (document.querySelector(selector) === null)
+              resolve(performance.now());
+            else if (performance.now() - from > 60_000) resolve(null);
+            else setTimeout(check, 5);
+          };
+          check();
+        }),
+      { selector: BADGE, from: pressAt },
+    );
+    await page.waitForTimeout(SETTLE_MS);
+    const tasks = await page.evaluate(
+      (from) => window.__longTasks.filter((task) => task.start >= from),
+      pressAt,
+    );
+    const rows = await page.evaluate(
+      () => document.querySelectorAll('[data-testid="live-alert-row"]').length,
+    );
+    await context.close();
+    return {
+      rows,
+      before,
+      longest: tasks.reduce((max, task) => Math.max(max, task.duration), 0),
+      longTasks: tasks.length,
+      clearedMs: clearedAt === null ? Infinity : clearedAt - pressAt,
+    };
+  } finally {
+    bridge.child.kill("SIGKILL");
+  }
+}
+
+async function main() {
+  requireExport("index.html");
+  const site = serveExport();
+  const origin = `http://127.0.0.1:${await listen(site)}`;
+  const browser = await launchChromium();
+  const mark = (value, target) => (value <= target ? "met" : "not met");
+  try {
+    for (const route of ROUTES) {
+      const runs = [];
+      for (let run = 0; run < RUNS; run += 1) {
+        const figures = await oneRun(browser, origin, route);
+        console.log(
+          `  ${route} run ${run + 1}: ${figures.before} unacknowledged; longest task ${figures.longest.toFixed(0)} ms (${figures.longTasks} over 50 ms), badge gone ${gone(figures.clearedMs)}, ${figures.rows} tail rows drawn after it`,
+        );
+        runs.push(figures);
+      }
+      const longest = Math.max(...runs.map((figures) => figures.longest));
+      const cleared = median(runs.map((figures) => figures.clearedMs));
+      console.log(
+        `acknowledge all on ${route} with ${ALERTS} hub alerts: longest main-thread task ${longest.toFixed(0)} ms over ${RUNS} runs (target: none over ${LONGEST_TASK_TARGET_MS} ms, ${mark(longest, LONGEST_TASK_TARGET_MS)}); badge gone ${gone(cleared)} (median)`,
+      );
+    }
+  } finally {
+    await browser.close();
+    site.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
