@@ -1,6 +1,7 @@
 // A long live tail in the real shell, scrolled as an operator scrolls it: with the mouse
-// wheel and by its scroll position, down to its end and back, on both dock tabs. The page
-// stays up throughout, the frame around it included, and the rows drawn fill the view.
+// wheel and by its scroll position, down to its end and back, and with the keys from a row
+// clicked, on both dock tabs. The page stays up throughout, the frame around it included,
+// the rows drawn fill the view, and a clicked row keeps the focus wherever the keys go.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
@@ -14,6 +15,18 @@ const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 const WHEEL_PX = 240;
 const MAX_WHEEL_STEPS = 80;
 const POSITION_STEP_PX = 97;
+const KEY = { pageDown: "\uE00F", pageUp: "\uE00E", end: "\uE010", home: "\uE011", down: "\uE015" };
+// How a key moves the box: "down" or "up" from where it was, or to its "bottom" or "top".
+const KEY_STEPS = [
+  ...Array.from({ length: 6 }, () => ["PageDown", KEY.pageDown, "down"]),
+  ["End", KEY.end, "bottom"],
+  ["Home", KEY.home, "top"],
+  ["End", KEY.end, "bottom"],
+  ["PageUp", KEY.pageUp, "up"],
+  ["PageUp", KEY.pageUp, "up"],
+  ["ArrowDown", KEY.down, "down"],
+  ["Home", KEY.home, "top"],
+];
 
 const TABS = [
   { id: "live-alert-tail", box: '[data-testid="live-alert-tail-scroll"]' },
@@ -157,6 +170,94 @@ describe("a long live tail in the dock", () => {
         }
       }
       await saveScreenshot(`dock-scroll-${tab.id}-position`);
+      assert.deepEqual(faults, []);
+    });
+  }
+  // Where the box rests once a key's scroll has run its course, and where the focus is:
+  // inside the list, and on the row that was clicked.
+  const settled = (box) =>
+    session
+      .evaluate(
+        `const box = document.querySelector(args[0]);
+         let last = -1;
+         for (let frame = 0; frame < 120; frame += 1) {
+           await new Promise((done) => requestAnimationFrame(done));
+           if (box.scrollTop === last && frame >= 3) break;
+           last = box.scrollTop;
+         }
+         const active = document.activeElement;
+         return {
+           top: box.scrollTop,
+           max: box.scrollHeight - box.clientHeight,
+           inList: box.contains(active),
+           onClickedRow: active !== null && active === window.__clickedRow,
+           focused: active === document.body ? "the page" : active?.tagName ?? "nothing",
+         };`,
+        [box],
+      )
+      .then((outcome) => {
+        if (!outcome.ok) throw new Error(outcome.error);
+        return outcome.value;
+      });
+
+  // A real click: the pointer moves onto the element's middle, presses and lets go.
+  const clickOn = async (selector) => {
+    const element = (await session.command("POST", "/element", { using: "css selector", value: selector }))[
+      ELEMENT_KEY
+    ];
+    await session.command("POST", "/actions", {
+      actions: [
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", x: 0, y: 0, origin: { [ELEMENT_KEY]: element } },
+            { type: "pointerDown", button: 0 },
+            { type: "pointerUp", button: 0 },
+          ],
+        },
+      ],
+    });
+    await session.command("DELETE", "/actions");
+  };
+
+  for (const tab of TABS) {
+    test(`keeps a clicked row of ${tab.id} focused while the keys scroll it to its ends`, async () => {
+      await session.click(`[data-testid="dock-tab-${tab.id}"]`);
+      await waitFor(async () => (await look(tab.box)).setSize >= ALERTS, {
+        what: `${ALERTS} alerts in ${tab.id}`,
+        timeoutMs: 15000,
+      });
+      await session.execute("document.querySelector(arguments[0]).scrollTop = 0; return null;", [tab.box]);
+      const row = `${tab.box} [data-window-row="1"] a`;
+      await clickOn(row);
+      await session.execute("window.__clickedRow = document.querySelector(arguments[0]); return null;", [row]);
+      let seen = await settled(tab.box);
+      assert.deepEqual(
+        { inList: seen.inList, onClickedRow: seen.onClickedRow },
+        { inList: true, onClickedRow: true },
+        `the click leaves the focus on ${seen.focused}`,
+      );
+
+      const faults = [];
+      for (const [name, key, move] of KEY_STEPS) {
+        const before = seen;
+        await pressKeys(session, key);
+        seen = await settled(tab.box);
+        const where = `${name} from ${before.top} of ${before.max}`;
+        if (!seen.inList || !seen.onClickedRow) faults.push(`${where}: the focus is on ${seen.focused}`);
+        const moved = {
+          down: seen.top > before.top || (before.top >= before.max - 1 && seen.top >= seen.max - 1),
+          up: seen.top < before.top || (before.top <= 0 && seen.top <= 0),
+          // The end as the list knew it when the key went down: rows drawn there for the first
+          // time may then correct the guessed heights of the rows never drawn.
+          bottom: seen.top >= Math.min(before.max, seen.max) - 1,
+          top: seen.top <= 0,
+        }[move];
+        if (!moved) faults.push(`${where}: the list did not move ${move}; it rests at ${seen.top} of ${seen.max}`);
+      }
+      await saveScreenshot(`dock-scroll-${tab.id}-keys`);
       assert.deepEqual(faults, []);
     });
   }

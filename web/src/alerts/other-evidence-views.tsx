@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { Fragment, useMemo } from 'react';
 import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
@@ -81,10 +81,11 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
     () => decodedTable(refusal === null ? content : '', locatorPath),
     [refusal, content, locatorPath],
   );
-  const { scrollRef, first, end, before, after } = useRowWindow({
+  const { scrollRef, rows, before, after } = useRowWindow({
     source: table,
     count: table.count,
     estimate: DECODED_ROW_ESTIMATE,
+    keyOf: (index) => table.rowAt(index).key,
   });
   if (refusal !== null && beginsWithHeader(content)) {
     return (
@@ -131,25 +132,32 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
                 <td colSpan={4} />
               </tr>
             )}
-            {Array.from({ length: end - first }, (_, offset) => table.rowAt(first + offset)).map(
-              (row, offset) => (
-                <tr
-                  key={row.key}
-                  data-window-row={first + offset}
-                  aria-rowindex={first + offset + 2}
-                  data-decoded-marked={row.isMarked || undefined}
-                  className={cn(
-                    'border-t border-border-subtle align-top',
-                    row.isMarked && 'bg-status-error/10 font-semibold',
+            {rows.map(({ index, gap }) => {
+              const row = table.rowAt(index);
+              return (
+                <Fragment key={row.key}>
+                  {gap > 0 && (
+                    <tr aria-hidden style={{ height: gap }}>
+                      <td colSpan={4} />
+                    </tr>
                   )}
-                >
-                  <td className="px-3 py-1 font-mono">{row.path}</td>
-                  <td className="px-3 py-1">{row.name}</td>
-                  <td className="px-3 py-1 text-text-secondary">{row.description}</td>
-                  <td className="px-3 py-1 font-mono break-all">{row.value}</td>
-                </tr>
-              ),
-            )}
+                  <tr
+                    data-window-row={index}
+                    aria-rowindex={index + 2}
+                    data-decoded-marked={row.isMarked || undefined}
+                    className={cn(
+                      'border-t border-border-subtle align-top',
+                      row.isMarked && 'bg-status-error/10 font-semibold',
+                    )}
+                  >
+                    <td className="px-3 py-1 font-mono">{row.path}</td>
+                    <td className="px-3 py-1">{row.name}</td>
+                    <td className="px-3 py-1 text-text-secondary">{row.description}</td>
+                    <td className="px-3 py-1 font-mono break-all">{row.value}</td>
+                  </tr>
+                </Fragment>
+              );
+            })}
             {after > 0 && (
               <tr aria-hidden style={{ height: after }}>
                 <td colSpan={4} />

@@ -93,17 +93,72 @@ export interface RowWindowOptions {
   overscanPx?: number;
   /** Anything besides the rows that changes their heights, such as line wrapping. */
   layoutKey?: unknown;
+  /**
+   * What names row `index` across changes of the list, such as an alert's id, so the row
+   * holding the focus is still found when rows come in before it. Without it, that row
+   * is the one at the same index.
+   */
+  keyOf?: (index: number) => unknown;
+}
+
+/** A row to draw, and the space of the rows left out between it and the row drawn before it. */
+export interface WindowRow {
+  index: number;
+  gap: number;
 }
 
 export interface RowWindow {
   /** The ref of the box that scrolls the rows. */
   scrollRef: React.RefObject<HTMLDivElement | null>;
-  /** The rows to draw, from `first` up to but not including `end`. */
+  /** The rows in or near the view, from `first` up to but not including `end`. */
   first: number;
   end: number;
-  /** The space of the rows left out above and below, to keep the scroll height true. */
+  /**
+   * The rows to draw, in order: those from `first` to `end`, and the row holding the focus
+   * wherever it lies, so that the focus, and the keys that scroll the box, stay with it.
+   */
+  rows: readonly WindowRow[];
+  /** The space of the rows left out above and below `rows`, to keep the scroll height true. */
   before: number;
   after: number;
+}
+
+/** The row holding the focus, as found in one list. */
+interface FocusedRow {
+  source: unknown;
+  index: number;
+  key: unknown;
+}
+
+/** Where the focused row lies in a changed list: at its index while it holds its key, else where its key is now. */
+function followFocus(
+  focused: FocusedRow,
+  source: unknown,
+  count: number,
+  keyOf: ((index: number) => unknown) | undefined,
+): FocusedRow | null {
+  let index = focused.index < count ? focused.index : -1;
+  if (keyOf && (index < 0 || !Object.is(keyOf(index), focused.key))) {
+    index = -1;
+    for (let at = 0; at < count; at += 1)
+      if (Object.is(keyOf(at), focused.key)) {
+        index = at;
+        break;
+      }
+  }
+  return index < 0 ? null : { source, index, key: focused.key };
+}
+
+/** The rows of the window, with the focused row added in its place when it lies outside. */
+function rowsToDraw(first: number, end: number, focused: number | null, offset: (index: number) => number) {
+  const indexes: number[] = [];
+  if (focused !== null && focused < first) indexes.push(focused);
+  for (let index = first; index < end; index += 1) indexes.push(index);
+  if (focused !== null && focused >= end) indexes.push(focused);
+  return indexes.map((index, at) => ({
+    index,
+    gap: at === 0 ? 0 : offset(index) - offset((indexes[at - 1] as number) + 1),
+  }));
 }
 
 // The height assumed for a box not laid out yet, such as in a page without layout.
@@ -120,6 +175,7 @@ export function useRowWindow({
   estimate,
   overscanPx = 400,
   layoutKey,
+  keyOf,
 }: RowWindowOptions): RowWindow {
   const scrollRef = useRef<HTMLDivElement>(null);
   const [heights] = useState(() => new RowHeights());
@@ -127,6 +183,17 @@ export function useRowWindow({
   const [view, setView] = useState({ top: 0, height: 0 });
   const [, setMeasured] = useState(0);
   const [settling] = useState(() => new Settling());
+  const [focus, setFocus] = useState<FocusedRow | null>(null);
+  let focused = focus;
+  if (focus && focus.source !== source) {
+    // The list changed under the focused row: it is found again, or let go when it left.
+    focused = followFocus(focus, source, count, keyOf);
+    setFocus(focused);
+  }
+  const list = useRef({ source, keyOf });
+  useLayoutEffect(() => {
+    list.current = { source, keyOf };
+  });
 
   useLayoutEffect(() => {
     const box = scrollRef.current;
@@ -141,8 +208,30 @@ export function useRowWindow({
     box.addEventListener('scroll', update, { passive: true });
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
     observer?.observe(box);
+    // The row that takes the focus stays drawn while it has it, however far the box scrolls.
+    const onFocusIn = (event: FocusEvent) => {
+      const row =
+        event.target instanceof Element ? event.target.closest<HTMLElement>('[data-window-row]') : null;
+      if (!row || !box.contains(row)) return setFocus(null);
+      const index = Number(row.dataset.windowRow);
+      const { source: current, keyOf: keyAt } = list.current;
+      setFocus((last) =>
+        last?.index === index && last.source === current
+          ? last
+          : { source: current, index, key: keyAt?.(index) },
+      );
+    };
+    // The focus leaving the window, as to another application, leaves it where it was.
+    const onFocusOut = () =>
+      queueMicrotask(() => {
+        if (!box.contains(document.activeElement)) setFocus(null);
+      });
+    box.addEventListener('focusin', onFocusIn);
+    box.addEventListener('focusout', onFocusOut);
     return () => {
       box.removeEventListener('scroll', update);
+      box.removeEventListener('focusin', onFocusIn);
+      box.removeEventListener('focusout', onFocusOut);
       observer?.disconnect();
     };
   }, []);
@@ -153,6 +242,9 @@ export function useRowWindow({
     Math.min(count, heights.indexAt(Math.max(0, view.top - overscanPx))),
     Math.min(count, heights.indexAt(view.top + viewHeight + overscanPx) + 1),
   );
+
+  const held = focused === null || (focused.index >= first && focused.index < end) ? null : focused.index;
+  const rows = rowsToDraw(first, end, held, (index) => heights.offset(index));
 
   // Measures the drawn rows whenever they change; new heights move the window, which
   // measures again until no height changes or the settling above holds the window still.
@@ -177,13 +269,16 @@ export function useRowWindow({
       heights.recompute();
       if (settling.measured({ first, end }, again)) setMeasured((version) => version + 1);
     }
-  }, [heights, settling, source, first, end, layoutKey]);
+  }, [heights, settling, source, first, end, held, layoutKey]);
 
+  const top = rows[0]?.index ?? first;
+  const bottom = rows.length > 0 ? (rows[rows.length - 1] as WindowRow).index + 1 : end;
   return {
     scrollRef,
     first,
     end,
-    before: heights.offset(first),
-    after: heights.offset(count) - heights.offset(end),
+    rows,
+    before: heights.offset(top),
+    after: heights.offset(count) - heights.offset(bottom),
   };
 }

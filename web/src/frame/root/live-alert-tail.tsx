@@ -49,10 +49,16 @@ export function LiveAlertTail() {
  */
 function TailRows({ rows }: { rows: readonly AlertItem[] }) {
   const now = useAgeClock();
-  const { scrollRef, first, end, before, after } = useRowWindow({
+  const {
+    scrollRef,
+    rows: drawn,
+    before,
+    after,
+  } = useRowWindow({
     source: rows,
     count: rows.length,
     estimate: ROW_ESTIMATE_PX,
+    keyOf: (index) => rows[index]?.id,
   });
   return (
     <div ref={scrollRef} data-testid="live-alert-tail-scroll" className="h-full overflow-auto">
@@ -67,39 +73,43 @@ function TailRows({ rows }: { rows: readonly AlertItem[] }) {
           className="divide-y divide-border-subtle"
           style={{ paddingTop: before, paddingBottom: after }}
         >
-          {rows.slice(first, end).map((alert, offset) => (
-            <li
-              key={alert.id}
-              data-testid="live-alert-row"
-              data-window-row={first + offset}
-              aria-posinset={first + offset + 1}
-              aria-setsize={rows.length}
-            >
-              {/* Every row leads to the same detail page, so none is fetched ahead: a burst
-                would otherwise ask for it once for each row it brings into view. */}
-              <Link
-                prefetch={false}
-                href={alertDetailHref(alert.id)}
-                className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
+          {drawn.map(({ index, gap }) => {
+            const alert = rows[index] as AlertItem;
+            return (
+              <li
+                key={alert.id}
+                data-testid="live-alert-row"
+                data-window-row={index}
+                aria-posinset={index + 1}
+                aria-setsize={rows.length}
+                style={gap > 0 ? { marginTop: gap } : undefined}
               >
-                <span
-                  className={cn(
-                    'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
-                    SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
-                  )}
+                {/* Every row leads to the same detail page, so none is fetched ahead: a burst
+                  would otherwise ask for it once for each row it brings into view. */}
+                <Link
+                  prefetch={false}
+                  href={alertDetailHref(alert.id)}
+                  className="flex items-center gap-3 px-3 py-1.5 hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none focus-visible:ring-inset"
                 >
-                  {alert.severity.toUpperCase()}
-                </span>
-                <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">
-                  {alert.summary}
-                </span>
-                <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
-                <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
-                  {alertAge(alert.timestamp, now)}
-                </span>
-              </Link>
-            </li>
-          ))}
+                  <span
+                    className={cn(
+                      'shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold uppercase',
+                      SEVERITY_PILL[alert.severity] ?? 'bg-surface-overlay text-text-secondary',
+                    )}
+                  >
+                    {alert.severity.toUpperCase()}
+                  </span>
+                  <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">
+                    {alert.summary}
+                  </span>
+                  <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
+                  <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
+                    {alertAge(alert.timestamp, now)}
+                  </span>
+                </Link>
+              </li>
+            );
+          })}
         </ul>
       )}
     </div>

@@ -71,24 +71,29 @@ const ROW_ESTIMATE_PX = 31;
 
 /** The timeline in its own scrolling box, drawing only the rows in or near the view. */
 function EventRows({ events }: { events: readonly TimelineEvent[] }) {
-  const { scrollRef, first, end, before, after } = useRowWindow({
+  const { scrollRef, rows, before, after } = useRowWindow({
     source: events,
     count: events.length,
     estimate: ROW_ESTIMATE_PX,
+    keyOf: (index) => events[index]?.id,
   });
   return (
     <div ref={scrollRef} data-testid="recent-events-scroll" className="h-full overflow-auto">
       <ul className="divide-y divide-border-subtle" style={{ paddingTop: before, paddingBottom: after }}>
-        {events.slice(first, end).map((event, offset) => (
-          <li
-            key={event.id}
-            data-window-row={first + offset}
-            aria-posinset={first + offset + 1}
-            aria-setsize={events.length}
-          >
-            <EventRow event={event} />
-          </li>
-        ))}
+        {rows.map(({ index, gap }) => {
+          const event = events[index] as TimelineEvent;
+          return (
+            <li
+              key={event.id}
+              data-window-row={index}
+              aria-posinset={index + 1}
+              aria-setsize={events.length}
+              style={gap > 0 ? { marginTop: gap } : undefined}
+            >
+              <EventRow event={event} />
+            </li>
+          );
+        })}
       </ul>
     </div>
   );

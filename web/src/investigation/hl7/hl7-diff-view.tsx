@@ -1,9 +1,9 @@
 'use client';
 
 import { WrapText } from 'lucide-react';
-import { useMemo } from 'react';
+import { Fragment, useMemo } from 'react';
 import { cn, PlainTextView, useRowWindow } from '@/design-system';
-import { diffHL7, type DiffStatus } from './hl7-diff-pairs';
+import { diffHL7, type DiffPair, type DiffStatus } from './hl7-diff-pairs';
 import { tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
 import { hl7TextRefusal } from './hl7-size';
 
@@ -141,7 +141,7 @@ export function HL7DiffView({ left, right, wordWrap, setWrap }: HL7DiffViewProps
     for (const pair of pairs) if (pair.status !== 'same') tally[pair.status] += 1;
     return tally;
   }, [pairs]);
-  const { scrollRef, first, end, before, after } = useRowWindow({
+  const { scrollRef, rows, before, after } = useRowWindow({
     source: pairs,
     count: pairs.length,
     estimate: PAIR_ROW_ESTIMATE,
@@ -206,21 +206,26 @@ export function HL7DiffView({ left, right, wordWrap, setWrap }: HL7DiffViewProps
         >
           <ColumnHeaders />
           {before > 0 && <div aria-hidden style={{ height: before }} />}
-          {pairs.slice(first, end).map((pair, offset) => (
-            <div
-              key={first + offset}
-              role="row"
-              data-window-row={first + offset}
-              aria-rowindex={first + offset + 2}
-              data-status={pair.status}
-              className="grid grid-cols-2"
-            >
-              <DiffCell line={pair.left} status={pair.status} side="baseline" wordWrap={wordWrap} />
-              <div className="min-w-0 border-l border-shell-border">
-                <DiffCell line={pair.right} status={pair.status} side="candidate" wordWrap={wordWrap} />
-              </div>
-            </div>
-          ))}
+          {rows.map(({ index, gap }) => {
+            const pair = pairs[index] as DiffPair;
+            return (
+              <Fragment key={index}>
+                {gap > 0 && <div aria-hidden style={{ height: gap }} />}
+                <div
+                  role="row"
+                  data-window-row={index}
+                  aria-rowindex={index + 2}
+                  data-status={pair.status}
+                  className="grid grid-cols-2"
+                >
+                  <DiffCell line={pair.left} status={pair.status} side="baseline" wordWrap={wordWrap} />
+                  <div className="min-w-0 border-l border-shell-border">
+                    <DiffCell line={pair.right} status={pair.status} side="candidate" wordWrap={wordWrap} />
+                  </div>
+                </div>
+              </Fragment>
+            );
+          })}
           {after > 0 && <div aria-hidden style={{ height: after }} />}
         </div>
       )}
