@@ -33,6 +33,7 @@ export * from './brand-mark';
 export * from './managed-by-org-chip';
 export * from './toast';
 export * from './error-state';
+export * from './stale-notice';
 export * from './error-boundary';
 export * from './use-density';
 
