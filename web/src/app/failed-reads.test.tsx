@@ -33,8 +33,16 @@ function envelope(body: unknown, status = 200): Response {
   return new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
 }
 
+// jsdom lays nothing out; the graph and the card grid only need the observer to exist.
+class NoResizeObserver {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+}
+
 beforeEach(() => {
   bridge.fault = null;
+  vi.stubGlobal('ResizeObserver', NoResizeObserver);
   vi.stubGlobal('fetch', async (input: RequestInfo | URL) => {
     const path = new URL(String(input)).pathname;
     if (bridge.fault && bridge.faulted.some((prefix) => path.startsWith(prefix))) {
@@ -60,7 +68,7 @@ afterEach(() => {
 
 const REASONS: Record<Fault, RegExp> = {
   '502': /The monitoring engine did not answer\./,
-  malformed: /The Bridge returned an unexpected response \(body is not JSON\)/,
+  malformed: /The Bridge returned an unexpected response \(.*body is not JSON\)/,
   refused: /can.t reach/i,
   schema: /payload does not match the expected shape/,
 };

@@ -1,6 +1,7 @@
 export { cn } from './lib/cn';
 export { FIELD_DISABLED, FIELD_FOCUS, FIELD_STATUS, type FieldStatus } from './lib/field-state';
 export { formatShortcutForPlatform, isApplePlatform } from './lib/shortcut';
+export { asSentence } from './lib/sentence';
 
 export * from './product-accent';
 export * from './button';
