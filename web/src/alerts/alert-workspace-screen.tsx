@@ -181,6 +181,8 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
             finding={finding}
             occurrence={currentOccurrence}
             evidence={evidence}
+            evidenceError={workspace.evidenceError}
+            onRetryEvidence={workspace.retryEvidence}
             isBusy={workspace.isBusy}
             revealError={workspace.revealError}
             selectedField={selectedField}

@@ -43,6 +43,8 @@ export interface AlertWorkspace {
   skippedActivity: number;
   currentOccurrence: AlertOccurrence | null;
   evidence: OccurrenceEvidence | null;
+  /** Why the current occurrence's evidence could not be read; null when it was, or when the Bridge kept none. */
+  evidenceError: string | null;
   isLoading: boolean;
   isBusy: boolean;
   /** The write that runs now ("acknowledge", "status", "assign", ...), or null. */
@@ -57,6 +59,23 @@ export interface AlertWorkspace {
   openPrompt: (kind: PromptKind) => void;
   closePrompt: (text: string | null) => void;
   reveal: () => void;
+  /** Reads the current occurrence's evidence again. */
+  retryEvidence: () => void;
+}
+
+const EVIDENCE_UNREAD = 'The evidence could not be read.';
+
+/**
+ * The evidence of an answer, or why it could not be read. Only the Bridge can say that
+ * nothing was kept: an answer without evidence, or its "not found".
+ */
+function evidenceOf(answer: BridgeEnvelope<OccurrenceEvidence>): {
+  evidence: OccurrenceEvidence | null;
+  error: string | null;
+} {
+  if (answer.success) return { evidence: answer.data ?? null, error: null };
+  if (answer.error?.code === 'NOT_FOUND') return { evidence: null, error: null };
+  return { evidence: null, error: answer.error?.message || EVIDENCE_UNREAD };
 }
 
 const FALLBACK: Record<string, string> = {
@@ -82,6 +101,7 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [skippedActivity, setSkippedActivity] = useState(0);
   const [currentId, setCurrentId] = useState<string | null>(null);
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
+  const [evidenceError, setEvidenceError] = useState<string | null>(null);
   const [isLoading, setIsLoading] = useState(true);
   const [busyAction, setBusyAction] = useState<string | null>(null);
   // Set at once on a press, before any render, so that a double click cannot send a
@@ -113,7 +133,9 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
         if (withEvidence) {
           const evidenceAnswer = await getAlertEvidence(occurrenceId);
           if (mine !== sequence.current) return;
-          setEvidence(evidenceAnswer.success && evidenceAnswer.data ? evidenceAnswer.data : null);
+          const read = evidenceOf(evidenceAnswer);
+          setEvidence(read.evidence);
+          setEvidenceError(read.error);
           setRevealError(null);
         }
       }
@@ -270,7 +292,19 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
 
   const chooseOccurrence = (id: string) => {
     setEvidence(null);
+    setEvidenceError(null);
     void load(id, true);
+  };
+
+  const retryEvidence = async () => {
+    const occurrenceId = currentRef.current;
+    if (occurrenceId === null) return;
+    setEvidenceError(null);
+    const read = evidenceOf(await getAlertEvidence(occurrenceId));
+    // A choice of another occurrence meanwhile reads its own evidence.
+    if (currentRef.current !== occurrenceId) return;
+    setEvidence(read.evidence);
+    setEvidenceError(read.error);
   };
 
   const currentOccurrence =
@@ -284,6 +318,7 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     skippedActivity,
     currentOccurrence,
     evidence,
+    evidenceError,
     isLoading,
     isBusy: busyAction !== null,
     busyAction,
@@ -297,5 +332,6 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     openPrompt: (kind) => setPrompt({ kind, text: '', error: null }),
     closePrompt: (text) => void closePrompt(text),
     reveal: () => void reveal(),
+    retryEvidence: () => void retryEvidence(),
   };
 }
