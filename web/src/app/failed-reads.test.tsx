@@ -78,7 +78,7 @@ const ADT = {
   name: 'ADT feed',
   status: 'healthy',
   transport: 'MLLP Listener',
-  metrics: { messageVolume24h: 120, errorRate: 1 },
+  metrics: { totalMessagesProcessed: 120, errorRate: 1 },
 };
 
 interface Screen {
