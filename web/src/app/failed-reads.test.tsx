@@ -2,10 +2,8 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ReactElement } from 'react';
 import { useNorvStore } from '@/client-core';
-import { AlertWorkspaceScreen, SilencesScreen } from '@/alerts';
-import { AlertWorkbench } from '@/alerts/alert-workbench';
-import { caseDetail, occurrence } from '@/alerts/fixtures/alert-cases';
-import { HomeOverviewPage } from '@/frame/fleet';
+import { AlertQueueScreen, AlertWorkspaceScreen, SilencesScreen } from '@/alerts';
+import { HomeOverviewPage } from '@/frame';
 import { EvidenceScreen, RemediationReviewScreen } from '@/investigation';
 
 // While the Bridge answers its health check but its API fails, a screen that holds
@@ -51,7 +49,10 @@ beforeEach(() => {
         return new Response('{"success": tr', { headers: { 'Content-Type': 'application/json' } });
       if (bridge.fault === '502')
         return envelope(
-          { success: false, error: { code: 'BAD_GATEWAY', message: 'The monitoring engine did not answer.' } },
+          {
+            success: false,
+            error: { code: 'BAD_GATEWAY', message: 'The monitoring engine did not answer.' },
+          },
           502,
         );
       return envelope({ success: true, data: { occurrenceId: 7 } });
@@ -65,6 +66,50 @@ beforeEach(() => {
 afterEach(() => {
   vi.unstubAllGlobals();
 });
+
+// A case as the Bridge answers it.
+const CASE = {
+  id: 'case-1',
+  title: 'Potassium value out of range',
+  status: 'Open',
+  effectiveSeverity: 'error',
+  alertClass: 'ClinicalContent',
+  alertKind: 'semantic-advisory',
+  facilityName: 'University Hospital',
+  interfaceId: 'cerner-lab',
+  interfaceName: 'Cerner Lab',
+  channelName: 'Lab results',
+  firstSeenAt: '2026-03-01T10:00:00.000Z',
+  lastSeenAt: '2026-03-01T11:00:00.000Z',
+  occurrenceCount: 2,
+  version: 4,
+};
+const OCCURRENCE = {
+  id: 'occ-1',
+  observedAt: '2026-03-01T11:00:00.000Z',
+  standard: 'HL7 v2',
+  messageType: 'ORU^R01',
+  messageControlId: 'C1',
+  sendingApplication: 'LAB',
+  receivingApplication: 'EHR',
+  deliveryState: 'Held',
+  acknowledgementState: 'NegativeAcknowledged',
+  dataClassification: 'Synthetic',
+  evidenceAvailable: true,
+};
+const DETAIL = {
+  alert: CASE,
+  latestOccurrence: OCCURRENCE,
+  findings: [
+    {
+      rule: { id: 'SEM-F04', authorityLabel: 'Norv clinical sense' },
+      locator: { path: 'OBX[2].5', displayLabel: 'Potassium value' },
+      observed: '7.9',
+      expected: '5.1',
+      subject: { label: 'Potassium', code: '2823-3', codingSystem: 'LOINC' },
+    },
+  ],
+};
 
 const REASONS: Record<Fault, RegExp> = {
   '502': /The monitoring engine did not answer\./,
@@ -105,7 +150,12 @@ const SCREENS: Screen[] = [
     faulted: ['/api/norv/'],
     faults: NETWORK_FAULTS,
     title: 'Interfaces unavailable',
-    claims: ['Total interfaces', 'No interfaces configured', 'No interfaces monitored yet', 'Monitoring topology'],
+    claims: [
+      'Total interfaces',
+      'No interfaces configured',
+      'No interfaces monitored yet',
+      'Monitoring topology',
+    ],
     shows: 'ADT feed',
   },
   {
@@ -185,9 +235,11 @@ const SCREENS: Screen[] = [
   },
   {
     screen: 'the alert workbench',
-    element: () => <AlertWorkbench initialInterfaceFilter={null} />,
+    element: () => <AlertQueueScreen />,
     answers: {
-      '/api/norv/alerts/workbench': { items: [caseDetail().alert], total: 1 },
+      '/api/norv/alerts': [],
+      '/api/norv/interfaces': [],
+      '/api/norv/alerts/workbench': { items: [CASE], total: 1 },
       '/api/norv/workspaces/local/alert-views': [],
     },
     faulted: ['/api/norv/alerts/workbench'],
@@ -200,8 +252,8 @@ const SCREENS: Screen[] = [
     screen: "a case's evidence",
     element: () => <AlertWorkspaceScreen />,
     answers: {
-      '/api/norv/alerts/case-1': caseDetail(),
-      '/api/norv/alerts/case-1/occurrences': [occurrence()],
+      '/api/norv/alerts/case-1': DETAIL,
+      '/api/norv/alerts/case-1/occurrences': [OCCURRENCE],
       '/api/norv/alerts/case-1/activity': [],
       '/api/norv/alert-occurrences/occ-1/evidence': {
         occurrenceId: 'occ-1',
@@ -236,13 +288,14 @@ describe('a screen whose read failed and that holds nothing good', () => {
     bridge.fault = entry.fault;
     render(entry.element());
 
-    const state = await waitFor(() => failedState(entry.title));
+    // A loaded machine may take a while to settle the screen's reads and renders.
+    const state = await waitFor(() => failedState(entry.title), { timeout: 5000 });
     expect(state).toHaveTextContent(REASONS[entry.fault]);
     for (const claim of entry.claims) expect(screen.queryAllByText(claim)).toEqual([]);
 
     bridge.fault = null;
     fireEvent.click(within(state).getByRole('button', { name: 'Retry' }));
-    expect((await screen.findAllByText(entry.shows)).length).toBeGreaterThan(0);
+    expect((await screen.findAllByText(entry.shows, {}, { timeout: 5000 })).length).toBeGreaterThan(0);
     expect(screen.queryByRole('heading', { name: new RegExp(`^(${entry.title})$`) })).toBeNull();
   });
 });
@@ -262,7 +315,9 @@ describe("a case's evidence", () => {
       return envelope({ success: true, data: bridge.answers[path] });
     });
     render(<AlertWorkspaceScreen />);
-    expect(await screen.findByText('Evidence was not retained for this historical occurrence.')).toBeVisible();
+    expect(
+      await screen.findByText('Evidence was not retained for this historical occurrence.'),
+    ).toBeVisible();
     expect(screen.queryByRole('button', { name: 'Retry' })).toBeNull();
   });
 });

@@ -2,10 +2,9 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ReactElement } from 'react';
 import { useNorvStore } from '@/client-core';
-import { AlertQueueScreen, FEED_REFRESH_MS } from '@/alerts/alert-queue-screen';
-import { caseDetail } from '@/alerts/fixtures/alert-cases';
+import { AlertQueueScreen, FEED_REFRESH_MS } from '@/alerts';
 import { formatReadTime } from '@/design-system';
-import { HomeOverviewPage, OVERVIEW_REFRESH_MS } from '@/frame/fleet';
+import { HomeOverviewPage, OVERVIEW_REFRESH_MS } from '@/frame';
 
 // A screen that refreshes itself keeps its last good figures when a refresh fails, and
 // says so: that the refresh failed, since when the figures are old, why, and Retry.
@@ -26,14 +25,43 @@ function envelope(body: unknown, status = 200): Response {
   return new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
 }
 
+// A case as the Bridge answers it.
+const CASE = {
+  id: 'case-1',
+  title: 'Potassium value out of range',
+  status: 'Open',
+  effectiveSeverity: 'error',
+  alertClass: 'ClinicalContent',
+  alertKind: 'semantic-advisory',
+  facilityName: 'University Hospital',
+  interfaceId: 'cerner-lab',
+  interfaceName: 'Cerner Lab',
+  channelName: 'Lab results',
+  firstSeenAt: '2026-03-01T10:00:00.000Z',
+  lastSeenAt: '2026-03-01T11:00:00.000Z',
+  occurrenceCount: 2,
+  version: 4,
+};
+
 const ANSWERS: Record<string, unknown> = {
   '/api/norv/interfaces': [
-    { id: 'adt', name: 'ADT feed', status: 'healthy', metrics: { totalMessagesProcessed: 1200, errorRate: 1 } },
+    {
+      id: 'adt',
+      name: 'ADT feed',
+      status: 'healthy',
+      metrics: { totalMessagesProcessed: 1200, errorRate: 1 },
+    },
   ],
   '/api/norv/alerts': [
-    { id: 'a-1', severity: 'Warning', timestamp: '2026-03-01T10:00:00Z', interfaceId: 'adt', summary: 'Late ACK' },
+    {
+      id: 'a-1',
+      severity: 'Warning',
+      timestamp: '2026-03-01T10:00:00Z',
+      interfaceId: 'adt',
+      summary: 'Late ACK',
+    },
   ],
-  '/api/norv/alerts/workbench': { items: [caseDetail().alert], total: 1 },
+  '/api/norv/alerts/workbench': { items: [CASE], total: 1 },
   '/api/norv/workspaces/local/alert-views': [],
 };
 
@@ -134,7 +162,9 @@ describe('a failed refresh after a good read', () => {
     await settle();
     const shown = notice();
     expect(shown).not.toBeNull();
-    expect(shown).toHaveTextContent(`Refresh failed — showing ${entry.subject} from ${formatReadTime(readAt)}`);
+    expect(shown).toHaveTextContent(
+      `Refresh failed — showing ${entry.subject} from ${formatReadTime(readAt)}`,
+    );
     expect(shown).toHaveTextContent(REASONS[entry.fault]);
     entry.kept();
 

@@ -55,6 +55,7 @@ export function RemediationReviewScreen() {
   }, []);
 
   useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- reads the Bridge, an outside system
     load();
     return () => {
       run.current += 1;
@@ -72,10 +73,9 @@ export function RemediationReviewScreen() {
   const playbookFailure = playbooks.length === 0 ? failureOf(playbookRead) : null;
   const isPlaybooksKnown = playbooks.length > 0 || playbookRead.status === 'read';
 
-  const blocking = [
-    isAuditKnown ? null : auditFailure,
-    isPendingKnown ? null : reviewFailure,
-  ].filter((reason): reason is string => reason !== null);
+  const blocking = [isAuditKnown ? null : auditFailure, isPendingKnown ? null : reviewFailure].filter(
+    (reason): reason is string => reason !== null,
+  );
   const stale = [isAuditKnown ? auditFailure : null, isPendingKnown ? reviewFailure : null].filter(
     (reason): reason is string => reason !== null,
   );
