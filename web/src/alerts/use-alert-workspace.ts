@@ -46,6 +46,10 @@ export interface AlertWorkspace {
   /** Why the current occurrence's evidence could not be read; null when it was, or when the Bridge kept none. */
   evidenceError: string | null;
   isLoading: boolean;
+  /** Why the case could not be read, when the Bridge did not say it has no such case. */
+  caseError: string | null;
+  /** Reads the case again from the start. */
+  reload: () => void;
   isBusy: boolean;
   /** The write that runs now ("acknowledge", "status", "assign", ...), or null. */
   busyAction: string | null;
@@ -103,6 +107,7 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
   const [evidenceError, setEvidenceError] = useState<string | null>(null);
   const [isLoading, setIsLoading] = useState(true);
+  const [caseError, setCaseError] = useState<string | null>(null);
   const [busyAction, setBusyAction] = useState<string | null>(null);
   // Set at once on a press, before any render, so that a double click cannot send a
   // second write with the same version.
@@ -124,6 +129,13 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
         getAlertActivity(caseId),
       ]);
       if (mine !== sequence.current) return;
+      // Only the Bridge's "not found" means there is no such case; any other failure
+      // leaves the case unknown.
+      setCaseError(
+        caseAnswer.success || caseAnswer.error?.code === 'NOT_FOUND'
+          ? null
+          : caseAnswer.error?.message || 'The Alert could not be read.',
+      );
       if (caseAnswer.success && caseAnswer.data) {
         const read = caseAnswer.data;
         const occurrenceId = chosen ?? read.latestOccurrence.id;
@@ -320,6 +332,11 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     evidence,
     evidenceError,
     isLoading,
+    caseError,
+    reload: () => {
+      setIsLoading(true);
+      void load(currentRef.current, true);
+    },
     isBusy: busyAction !== null,
     busyAction,
     actionError,

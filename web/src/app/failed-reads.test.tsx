@@ -249,6 +249,20 @@ const SCREENS: Screen[] = [
     shows: 'Potassium value out of range',
   },
   {
+    screen: 'an alert case',
+    element: () => <AlertWorkspaceScreen />,
+    answers: {
+      '/api/norv/alerts/case-1': DETAIL,
+      '/api/norv/alerts/case-1/occurrences': [OCCURRENCE],
+      '/api/norv/alerts/case-1/activity': [],
+    },
+    faulted: ['/api/norv/alerts/case-1'],
+    faults: [...NETWORK_FAULTS, 'schema'],
+    title: 'Alert unavailable',
+    claims: ['Alert not found'],
+    shows: 'Potassium value out of range',
+  },
+  {
     screen: "a case's evidence",
     element: () => <AlertWorkspaceScreen />,
     answers: {
