@@ -21,6 +21,10 @@ const SLICE_MS = 8;
 
 export type FeedOutcome = 'applied' | 'unchanged' | 'failed' | 'superseded' | 'timed-out';
 
+const UNREACHABLE = "Can't reach the Bridge.";
+const UNREADABLE = 'The Bridge returned an unexpected response.';
+const TOO_SLOW = 'The Bridge did not answer in time.';
+
 function yieldToPage(): Promise<void> {
   // A message posted to oneself runs after pending input and paint, without the
   // minimum delay that nested timers get.
@@ -60,6 +64,10 @@ export class AlertFeed {
   private reader: AlertFeedReader | null | undefined;
   /** The worker's list last put into the store. */
   private appliedVersion = -1;
+  /** When a refresh last read the feed; null before the first good read. */
+  lastReadAt: number | null = null;
+  /** Why the latest finished refresh failed; null when it read the feed. */
+  lastFailure: string | null = null;
 
   constructor(private readonly timeLimitMs = FEED_TIME_LIMIT_MS) {}
 
@@ -85,6 +93,8 @@ export class AlertFeed {
     this.lastNames = '';
     this.lastApplied = null;
     this.cache = new Map();
+    this.lastReadAt = null;
+    this.lastFailure = null;
   }
 
   async refresh(): Promise<FeedOutcome> {
@@ -94,7 +104,14 @@ export class AlertFeed {
     this.inFlight = controller;
     const timer = setTimeout(() => controller.abort(), this.timeLimitMs);
     try {
-      return await this.run(mine, controller.signal);
+      const outcome = await this.run(mine, controller.signal);
+      if (outcome === 'applied' || outcome === 'unchanged') {
+        this.lastReadAt = Date.now();
+        this.lastFailure = null;
+      } else if (outcome === 'timed-out') {
+        this.lastFailure = TOO_SLOW;
+      }
+      return outcome;
     } finally {
       clearTimeout(timer);
       if (this.inFlight === controller) this.inFlight = null;
@@ -119,7 +136,7 @@ export class AlertFeed {
       if (mine !== this.sequence) return 'superseded';
       // A worker that stopped working leaves this refresh, and the later ones, to the page.
       if (read.kind === 'unavailable') return this.run(mine, signal);
-      if (read.kind === 'failed') return 'failed';
+      if (read.kind === 'failed') return this.failed('The alert feed could not be read.');
       const isApplied =
         read.version === this.appliedVersion && useNorvStore.getState().alerts === this.lastApplied;
       if (read.kind === 'unchanged' && isApplied) return 'unchanged';
@@ -139,17 +156,23 @@ export class AlertFeed {
       this.lastNames = names;
       this.lastText = null;
     }
-    if (text === null) return 'failed';
+    if (text === null) return this.failed(UNREACHABLE);
 
     // The same answer as last time, into a store nobody else has changed: nothing to do.
     if (text === this.lastText && useNorvStore.getState().alerts === this.lastApplied) return 'unchanged';
     const records = await this.parse(text, mine);
     if (records === 'superseded') return records;
     if (records === null) return 'failed';
+
     const items = await this.merge(records, listed, mine);
     if (items === null) return 'superseded';
     this.lastText = text;
     return this.apply(items);
+  }
+
+  private failed(reason: string): FeedOutcome {
+    this.lastFailure = reason;
+    return 'failed';
   }
 
   /** Stores a non-empty interface list and answers it; a failed or empty one keeps the previous list. */
@@ -187,12 +210,16 @@ export class AlertFeed {
     try {
       body = JSON.parse(text);
     } catch {
+      this.lastFailure = UNREADABLE;
       return null;
     }
     await yieldToPage();
     if (mine !== this.sequence) return 'superseded';
     const envelope = toApiResponse(body);
-    if (!envelope.success || !Array.isArray(envelope.data)) return null;
+    if (!envelope.success || !Array.isArray(envelope.data)) {
+      this.lastFailure = envelope.error?.message || UNREADABLE;
+      return null;
+    }
     return envelope.data as unknown[];
   }
 

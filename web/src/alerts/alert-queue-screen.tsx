@@ -1,10 +1,10 @@
 'use client';
 
 import { useSearchParams } from 'next/navigation';
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { onSessionEnd } from '@/client-core';
-import { Skeleton } from '@/design-system';
-import { AlertFeed } from './alert-feed';
+import { Skeleton, StaleNotice } from '@/design-system';
+import { AlertFeed, type FeedOutcome } from './alert-feed';
 import { AlertWorkbench } from './alert-workbench';
 import type { InterfaceFilter } from './use-workbench-query';
 
@@ -35,6 +35,8 @@ function QueuePlaceholder() {
 export function AlertQueueScreen() {
   const params = useSearchParams();
   const [hasRefreshed, setHasRefreshed] = useState(false);
+  // A failed refresh after a good read: the feed keeps the alerts it read then.
+  const [stale, setStale] = useState<{ since: number; reason: string } | null>(null);
   const interfaceId = params.get('interfaceId');
   const interfaceIdPrefix = params.get('interfaceIdPrefix');
   const [interfaceFilter] = useState<InterfaceFilter | null>(() =>
@@ -45,12 +47,27 @@ export function AlertQueueScreen() {
         : null,
   );
 
+  const follow = useCallback((outcome: FeedOutcome) => {
+    if (outcome === 'applied' || outcome === 'unchanged') setStale(null);
+    else if (outcome === 'failed' || outcome === 'timed-out') {
+      const since = alertFeed.lastReadAt;
+      setStale(since === null ? null : { since, reason: alertFeed.lastFailure ?? 'The refresh failed.' });
+    }
+  }, []);
+  const refreshRef = useRef<() => Promise<void>>(async () => {});
+
   useEffect(() => {
     let isMounted = true;
     const refresh = () =>
-      alertFeed.refresh().finally(() => {
-        if (isMounted) setHasRefreshed(true);
-      });
+      alertFeed
+        .refresh()
+        .then((outcome) => {
+          if (isMounted) follow(outcome);
+        })
+        .finally(() => {
+          if (isMounted) setHasRefreshed(true);
+        });
+    refreshRef.current = refresh;
     void refresh();
     // One refresh at a time: a tick that finds the last one still running (within its
     // time limit) lets it finish instead of piling a second call on the Bridge.
@@ -62,8 +79,21 @@ export function AlertQueueScreen() {
       window.clearInterval(timer);
       alertFeed.stop();
     };
-  }, []);
+  }, [follow]);
 
   if (!hasRefreshed) return <QueuePlaceholder />;
-  return <AlertWorkbench initialInterfaceFilter={interfaceFilter} />;
+  return (
+    <>
+      {stale && (
+        <StaleNotice
+          className="mx-6 mt-4"
+          since={stale.since}
+          reason={stale.reason}
+          subject="alerts"
+          onRetry={() => void refreshRef.current()}
+        />
+      )}
+      <AlertWorkbench initialInterfaceFilter={interfaceFilter} />
+    </>
+  );
 }

@@ -254,12 +254,17 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   };
 
   const isAllSelected = cases.length > 0 && selectedIds.length === cases.length;
+  // While the queue shows its failure, the cases held belong to no answer for this view
+  // (or there are none): the counts are unknown, not zero.
+  const isKnown = query.loadError === null && query.hasAnswered;
   const countText =
     selectedIds.length > 0
       ? `${selectedIds.length} selected`
-      : appliedSearch
-        ? `${total} matching Alert${total === 1 ? '' : 's'}`
-        : `${total} active Alerts`;
+      : !isKnown
+        ? ''
+        : appliedSearch
+          ? `${total} matching Alert${total === 1 ? '' : 's'}`
+          : `${total} active Alerts`;
 
   return (
     <div data-testid="alert-workbench" className="flex flex-col gap-4 pb-8">
@@ -267,6 +272,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
         cases={cases}
         total={total}
         rangeLabel={timeRangeLabel(timeRange)}
+        isKnown={isKnown}
         actions={
           selectedIds.length > 0 && (
             // Disabled until a refused bulk has read the list again, so the next press is fresh.

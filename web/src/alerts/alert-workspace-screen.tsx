@@ -3,7 +3,7 @@
 import { useRouter, useSearchParams } from 'next/navigation';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { skippedRecordsNote, useSelectionStore, useSha256Hex } from '@/client-core';
-import { cn, EmptyState, PropertyGrid } from '@/design-system';
+import { asSentence, cn, EmptyState, ErrorState, PropertyGrid } from '@/design-system';
 import {
   ALERTS_PANE_KEY,
   syntheticContext,
@@ -96,6 +96,16 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
   if (workspace.isLoading) {
     return <p className="px-6 py-8 text-desktop-sm text-text-secondary">Loading Alert…</p>;
   }
+  if (!detail && workspace.caseError) {
+    return (
+      <ErrorState
+        title="Alert unavailable"
+        description={`${asSentence(workspace.caseError)} Check that the Bridge is running, then retry.`}
+        retryLabel="Retry"
+        onRetry={workspace.reload}
+      />
+    );
+  }
   if (!detail) return <NotFound onBack={() => router.push('/alerts')} />;
 
   const { alert } = detail;
@@ -181,6 +191,8 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
             finding={finding}
             occurrence={currentOccurrence}
             evidence={evidence}
+            evidenceError={workspace.evidenceError}
+            onRetryEvidence={workspace.retryEvidence}
             isBusy={workspace.isBusy}
             revealError={workspace.revealError}
             selectedField={selectedField}

@@ -1,7 +1,7 @@
 'use client';
 
 import { useMemo, useState } from 'react';
-import { Badge, Button, EvidenceViewerShell } from '@/design-system';
+import { Badge, Button, ErrorState, EvidenceViewerShell } from '@/design-system';
 import type { AlertFinding, AlertOccurrence, OccurrenceEvidence } from './alert-case-records';
 import type { SelectedField } from './assistant-context';
 import { Hl7RawView } from './hl7-raw-view';
@@ -47,6 +47,9 @@ export interface EvidenceTabProps {
   finding: AlertFinding | undefined;
   occurrence: AlertOccurrence | null;
   evidence: OccurrenceEvidence | null;
+  /** Why the evidence could not be read, or null. */
+  evidenceError?: string | null;
+  onRetryEvidence?: () => void;
   isBusy: boolean;
   revealError: string | null;
   selectedField: SelectedField | null;
@@ -145,7 +148,14 @@ export function EvidenceTab(props: EvidenceTabProps) {
           )
         }
       >
-        {!evidence ? (
+        {!evidence && props.evidenceError ? (
+          <ErrorState
+            title="Evidence unavailable"
+            description={props.evidenceError}
+            retryLabel="Retry"
+            onRetry={props.onRetryEvidence}
+          />
+        ) : !evidence ? (
           <p className="p-3 text-desktop-sm text-text-secondary">{NOT_RETAINED}</p>
         ) : view === 'decoded' ? (
           <DecodedView content={content} locatorPath={locatorPath} isWrapped={isWrapped} />

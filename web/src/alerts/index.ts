@@ -1,4 +1,4 @@
 export { AlertDetailRoute } from './alert-detail-route';
-export { AlertQueueScreen } from './alert-queue-screen';
+export { AlertQueueScreen, FEED_REFRESH_MS } from './alert-queue-screen';
 export { SilencesScreen } from './silences-screen';
 export { AlertWorkspaceScreen } from './alert-workspace-screen';

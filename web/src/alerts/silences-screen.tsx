@@ -2,17 +2,18 @@
 
 import { useCallback, useEffect, useState } from 'react';
 import { createSilence, deleteSilence, getSilences, type Silence } from '@/client-core';
-import { Badge, Button, Input, Skeleton } from '@/design-system';
+import { asSentence, Badge, Button, ErrorState, Input, Skeleton } from '@/design-system';
 import { toLocalDateTimeInput } from './alert-catalog';
 import { windowProblem } from './silence-windows';
 
-const UNREACHABLE = 'The silence windows could not be read from the Bridge.';
+const LOAD_FAILED = 'Could not load silence windows.';
 
 /** The "/silences" route: planned windows in which the Bridge does not alert. */
 export function SilencesScreen() {
   const [windows, setWindows] = useState<Silence[]>([]);
   const [isLoading, setIsLoading] = useState(true);
-  const [isUnreachable, setIsUnreachable] = useState(false);
+  // Why the last read of the list failed; null once a read succeeds.
+  const [loadError, setLoadError] = useState<string | null>(null);
   const [isCreating, setIsCreating] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [name, setName] = useState('');
@@ -27,11 +28,10 @@ export function SilencesScreen() {
     if (answer.success && answer.data) {
       setWindows(answer.data);
       setError(null);
-      setIsUnreachable(false);
-    } else if (answer.error?.code === 'NETWORK_ERROR') {
-      setIsUnreachable(true);
+      setLoadError(null);
     } else {
-      setError(answer.error?.message || 'Could not load silence windows.');
+      // An unread list is never "no windows": a window may be silencing alerts right now.
+      setLoadError(answer.error?.message || LOAD_FAILED);
     }
     setIsLoading(false);
   }, []);
@@ -120,9 +120,9 @@ export function SilencesScreen() {
           {problem && <p className="text-desktop-xs text-status-warning">{problem}</p>}
         </div>
       </form>
-      {error && (
+      {(error || (loadError && windows.length > 0)) && (
         <p role="alert" className="text-desktop-sm text-status-error">
-          {error}
+          {error ?? loadError}
         </p>
       )}
       {isLoading && windows.length === 0 ? (
@@ -130,10 +130,14 @@ export function SilencesScreen() {
           <Skeleton height={52} className="animate-pulse" />
           <Skeleton height={52} className="animate-pulse" />
         </div>
-      ) : isUnreachable && windows.length === 0 ? (
-        <p role="status" className="text-desktop-sm text-text-secondary">
-          {UNREACHABLE}
-        </p>
+      ) : loadError && windows.length === 0 ? (
+        <ErrorState
+          title="Silence windows unavailable"
+          description={`${asSentence(loadError)} Check that the Bridge is running, then retry.`}
+          retryLabel="Retry"
+          onRetry={() => void load()}
+          className="rounded-surface border border-status-error/40"
+        />
       ) : windows.length === 0 ? (
         <p className="text-desktop-sm text-text-secondary">
           No silence windows. Alerting is active for every interface.

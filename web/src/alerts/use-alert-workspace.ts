@@ -43,7 +43,13 @@ export interface AlertWorkspace {
   skippedActivity: number;
   currentOccurrence: AlertOccurrence | null;
   evidence: OccurrenceEvidence | null;
+  /** Why the current occurrence's evidence could not be read; null when it was, or when the Bridge kept none. */
+  evidenceError: string | null;
   isLoading: boolean;
+  /** Why the case could not be read, when the Bridge did not say it has no such case. */
+  caseError: string | null;
+  /** Reads the case again from the start. */
+  reload: () => void;
   isBusy: boolean;
   /** The write that runs now ("acknowledge", "status", "assign", ...), or null. */
   busyAction: string | null;
@@ -57,6 +63,23 @@ export interface AlertWorkspace {
   openPrompt: (kind: PromptKind) => void;
   closePrompt: (text: string | null) => void;
   reveal: () => void;
+  /** Reads the current occurrence's evidence again. */
+  retryEvidence: () => void;
+}
+
+const EVIDENCE_UNREAD = 'The evidence could not be read.';
+
+/**
+ * The evidence of an answer, or why it could not be read. Only the Bridge can say that
+ * nothing was kept: an answer without evidence, or its "not found".
+ */
+function evidenceOf(answer: BridgeEnvelope<OccurrenceEvidence>): {
+  evidence: OccurrenceEvidence | null;
+  error: string | null;
+} {
+  if (answer.success) return { evidence: answer.data ?? null, error: null };
+  if (answer.error?.code === 'NOT_FOUND') return { evidence: null, error: null };
+  return { evidence: null, error: answer.error?.message || EVIDENCE_UNREAD };
 }
 
 const FALLBACK: Record<string, string> = {
@@ -82,7 +105,9 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [skippedActivity, setSkippedActivity] = useState(0);
   const [currentId, setCurrentId] = useState<string | null>(null);
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
+  const [evidenceError, setEvidenceError] = useState<string | null>(null);
   const [isLoading, setIsLoading] = useState(true);
+  const [caseError, setCaseError] = useState<string | null>(null);
   const [busyAction, setBusyAction] = useState<string | null>(null);
   // Set at once on a press, before any render, so that a double click cannot send a
   // second write with the same version.
@@ -104,6 +129,13 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
         getAlertActivity(caseId),
       ]);
       if (mine !== sequence.current) return;
+      // Only the Bridge's "not found" means there is no such case; any other failure
+      // leaves the case unknown.
+      setCaseError(
+        caseAnswer.success || caseAnswer.error?.code === 'NOT_FOUND'
+          ? null
+          : caseAnswer.error?.message || 'The Alert could not be read.',
+      );
       if (caseAnswer.success && caseAnswer.data) {
         const read = caseAnswer.data;
         const occurrenceId = chosen ?? read.latestOccurrence.id;
@@ -113,7 +145,9 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
         if (withEvidence) {
           const evidenceAnswer = await getAlertEvidence(occurrenceId);
           if (mine !== sequence.current) return;
-          setEvidence(evidenceAnswer.success && evidenceAnswer.data ? evidenceAnswer.data : null);
+          const read = evidenceOf(evidenceAnswer);
+          setEvidence(read.evidence);
+          setEvidenceError(read.error);
           setRevealError(null);
         }
       }
@@ -270,7 +304,19 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
 
   const chooseOccurrence = (id: string) => {
     setEvidence(null);
+    setEvidenceError(null);
     void load(id, true);
+  };
+
+  const retryEvidence = async () => {
+    const occurrenceId = currentRef.current;
+    if (occurrenceId === null) return;
+    setEvidenceError(null);
+    const read = evidenceOf(await getAlertEvidence(occurrenceId));
+    // A choice of another occurrence meanwhile reads its own evidence.
+    if (currentRef.current !== occurrenceId) return;
+    setEvidence(read.evidence);
+    setEvidenceError(read.error);
   };
 
   const currentOccurrence =
@@ -284,7 +330,13 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     skippedActivity,
     currentOccurrence,
     evidence,
+    evidenceError,
     isLoading,
+    caseError,
+    reload: () => {
+      setIsLoading(true);
+      void load(currentRef.current, true);
+    },
     isBusy: busyAction !== null,
     busyAction,
     actionError,
@@ -297,5 +349,6 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     openPrompt: (kind) => setPrompt({ kind, text: '', error: null }),
     closePrompt: (text) => void closePrompt(text),
     reveal: () => void reveal(),
+    retryEvidence: () => void retryEvidence(),
   };
 }

@@ -31,6 +31,8 @@ export interface WorkbenchQuery {
   /** How many cases of the last answer could not be read and are left out. */
   skipped: number;
   isLoading: boolean;
+  /** Whether any query has been answered yet. */
+  hasAnswered: boolean;
   loadError: string | null;
   rangeError: string | null;
   /** Runs the query again with the current inputs. */
@@ -52,6 +54,7 @@ export function useWorkbenchQuery(
   const [skipped, setSkipped] = useState(0);
   const [isQuerying, setIsQuerying] = useState(true);
   const [loadError, setLoadError] = useState<string | null>(null);
+  const [hasAnswered, setHasAnswered] = useState(false);
   const [reloads, setReloads] = useState(0);
   const sequence = useRef(0);
   const onListedRef = useRef(onListed);
@@ -99,6 +102,7 @@ export function useWorkbenchQuery(
           setTotal(answer.data.total);
           setSkipped(answer.data.skipped);
           setLoadError(null);
+          setHasAnswered(true);
           onListedRef.current(answer.data.items);
         } else {
           setLoadError(answer.error?.message || LOAD_FAILED);
@@ -135,6 +139,7 @@ export function useWorkbenchQuery(
     total,
     skipped,
     isLoading: isQuerying && rangeError === null,
+    hasAnswered,
     loadError,
     rangeError,
     reload,

@@ -1,6 +1,7 @@
 export { cn } from './lib/cn';
 export { FIELD_DISABLED, FIELD_FOCUS, FIELD_STATUS, type FieldStatus } from './lib/field-state';
 export { formatShortcutForPlatform, isApplePlatform } from './lib/shortcut';
+export { asSentence } from './lib/sentence';
 
 export * from './product-accent';
 export * from './button';
@@ -33,6 +34,7 @@ export * from './brand-mark';
 export * from './managed-by-org-chip';
 export * from './toast';
 export * from './error-state';
+export * from './stale-notice';
 export * from './error-boundary';
 export * from './use-density';
 

@@ -44,7 +44,8 @@ export { DeviationsScreen, RemediationHistoryScreen } from './deviations/deviati
 export { DeviationAnalysisPanel, type DeviationGuidance } from './deviations/deviation-panel';
 export { ReviewQueueScreen } from './remediation/review-queue';
 export { CircuitBreakersScreen } from './remediation/circuit-breakers';
-export { PlaybookEditorScreen, RemediationReviewScreen } from './remediation/playbooks';
+export { PlaybookEditorScreen } from './remediation/playbooks';
+export { RemediationReviewScreen } from './remediation/remediation-review';
 export { EvidenceScreen } from './evidence/evidence-screen';
 export {
   VendorCommsScreen,

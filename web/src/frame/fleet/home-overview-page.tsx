@@ -14,12 +14,15 @@ import {
 } from '@/client-core';
 import {
   ActionBar,
+  asSentence,
   Button,
+  ErrorState,
   HelpTip,
   Input,
   KpiStrip,
   ModuleHero,
   SkeletonCard,
+  StaleNotice,
   ToolEmptyState,
   ToolScreen,
   ToolSection,
@@ -47,6 +50,9 @@ export const OVERVIEW_PANE_KEY = '/norv/overview';
 const REGISTRY_UNREACHABLE = 'Could not reach the Norv interface registry.';
 const ERROR_RATE_HELP =
   "Validation errors as a share of the messages Norv processed — structural findings on messages it could read, weighted by each interface's volume. Transport and delivery failures are not counted here; a source Norv cannot read at all shows on the Sources page as consecutive failures.";
+
+// When the interface list was last read, kept across visits like the list itself.
+let lastReadAt: number | null = null;
 
 const selectInterfaces = (state: ReturnType<typeof useNorvStore.getState>) => state.interfaces;
 
@@ -140,6 +146,7 @@ export function HomeOverviewPage() {
       if (ticket !== loadSequence.current) return;
       if (answer.success && answer.data) {
         setInterfaces(answer.data);
+        lastReadAt = Date.now();
         setLoadError(null);
       } else {
         setLoadError(answer.error?.message || REGISTRY_UNREACHABLE);
@@ -192,6 +199,10 @@ export function HomeOverviewPage() {
 
   const reload = () => void load();
 
+  // A failed read with no list held: nothing on this page would be true, so the failure
+  // takes the place of the tiles, the graph and the cards.
+  const hasFailedEmpty = interfaces.length === 0 && loadError !== null;
+
   let body;
   if (filtered.length > 0) {
     body = (
@@ -200,15 +211,6 @@ export function HomeOverviewPage() {
         renderItem={(item) => (
           <InterfaceHealthCard key={item.id} item={item} onClick={() => router.push('/alerts')} />
         )}
-      />
-    );
-  } else if (interfaces.length === 0 && loadError) {
-    body = (
-      <ToolEmptyState
-        title="Interfaces unavailable"
-        description={`${loadError} Check that the Bridge is running, then retry.`}
-        actionLabel="Retry"
-        onAction={reload}
       />
     );
   } else if (interfaces.length === 0) {
@@ -265,7 +267,10 @@ export function HomeOverviewPage() {
         description="Interface health, observed traffic, content findings, and failure radius in one operator view."
         status={
           <span className="inline-flex items-center gap-2">
-            <span aria-hidden className="h-2 w-2 rounded-full bg-accent-mint" />
+            <span
+              aria-hidden
+              className={`h-2 w-2 rounded-full ${loadError ? 'bg-status-warning' : 'bg-accent-mint'}`}
+            />
             {summary.evidenceMode ? 'Persisted monitoring evidence' : 'Auto-refresh every 30 seconds'}
           </span>
         }
@@ -304,8 +309,22 @@ export function HomeOverviewPage() {
               ))}
             </div>
           </div>
+        ) : hasFailedEmpty ? (
+          <>
+            <ErrorState
+              title="Interfaces unavailable"
+              description={`${asSentence(loadError)} Check that the Bridge is running, then retry.`}
+              retryLabel="Retry"
+              onRetry={reload}
+              className="rounded-surface border border-status-error/40"
+            />
+            <WorkflowDebtCard />
+          </>
         ) : (
           <>
+            {loadError && (
+              <StaleNotice since={lastReadAt} reason={loadError} subject="figures" onRetry={reload} />
+            )}
             <KpiStrip tiles={tiles} columns={5} variant="rail" />
             <WorkflowDebtCard />
             <MonitoringTopology interfaces={interfaces} />

@@ -18,6 +18,7 @@ import {
   Badge,
   Button,
   DataTable,
+  ErrorState,
   Input,
   KpiStrip,
   ModuleHero,
@@ -205,9 +206,13 @@ export function EvidenceScreen() {
     return <p className="p-desktop-md text-desktop-sm text-text-secondary">Loading evidence…</p>;
   if (state.kind === 'unreachable') {
     return (
-      <p role="alert" className="p-desktop-md text-desktop-sm text-status-error">
-        Can&apos;t reach Norv. Start the local Bridge to load first-catch evidence.
-      </p>
+      <ErrorState
+        title="Evidence unavailable"
+        description="Can't reach Norv. Start the local Bridge to load first-catch evidence."
+        retryLabel="Retry"
+        onRetry={() => void load()}
+        className="m-desktop-md rounded-surface border border-status-error/40"
+      />
     );
   }
 
@@ -218,6 +223,9 @@ export function EvidenceScreen() {
   // Every report left out: the empty state would claim nothing was caught, while an
   // unreadable report may be a critical one.
   const unreadableNote = reports.length === 0 ? reportsNote : null;
+  // Without readable reports, or without the audit trail, their figures are unknown:
+  // a "$0" or a "0" beside the failure would claim that nothing was caught.
+  const reportsFailed = state.reportError !== null || unreadableNote !== null;
   const exportFile = (kind: 'csv' | 'html') => {
     const name = evidenceFileName(kind);
     setSaved({ text: `Saving ${name}…`, failed: false });
@@ -292,13 +300,23 @@ export function EvidenceScreen() {
           {
             id: 'exposure',
             label: 'Estimated exposure',
-            value: formatUsd(totalExposure(reports, perInstall)),
+            value: reportsFailed ? '—' : formatUsd(totalExposure(reports, perInstall)),
             hint: `${formatUsd(perInstall)} assumed per affected install`,
             tone: 'accent',
             lead: true,
           },
-          { id: 'reports', label: 'Impact reports', value: reports.length, tone: 'info' },
-          { id: 'audit', label: 'Remediation actions logged', value: audit.length, tone: 'neutral' },
+          {
+            id: 'reports',
+            label: 'Impact reports',
+            value: reportsFailed ? '—' : reports.length,
+            tone: 'info',
+          },
+          {
+            id: 'audit',
+            label: 'Remediation actions logged',
+            value: state.auditUnavailable ? '—' : audit.length,
+            tone: 'neutral',
+          },
         ]}
       />
       <div className="flex flex-wrap items-end gap-3">
@@ -318,7 +336,7 @@ export function EvidenceScreen() {
           Derived figure — not an engine-measured cost.
         </span>
       </div>
-      {state.reportError || unreadableNote ? (
+      {reportsFailed ? (
         <div role="alert" className="rounded-surface border border-status-error/40 p-4">
           <h2 className="cv-text-title">Impact reports unavailable</h2>
           <p className="text-desktop-sm text-text-secondary">
@@ -347,7 +365,9 @@ export function EvidenceScreen() {
         <h2 className="cv-text-title mb-2">Remediation audit trail</h2>
         {state.auditUnavailable ? (
           <p className="text-desktop-sm text-text-secondary">
-            Remediation audit trail unavailable right now — the impact reports above are unaffected.
+            {reportsFailed
+              ? 'Remediation audit trail unavailable right now.'
+              : 'Remediation audit trail unavailable right now — the impact reports above are unaffected.'}
           </p>
         ) : auditRows.length === 0 ? (
           <p className="text-desktop-sm text-text-secondary">No remediation actions recorded yet.</p>

@@ -1,16 +1,9 @@
 'use client';
 
-import { Activity, BookOpen, Pause, ShieldCheck } from 'lucide-react';
-import { useEffect, useState } from 'react';
-import {
-  getAuditLog,
-  getPlaybooks,
-  getReviewItems,
-  savePlaybook,
-  useNorvStore,
-  type Playbook,
-} from '@/client-core';
-import { Badge, Checkbox, DonutChart, Input, MetricCard, Select, SelectItem } from '@/design-system';
+import { BookOpen } from 'lucide-react';
+import { useState } from 'react';
+import { savePlaybook, useNorvStore, type Playbook } from '@/client-core';
+import { Badge, Checkbox, Input, Select, SelectItem } from '@/design-system';
 
 /** TTL minutes from the hours entry: 60 × the whole number it starts with, never below 60. */
 export function ttlMinutesFromEntry(entry: string): number {
@@ -115,93 +108,6 @@ export function PlaybookEditorScreen() {
       ) : (
         playbooks.map((playbook) => <PlaybookCard key={playbook.id} playbook={playbook} />)
       )}
-    </div>
-  );
-}
-
-const groupDigits = new Intl.NumberFormat('en-US');
-
-export function RemediationReviewScreen() {
-  const playbooks = useNorvStore((state) => state.playbooks);
-  const auditLog = useNorvStore((state) => state.auditLog);
-  const [pendingCount, setPendingCount] = useState(0);
-
-  useEffect(() => {
-    let live = true;
-    void getAuditLog().then((envelope) => {
-      if (live && envelope.success && envelope.data) useNorvStore.getState().setAuditLog(envelope.data);
-    });
-    void getPlaybooks().then((envelope) => {
-      if (live && envelope.success && envelope.data) useNorvStore.getState().setPlaybooks(envelope.data);
-    });
-    void getReviewItems().then((envelope) => {
-      if (live && envelope.success && envelope.data) setPendingCount(envelope.data.records.length);
-    });
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  const approved = auditLog.filter((entry) => entry.action === 'Approved').length;
-  const rejected = auditLog.filter((entry) => entry.action === 'Rejected').length;
-  const remediated = auditLog.reduce((sum, entry) => sum + entry.messagesAffected, 0);
-  return (
-    <div className="flex h-full flex-col gap-4 overflow-auto p-desktop-md">
-      <h1 className="cv-text-title flex items-center gap-2">
-        <ShieldCheck aria-hidden size={18} className="text-accent-current" />
-        Remediation Review
-      </h1>
-      <div className="grid gap-3 md:grid-cols-4">
-        <MetricCard
-          label="Active Playbooks"
-          value={playbooks.filter((entry) => entry.selfHealEnabled).length}
-        />
-        <MetricCard label="Pending Reviews" value={pendingCount} />
-        <MetricCard label="Rules Applied" value={approved} />
-        <MetricCard label="Messages Remediated" value={groupDigits.format(remediated)} />
-      </div>
-      <div className="grid gap-4 lg:grid-cols-2">
-        <section className="rounded-surface border border-shell-border bg-surface-panel p-desktop-md">
-          <h2 className="cv-text-title">Review Outcomes</h2>
-          <DonutChart
-            ariaLabel="Review outcomes"
-            slices={[
-              // An empty ring would draw nothing, so no approvals still draws a sliver; the
-              // tooltip and legend report the real count.
-              {
-                name: 'Approved',
-                value: approved === 0 ? 1 : approved,
-                label: String(approved),
-                color: '#10b981',
-              },
-              { name: 'Pending', value: pendingCount, color: '#f59e0b' },
-              { name: 'Rejected', value: rejected, color: '#ef4444' },
-            ]}
-          />
-        </section>
-        <section className="rounded-surface border border-shell-border bg-surface-panel p-desktop-md">
-          <h2 className="cv-text-title">Per-Interface Status</h2>
-          {playbooks.length === 0 ? (
-            <p className="text-desktop-sm text-text-secondary">No playbooks configured.</p>
-          ) : (
-            <ul className="mt-2 flex flex-col gap-2">
-              {playbooks.map((playbook) => (
-                <li key={playbook.id} className="flex items-center gap-2 text-desktop-sm">
-                  {playbook.selfHealEnabled ? (
-                    <Activity aria-hidden size={14} className="text-status-success" />
-                  ) : (
-                    <Pause aria-hidden size={14} className="text-status-warning" />
-                  )}
-                  <span>{playbook.interfaceName}</span>
-                  <Badge size="sm" variant={playbook.selfHealEnabled ? 'info' : 'warning'}>
-                    {playbook.selfHealEnabled ? 'Active' : 'Paused'}
-                  </Badge>
-                </li>
-              ))}
-            </ul>
-          )}
-        </section>
-      </div>
     </div>
   );
 }

@@ -1,0 +1,56 @@
+import { History } from 'lucide-react';
+import { Button } from './button';
+import { cn } from './lib/cn';
+
+export interface StaleNoticeProps {
+  /** When the figures on screen were last read; null when that is not known. */
+  since: number | null;
+  /** Why the latest refresh failed. */
+  reason: string;
+  onRetry: () => void;
+  /** What the screen keeps showing, in the plural ("figures", "alerts"). */
+  subject?: string;
+  className?: string;
+}
+
+/** The local wall-clock time of a read, with seconds: "14:02:10". */
+export function formatReadTime(time: number): string {
+  return new Date(time).toLocaleTimeString([], {
+    hour: '2-digit',
+    minute: '2-digit',
+    second: '2-digit',
+    hour12: false,
+  });
+}
+
+/** The notice's first line: what failed and how old the figures on screen are. */
+export function staleNoticeTitle(since: number | null, subject = 'figures'): string {
+  return since === null
+    ? `Refresh failed — showing earlier ${subject}`
+    : `Refresh failed — showing ${subject} from ${formatReadTime(since)}`;
+}
+
+/**
+ * Says that a screen's periodic refresh failed and the figures on screen are the last
+ * good ones, since when, why, with a way to try again. The screen drops it at its next
+ * good read.
+ */
+export function StaleNotice({ since, reason, onRetry, subject, className }: StaleNoticeProps) {
+  return (
+    <div
+      role="status"
+      data-slot="stale-notice"
+      className={cn(
+        'flex flex-wrap items-center gap-x-3 gap-y-1 rounded-data border border-status-warning/40 bg-status-warning/10 px-3 py-2 text-desktop-sm',
+        className,
+      )}
+    >
+      <History aria-hidden size={16} className="shrink-0 text-status-warning" />
+      <span className="font-medium text-text-primary">{staleNoticeTitle(since, subject)}</span>
+      <span className="min-w-0 flex-1 text-text-secondary">{reason}</span>
+      <Button size="sm" variant="secondary" onClick={onRetry}>
+        Retry
+      </Button>
+    </div>
+  );
+}
