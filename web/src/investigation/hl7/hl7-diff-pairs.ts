@@ -124,7 +124,12 @@ function occurrencesInOrder(a: readonly number[], b: readonly number[]): [number
   return kept.reverse();
 }
 
-/** The index pairs of equal texts that a longest common subsequence of the two lists keeps. */
+/**
+ * The index pairs of equal texts that a longest common subsequence of the two lists
+ * keeps, in order. Where a repeated text leaves a choice, the pairs are those of the
+ * shortest edit script, so added and removed lines stand where such a script puts them.
+ * Past the search's budget of edits, a long run of equal texts in order instead.
+ */
 export function equalLinePairs(lefts: readonly string[], rights: readonly string[]): [number, number][] {
   // Equal ends pair at once; the search then sees only the lines between them.
   let head = 0;
