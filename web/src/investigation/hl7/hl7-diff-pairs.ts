@@ -1,9 +1,11 @@
-// Pairs the lines of two HL7 v2 messages for the side-by-side comparison. Lines pair
-// only with lines of the same segment name. Within a name, equal lines pair first (a
-// longest common subsequence of their texts), so one inserted OBX is one added line
-// rather than a run of changed ones; what lies between equal lines pairs by position.
-// An equal line whose place among the other lines changed is marked as moved, so a
-// reordered message never reads as no difference.
+// Pairs the lines of two HL7 v2 messages for the side-by-side comparison, keeping the
+// order of both messages. Equal lines pair first, as one longest common subsequence of
+// the two messages' lines, so an inserted or removed line, or a group of them, reads as
+// added or removed however often its text recurs. What lies between two such equal
+// lines pairs with lines of the same segment name by position, as changed, removed or
+// added. A line found on both sides but left out of that subsequence changed its place
+// among the others and is marked as moved, so a reordered message never reads as no
+// difference.
 
 import { parseHL7Lines, type HL7SegmentLine } from './hl7-lines';
 
@@ -15,22 +17,11 @@ export interface DiffPair {
   status: DiffStatus;
 }
 
-// Edits the subsequence search may spend on one segment name's lines once the lines
-// found on one side only are set aside. A message is at most a few thousand lines, but
-// a reshuffled one could cost time and memory growing with the square of its edits;
-// past this the rest of that name's lines pair by position, as they would with no
-// equal lines at all.
+// Edits the subsequence search may spend once the lines found on one side only are set
+// aside. A message is at most a few thousand lines, but a reshuffled one could cost time
+// and memory growing with the square of its edits; past this a quicker search keeps a
+// long, though perhaps not the longest, run of equal lines in order.
 const MAX_EDITS = 1_000;
-
-function groupByName(lines: HL7SegmentLine[]): Map<string, HL7SegmentLine[]> {
-  const groups = new Map<string, HL7SegmentLine[]>();
-  for (const line of lines) {
-    const group = groups.get(line.segmentName);
-    if (group) group.push(line);
-    else groups.set(line.segmentName, [line]);
-  }
-  return groups;
-}
 
 /**
  * Myers' shortest edit script between two sequences of ids: the index pairs of one
@@ -93,7 +84,52 @@ function commonSubsequence(
   return pairs.reverse();
 }
 
-/** The index pairs of equal texts that a longest common subsequence of the two lists keeps. */
+/**
+ * A common subsequence found without a budget: the n-th occurrence of each id on one
+ * side pairs with its n-th occurrence on the other, and of those pairs the longest run
+ * standing in the same order on both sides is kept (patience sorting).
+ */
+function occurrencesInOrder(a: readonly number[], b: readonly number[]): [number, number][] {
+  const places = new Map<number, number[]>();
+  b.forEach((id, index) => {
+    const at = places.get(id);
+    if (at) at.push(index);
+    else places.set(id, [index]);
+  });
+  const candidates: [number, number][] = [];
+  const used = new Map<number, number>();
+  a.forEach((id, index) => {
+    const seen = used.get(id) ?? 0;
+    const partner = places.get(id)?.[seen];
+    if (partner === undefined) return;
+    used.set(id, seen + 1);
+    candidates.push([index, partner]);
+  });
+  const tails: number[] = [];
+  const previous = new Int32Array(candidates.length).fill(-1);
+  candidates.forEach(([, partner], index) => {
+    let low = 0;
+    let high = tails.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (candidates[tails[middle]!]![1] < partner) low = middle + 1;
+      else high = middle;
+    }
+    if (low > 0) previous[index] = tails[low - 1]!;
+    tails[low] = index;
+  });
+  const kept: [number, number][] = [];
+  for (let index = tails.length > 0 ? tails[tails.length - 1]! : -1; index >= 0; index = previous[index]!)
+    kept.push(candidates[index]!);
+  return kept.reverse();
+}
+
+/**
+ * The index pairs of equal texts that a longest common subsequence of the two lists
+ * keeps, in order. Where a repeated text leaves a choice, the pairs are those of the
+ * shortest edit script, so added and removed lines stand where such a script puts them.
+ * Past the search's budget of edits, a long run of equal texts in order instead.
+ */
 export function equalLinePairs(lefts: readonly string[], rights: readonly string[]): [number, number][] {
   // Equal ends pair at once; the search then sees only the lines between them.
   let head = 0;
@@ -129,106 +165,111 @@ export function equalLinePairs(lefts: readonly string[], rights: readonly string
     keptRight.push(index);
     rightIds.push(id);
   }
-  for (const [l, r] of commonSubsequence(leftIds, rightIds, MAX_EDITS) ?? [])
-    pairs.push([keptLeft[l]!, keptRight[r]!]);
+  const middle = commonSubsequence(leftIds, rightIds, MAX_EDITS) ?? occurrencesInOrder(leftIds, rightIds);
+  for (const [l, r] of middle) pairs.push([keptLeft[l]!, keptRight[r]!]);
 
   for (let index = tail; index > 0; index -= 1) pairs.push([lefts.length - index, rights.length - index]);
   return pairs;
 }
 
+/** The lines of both sides between two consecutive equal lines, or before the first or after the last. */
+interface Gap {
+  lefts: HL7SegmentLine[];
+  rights: HL7SegmentLine[];
+}
+
 /**
- * The pairs of one segment name's lines: equal lines pair as the same, a line left
- * over on each side with an equal text pairs as moved within the group, and what is
- * left between two equal lines pairs by position as changed, removed or added.
+ * Pairs a gap's lines that did not move: the n-th line of a segment name on one side
+ * with its n-th line on the other as changed, the rest as removed or added. Rows follow
+ * the baseline's order, and each candidate line comes after the candidate lines before it
+ * unless a changed pair of another segment name crossed it.
  */
-function pairGroup(lefts: HL7SegmentLine[], rights: HL7SegmentLine[]): DiffPair[] {
+function pairGap(
+  gap: Gap,
+  movedTo: Map<HL7SegmentLine, HL7SegmentLine>,
+  moved: Set<HL7SegmentLine>,
+): DiffPair[] {
+  const rights = gap.rights.filter((line) => !moved.has(line));
+  // Each name's candidate lines, last first, so the next one is taken off the end.
+  const byName = new Map<string, number[]>();
+  for (let index = rights.length - 1; index >= 0; index -= 1) {
+    const name = rights[index]!.segmentName;
+    const same = byName.get(name);
+    if (same) same.push(index);
+    else byName.set(name, [index]);
+  }
+  const partnerOf = new Map<HL7SegmentLine, number>();
+  const taken = new Set<number>();
+  for (const line of gap.lefts) {
+    if (movedTo.has(line)) continue;
+    const index = byName.get(line.segmentName)?.pop();
+    if (index === undefined) continue;
+    partnerOf.set(line, index);
+    taken.add(index);
+  }
+
+  const pairs: DiffPair[] = [];
+  let next = 0;
+  const addUpTo = (end: number) => {
+    for (; next < end; next += 1)
+      if (!taken.has(next)) pairs.push({ left: null, right: rights[next]!, status: 'added' });
+  };
+  for (const line of gap.lefts) {
+    const partner = movedTo.get(line);
+    const index = partnerOf.get(line);
+    if (partner) pairs.push({ left: line, right: partner, status: 'moved' });
+    else if (index === undefined) pairs.push({ left: line, right: null, status: 'removed' });
+    else {
+      addUpTo(index);
+      next = Math.max(next, index + 1);
+      pairs.push({ left: line, right: rights[index]!, status: 'changed' });
+    }
+  }
+  addUpTo(rights.length);
+  return pairs;
+}
+
+/** Pairs the lines of a baseline and a candidate message in the order of both. */
+export function diffHL7(left: string, right: string): DiffPair[] {
+  const lefts = parseHL7Lines(left);
+  const rights = parseHL7Lines(right);
   const anchors = equalLinePairs(
     lefts.map((line) => line.raw),
     rights.map((line) => line.raw),
   );
-  anchors.push([lefts.length, rights.length]);
-  const pairs: DiffPair[] = [];
-  let left = 0;
-  let right = 0;
-  const gaps: { lefts: HL7SegmentLine[]; rights: HL7SegmentLine[]; anchor: [number, number] }[] = [];
-  for (const anchor of anchors) {
-    gaps.push({ lefts: lefts.slice(left, anchor[0]), rights: rights.slice(right, anchor[1]), anchor });
-    left = anchor[0] + 1;
-    right = anchor[1] + 1;
+  const gaps: Gap[] = [];
+  let l = 0;
+  let r = 0;
+  for (const [anchorLeft, anchorRight] of [...anchors, [lefts.length, rights.length] as const]) {
+    gaps.push({ lefts: lefts.slice(l, anchorLeft), rights: rights.slice(r, anchorRight) });
+    l = anchorLeft + 1;
+    r = anchorRight + 1;
   }
 
-  // Leftovers with equal texts on both sides changed only their order in the group.
-  const unpairedRights = new Map<string, HL7SegmentLine[]>();
-  for (const gap of gaps)
-    for (const line of gap.rights) {
-      const same = unpairedRights.get(line.raw);
+  // A line left over on both sides with the same text stands in another order against
+  // the equal lines: it moved. Each text's leftover candidate lines are kept last first,
+  // so the next one is taken off the end.
+  const leftoverRights = new Map<string, HL7SegmentLine[]>();
+  for (let g = gaps.length - 1; g >= 0; g -= 1)
+    for (let index = gaps[g]!.rights.length - 1; index >= 0; index -= 1) {
+      const line = gaps[g]!.rights[index]!;
+      const same = leftoverRights.get(line.raw);
       if (same) same.push(line);
-      else unpairedRights.set(line.raw, [line]);
+      else leftoverRights.set(line.raw, [line]);
     }
   const movedTo = new Map<HL7SegmentLine, HL7SegmentLine>();
   for (const gap of gaps)
     for (const line of gap.lefts) {
-      const partner = unpairedRights.get(line.raw)?.shift();
+      const partner = leftoverRights.get(line.raw)?.pop();
       if (partner) movedTo.set(line, partner);
     }
   const moved = new Set(movedTo.values());
 
-  for (const gap of gaps) {
-    const rest = gap.rights.filter((line) => !moved.has(line));
-    let next = 0;
-    for (const line of gap.lefts) {
-      const partner = movedTo.get(line);
-      if (partner) pairs.push({ left: line, right: partner, status: 'moved' });
-      else {
-        const r = rest[next] ?? null;
-        if (r) next += 1;
-        pairs.push({ left: line, right: r, status: r ? 'changed' : 'removed' });
-      }
-    }
-    for (; next < rest.length; next += 1) pairs.push({ left: null, right: rest[next]!, status: 'added' });
-    const [l, r] = gap.anchor;
-    if (l < lefts.length) pairs.push({ left: lefts[l]!, right: rights[r]!, status: 'same' });
-  }
-  return pairs;
-}
-
-/**
- * Marks as moved the fewest equal pairs whose order differs between the sides: those
- * outside a longest run of equal pairs that stands in the same order on both.
- */
-function markMoves(pairs: DiffPair[]): void {
-  const equal = pairs
-    .filter((pair) => pair.status === 'same')
-    .sort((a, b) => a.left!.lineNumber - b.left!.lineNumber);
-  // Longest increasing run of candidate line numbers, by patience sorting.
-  const tails: number[] = [];
-  const previous = new Int32Array(equal.length).fill(-1);
-  equal.forEach((pair, index) => {
-    const value = pair.right!.lineNumber;
-    let low = 0;
-    let high = tails.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (equal[tails[middle]!]!.right!.lineNumber < value) low = middle + 1;
-      else high = middle;
-    }
-    if (low > 0) previous[index] = tails[low - 1]!;
-    tails[low] = index;
+  const pairs: DiffPair[] = [];
+  gaps.forEach((gap, index) => {
+    pairs.push(...pairGap(gap, movedTo, moved));
+    const anchor = anchors[index];
+    if (anchor) pairs.push({ left: lefts[anchor[0]]!, right: rights[anchor[1]]!, status: 'same' });
   });
-  const inOrder = new Set<number>();
-  for (let index = tails.length > 0 ? tails[tails.length - 1]! : -1; index >= 0; index = previous[index]!)
-    inOrder.add(index);
-  equal.forEach((pair, index) => {
-    if (!inOrder.has(index)) pair.status = 'moved';
-  });
-}
-
-/** Pairs the lines of a baseline and a candidate message, segment name by segment name. */
-export function diffHL7(left: string, right: string): DiffPair[] {
-  const baseline = groupByName(parseHL7Lines(left));
-  const candidate = groupByName(parseHL7Lines(right));
-  const names = [...baseline.keys(), ...[...candidate.keys()].filter((name) => !baseline.has(name))];
-  const pairs = names.flatMap((name) => pairGroup(baseline.get(name) ?? [], candidate.get(name) ?? []));
-  markMoves(pairs);
   return pairs;
 }

@@ -44,6 +44,52 @@ function same(...numbers: [number, number][]): string[] {
 
 const HEAD = same([1, 1], [2, 2], [3, 3], [4, 4], [5, 5]);
 
+/** The statuses and line numbers of each pair, in the order the view shows them. */
+function marksOf(baseline: string, candidate: string): string[] {
+  return diffHL7(baseline, candidate).map(
+    (pair) => `${pair.status} ${pair.left?.lineNumber ?? '-'}>${pair.right?.lineNumber ?? '-'}`,
+  );
+}
+
+function expectMarks(baseline: string, candidate: string, marks: string[], toolbar: string): void {
+  expect(marksOf(baseline, candidate)).toEqual(marks);
+  render(<HL7DiffView left={baseline} right={candidate} wordWrap={false} setWrap={() => undefined} />);
+  expect(screen.getByRole('toolbar', { name: 'Comparison' }).textContent).toBe(`${toolbar}Wrap`);
+}
+
+// Result groups that each end in the same note, as a lab sends for every fasting test.
+const GROUP_0 = ['OBX|1|NM|NA||140', 'NTE|1||Fasting specimen'];
+const GROUP_1 = ['OBX|1|NM|GLU||5.4', 'NTE|1||Fasting specimen'];
+const GROUP_2 = ['OBX|2|NM|K||4.1', 'NTE|1||Fasting specimen'];
+
+/** A short result message holding the given groups after its header lines. */
+function grouped(...groups: string[][]): string {
+  return [MESSAGE[0]!, MESSAGE[1]!, 'OBR|1|1||BMP', ...groups.flat()].join('\r');
+}
+
+/** Length of a longest common subsequence by the textbook table. */
+function lcsLength(a: string[], b: string[]): number {
+  const row = new Array<number>(b.length + 1).fill(0);
+  for (const x of a) {
+    let diagonal = 0;
+    for (let j = 1; j <= b.length; j += 1) {
+      const above = row[j]!;
+      row[j] = x === b[j - 1] ? diagonal + 1 : Math.max(row[j]!, row[j - 1]!);
+      diagonal = above;
+    }
+  }
+  return row[b.length]!;
+}
+
+/** A fixed pseudo-random walk: each call gives a whole number below `limit`. */
+function seeded(seed: number): (limit: number) => number {
+  let state = seed;
+  return (limit) => {
+    state = (state * 1_103_515_245 + 12_345) % 2 ** 31;
+    return state % limit;
+  };
+}
+
 describe('diffHL7', () => {
   it.each([
     {
@@ -131,13 +177,29 @@ describe('diffHL7', () => {
       toolbar: '↕1',
     },
   ])('marks $edit', ({ candidate, marks, toolbar }) => {
-    expect(
-      diffHL7(BASE, candidate).map(
-        (pair) => `${pair.status} ${pair.left?.lineNumber ?? '-'}>${pair.right?.lineNumber ?? '-'}`,
-      ),
-    ).toEqual(marks);
-    render(<HL7DiffView left={BASE} right={candidate} wordWrap={false} setWrap={() => undefined} />);
-    expect(screen.getByRole('toolbar', { name: 'Comparison' }).textContent).toBe(`${toolbar}Wrap`);
+    expectMarks(BASE, candidate, marks, toolbar);
+  });
+
+  it.each([
+    {
+      edit: 'the first of two groups ending in the same note removed',
+      candidate: grouped(GROUP_2),
+      marks: [...same([1, 1], [2, 2], [3, 3]), 'removed 4>-', 'removed 5>-', ...same([6, 4], [7, 5])],
+      toolbar: '-2',
+    },
+    {
+      edit: 'a group ending in the same note added at the start',
+      candidate: grouped(GROUP_0, GROUP_1, GROUP_2),
+      marks: [
+        ...same([1, 1], [2, 2], [3, 3]),
+        'added ->4',
+        'added ->5',
+        ...same([4, 6], [5, 7], [6, 8], [7, 9]),
+      ],
+      toolbar: '+2',
+    },
+  ])('marks $edit', ({ candidate, marks, toolbar }) => {
+    expectMarks(grouped(GROUP_1, GROUP_2), candidate, marks, toolbar);
   });
 
   it.each([
@@ -160,11 +222,57 @@ describe('diffHL7', () => {
       marks: ['changed 1>1', 'removed 2>-'],
     },
   ])('$edge', ({ baseline, candidate, marks }) => {
-    expect(
-      diffHL7(baseline, candidate).map(
-        (pair) => `${pair.status} ${pair.left?.lineNumber ?? '-'}>${pair.right?.lineNumber ?? '-'}`,
-      ),
-    ).toEqual(marks);
+    expect(marksOf(baseline, candidate)).toEqual(marks);
+  });
+
+  it('reads an insertion or a deletion among repeated lines as a plain edit script does', () => {
+    // A fixed pseudo-random walk: short messages drawn from a few lines of three segment
+    // names, so the same line stands in several places, each edited by inserting or by
+    // deleting a few lines. Such an edit has no moved or changed line, and the edit
+    // script of the two line lists adds and removes exactly the lines outside their
+    // longest common subsequence.
+    const POOL = [
+      'OBR|1|1||BMP',
+      'OBX|1|NM|GLU||5.4',
+      'OBX|2|NM|K||4.1',
+      'NTE|1||Fasting specimen',
+      'NTE|1||Fasting specimen',
+      'NTE|2||Hemolysed',
+    ];
+    const next = seeded(11);
+    const line = () => POOL[next(POOL.length)]!;
+    for (let round = 0; round < 3_000; round += 1) {
+      const baseline = Array.from({ length: 1 + next(12) }, line);
+      const candidate = [...baseline];
+      const inserting = next(2) === 0;
+      for (let edits = 1 + next(3); edits > 0 && candidate.length > 0; edits -= 1) {
+        if (inserting) candidate.splice(next(candidate.length + 1), 0, line());
+        else candidate.splice(next(candidate.length), 1);
+      }
+      const label = `${baseline.join(' / ')}  =>  ${candidate.join(' / ')}`;
+      const pairs = diffHL7(baseline.join('\r'), candidate.join('\r'));
+      const tally = { same: 0, added: 0, removed: 0, changed: 0, moved: 0 };
+      for (const pair of pairs) tally[pair.status] += 1;
+      const common = lcsLength(baseline, candidate);
+      expect(tally, label).toEqual({
+        same: common,
+        added: candidate.length - common,
+        removed: baseline.length - common,
+        changed: 0,
+        moved: 0,
+      });
+      // Every line once, in its message's order, and a same pair joins equal texts.
+      expect(
+        pairs.flatMap((pair) => (pair.left ? [pair.left.lineNumber] : [])),
+        label,
+      ).toEqual(baseline.map((_, index) => index + 1));
+      expect(
+        pairs.flatMap((pair) => (pair.right ? [pair.right.lineNumber] : [])),
+        label,
+      ).toEqual(candidate.map((_, index) => index + 1));
+      for (const pair of pairs)
+        if (pair.status === 'same') expect(pair.left!.raw, label).toBe(pair.right!.raw);
+    }
   });
 
   it('marks a moved line on both sides and names every count', () => {
@@ -179,28 +287,10 @@ describe('diffHL7', () => {
 });
 
 describe('equalLinePairs', () => {
-  /** Length of a longest common subsequence by the textbook table. */
-  function lcsLength(a: string[], b: string[]): number {
-    const row = new Array<number>(b.length + 1).fill(0);
-    for (const x of a) {
-      let diagonal = 0;
-      for (let j = 1; j <= b.length; j += 1) {
-        const above = row[j]!;
-        row[j] = x === b[j - 1] ? diagonal + 1 : Math.max(row[j]!, row[j - 1]!);
-        diagonal = above;
-      }
-    }
-    return row[b.length]!;
-  }
-
   it('keeps a longest run of equal lines in order on both sides', () => {
     // A fixed pseudo-random walk over short lists drawn from few texts, so repeats,
     // reorders and lines on one side only all occur.
-    let seed = 7;
-    const next = (limit: number) => {
-      seed = (seed * 1_103_515_245 + 12_345) % 2 ** 31;
-      return seed % limit;
-    };
+    const next = seeded(7);
     for (let round = 0; round < 300; round += 1) {
       const a = Array.from({ length: next(12) }, () => `NTE|${next(5)}`);
       const b = Array.from({ length: next(12) }, () => `NTE|${next(5)}`);

@@ -160,14 +160,14 @@ describe('HL7MessageViewer', () => {
 });
 
 describe('HL7MessageViewer in diff mode', () => {
-  it('pairs lines by segment name and counts the differences', () => {
+  it('pairs lines by segment name in message order and counts the differences', () => {
     const baseline = 'MSH|^~\\&|A\rPID|1\rOBX|1|A\rOBX|2|B\rNTE|1|x';
     const candidate = 'MSH|^~\\&|A\rPID|2\rOBX|1|A\rOBX|2|B\rOBX|3|C\rZPI|1';
     const { container } = render(<HL7MessageViewer message={baseline} diffMessage={candidate} />);
     const statuses = [...container.querySelectorAll('[role="row"][data-status]')].map(
       (row) => (row as HTMLElement).dataset.status,
     );
-    expect(statuses).toEqual(['same', 'changed', 'same', 'same', 'added', 'removed', 'added']);
+    expect(statuses).toEqual(['same', 'changed', 'same', 'same', 'removed', 'added', 'added']);
     const toolbar = screen.getByRole('toolbar', { name: 'Comparison' });
     expect(toolbar).toHaveTextContent('+2-1~1');
     expect(screen.getByRole('columnheader', { name: 'Baseline' })).toBeInTheDocument();
