@@ -4,7 +4,7 @@ import { useSearchParams } from 'next/navigation';
 import { useEffect, useState } from 'react';
 import { onSessionEnd } from '@/client-core';
 import { Skeleton } from '@/design-system';
-import { AlertFeed } from './alert-feed';
+import { AlertFeed, type FeedOutcome } from './alert-feed';
 import { AlertWorkbench } from './alert-workbench';
 import type { InterfaceFilter } from './use-workbench-query';
 
@@ -15,8 +15,8 @@ const alertFeed = new AlertFeed();
 onSessionEnd(() => alertFeed.forget());
 
 /** Reads the feed and the interfaces into the app store, with interface names filled in. */
-export async function refreshAlertFeed(): Promise<void> {
-  await alertFeed.refresh();
+export function refreshAlertFeed(): Promise<FeedOutcome> {
+  return alertFeed.refresh();
 }
 
 function QueuePlaceholder() {

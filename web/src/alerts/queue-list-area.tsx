@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { ToolEmptyState } from '@/design-system';
+import { ErrorState, ToolEmptyState } from '@/design-system';
 import { QUEUE_LIMIT } from './use-workbench-query';
 
 export interface QueueListAreaProps {
@@ -22,11 +22,11 @@ export function QueueListArea(props: QueueListAreaProps) {
   }
   if (props.loadError) {
     return (
-      <ToolEmptyState
+      <ErrorState
         title="Alert queue unavailable"
         description={props.loadError}
-        actionLabel="Retry"
-        onAction={props.onRetry}
+        retryLabel="Retry"
+        onRetry={props.onRetry}
       />
     );
   }
