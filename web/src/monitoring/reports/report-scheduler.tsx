@@ -3,7 +3,16 @@
 import { useState } from 'react';
 import { Play } from 'lucide-react';
 import type { ReportSchedule } from '@/client-core';
-import { Button, Card, DataTable, ErrorState, Input, Select, SelectItem, type DataTableColumn } from '@/design-system';
+import {
+  Button,
+  Card,
+  DataTable,
+  ErrorState,
+  Input,
+  Select,
+  SelectItem,
+  type DataTableColumn,
+} from '@/design-system';
 import { formatDateTime } from '../shared/format';
 import {
   EMPTY_FORM,
