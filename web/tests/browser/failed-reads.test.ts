@@ -58,7 +58,7 @@ const ROUTES: Route[] = [
   { path: '/circuit-breakers', claims: ['No circuit breakers tracked'] },
   { path: '/evidence', claims: ['No first-catch evidence yet', /^\$0$/, /^0$/] },
   { path: '/reports', claims: [/No reports/i, /No .* yet/] },
-  { path: '/analytics', claims: [/No .* yet/, /No data/i, /^0$/] },
+  { path: '/analytics', reads: false, claims: [/No .* yet/, /No data/i, /^0$/] },
   { path: '/analytics/adt', claims: [/No .* yet/, /No data/i, /^0$/] },
   { path: '/analytics/errors', claims: [/No .* yet/, /No data/i, /No errors/i, /^0$/] },
   { path: '/analytics/fleet', claims: [/No .* yet/, /No data/i, /^0$/] },
