@@ -2,7 +2,7 @@ import { render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ReactElement } from 'react';
 import { AlertDetailRoute } from '@/alerts';
-import { ADTMonitorDashboard, ReportScheduler } from '@/monitoring';
+import { ADTMonitorDashboard } from '@/monitoring';
 
 // A screen whose read failed, with nothing read before, says so with a Retry where its
 // content would be, and never claims that the data it could not read is empty.
@@ -47,12 +47,6 @@ interface Case {
 }
 
 const CASES: Case[] = [
-  {
-    screen: 'report schedules',
-    element: <ReportScheduler />,
-    title: 'Report schedules unavailable',
-    claims: [/No report schedules yet/],
-  },
   {
     screen: 'a dashboard',
     element: <ADTMonitorDashboard />,

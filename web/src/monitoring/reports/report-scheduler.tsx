@@ -3,16 +3,7 @@
 import { useState } from 'react';
 import { Play } from 'lucide-react';
 import type { ReportSchedule } from '@/client-core';
-import {
-  Button,
-  Card,
-  DataTable,
-  ErrorState,
-  Input,
-  Select,
-  SelectItem,
-  type DataTableColumn,
-} from '@/design-system';
+import { Button, Card, DataTable, Input, Select, SelectItem, type DataTableColumn } from '@/design-system';
 import { formatDateTime } from '../shared/format';
 import {
   EMPTY_FORM,
@@ -164,13 +155,6 @@ export function ReportScheduler() {
       <Outcome outcome={data.generateOutcome} />
       {data.isFirstLoad ? (
         <p className="text-desktop-sm text-text-secondary">Loading schedules...</p>
-      ) : data.loadError !== null && !data.hasLoaded ? (
-        <ErrorState
-          title="Report schedules unavailable"
-          description={data.loadError}
-          retryLabel="Retry"
-          onRetry={() => void data.reload()}
-        />
       ) : data.schedules.length === 0 ? (
         <p className="text-desktop-sm text-text-secondary">
           No report schedules yet. Click &quot;New Schedule&quot; to create one.

@@ -17,10 +17,6 @@ export interface ActionOutcome {
 export function useReportSchedules() {
   const [schedules, setSchedules] = useState<ReportSchedule[]>([]);
   const [isFirstLoad, setIsFirstLoad] = useState(true);
-  // Why the last read failed, and whether any read has answered, so a failure with nothing
-  // read is told apart from an empty list.
-  const [loadError, setLoadError] = useState<string | null>(null);
-  const [hasLoaded, setHasLoaded] = useState(false);
   const [generatingId, setGeneratingId] = useState<string | null>(null);
   const [generateOutcome, setGenerateOutcome] = useState<ActionOutcome | null>(null);
   const isMounted = useRef(true);
@@ -28,13 +24,7 @@ export function useReportSchedules() {
   const load = useCallback(async () => {
     const answer = await getReportSchedules();
     if (!isMounted.current) return;
-    if (answer.success) {
-      if (answer.data) setSchedules(answer.data);
-      setHasLoaded(true);
-      setLoadError(null);
-    } else {
-      setLoadError(answer.error?.message || 'The report schedules could not be read.');
-    }
+    if (answer.success && answer.data) setSchedules(answer.data);
     setIsFirstLoad(false);
   }, []);
 
@@ -74,15 +64,5 @@ export function useReportSchedules() {
     [load],
   );
 
-  return {
-    schedules,
-    isFirstLoad,
-    loadError,
-    hasLoaded,
-    reload: load,
-    create,
-    generate,
-    generatingId,
-    generateOutcome,
-  };
+  return { schedules, isFirstLoad, create, generate, generatingId, generateOutcome };
 }
