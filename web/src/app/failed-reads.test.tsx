@@ -2,7 +2,7 @@ import { render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ReactElement } from 'react';
 import { AlertDetailRoute } from '@/alerts';
-import { ADTMonitorDashboard } from '@/monitoring';
+import { ADTMonitorDashboard, QueryBuilder } from '@/monitoring';
 
 // A screen whose read failed, with nothing read before, says so with a Retry where its
 // content would be, and never claims that the data it could not read is empty.
@@ -58,6 +58,12 @@ const CASES: Case[] = [
     element: <AlertDetailRoute />,
     title: 'Alert unavailable',
     claims: ['Alert not found'],
+  },
+  {
+    screen: 'the query builder',
+    element: <QueryBuilder />,
+    title: 'Interfaces could not be read',
+    claims: [],
   },
 ];
 

@@ -33,6 +33,8 @@ interface Route {
    * tool that reads on demand, a list kept by the page); it must still not crash.
    */
   reads?: false;
+  /** The label of the failed state's button that reads again, when it is not "Retry". */
+  retry?: string;
   /** Texts that claim something about data the screen could not read. */
   claims: (string | RegExp)[];
 }
@@ -50,9 +52,10 @@ const ROUTES: Route[] = [
   { path: '/drift', claims: ['No commissioned endpoints'] },
   { path: '/traces', reads: false, claims: [/No traces/i] },
   { path: '/inspect', reads: false, claims: [/No messages/i] },
-  { path: '/inspect/%5F', claims: [/No messages/i, /not found/i] },
+  // A message is not yet served by the Bridge: the inspector always ends in its load failure.
+  { path: '/inspect/%5F', reads: false, claims: [/No messages/i, /not found/i] },
   { path: '/deviations', reads: false, claims: [/No deviations/i] },
-  { path: '/query', reads: false, claims: [/No saved queries/i, /No schedules/i, /No report schedules/i] },
+  { path: '/query', claims: [/No saved queries/i, /No schedules/i, /No report schedules/i] },
   { path: '/review', claims: ['No rules awaiting review'] },
   { path: '/healing', claims: ['No playbooks configured.', /^0$/] },
   { path: '/circuit-breakers', claims: ['No circuit breakers tracked'] },
@@ -64,7 +67,7 @@ const ROUTES: Route[] = [
   { path: '/analytics/fleet', claims: [/No .* yet/, /No data/i, /^0$/] },
   { path: '/analytics/labs', claims: [/No .* yet/, /No data/i, /^0$/] },
   { path: '/analytics/pharmacy', claims: [/No .* yet/, /No data/i, /^0$/] },
-  { path: '/analytics/query', reads: false, claims: [/No .* yet/, /No data/i] },
+  { path: '/analytics/query', claims: [/No .* yet/, /No data/i] },
   { path: '/analytics/reports', reads: false, claims: [/No reports/i, /No .* yet/] },
   { path: '/network', claims: [/No .* leaves/i, /No .* yet/] },
   { path: '/partners', claims: ['No trading partners'] },
@@ -72,10 +75,12 @@ const ROUTES: Route[] = [
   { path: '/vendor-comms', reads: false, claims: [/No vendor/i, /No .* yet/] },
   { path: '/playbooks', reads: false, claims: [/No playbooks/i] },
   { path: '/remediation', reads: false, claims: [/No remediation/i, /No .* yet/] },
-  { path: '/settings?tab=monitoring', claims: [/No .* configured/i] },
-  { path: '/settings?tab=ai', claims: [/No .* configured/i] },
-  { path: '/settings?tab=value', claims: [/No .* yet/, /^\$0$/] },
-  { path: '/settings?tab=suggestions', claims: [/No suggestions/i, /No .* yet/] },
+  // The monitoring form is kept for the session only (the Bridge has no settings yet), the
+  // value history and the suggestions are kept on this device.
+  { path: '/settings?tab=monitoring', reads: false, claims: [/No .* configured/i] },
+  { path: '/settings?tab=ai', retry: 'Try again', claims: [/No .* configured/i] },
+  { path: '/settings?tab=value', reads: false, claims: [/No .* yet/, /^\$0$/] },
+  { path: '/settings?tab=suggestions', reads: false, claims: [/No suggestions/i, /No .* yet/] },
 ];
 
 interface Shown {
@@ -88,15 +93,15 @@ interface Shown {
   crashed: boolean;
 }
 
-// Runs in the page: what the screen shows now.
-function readScreen(): Shown {
+// Runs in the page: what the screen shows now, with the labels a read-again button may carry.
+function readScreen(labels: string[]): Shown {
   const drawn = (el: Element) => {
     if (el.closest('[inert], [aria-hidden="true"]')) return false;
     const rect = el.getBoundingClientRect();
     return rect.width > 0 && rect.height > 0 && getComputedStyle(el).visibility === 'visible';
   };
   const retries = [...document.querySelectorAll('[role="alert"] button')]
-    .filter((b) => b.textContent?.trim() === 'Retry' && drawn(b))
+    .filter((b) => labels.includes(b.textContent?.trim() ?? '') && drawn(b))
     .map((b) => {
       const r = b.getBoundingClientRect();
       return {
@@ -128,21 +133,29 @@ function inView(r: { top: number; bottom: number; left: number; right: number })
   return r.top >= 0 && r.left >= 0 && r.bottom <= VIEWPORT.height && r.right <= VIEWPORT.width;
 }
 
-/** Waits until the screen shows a Retry in view, then lets late reads land before reading it. */
-async function settle(page: Page, expectsFailure: boolean): Promise<Shown> {
-  await page.waitForSelector('body[data-ready="true"]');
-  const deadline = Date.now() + (expectsFailure ? 8_000 : 0);
-  while (Date.now() < deadline) {
-    const shown = await page.evaluate(readScreen);
-    if (shown.retries.some(inView)) break;
-    await page.waitForTimeout(250);
-  }
-  await page.waitForTimeout(750);
-  return page.evaluate(readScreen);
-}
-
 const matches = (text: string, claim: string | RegExp) =>
   typeof claim === 'string' ? text === claim || text.includes(claim) : claim.test(text);
+
+const claimsShown = (shown: Shown, claims: Route['claims']) =>
+  shown.texts.filter((text) => claims.some((claim) => matches(text, claim)));
+
+/**
+ * Waits only as long as the screen needs: until it shows a failed state in view, or a claim,
+ * or the cap runs out; then gives late reads a moment to land before the final reading.
+ */
+async function settle(page: Page, route: Route): Promise<Shown> {
+  const labels = [route.retry ?? 'Retry'];
+  await page.waitForSelector('body[data-ready="true"]');
+  const deadline = Date.now() + (route.reads === false ? 0 : 6_000);
+  while (Date.now() < deadline) {
+    const shown = await page.evaluate(readScreen, labels);
+    if (shown.crashed || shown.retries.some(inView)) break;
+    if (shown.emptyStates.length > 0 || claimsShown(shown, route.claims).length > 0) break;
+    await page.waitForTimeout(150);
+  }
+  await page.waitForTimeout(400);
+  return page.evaluate(readScreen, labels);
+}
 
 describe.each(FAULTS)('with the API failing (%s)', (kind) => {
   let page: Page;
@@ -170,24 +183,25 @@ describe.each(FAULTS)('with the API failing (%s)', (kind) => {
     await suite.bridge.clearFaults();
   });
 
-  it.each(ROUTES)('$path says its read failed and claims nothing', async ({ path, reads, claims }) => {
+  it.each(ROUTES)('$path says its read failed and claims nothing', async (route) => {
+    const { path, reads, claims } = route;
     errors.length = 0;
     await page.goto(suite.server.origin + path);
-    const shown = await settle(page, reads !== false);
+    const shown = await settle(page, route);
     expect(shown.crashed, 'the screen crashed').toBe(false);
     expect(errors, 'the page threw').toEqual([]);
     if (reads === false) return;
     const visible = shown.retries.filter(inView);
     expect(
       visible.length,
-      `no failed state with Retry in view; Retry buttons: ${JSON.stringify(shown.retries)}`,
+      `no failed state with ${route.retry ?? 'Retry'} in view; such buttons: ${JSON.stringify(shown.retries)}`,
     ).toBeGreaterThan(0);
     expect(
       visible.some((r) => REASONS[kind]!.test(r.alert)),
       `no reason given: ${visible.map((r) => r.alert).join(' | ')}`,
     ).toBe(true);
     expect(shown.emptyStates, 'an empty state claims the data is empty').toEqual([]);
-    const claimed = shown.texts.filter((text) => claims.some((claim) => matches(text, claim)));
+    const claimed = claimsShown(shown, claims);
     expect(claimed, 'texts that claim something about unread data').toEqual([]);
   });
 });
