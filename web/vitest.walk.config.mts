@@ -1,9 +1,18 @@
+import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
-import browser from './vitest.browser.config.mts';
 
-// The walk of every route with the Bridge's API failing, run on its own so the other
-// browser tests keep their time.
+// The walk of every route with the Bridge's API failing, run on its own (like the other
+// browser tests: in Node, against the exported pages) so those keep their time.
 export default defineConfig({
-  ...browser,
-  test: { ...browser.test, include: ['tests/browser/failed-reads.test.ts'], exclude: [] },
+  resolve: {
+    alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) },
+  },
+  test: {
+    environment: 'node',
+    include: ['tests/browser/failed-reads.test.ts'],
+    reporters: ['default'],
+    fileParallelism: false,
+    testTimeout: 60_000,
+    hookTimeout: 120_000,
+  },
 });
