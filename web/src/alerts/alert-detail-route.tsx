@@ -4,7 +4,7 @@ import Link from 'next/link';
 import { useRouter } from 'next/navigation';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useNorvStore, detailRouteHref, type AlertItem } from '@/client-core';
-import { Badge, Button, cn, EmptyState } from '@/design-system';
+import { Badge, Button, cn, EmptyState, ErrorState } from '@/design-system';
 import { Breadcrumb, useDetailRouteId } from '@/frame';
 import { refreshAlertFeed } from './alert-queue-screen';
 import { SEVERITY_LABELS } from './severity-pill';
@@ -33,12 +33,19 @@ function AlertDetailForId({ id }: { id: string | null }) {
   const alert = id === null ? undefined : alerts.find((candidate) => candidate.id === id);
   // A reload or a copied link meets an empty store: read the feed once before giving up.
   const [hasReadFeed, setHasReadFeed] = useState(false);
+  // Whether that read failed: an alert the feed could not be read for is not "not found".
+  const [hasFeedFailed, setHasFeedFailed] = useState(false);
   const router = useRouter();
 
   useEffect(() => {
     if (alert || hasReadFeed || id === null) return;
     let isMounted = true;
-    void refreshAlertFeed().finally(() => isMounted && setHasReadFeed(true));
+    void refreshAlertFeed()
+      .then(
+        (outcome) => isMounted && setHasFeedFailed(outcome === 'failed' || outcome === 'timed-out'),
+        () => isMounted && setHasFeedFailed(true),
+      )
+      .finally(() => isMounted && setHasReadFeed(true));
     return () => {
       isMounted = false;
     };
@@ -47,6 +54,19 @@ function AlertDetailForId({ id }: { id: string | null }) {
   if (!alert) {
     if (id !== null && !hasReadFeed) {
       return <p className="px-6 py-8 text-desktop-sm text-text-secondary">Loading alert…</p>;
+    }
+    if (hasFeedFailed) {
+      return (
+        <ErrorState
+          title="Alert unavailable"
+          description="The alert feed could not be read from the Bridge. Check that the Bridge is running, then retry."
+          retryLabel="Retry"
+          onRetry={() => {
+            setHasFeedFailed(false);
+            setHasReadFeed(false);
+          }}
+        />
+      );
     }
     return (
       <EmptyState

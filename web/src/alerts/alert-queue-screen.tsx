@@ -15,8 +15,8 @@ const alertFeed = new AlertFeed();
 onSessionEnd(() => alertFeed.forget());
 
 /** Reads the feed and the interfaces into the app store, with interface names filled in. */
-export async function refreshAlertFeed(): Promise<void> {
-  await alertFeed.refresh();
+export function refreshAlertFeed(): Promise<FeedOutcome> {
+  return alertFeed.refresh();
 }
 
 function QueuePlaceholder() {

@@ -38,7 +38,9 @@ export function TemplateDashboard({ template }: { template: DashboardTemplateId 
       // Every load shows the placeholders, so a range switch never leaves the previous
       // range's tiles and charts under the newly highlighted button.
       loading={isLoading}
-      empty={!data}
+      // A failed load with nothing to show has said so in its notice; the empty sentence
+      // would claim the range holds no data.
+      empty={!data && !failure}
       onRefresh={() => void load()}
       timeRange={range}
       onTimeRangeChange={setRange}

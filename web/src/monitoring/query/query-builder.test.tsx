@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvStore } from '@/client-core';
-import { ok, refused, stubBridge } from '../fixtures/bridge-stub';
+import { ok, refused, stubBridge, type RouteTable } from '../fixtures/bridge-stub';
 import { installRadixPolyfills } from '../fixtures/radix-polyfills';
 import { QueryBuilder } from './query-builder';
 import { buildTimeSeriesQuery, cliCommand, DEFAULT_QUERY, exportFileName, shellWord } from './query-model';
@@ -16,6 +16,9 @@ const points = (n: number) => ({
     value: i,
   })),
 });
+
+// The builder reads the interfaces as it opens; a fleet without any answers an empty list.
+const bridge = (routes: RouteTable) => stubBridge({ 'GET /api/norv/interfaces': () => ok([]), ...routes });
 
 beforeEach(() => useNorvStore.getState().reset());
 afterEach(() => vi.useRealTimers());
@@ -59,7 +62,7 @@ describe('the query model', () => {
 describe('the query builder', () => {
   it('runs a query, shows its count, and on a failure shows the message instead of the old result', async () => {
     let fail = false;
-    stubBridge({
+    bridge({
       'GET /api/norv/analytics/timeseries': () =>
         fail ? refused('The query would return more than 5000 points') : ok(points(24)),
     });
@@ -78,7 +81,7 @@ describe('the query builder', () => {
 
   it('reads "Running..." while a query runs', async () => {
     let release: () => void = () => undefined;
-    stubBridge({
+    bridge({
       'GET /api/norv/analytics/timeseries': () =>
         new Promise((resolve) => (release = () => resolve(ok(points(2))))),
     });
@@ -116,7 +119,7 @@ describe('the query builder', () => {
       'The Bridge answered JSON instead of the file, so nothing was saved.',
     ],
   ])('saves nothing for %s and says why', async (_, answer, message) => {
-    stubBridge({ 'GET /api/norv/analytics/export/csv': answer });
+    bridge({ 'GET /api/norv/analytics/export/csv': answer });
     const create = vi.fn(() => 'blob:x');
     URL.createObjectURL = create;
     const user = userEvent.setup();
@@ -128,7 +131,7 @@ describe('the query builder', () => {
 
   it('saves a CSV answer unchanged under the range in its name', async () => {
     const csv = 'bucket,interfaceId,metric,value\n2026-01-01T00:00:00.000Z,all,messages_total,4\n';
-    const stub = stubBridge({
+    const stub = bridge({
       'GET /api/norv/analytics/export/csv': () => new Response(csv, { status: 200 }),
     });
     let saved: Blob | null = null;
@@ -157,7 +160,7 @@ describe('the query builder', () => {
 
   it('reads the interfaces itself, so a reload on its route still offers them', async () => {
     installRadixPolyfills();
-    stubBridge({
+    bridge({
       'GET /api/norv/interfaces': () => ok([{ id: 'epic-adt', name: 'Epic ADT' }]),
       'GET /api/norv/analytics/timeseries': () => ok(points(3)),
     });
@@ -165,14 +168,28 @@ describe('the query builder', () => {
     render(<QueryBuilder />);
     await user.click(screen.getByRole('combobox', { name: 'Interface' }));
     await user.click(await screen.findByRole('option', { name: 'Epic ADT' }));
-    const stub = stubBridge({ 'GET /api/norv/analytics/timeseries': () => ok(points(3)) });
+    const stub = bridge({ 'GET /api/norv/analytics/timeseries': () => ok(points(3)) });
     await user.click(screen.getByRole('button', { name: 'Run Query' }));
     await screen.findByText('3 data points');
     expect(new URL(stub.requests[0]!.url).searchParams.get('interfaceId')).toBe('epic-adt');
   });
 
+  it('says when the interfaces could not be read, and Retry fills the list', async () => {
+    installRadixPolyfills();
+    bridge({ 'GET /api/norv/interfaces': () => refused('Bridge unavailable', 'UNAVAILABLE') });
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    const alert = await screen.findByRole('alert');
+    expect(alert).toHaveTextContent('Interfaces could not be read. Bridge unavailable');
+    bridge({ 'GET /api/norv/interfaces': () => ok([{ id: 'epic-adt', name: 'Epic ADT' }]) });
+    await user.click(within(alert).getByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
+    await user.click(screen.getByRole('combobox', { name: 'Interface' }));
+    expect(await screen.findByRole('option', { name: 'Epic ADT' })).toBeInTheDocument();
+  });
+
   it('shows no check mark when the clipboard refuses, and says so', async () => {
-    stubBridge({});
+    bridge({});
     installRadixPolyfills();
     Object.defineProperty(navigator, 'clipboard', {
       value: { writeText: vi.fn(async () => Promise.reject(new Error('denied'))) },
@@ -189,7 +206,7 @@ describe('the query builder', () => {
   });
 
   it('shows the command in a dialog whose check mark lasts 2,000 ms and closes on Escape', async () => {
-    stubBridge({});
+    bridge({});
     vi.stubGlobal(
       'ResizeObserver',
       class {

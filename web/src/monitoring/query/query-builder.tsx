@@ -29,7 +29,7 @@ function Control({ label, children }: { label: string; children: ReactNode }) {
 }
 
 export function QueryBuilder() {
-  const interfaces = useInterfaceChoices();
+  const { interfaces, error: interfacesError, retry: retryInterfaces } = useInterfaceChoices();
   const [choice, setChoice] = useState<QueryChoice>(DEFAULT_QUERY);
   const [isCliOpen, setIsCliOpen] = useState(false);
   const runner = useQueryRunner();
@@ -59,6 +59,17 @@ export function QueryBuilder() {
                 </SelectItem>
               ))}
             </Select>
+            {interfacesError && (
+              <div
+                role="alert"
+                className="flex flex-wrap items-center gap-2 text-desktop-sm text-status-error"
+              >
+                <span>Interfaces could not be read. {interfacesError}</span>
+                <Button variant="secondary" size="sm" onClick={retryInterfaces}>
+                  Retry
+                </Button>
+              </div>
+            )}
           </Control>
           <Control label="Metric">
             <Select
