@@ -250,9 +250,7 @@ describe("a long live tail in the dock", () => {
         const moved = {
           down: seen.top > before.top || (before.top >= before.max - 1 && seen.top >= seen.max - 1),
           up: seen.top < before.top || (before.top <= 0 && seen.top <= 0),
-          // The end as the list knew it when the key went down: rows drawn there for the first
-          // time may then correct the guessed heights of the rows never drawn.
-          bottom: seen.top >= Math.min(before.max, seen.max) - 1,
+          bottom: seen.top >= seen.max - 1,
           top: seen.top <= 0,
         }[move];
         if (!moved) faults.push(`${where}: the list did not move ${move}; it rests at ${seen.top} of ${seen.max}`);

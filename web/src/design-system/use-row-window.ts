@@ -183,6 +183,7 @@ export function useRowWindow({
   const [view, setView] = useState({ top: 0, height: 0 });
   const [, setMeasured] = useState(0);
   const [settling] = useState(() => new Settling());
+  const pinnedToEnd = useRef(false);
   const [focus, setFocus] = useState<FocusedRow | null>(null);
   let focused = focus;
   if (focus && focus.source !== source) {
@@ -198,12 +199,17 @@ export function useRowWindow({
   useLayoutEffect(() => {
     const box = scrollRef.current;
     if (!box) return undefined;
-    const update = () =>
+    const update = () => {
+      pinnedToEnd.current =
+        box.scrollTop > 0 &&
+        box.scrollHeight > box.clientHeight &&
+        box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
       setView((current) =>
         current.top === box.scrollTop && current.height === box.clientHeight
           ? current
           : { top: box.scrollTop, height: box.clientHeight },
       );
+    };
     update();
     box.addEventListener('scroll', update, { passive: true });
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
@@ -226,10 +232,21 @@ export function useRowWindow({
       queueMicrotask(() => {
         if (!box.contains(document.activeElement)) setFocus(null);
       });
+    // End goes straight to the end rather than gliding to where the end was guessed to be,
+    // so the rows drawn there are measured at the end and the box stays pinned to it.
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'End' || event.ctrlKey || event.metaKey || event.altKey || event.shiftKey) return;
+      if (event.target instanceof Element && event.target.closest('input, textarea, [contenteditable]'))
+        return;
+      event.preventDefault();
+      box.scrollTop = box.scrollHeight;
+    };
+    box.addEventListener('keydown', onKeyDown);
     box.addEventListener('focusin', onFocusIn);
     box.addEventListener('focusout', onFocusOut);
     return () => {
       box.removeEventListener('scroll', update);
+      box.removeEventListener('keydown', onKeyDown);
       box.removeEventListener('focusin', onFocusIn);
       box.removeEventListener('focusout', onFocusOut);
       observer?.disconnect();
@@ -245,6 +262,14 @@ export function useRowWindow({
 
   const held = focused === null || (focused.index >= first && focused.index < end) ? null : focused.index;
   const rows = rowsToDraw(first, end, held, (index) => heights.offset(index));
+
+  // A box scrolled to its end stays there when the rows drawn at the end turn out taller
+  // than guessed, so End and a wheel to the bottom show the last row.
+  useLayoutEffect(() => {
+    const box = scrollRef.current;
+    if (!box || !pinnedToEnd.current) return;
+    if (box.scrollTop + box.clientHeight < box.scrollHeight - 1) box.scrollTop = box.scrollHeight;
+  });
 
   // Measures the drawn rows whenever they change; new heights move the window, which
   // measures again until no height changes or the settling above holds the window still.
