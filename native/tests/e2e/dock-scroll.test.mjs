@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { makeProfile, pressKeys, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
+import { makeProfile, pointerClick, pressKeys, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
 
 const ALERTS = 300;
 const CONTROL = "\uE009";
@@ -205,21 +205,7 @@ describe("a long live tail in the dock", () => {
     const element = (await session.command("POST", "/element", { using: "css selector", value: selector }))[
       ELEMENT_KEY
     ];
-    await session.command("POST", "/actions", {
-      actions: [
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", x: 0, y: 0, origin: { [ELEMENT_KEY]: element } },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
-      ],
-    });
-    await session.command("DELETE", "/actions");
+    await pointerClick(session, { [ELEMENT_KEY]: element });
   };
 
   for (const tab of TABS) {

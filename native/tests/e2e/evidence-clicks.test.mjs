@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { makeProfile, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
+import { makeProfile, pointerClick, saveScreenshot, startSignedInShell, waitFor } from "./lib/norv-driver.mjs";
 
 const CASE_ID = "case-seed-00000";
 
@@ -31,24 +31,6 @@ describe("the raw evidence view in the real window", () => {
   let shell;
   let session;
 
-  // Presses and releases the pointer's main button at a point of the page's viewport.
-  const pointerClick = async (x, y) => {
-    await session.command("POST", "/actions", {
-      actions: [
-        {
-          type: "pointer",
-          id: "mouse",
-          parameters: { pointerType: "mouse" },
-          actions: [
-            { type: "pointerMove", origin: "viewport", x, y, duration: 0 },
-            { type: "pointerDown", button: 0 },
-            { type: "pointerUp", button: 0 },
-          ],
-        },
-      ],
-    });
-    await session.command("DELETE", "/actions");
-  };
 
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
@@ -120,7 +102,7 @@ describe("the raw evidence view in the real window", () => {
         [field.path],
       );
       assert.ok(where, `a button for ${field.path}`);
-      await pointerClick(where.x, where.y);
+      await pointerClick(session, { x: where.x, y: where.y });
       let selected = null;
       try {
         selected = await waitFor(

@@ -218,6 +218,26 @@ export async function pressKeys(session, ...chords) {
   await session.command('DELETE', '/actions');
 }
 
+// A real click: the pointer moves to `at`, presses its main button and lets go. `at` is a point
+// of the page's viewport ({ x, y }) or a WebDriver element reference, whose middle is clicked.
+export async function pointerClick(session, at) {
+  const move =
+    ELEMENT_KEY in at
+      ? { type: 'pointerMove', x: 0, y: 0, origin: at, duration: 0 }
+      : { type: 'pointerMove', x: at.x, y: at.y, origin: 'viewport', duration: 0 };
+  await session.command('POST', '/actions', {
+    actions: [
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [move, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+      },
+    ],
+  });
+  await session.command('DELETE', '/actions');
+}
+
 // Signs the running instance in as a user does: the account service's relay link, opened by a
 // second launch that hands it to the running instance and ends. Resolves with the link.
 export async function signInThroughRelay(profile, account, { binary = NORV_BIN } = {}) {
