@@ -273,6 +273,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
         total={total}
         rangeLabel={timeRangeLabel(timeRange)}
         isKnown={isKnown}
+        hasTiles={query.loadError === null}
         actions={
           selectedIds.length > 0 && (
             // Disabled until a refused bulk has read the list again, so the next press is fresh.

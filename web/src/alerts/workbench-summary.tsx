@@ -8,6 +8,8 @@ export interface WorkbenchSummaryProps {
   rangeLabel: string;
   /** False while the queue has no good answer for the current view: the figures are unknown. */
   isKnown?: boolean;
+  /** False while the queue shows its failure: the tiles give way, so the failure is in view. */
+  hasTiles?: boolean;
   actions?: ReactNode;
 }
 
@@ -29,6 +31,7 @@ export function WorkbenchSummary({
   total,
   rangeLabel,
   isKnown = true,
+  hasTiles = true,
   actions,
 }: WorkbenchSummaryProps) {
   const listed = cases.length;
@@ -48,19 +51,21 @@ export function WorkbenchSummary({
         status={isKnown ? `${active.toLocaleString()} active alerts` : 'Active alerts unknown'}
         actions={actions}
       />
-      <section
-        aria-label="Alert operational summary"
-        className="grid grid-cols-2 gap-3 px-6 pt-4 lg:grid-cols-4"
-      >
-        <Tile
-          label="Active Alerts"
-          value={known(listed)}
-          detail={`${isKnown ? open : '—'} awaiting review`}
-        />
-        <Tile label="Occurrences" value={known(occurrences)} detail={rangeLabel} />
-        <Tile label="Critical" value={known(critical)} detail="Immediate attention" />
-        <Tile label="Investigating" value={known(listed - open)} detail="Owned work" />
-      </section>
+      {hasTiles && (
+        <section
+          aria-label="Alert operational summary"
+          className="grid grid-cols-2 gap-3 px-6 pt-4 lg:grid-cols-4"
+        >
+          <Tile
+            label="Active Alerts"
+            value={known(listed)}
+            detail={`${isKnown ? open : '—'} awaiting review`}
+          />
+          <Tile label="Occurrences" value={known(occurrences)} detail={rangeLabel} />
+          <Tile label="Critical" value={known(critical)} detail="Immediate attention" />
+          <Tile label="Investigating" value={known(listed - open)} detail="Owned work" />
+        </section>
+      )}
     </>
   );
 }

@@ -111,7 +111,7 @@ export function ActivityBar({ sections, pathname, isExpanded, onSelect, accent }
     <nav
       aria-label="Activity bar"
       style={{ width: isExpanded ? ACTIVITY_BAR_EXPANDED_WIDTH : ACTIVITY_BAR_WIDTH }}
-      className="flex h-full shrink-0 flex-col gap-1 overflow-y-auto border-r border-border-subtle bg-surface-panel py-2"
+      className="scrollbar-none flex h-full shrink-0 flex-col gap-1 overflow-y-auto border-r border-border-subtle bg-surface-panel py-2"
     >
       {sections.map((section, index) => {
         const hasActive = section.items.some((item) => isRouteActive(pathname, item.href));
