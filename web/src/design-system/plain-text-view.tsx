@@ -4,6 +4,8 @@ import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'reac
 import { onSessionEnd } from '@/client-core';
 import { cn } from './lib/cn';
 import { RunningHeights } from './running-heights';
+import { graphemeCut } from './text-cuts';
+import { useCellMetrics, useWrappedRows, type WrappedRows } from './use-wrapped-rows';
 
 // A block holds at most this much text and this many lines, so that laying out the
 // one block that scrolls into view stays a short task whatever the text holds. A line
@@ -12,9 +14,6 @@ const BLOCK_CHARACTERS = 8 * 1024;
 // A page lays a line out at most some tens of millions of pixels wide: a line longer than
 // this many characters goes on in the next row, so that all of it can still be scrolled to.
 const ROW_CHARACTERS = 1024 * 1024;
-// How far a cut moves back to keep a character whole; a longer run of combining marks
-// is cut where it must be.
-const CUT_BACK_AT_MOST = 32;
 const BLOCK_LINES = 2_000;
 // Up to this length every block is in the page, so finding and selecting see the whole
 // text; past it only the blocks near the view are, or a text of tens of megabytes would
@@ -57,24 +56,12 @@ export interface TextMark {
 const LF = 10;
 const CR = 13;
 
-// Marks that join the character before them, and the joiner between two characters.
-const JOINING = /[\p{M}\u200D]/u;
-
-/** Whether a cut before `at` would fall inside a character as the reader sees it. */
-function splitsCharacter(source: string, at: number): boolean {
-  const code = source.charCodeAt(at);
-  const before = source.charCodeAt(at - 1);
-  if (code >= 0xdc00 && code <= 0xdfff && before >= 0xd800 && before <= 0xdbff) return true;
-  return JOINING.test(source.charAt(at)) || before === 0x200d;
-}
-
 /** Where the pieces of a long line from `start` to `end` end, no cut inside a character. */
 function pieceEnds(source: string, start: number, end: number): number[] {
   const ends: number[] = [];
   let at = start;
   while (end - at > BLOCK_CHARACTERS) {
-    let cut = at + BLOCK_CHARACTERS;
-    for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, cut); step += 1) cut -= 1;
+    const cut = graphemeCut(source, at, at + BLOCK_CHARACTERS);
     ends.push(cut);
     at = cut;
   }
@@ -148,7 +135,7 @@ export function textBlocks(source: string): TextBlocks {
     }
     const code = source.charCodeAt(lineEnd);
     if (lineEnd === rowLimit && lineEnd < length && code !== LF && code !== CR) {
-      for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, lineEnd); step += 1) lineEnd -= 1;
+      lineEnd = graphemeCut(source, start, lineEnd);
       end = lineEnd;
     } else if (lineEnd < length) {
       hasCarriageReturn = code === CR;
@@ -217,14 +204,10 @@ function stretchContent(
   return parts;
 }
 
-/**
- * The characters of a long line to draw, counted from its start; the rest is left out.
- * Wrapped, `perRow` is how many characters a row is taken to hold.
- */
+/** The characters of a long line unwrapped to draw, counted from its start; the rest is left out. */
 export interface DrawnColumns {
   from: number;
   to: number;
-  perRow: number | null;
 }
 
 /**
@@ -244,14 +227,6 @@ function blockContent(
   const { pieceEnds: ends, hasCarriageReturn } = block;
   if (!ends) return stretchContent(source, block.start, block.end, hasCarriageReturn, marks);
   const pieces: ReactNode[] = [];
-  // The pieces left out take their space: unwrapped as wide as their characters, wrapped
-  // as tall as the rows they are taken to fill.
-  const space = (key: string, characters: number) =>
-    columns?.perRow ? (
-      <div key={key} aria-hidden style={{ height: (characters / columns.perRow) * lineHeight }} />
-    ) : (
-      <span key={key} aria-hidden style={{ display: 'inline-block', width: `${characters}ch` }} />
-    );
   // The line end, after the last piece.
   const lineEnd = ends[ends.length - 1] ?? block.end;
   let from = block.start;
@@ -261,7 +236,15 @@ function blockContent(
       continue;
     }
     if (columns && from - block.start >= columns.to) break;
-    if (pieces.length === 0 && from > block.start) pieces.push(space('before', from - block.start));
+    // The pieces left out take their space, as wide as their characters.
+    if (pieces.length === 0 && from > block.start)
+      pieces.push(
+        <span
+          key="before"
+          aria-hidden
+          style={{ display: 'inline-block', width: `${from - block.start}ch` }}
+        />,
+      );
     pieces.push(
       <span
         key={from}
@@ -282,40 +265,53 @@ function blockContent(
     );
     from = to;
   }
-  if (columns?.perRow && from < lineEnd) pieces.push(space('after', lineEnd - from));
   if (lineEnd < block.end) pieces.push(shownText(source, lineEnd, block.end, hasCarriageReturn));
   return pieces;
 }
 
-/** The characters of a long line, without its line end. */
-const lineLength = (block: TextBlock) => (block.pieceEnds?.at(-1) ?? block.end) - block.start;
-
 /**
- * Block heights, estimated from their lines until measured; wrapped (`perRow` above 0),
- * a long line from the rows its characters fill.
+ * The wrapped rows of a long line from `first` up to but not including `end`, each one
+ * row tall and never wrapped again, after the space of the rows above; the block is as
+ * tall as all its rows.
  */
+function wrappedRowsContent(
+  source: string,
+  block: TextBlock,
+  starts: Uint32Array,
+  first: number,
+  end: number,
+  marks: readonly TextMark[],
+  lineHeight: number,
+): ReactNode {
+  const lineEnd = block.pieceEnds?.at(-1) ?? block.end;
+  const rows: ReactNode[] = [];
+  if (first > 0) rows.push(<div key="before" aria-hidden style={{ height: first * lineHeight }} />);
+  for (let row = first; row < end; row += 1) {
+    const from = starts[row] ?? lineEnd;
+    rows.push(
+      <div key={row} data-text-row={row} style={{ whiteSpace: 'pre', height: lineHeight }}>
+        {stretchContent(source, from, starts[row + 1] ?? lineEnd, false, marks)}
+      </div>,
+    );
+  }
+  return rows;
+}
+
+/** Block heights, estimated from their lines until measured, a wrapped long line's exactly. */
 class BlockHeights extends RunningHeights {
   blocks: readonly TextBlock[] | null = null;
   lineHeight = 0;
-  perRow = 0;
+  rows: WrappedRows | null = null;
 
-  reset(blocks: readonly TextBlock[], lineHeight: number, perRow: number): void {
+  reset(blocks: readonly TextBlock[], lineHeight: number, rows: WrappedRows | null): void {
     this.blocks = blocks;
     this.lineHeight = lineHeight;
-    this.perRow = perRow;
+    this.rows = rows;
     this.fill(
-      Float64Array.from(blocks, (block) =>
-        block.pieceEnds && perRow > 0
-          ? Math.ceil(lineLength(block) / perRow) * lineHeight
-          : block.lines * lineHeight,
-      ),
+      Float64Array.from(blocks, (block, index) => (rows?.get(index)?.length ?? block.lines) * lineHeight),
     );
   }
 }
-
-/** How many characters a wrapped row is taken to hold, at most; 0 unwrapped. */
-const charactersPerRow = (isWrapped: boolean, width: number) =>
-  isWrapped ? Math.max(1, Math.floor((width || 1600) / FALLBACK_CHARACTER_PX)) : 0;
 
 /** The boxes that clip an element: every ancestor whose overflow is not visible. */
 function clippingAncestors(element: HTMLElement): HTMLElement[] {
@@ -363,25 +359,13 @@ const SAME_SPAN = (a: ViewSpan, b: ViewSpan) =>
   a.top === b.top && a.bottom === b.bottom && a.left === b.left && a.right === b.right && a.width === b.width;
 
 /**
- * The blocks near the view, from `first` up to but not including `end`. The view is
- * found from the element's place among the boxes that clip it, so the view works in
- * any box that scrolls it, or in the page itself.
+ * The part of the element in view, followed while `isWindowed`. The view is found from
+ * the element's place among the boxes that clip it, so the view works in any box that
+ * scrolls it, or in the page itself.
  */
-function useNearBlocks(
-  rootRef: React.RefObject<HTMLDivElement | null>,
-  blocks: readonly TextBlock[],
-  lineHeight: number,
-  isWindowed: boolean,
-  isWrapped: boolean,
-) {
+function useViewSpan(rootRef: React.RefObject<HTMLDivElement | null>, isWindowed: boolean): ViewSpan {
   // Before the first report the view is taken as a screen's height from the top.
   const [span, setSpan] = useState<ViewSpan>({ top: 0, bottom: 800, left: 0, right: 1600, width: 0 });
-  const perRow = charactersPerRow(isWrapped, span.width);
-  const [heights] = useState(() => new BlockHeights());
-  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.perRow !== perRow)
-    heights.reset(blocks, lineHeight, perRow);
-  const [, setMeasured] = useState(0);
-
   useLayoutEffect(() => {
     const root = rootRef.current;
     if (!isWindowed || !root) return undefined;
@@ -399,22 +383,44 @@ function useNearBlocks(
     // Scrolling does not bubble, but every scroll passes the document on its way down.
     document.addEventListener('scroll', update, { capture: true, passive: true });
     window.addEventListener('resize', relayout);
+    // The text's width also changes without the window's, as when its box gains a scroll bar.
+    const resizes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
+    resizes?.observe(root);
     return () => {
       document.removeEventListener('scroll', update, { capture: true });
       window.removeEventListener('resize', relayout);
+      resizes?.disconnect();
     };
   }, [rootRef, isWindowed]);
+  return span;
+}
+
+/** The blocks near the view, from `first` up to but not including `end`. */
+function useNearBlocks(
+  rootRef: React.RefObject<HTMLDivElement | null>,
+  blocks: readonly TextBlock[],
+  lineHeight: number,
+  isWindowed: boolean,
+  span: ViewSpan,
+  rows: WrappedRows | null,
+) {
+  const [heights] = useState(() => new BlockHeights());
+  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.rows !== rows)
+    heights.reset(blocks, lineHeight, rows);
+  const [, setMeasured] = useState(0);
 
   const count = blocks.length;
   const first = isWindowed ? Math.min(count, heights.indexAt(Math.max(0, span.top - OVERSCAN_PX))) : 0;
   const end = isWindowed ? Math.min(count, heights.indexAt(span.bottom + OVERSCAN_PX) + 1) : count;
 
-  // Drawn blocks are measured: a wrapped line makes a block taller than its lines.
+  // Drawn blocks are measured: a wrapped line makes a block taller than its lines. A long
+  // line wrapped into rows is as tall as they are, and needs no measuring.
   useLayoutEffect(() => {
     const root = rootRef.current;
     if (!isWindowed || !root) return;
     let changed = false;
     for (const element of root.querySelectorAll<HTMLElement>('[data-text-block]')) {
+      if (element.dataset.wrappedRows !== undefined) continue;
       const height = element.getBoundingClientRect().height;
       if (height > 0 && heights.set(Number(element.dataset.textBlock), height)) changed = true;
     }
@@ -422,38 +428,34 @@ function useNearBlocks(
       heights.recompute();
       setMeasured((version) => version + 1);
     }
-  }, [rootRef, isWindowed, heights, blocks, first, end, perRow]);
+  }, [rootRef, isWindowed, heights, blocks, first, end, rows]);
 
   return {
     first,
     end,
     before: heights.offset(first),
     after: heights.offset(count) - heights.offset(end),
-    span,
     blockTop: (index: number) => heights.offset(index),
   };
 }
 
 /**
- * The characters of a long line near the view. Unwrapped, the text is as wide as its
- * longest line, so that line's characters give the width of one; wrapped, the rows near
- * the view from the line's top, each taken to hold as many characters as the narrowest
- * fit, so that enough are drawn.
+ * The characters of a long line unwrapped near the view: the text is as wide as its
+ * longest line, so that line's characters give the width of one.
  */
-function nearColumns(span: ViewSpan, widest: number, isWrapped: boolean, top: number, lineHeight: number) {
-  if (isWrapped) {
-    const perRow = charactersPerRow(true, span.width);
-    return {
-      from: Math.max(0, Math.floor((span.top - OVERSCAN_PX - top) / lineHeight)) * perRow,
-      to: Math.ceil((span.bottom + OVERSCAN_PX - top) / lineHeight) * perRow,
-      perRow,
-    };
-  }
+function nearColumns(span: ViewSpan, widest: number): DrawnColumns {
   const characterPx = span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX;
   return {
     from: Math.max(0, Math.floor((span.left - OVERSCAN_PX) / characterPx)),
     to: Math.ceil((span.right + OVERSCAN_PX) / characterPx),
-    perRow: null,
+  };
+}
+
+/** The wrapped rows of a block at `top` that lie near the view, out of `count`. */
+function nearRows(span: ViewSpan, top: number, lineHeight: number, count: number) {
+  return {
+    first: Math.min(count, Math.max(0, Math.floor((span.top - OVERSCAN_PX - top) / lineHeight))),
+    end: Math.min(count, Math.max(0, Math.ceil((span.bottom + OVERSCAN_PX - top) / lineHeight))),
   };
 }
 
@@ -472,7 +474,9 @@ const NO_MARKS: readonly TextMark[] = [];
 /**
  * Text of any length as it stands. A text up to `PLAIN_TEXT_WHOLE_UP_TO` is in the page
  * whole, only the blocks near the view laid out and painted; a longer one keeps only
- * the blocks near the view in the page, and the space of the others.
+ * the blocks near the view in the page, and the space of the others. Wrapped, such a
+ * text's long lines are cut into rows as wide as the view, each exactly one line tall, so
+ * that the text's height is known without laying it out.
  */
 export function PlainTextView({
   text,
@@ -484,23 +488,48 @@ export function PlainTextView({
   const { blocks, widest } = useMemo(() => textBlocks(text), [text]);
   const isWindowed = text.length > PLAIN_TEXT_WHOLE_UP_TO;
   const rootRef = useRef<HTMLDivElement>(null);
-  const { first, end, before, after, span, blockTop } = useNearBlocks(
+  const span = useViewSpan(rootRef, isWindowed);
+  const longLines = useMemo(
+    () =>
+      blocks.flatMap((block, index) =>
+        block.pieceEnds ? [{ index, start: block.start, end: block.pieceEnds.at(-1) ?? block.end }] : [],
+      ),
+    [blocks],
+  );
+  const isCutIntoRows = isWindowed && isWrapped && longLines.length > 0;
+  const { cellPx, wide } = useCellMetrics(rootRef, isCutIntoRows);
+  const perRow = Math.max(1, Math.floor((span.width || 1600) / cellPx));
+  const rows = useWrappedRows(text, longLines, perRow, wide, isCutIntoRows);
+  const { first, end, before, after, blockTop } = useNearBlocks(
     rootRef,
     blocks,
     lineHeight,
     isWindowed,
-    isWrapped,
+    span,
+    rows,
   );
   const drawn: ReactNode[] = [];
   for (let index = first; index < end; index += 1) {
     const block = blocks[index];
     if (!block) continue;
+    const starts = rows?.get(index);
+    if (starts) {
+      const near = nearRows(span, blockTop(index), lineHeight, starts.length);
+      drawn.push(
+        <div
+          key={index}
+          data-text-block={index}
+          data-wrapped-rows
+          style={{ height: starts.length * lineHeight }}
+        >
+          {wrappedRowsContent(text, block, starts, near.first, near.end, marks, lineHeight)}
+        </div>,
+      );
+      continue;
+    }
     // Past the whole-text length, a long line keeps only its characters near the view in
     // the page, as the text keeps only its lines near the view.
-    const columns =
-      isWindowed && block.pieceEnds
-        ? nearColumns(span, widest, isWrapped, blockTop(index), lineHeight)
-        : null;
+    const columns = isWindowed && !isWrapped && block.pieceEnds ? nearColumns(span, widest) : null;
     drawn.push(
       <div
         key={index}
