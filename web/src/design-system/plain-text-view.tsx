@@ -459,6 +459,17 @@ function nearRows(span: ViewSpan, top: number, lineHeight: number, count: number
   };
 }
 
+/**
+ * The width a wrapped long line's rows are cut for: the text's own width, but never more
+ * than the part of it in view. Just after Wrap is pressed the text is still as wide as its
+ * longest line unwrapped, and rows that long would take seconds to lay out.
+ */
+function wrapWidth(span: ViewSpan): number {
+  const inView = span.right - span.left;
+  if (span.width > 0 && inView > 0) return Math.min(span.width, inView);
+  return span.width > 0 ? span.width : inView > 0 ? inView : 1600;
+}
+
 export interface PlainTextViewProps {
   text: string;
   isWrapped: boolean;
@@ -498,7 +509,7 @@ export function PlainTextView({
   );
   const isCutIntoRows = isWindowed && isWrapped && longLines.length > 0;
   const { cellPx, wide } = useCellMetrics(rootRef, isCutIntoRows);
-  const perRow = Math.max(1, Math.floor((span.width || 1600) / cellPx));
+  const perRow = Math.max(1, Math.floor(wrapWidth(span) / cellPx));
   const rows = useWrappedRows(text, longLines, perRow, wide, isCutIntoRows);
   const { first, end, before, after, blockTop } = useNearBlocks(
     rootRef,
