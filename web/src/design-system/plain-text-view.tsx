@@ -508,7 +508,8 @@ export function PlainTextView({
     [blocks],
   );
   const isCutIntoRows = isWindowed && isWrapped && longLines.length > 0;
-  const { cellPx, wide } = useCellMetrics(rootRef, isCutIntoRows);
+  // Measured before Wrap is pressed, so that pressing it cuts the rows once.
+  const { cellPx, wide } = useCellMetrics(rootRef, isWindowed && longLines.length > 0);
   const perRow = Math.max(1, Math.floor(wrapWidth(span) / cellPx));
   const rows = useWrappedRows(text, longLines, perRow, wide, isCutIntoRows);
   const { first, end, before, after, blockTop } = useNearBlocks(
