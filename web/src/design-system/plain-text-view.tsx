@@ -4,7 +4,7 @@ import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'reac
 import { cn } from './lib/cn';
 import { RunningHeights } from './running-heights';
 import { shownText, textBlocks, type TextBlock } from './text-blocks';
-import { useCellMetrics, useWrappedRows, type WrappedRows } from './use-wrapped-rows';
+import { FALLBACK_METRICS, useCellMetrics, useWrappedRows, type WrappedRows } from './use-wrapped-rows';
 
 export { blockText, textBlocks, type TextBlock, type TextBlocks } from './text-blocks';
 
@@ -222,6 +222,9 @@ interface ViewSpan {
   width: number;
 }
 
+// Before the first report the view is taken as a screen's height from the top.
+const UNREPORTED_SPAN: ViewSpan = { top: 0, bottom: 800, left: 0, right: 1600, width: 0 };
+
 const SAME_SPAN = (a: ViewSpan, b: ViewSpan) =>
   a.top === b.top && a.bottom === b.bottom && a.left === b.left && a.right === b.right && a.width === b.width;
 
@@ -231,8 +234,7 @@ const SAME_SPAN = (a: ViewSpan, b: ViewSpan) =>
  * scrolls it, or in the page itself.
  */
 function useViewSpan(rootRef: React.RefObject<HTMLDivElement | null>, isWindowed: boolean): ViewSpan {
-  // Before the first report the view is taken as a screen's height from the top.
-  const [span, setSpan] = useState<ViewSpan>({ top: 0, bottom: 800, left: 0, right: 1600, width: 0 });
+  const [span, setSpan] = useState<ViewSpan>(UNREPORTED_SPAN);
   useLayoutEffect(() => {
     const root = rootRef.current;
     if (!isWindowed || !root) return undefined;
@@ -240,7 +242,7 @@ function useViewSpan(rootRef: React.RefObject<HTMLDivElement | null>, isWindowed
     const update = () =>
       setSpan((current) => {
         const next = visibleSpan(root, clips);
-        return SAME_SPAN(current, next) ? current : next;
+        return current !== UNREPORTED_SPAN && SAME_SPAN(current, next) ? current : next;
       });
     const relayout = () => {
       clips = clippingAncestors(root);
@@ -375,10 +377,18 @@ export function PlainTextView({
     [blocks],
   );
   const isCutIntoRows = isWindowed && isWrapped && longLines.length > 0;
-  // Measured before Wrap is pressed, so that pressing it cuts the rows once.
-  const { cellPx, wide } = useCellMetrics(rootRef, isWindowed && longLines.length > 0);
-  const perRow = Math.max(1, Math.floor(wrapWidth(span) / cellPx));
-  const rows = useWrappedRows(text, longLines, perRow, wide, isCutIntoRows);
+  // Measured before Wrap is pressed, so that pressing it cuts the rows once, and once the
+  // view has a width. Rows are cut only when both are known: cutting a long line is one of
+  // the longer tasks, and rows cut for a guess would be cut again right away.
+  const isReported = span !== UNREPORTED_SPAN;
+  const measured = useCellMetrics(
+    rootRef,
+    isWindowed && longLines.length > 0 && isReported && span.width > 0,
+  );
+  // A view without a width is not laid out, and its font cannot be measured.
+  const metrics = measured ?? (isReported && span.width === 0 ? FALLBACK_METRICS : null);
+  const perRow = metrics ? Math.max(1, Math.floor(wrapWidth(span) / metrics.cellPx)) : 1;
+  const rows = useWrappedRows(text, longLines, perRow, metrics?.wide ?? 2, isCutIntoRows && metrics !== null);
   const { first, end, before, after, blockTop } = useNearBlocks(
     rootRef,
     blocks,
@@ -392,6 +402,18 @@ export function PlainTextView({
     const block = blocks[index];
     if (!block) continue;
     const starts = rows?.get(index);
+    if (isCutIntoRows && block.pieceEnds && !starts) {
+      // Until its rows are cut, a long line keeps a line's space, and none of its text.
+      drawn.push(
+        <div
+          key={index}
+          data-text-block={index}
+          data-wrapped-rows
+          style={{ height: block.lines * lineHeight }}
+        />,
+      );
+      continue;
+    }
     if (starts) {
       const near = nearRows(span, blockTop(index), lineHeight, starts.length);
       drawn.push(

@@ -9,9 +9,9 @@ export interface CellMetrics {
   wide: number;
 }
 
-// Before the font is measured, a cell is taken as a little narrower than the smallest
+// When the font cannot be measured, a cell is taken as a little narrower than the smallest
 // monospace text, so that rows are never too long for the view.
-const FALLBACK_METRICS: CellMetrics = { cellPx: 5, wide: 2 };
+export const FALLBACK_METRICS: CellMetrics = { cellPx: 5, wide: 2 };
 const PROBE_CHARACTERS = 64;
 
 /** Measures the font of `root` once laid out, with probes of plain, CJK and emoji characters. */
@@ -36,20 +36,24 @@ function measureCells(root: HTMLElement): CellMetrics | null {
 
 /**
  * The font's cells as laid out in `root` while `isActive`, measured again when its fonts
- * finish loading.
+ * finish loading; null until first measured.
  */
-export function useCellMetrics(root: React.RefObject<HTMLElement | null>, isActive: boolean): CellMetrics {
+export function useCellMetrics(
+  root: React.RefObject<HTMLElement | null>,
+  isActive: boolean,
+): CellMetrics | null {
   const [metrics, setMetrics] = useState<CellMetrics | null>(null);
   useLayoutEffect(() => {
     const element = root.current;
     if (!isActive || !element) return undefined;
     let isCurrent = true;
     const measure = () => {
-      const next = isCurrent ? measureCells(element) : null;
-      if (next)
-        setMetrics((current) =>
-          current?.cellPx === next.cellPx && current.wide === next.wide ? current : next,
-        );
+      if (!isCurrent) return;
+      const measured = measureCells(element);
+      setMetrics((current) => {
+        const next = measured ?? current ?? FALLBACK_METRICS;
+        return current?.cellPx === next.cellPx && current.wide === next.wide ? current : next;
+      });
     };
     measure();
     void document.fonts?.ready.then(measure);
@@ -57,7 +61,7 @@ export function useCellMetrics(root: React.RefObject<HTMLElement | null>, isActi
       isCurrent = false;
     };
   }, [root, isActive]);
-  return metrics ?? FALLBACK_METRICS;
+  return metrics;
 }
 
 /** A long line's rows when wrapped: where each begins in the text. */
