@@ -15,6 +15,7 @@
 import { readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { launchChromium } from "./lib/chromium.mjs";
+import { endState } from "./lib/evidence-end.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
 import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
@@ -55,9 +56,19 @@ function fhirBundle(characters) {
 }
 
 const HIGHLIGHTED = fhirBundle(400_000);
+// Letters, marks, CJK, flags, emoji with skin tones and joiners, Hangul written as jamo.
+const MIXED = "ab\u{1F1FA}\u{1F1F8}\u{1F44D}\u{1F3FD}\u1100\u1161\u11A8qe\u0301\u{1F468}\u200D\u{1F469}漢字|^~";
 const MESSAGES = [
   { name: "1 MiB of '|'", content: `${HEADER}\r${"|".repeat(MIB)}`, inWindow: true },
   { name: "256 KiB of '|'", content: `${HEADER}\r${"|".repeat(256 * 1024)}`, inWindow: true },
+  // Wrapped: pressing Wrap, then scrolling to the end of the line, which must stay there.
+  { name: "Wrap on 1 MiB of '|'", content: `${HEADER}\r${"|".repeat(MIB)}`, inWindow: true, wrap: true },
+  {
+    name: "Wrap on 3 MiB of mixed characters",
+    content: `${HEADER}\r${MIXED.repeat(Math.ceil((3 * MIB) / MIXED.length))}`,
+    inWindow: true,
+    wrap: true,
+  },
   { name: "one million segments", content: `${HEADER}\r${"Z\r".repeat(1_000_000)}` },
   { name: "1 MiB of '^' in one field", content: `${HEADER}\rOBX|1|ST|X||${"^".repeat(MIB)}` },
   { name: "500 typical segments", content: segments(499, OBX) },
@@ -155,6 +166,7 @@ async function measure(browser, origin, bridge, message) {
   await page.waitForTimeout(1500);
   const cdp = await browser.newBrowserCDPSession();
   const before = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
+  await page.evaluate((tail) => (window.__benchLastCharacters = tail), message.content.slice(-8));
   const start = await page.evaluate(() => performance.now());
   release();
   const wallStart = Date.now();
@@ -168,6 +180,7 @@ async function measure(browser, origin, bridge, message) {
   await page.waitForTimeout(1000);
   const rawTask = await longestSince(page, start);
   const afterRaw = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
+  const wrapped = message.wrap ? await wrapAndScroll(page) : null;
   const decodedStart = await page.evaluate(() => performance.now());
   // Pressed as a user would: a role query of the test driver would walk the whole text.
   await page.evaluate(() =>
@@ -183,7 +196,29 @@ async function measure(browser, origin, bridge, message) {
     rss: (after.rss - before.rss) / MIB,
     heap: (after.heap - before.heap) / MIB,
   });
-  return { shownMs, rawTask, decodedTask, raw: added(afterRaw), decoded: added(afterDecoded), elements };
+  return { shownMs, rawTask, decodedTask, raw: added(afterRaw), decoded: added(afterDecoded), elements, wrapped };
+}
+
+/**
+ * Presses Wrap, then scrolls the raw view to its end: the longest task after each, and
+ * whether a second later the view is still at its end with the text's last characters drawn.
+ */
+async function wrapAndScroll(page) {
+  const wrapStart = await page.evaluate(() => performance.now());
+  await page.evaluate(() =>
+    [...document.querySelectorAll("button")].find((button) => button.textContent === "Wrap").click(),
+  );
+  await page.waitForTimeout(1500);
+  const wrapTask = await longestSince(page, wrapStart);
+  const endStart = await page.evaluate(() => performance.now());
+  await page.evaluate(() => {
+    const box = document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]');
+    box.scrollTo({ top: box.scrollHeight });
+  });
+  await page.waitForTimeout(1500);
+  const endTask = await longestSince(page, endStart);
+  const end = await page.evaluate(endState);
+  return { wrapTask, endTask, ...end };
 }
 
 async function main() {
@@ -211,6 +246,15 @@ async function main() {
         `    raw view:     shown in ${figures.shownMs} ms; longest task ${figures.rawTask.toFixed(0)} ms; ` +
           `added ${mb(figures.raw.rss)} resident, ${mb(figures.raw.heap)} heap (${met(figures.rawTask, figures.raw.rss)})`,
       );
+      if (figures.wrapped) {
+        const { wrapTask, endTask, stays, scrollTop, lastDrawn } = figures.wrapped;
+        console.log(
+          `    Wrap pressed: longest task ${wrapTask.toFixed(0)} ms; scrolled to the end: longest task ` +
+            `${endTask.toFixed(0)} ms, a second later ${stays ? "still at the end" : `at ${scrollTop} px, not the end`}, ` +
+            `last characters ${lastDrawn ? "drawn" : "not drawn"} ` +
+            `(${met(Math.max(wrapTask, endTask), 0) === "met" && stays && lastDrawn ? "met" : "not met"})`,
+        );
+      }
       console.log(
         `    decoded view: longest task ${figures.decodedTask.toFixed(0)} ms; ` +
           `added ${mb(figures.decoded.rss)} resident, ${mb(figures.decoded.heap)} heap ` +

@@ -6,6 +6,7 @@
 // arrival until a second after the raw view shows it, and likewise for the switch to
 // the decoded view. Needs a desktop: run it through scripts/with-desktop.sh with NORV_BIN.
 import { makeProfile, startSignedInShell, waitFor } from "../native/tests/e2e/lib/norv-driver.mjs";
+import { endState } from "./lib/evidence-end.mjs";
 
 const CASE = "case-seed-00001";
 const SETTLE_MS = 1000;
@@ -71,6 +72,7 @@ async function measure(session, message, occurrence) {
   );
   await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
   const raw = await session.execute("return window.__benchBeat.longest;");
+  const wrapped = message.wrap ? await wrapAndScroll(session, message) : null;
   await session.execute(
     `window.__benchEvidence = null;
      window.__benchBeat.start();
@@ -82,7 +84,34 @@ async function measure(session, message, occurrence) {
   await session.execute(
     "[...document.querySelectorAll('button')].find((button) => button.textContent === 'Raw').click(); return null;",
   );
-  return { raw, decoded };
+  if (wrapped)
+    await session.execute(
+      "[...document.querySelectorAll('button')].find((button) => button.textContent === 'Wrap').click(); return null;",
+    );
+  return { raw, decoded, wrapped };
+}
+
+/** As in Chromium: presses Wrap, then scrolls to the end, and reads where the view stands a second later. */
+async function wrapAndScroll(session, message) {
+  await session.execute(
+    `window.__benchLastCharacters = arguments[0];
+     window.__benchBeat.start();
+     [...document.querySelectorAll('button')].find((button) => button.textContent === 'Wrap').click();
+     return null;`,
+    [message.content.slice(-8)],
+  );
+  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS + 500));
+  const wrapTask = await session.execute("return window.__benchBeat.longest;");
+  await session.execute(
+    `window.__benchBeat.start();
+     const box = document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]');
+     box.scrollTo({ top: box.scrollHeight });
+     return null;`,
+  );
+  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS + 500));
+  const endTask = await session.execute("return window.__benchBeat.longest;");
+  const end = await session.execute(`return (${endState})();`);
+  return { wrapTask, endTask, ...end };
 }
 
 export async function shellFigures(messages, { taskTargetMs }) {
@@ -106,10 +135,17 @@ export async function shellFigures(messages, { taskTargetMs }) {
     for (const message of messages) {
       // A different occurrence each time, so that choosing it reads its evidence again.
       occurrence = (occurrence + 1) % 2;
-      const { raw, decoded } = await measure(session, message, occurrence);
+      const { raw, decoded, wrapped } = await measure(session, message, occurrence);
       console.log(
         `  ${message.name}: raw view stood still ${raw.toFixed(0)} ms at most, decoded view ${decoded.toFixed(0)} ms`,
       );
+      if (wrapped)
+        console.log(
+          `    Wrap pressed: stood still ${wrapped.wrapTask.toFixed(0)} ms at most; scrolled to the end: ` +
+            `${wrapped.endTask.toFixed(0)} ms, a second later ` +
+            `${wrapped.stays ? "still at the end" : `at ${wrapped.scrollTop} px, not the end`}, ` +
+            `last characters ${wrapped.lastDrawn ? "drawn" : "not drawn"}`,
+        );
     }
   } finally {
     await shell.close();

@@ -1,6 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { blockText, PlainTextView, textBlocks } from './plain-text-view';
+import { wrappedRowStarts } from './text-cuts';
 
 describe('textBlocks', () => {
   it.each([
@@ -53,6 +54,58 @@ describe('a line too wide for the page', () => {
     expect(texts.join('')).toBe(source);
     expect(blocks.map((block) => block.lines)).toEqual([1, 1, 1, 1]);
     expect(widest).toBe(mebibyte);
+  });
+});
+
+/**
+ * Whether `at` lies inside a cluster (a character as a reader sees it). The text is read
+ * from the last ASCII letter before it, which always begins one: segmenting a long run of
+ * flags from the text's start takes time that grows with the square of its length.
+ */
+function splitsCluster(text: string, at: number): boolean {
+  if (at <= 0 || at >= text.length) return false;
+  let from = at - 1;
+  while (from > 0 && !/[a-z]/.test(text.charAt(from))) from -= 1;
+  const segments = new Intl.Segmenter(undefined, { granularity: 'grapheme' }).segment(
+    text.slice(from, at + 16),
+  );
+  return segments.containing(at - from)?.index !== at - from;
+}
+
+// Each line puts a cut of a long line, at 8 KiB or at a mebibyte, inside a cluster.
+const FLAG = '\u{1F1FA}\u{1F1F8}';
+const CLUSTER_CASES: [string, string][] = [
+  ['a line of flags one character in', `x${FLAG.repeat(3_000)}`],
+  // Flags from 4,002 characters before the mebibyte on, so that its cut falls inside one.
+  ['flags across a mebibyte', `${'x'.repeat((1 << 20) - 4_002)}${FLAG.repeat(2_000)}`],
+  ['a skin-tone modifier', `${'x'.repeat(8190)}\u{1F44D}\u{1F3FD}${'y'.repeat(100)}`],
+  ['a combining mark outside the first plane', `${'x'.repeat(8192)}\u{1D165}${'y'.repeat(100)}`],
+  ['Hangul written as jamo', `${'x'.repeat(8191)}\u1100\u1161\u11A8${'y'.repeat(100)}`],
+  ['joined family emoji', '\u{1F468}\u200D\u{1F469}\u200D\u{1F467}\u200D\u{1F466}'.repeat(2_000)],
+  [
+    'all of them mixed, past a mebibyte',
+    `é${`ab${FLAG}\u{1F44D}\u{1F3FD}\u1100\u1161\u11A8q\u{1D165}e\u0301\u{1F468}\u200D\u{1F469}\u200D\u{1F467}漢字`.repeat(50_000)}`,
+  ],
+];
+
+describe('cuts of a long line', () => {
+  it.each(CLUSTER_CASES)('never split a character as a reader sees it (%s)', (_label, line) => {
+    const source = `${line}\nnext`;
+    const { blocks } = textBlocks(source);
+    const cuts = blocks.flatMap((block) => [block.start, ...(block.pieceEnds ?? [])]);
+    expect(cuts.length).toBeGreaterThan(2);
+    expect(cuts.filter((cut) => splitsCluster(source, cut))).toEqual([]);
+    expect(blocks.map((block) => blockText(source, block)).join('')).toBe(source);
+  });
+
+  it.each(CLUSTER_CASES)('wrap into rows at boundaries of characters (%s)', (_label, line) => {
+    const rows = [...wrappedRowStarts(line, 0, line.length, 37, 2)];
+    expect(rows[0]).toBe(0);
+    expect(rows.filter((row) => splitsCluster(line, row))).toEqual([]);
+    // Rows are as long as they may be: each but the last is cut within a cluster of its width.
+    const lengths = rows.map((row, index) => (rows[index + 1] ?? line.length) - row);
+    expect(Math.max(...lengths)).toBeLessThanOrEqual(37 * 2);
+    expect(Math.min(...lengths.slice(0, -1))).toBeGreaterThan(10);
   });
 });
 
@@ -126,9 +179,13 @@ describe('PlainTextView', () => {
       document.dispatchEvent(new Event('scroll'));
     });
     expect(shown().length).toBeLessThan(100_000);
-    const [above, below] = root.querySelectorAll<HTMLElement>('[data-text-block] > [aria-hidden]');
-    expect(Number.parseFloat(above?.style.height ?? '')).toBeGreaterThan(90_000);
-    expect(Number.parseFloat(below?.style.height ?? '')).toBeGreaterThan(20_000);
+    // The rows above take their space, and the line is as tall as all its rows.
+    const block = root.querySelector<HTMLElement>('[data-text-block]')!;
+    const above = Number.parseFloat(
+      block.querySelector<HTMLElement>(':scope > [aria-hidden]')?.style.height ?? '',
+    );
+    expect(above).toBeGreaterThan(90_000);
+    expect(Number.parseFloat(block.style.height) - above).toBeGreaterThan(20_000);
   });
 
   it('marks stretches with their tooltips, a stretch across two blocks in both', () => {

@@ -1,21 +1,13 @@
 'use client';
 
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { onSessionEnd } from '@/client-core';
 import { cn } from './lib/cn';
 import { RunningHeights } from './running-heights';
+import { shownText, textBlocks, type TextBlock } from './text-blocks';
+import { FALLBACK_METRICS, useCellMetrics, useWrappedRows, type WrappedRows } from './use-wrapped-rows';
 
-// A block holds at most this much text and this many lines, so that laying out the
-// one block that scrolls into view stays a short task whatever the text holds. A line
-// longer than that is a block of its own, cut into pieces of this length at most.
-const BLOCK_CHARACTERS = 8 * 1024;
-// A page lays a line out at most some tens of millions of pixels wide: a line longer than
-// this many characters goes on in the next row, so that all of it can still be scrolled to.
-const ROW_CHARACTERS = 1024 * 1024;
-// How far a cut moves back to keep a character whole; a longer run of combining marks
-// is cut where it must be.
-const CUT_BACK_AT_MOST = 32;
-const BLOCK_LINES = 2_000;
+export { blockText, textBlocks, type TextBlock, type TextBlocks } from './text-blocks';
+
 // Up to this length every block is in the page, so finding and selecting see the whole
 // text; past it only the blocks near the view are, or a text of tens of megabytes would
 // be thousands of blocks and as many copies of its text in the page.
@@ -26,149 +18,11 @@ const OVERSCAN_PX = 400;
 // narrower than the smallest monospace text, so that enough of a long line is drawn.
 const FALLBACK_CHARACTER_PX = 5;
 
-export interface TextBlock {
-  /** Where the block starts and ends in the source text. */
-  start: number;
-  end: number;
-  lines: number;
-  /** True when the block holds a carriage return, written as a line feed when drawn. */
-  hasCarriageReturn: boolean;
-  /**
-   * For a line longer than a block, where each of its pieces ends, the last at the line's
-   * end (before its line end). The pieces are laid out side by side, so the line stays one
-   * line, and only those near the view are laid out.
-   */
-  pieceEnds?: readonly number[];
-}
-
-export interface TextBlocks {
-  blocks: TextBlock[];
-  /** The characters of the longest line, so that the view is as wide before it is laid out. */
-  widest: number;
-}
-
 /** A stretch of the text drawn as a mark, with its tooltip. */
 export interface TextMark {
   start: number;
   length: number;
   label?: string;
-}
-
-const LF = 10;
-const CR = 13;
-
-// Marks that join the character before them, and the joiner between two characters.
-const JOINING = /[\p{M}\u200D]/u;
-
-/** Whether a cut before `at` would fall inside a character as the reader sees it. */
-function splitsCharacter(source: string, at: number): boolean {
-  const code = source.charCodeAt(at);
-  const before = source.charCodeAt(at - 1);
-  if (code >= 0xdc00 && code <= 0xdfff && before >= 0xd800 && before <= 0xdbff) return true;
-  return JOINING.test(source.charAt(at)) || before === 0x200d;
-}
-
-/** Where the pieces of a long line from `start` to `end` end, no cut inside a character. */
-function pieceEnds(source: string, start: number, end: number): number[] {
-  const ends: number[] = [];
-  let at = start;
-  while (end - at > BLOCK_CHARACTERS) {
-    let cut = at + BLOCK_CHARACTERS;
-    for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, cut); step += 1) cut -= 1;
-    ends.push(cut);
-    at = cut;
-  }
-  ends.push(end);
-  return ends;
-}
-
-/** A block's text with every line end written as a line feed. */
-function withLineFeeds(text: string): string {
-  // Splitting and joining is many times quicker than a regular expression when a long
-  // text holds a line end every few characters.
-  return text.split('\r\n').join('\n').split('\r').join('\n');
-}
-
-/** The text of a stretch of the source as the page must be given it. */
-function shownText(source: string, start: number, end: number, hasCarriageReturn: boolean): string {
-  const text = source.slice(start, end);
-  return hasCarriageReturn ? withLineFeeds(text) : text;
-}
-
-let lastSource: string | null = null;
-let lastBlocks: TextBlocks | null = null;
-// The kept text is a message the ended session read; it is not kept for the next.
-onSessionEnd(() => {
-  lastSource = null;
-  lastBlocks = null;
-});
-
-/**
- * Cuts text into blocks at line ends (a carriage return alone counts as one, and is
- * written as a line feed when the block is drawn so that the page breaks the line). A
- * line longer than a block is a block of its own, cut into pieces. The text is read
- * once, block by block, and the blocks of the last text are kept, since the views of
- * one message cut the same.
- */
-export function textBlocks(source: string): TextBlocks {
-  if (source === lastSource && lastBlocks) return lastBlocks;
-  const blocks: TextBlock[] = [];
-  const length = source.length;
-  let widest = 0;
-  let start = 0;
-  while (start < length) {
-    const limit = Math.min(length, start + BLOCK_CHARACTERS);
-    let end = start;
-    let lines = 0;
-    let hasCarriageReturn = false;
-    for (let at = start; at < limit && lines < BLOCK_LINES; at += 1) {
-      const code = source.charCodeAt(at);
-      if (code !== LF && code !== CR) continue;
-      let next = at + 1;
-      if (code === CR) {
-        hasCarriageReturn = true;
-        if (next < length && source.charCodeAt(next) === LF) next += 1;
-      }
-      widest = Math.max(widest, at - end);
-      end = next;
-      lines += 1;
-      at = next - 1;
-    }
-    if (lines > 0) {
-      blocks.push({ start, end, lines, hasCarriageReturn });
-      start = end;
-      continue;
-    }
-    const rowLimit = Math.min(length, start + ROW_CHARACTERS);
-    let lineEnd = limit;
-    while (lineEnd < rowLimit) {
-      const code = source.charCodeAt(lineEnd);
-      if (code === LF || code === CR) break;
-      lineEnd += 1;
-    }
-    const code = source.charCodeAt(lineEnd);
-    if (lineEnd === rowLimit && lineEnd < length && code !== LF && code !== CR) {
-      for (let step = 0; step < CUT_BACK_AT_MOST && splitsCharacter(source, lineEnd); step += 1) lineEnd -= 1;
-      end = lineEnd;
-    } else if (lineEnd < length) {
-      hasCarriageReturn = code === CR;
-      end = lineEnd + (hasCarriageReturn && source.charCodeAt(lineEnd + 1) === LF ? 2 : 1);
-    } else {
-      end = lineEnd;
-    }
-    widest = Math.max(widest, lineEnd - start);
-    const ends = pieceEnds(source, start, lineEnd);
-    blocks.push({ start, end, lines: 1, hasCarriageReturn, ...(ends.length > 1 && { pieceEnds: ends }) });
-    start = end;
-  }
-  lastSource = source;
-  lastBlocks = { blocks, widest };
-  return lastBlocks;
-}
-
-/** The text of a block as drawn, line ends written as line feeds. */
-export function blockText(source: string, block: TextBlock): string {
-  return shownText(source, block.start, block.end, block.hasCarriageReturn);
 }
 
 /** The first mark that ends after `offset`; marks are in order and do not overlap. */
@@ -217,14 +71,10 @@ function stretchContent(
   return parts;
 }
 
-/**
- * The characters of a long line to draw, counted from its start; the rest is left out.
- * Wrapped, `perRow` is how many characters a row is taken to hold.
- */
+/** The characters of a long line unwrapped to draw, counted from its start; the rest is left out. */
 export interface DrawnColumns {
   from: number;
   to: number;
-  perRow: number | null;
 }
 
 /**
@@ -244,14 +94,6 @@ function blockContent(
   const { pieceEnds: ends, hasCarriageReturn } = block;
   if (!ends) return stretchContent(source, block.start, block.end, hasCarriageReturn, marks);
   const pieces: ReactNode[] = [];
-  // The pieces left out take their space: unwrapped as wide as their characters, wrapped
-  // as tall as the rows they are taken to fill.
-  const space = (key: string, characters: number) =>
-    columns?.perRow ? (
-      <div key={key} aria-hidden style={{ height: (characters / columns.perRow) * lineHeight }} />
-    ) : (
-      <span key={key} aria-hidden style={{ display: 'inline-block', width: `${characters}ch` }} />
-    );
   // The line end, after the last piece.
   const lineEnd = ends[ends.length - 1] ?? block.end;
   let from = block.start;
@@ -261,7 +103,15 @@ function blockContent(
       continue;
     }
     if (columns && from - block.start >= columns.to) break;
-    if (pieces.length === 0 && from > block.start) pieces.push(space('before', from - block.start));
+    // The pieces left out take their space, as wide as their characters.
+    if (pieces.length === 0 && from > block.start)
+      pieces.push(
+        <span
+          key="before"
+          aria-hidden
+          style={{ display: 'inline-block', width: `${from - block.start}ch` }}
+        />,
+      );
     pieces.push(
       <span
         key={from}
@@ -282,40 +132,53 @@ function blockContent(
     );
     from = to;
   }
-  if (columns?.perRow && from < lineEnd) pieces.push(space('after', lineEnd - from));
   if (lineEnd < block.end) pieces.push(shownText(source, lineEnd, block.end, hasCarriageReturn));
   return pieces;
 }
 
-/** The characters of a long line, without its line end. */
-const lineLength = (block: TextBlock) => (block.pieceEnds?.at(-1) ?? block.end) - block.start;
-
 /**
- * Block heights, estimated from their lines until measured; wrapped (`perRow` above 0),
- * a long line from the rows its characters fill.
+ * The wrapped rows of a long line from `first` up to but not including `end`, each one
+ * row tall and never wrapped again, after the space of the rows above; the block is as
+ * tall as all its rows.
  */
+function wrappedRowsContent(
+  source: string,
+  block: TextBlock,
+  starts: Uint32Array,
+  first: number,
+  end: number,
+  marks: readonly TextMark[],
+  lineHeight: number,
+): ReactNode {
+  const lineEnd = block.pieceEnds?.at(-1) ?? block.end;
+  const rows: ReactNode[] = [];
+  if (first > 0) rows.push(<div key="before" aria-hidden style={{ height: first * lineHeight }} />);
+  for (let row = first; row < end; row += 1) {
+    const from = starts[row] ?? lineEnd;
+    rows.push(
+      <div key={row} data-text-row={row} style={{ whiteSpace: 'pre', height: lineHeight }}>
+        {stretchContent(source, from, starts[row + 1] ?? lineEnd, false, marks)}
+      </div>,
+    );
+  }
+  return rows;
+}
+
+/** Block heights, estimated from their lines until measured, a wrapped long line's exactly. */
 class BlockHeights extends RunningHeights {
   blocks: readonly TextBlock[] | null = null;
   lineHeight = 0;
-  perRow = 0;
+  rows: WrappedRows | null = null;
 
-  reset(blocks: readonly TextBlock[], lineHeight: number, perRow: number): void {
+  reset(blocks: readonly TextBlock[], lineHeight: number, rows: WrappedRows | null): void {
     this.blocks = blocks;
     this.lineHeight = lineHeight;
-    this.perRow = perRow;
+    this.rows = rows;
     this.fill(
-      Float64Array.from(blocks, (block) =>
-        block.pieceEnds && perRow > 0
-          ? Math.ceil(lineLength(block) / perRow) * lineHeight
-          : block.lines * lineHeight,
-      ),
+      Float64Array.from(blocks, (block, index) => (rows?.get(index)?.length ?? block.lines) * lineHeight),
     );
   }
 }
-
-/** How many characters a wrapped row is taken to hold, at most; 0 unwrapped. */
-const charactersPerRow = (isWrapped: boolean, width: number) =>
-  isWrapped ? Math.max(1, Math.floor((width || 1600) / FALLBACK_CHARACTER_PX)) : 0;
 
 /** The boxes that clip an element: every ancestor whose overflow is not visible. */
 function clippingAncestors(element: HTMLElement): HTMLElement[] {
@@ -359,29 +222,19 @@ interface ViewSpan {
   width: number;
 }
 
+// Before the first report the view is taken as a screen's height from the top.
+const UNREPORTED_SPAN: ViewSpan = { top: 0, bottom: 800, left: 0, right: 1600, width: 0 };
+
 const SAME_SPAN = (a: ViewSpan, b: ViewSpan) =>
   a.top === b.top && a.bottom === b.bottom && a.left === b.left && a.right === b.right && a.width === b.width;
 
 /**
- * The blocks near the view, from `first` up to but not including `end`. The view is
- * found from the element's place among the boxes that clip it, so the view works in
- * any box that scrolls it, or in the page itself.
+ * The part of the element in view, followed while `isWindowed`. The view is found from
+ * the element's place among the boxes that clip it, so the view works in any box that
+ * scrolls it, or in the page itself.
  */
-function useNearBlocks(
-  rootRef: React.RefObject<HTMLDivElement | null>,
-  blocks: readonly TextBlock[],
-  lineHeight: number,
-  isWindowed: boolean,
-  isWrapped: boolean,
-) {
-  // Before the first report the view is taken as a screen's height from the top.
-  const [span, setSpan] = useState<ViewSpan>({ top: 0, bottom: 800, left: 0, right: 1600, width: 0 });
-  const perRow = charactersPerRow(isWrapped, span.width);
-  const [heights] = useState(() => new BlockHeights());
-  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.perRow !== perRow)
-    heights.reset(blocks, lineHeight, perRow);
-  const [, setMeasured] = useState(0);
-
+function useViewSpan(rootRef: React.RefObject<HTMLDivElement | null>, isWindowed: boolean): ViewSpan {
+  const [span, setSpan] = useState<ViewSpan>(UNREPORTED_SPAN);
   useLayoutEffect(() => {
     const root = rootRef.current;
     if (!isWindowed || !root) return undefined;
@@ -389,7 +242,7 @@ function useNearBlocks(
     const update = () =>
       setSpan((current) => {
         const next = visibleSpan(root, clips);
-        return SAME_SPAN(current, next) ? current : next;
+        return current !== UNREPORTED_SPAN && SAME_SPAN(current, next) ? current : next;
       });
     const relayout = () => {
       clips = clippingAncestors(root);
@@ -399,22 +252,44 @@ function useNearBlocks(
     // Scrolling does not bubble, but every scroll passes the document on its way down.
     document.addEventListener('scroll', update, { capture: true, passive: true });
     window.addEventListener('resize', relayout);
+    // The text's width also changes without the window's, as when its box gains a scroll bar.
+    const resizes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
+    resizes?.observe(root);
     return () => {
       document.removeEventListener('scroll', update, { capture: true });
       window.removeEventListener('resize', relayout);
+      resizes?.disconnect();
     };
   }, [rootRef, isWindowed]);
+  return span;
+}
+
+/** The blocks near the view, from `first` up to but not including `end`. */
+function useNearBlocks(
+  rootRef: React.RefObject<HTMLDivElement | null>,
+  blocks: readonly TextBlock[],
+  lineHeight: number,
+  isWindowed: boolean,
+  span: ViewSpan,
+  rows: WrappedRows | null,
+) {
+  const [heights] = useState(() => new BlockHeights());
+  if (heights.blocks !== blocks || heights.lineHeight !== lineHeight || heights.rows !== rows)
+    heights.reset(blocks, lineHeight, rows);
+  const [, setMeasured] = useState(0);
 
   const count = blocks.length;
   const first = isWindowed ? Math.min(count, heights.indexAt(Math.max(0, span.top - OVERSCAN_PX))) : 0;
   const end = isWindowed ? Math.min(count, heights.indexAt(span.bottom + OVERSCAN_PX) + 1) : count;
 
-  // Drawn blocks are measured: a wrapped line makes a block taller than its lines.
+  // Drawn blocks are measured: a wrapped line makes a block taller than its lines. A long
+  // line wrapped into rows is as tall as they are, and needs no measuring.
   useLayoutEffect(() => {
     const root = rootRef.current;
     if (!isWindowed || !root) return;
     let changed = false;
     for (const element of root.querySelectorAll<HTMLElement>('[data-text-block]')) {
+      if (element.dataset.wrappedRows !== undefined) continue;
       const height = element.getBoundingClientRect().height;
       if (height > 0 && heights.set(Number(element.dataset.textBlock), height)) changed = true;
     }
@@ -422,39 +297,46 @@ function useNearBlocks(
       heights.recompute();
       setMeasured((version) => version + 1);
     }
-  }, [rootRef, isWindowed, heights, blocks, first, end, perRow]);
+  }, [rootRef, isWindowed, heights, blocks, first, end, rows]);
 
   return {
     first,
     end,
     before: heights.offset(first),
     after: heights.offset(count) - heights.offset(end),
-    span,
     blockTop: (index: number) => heights.offset(index),
   };
 }
 
 /**
- * The characters of a long line near the view. Unwrapped, the text is as wide as its
- * longest line, so that line's characters give the width of one; wrapped, the rows near
- * the view from the line's top, each taken to hold as many characters as the narrowest
- * fit, so that enough are drawn.
+ * The characters of a long line unwrapped near the view: the text is as wide as its
+ * longest line, so that line's characters give the width of one.
  */
-function nearColumns(span: ViewSpan, widest: number, isWrapped: boolean, top: number, lineHeight: number) {
-  if (isWrapped) {
-    const perRow = charactersPerRow(true, span.width);
-    return {
-      from: Math.max(0, Math.floor((span.top - OVERSCAN_PX - top) / lineHeight)) * perRow,
-      to: Math.ceil((span.bottom + OVERSCAN_PX - top) / lineHeight) * perRow,
-      perRow,
-    };
-  }
+function nearColumns(span: ViewSpan, widest: number): DrawnColumns {
   const characterPx = span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX;
   return {
     from: Math.max(0, Math.floor((span.left - OVERSCAN_PX) / characterPx)),
     to: Math.ceil((span.right + OVERSCAN_PX) / characterPx),
-    perRow: null,
   };
+}
+
+/** The wrapped rows of a block at `top` that lie near the view, out of `count`. */
+function nearRows(span: ViewSpan, top: number, lineHeight: number, count: number) {
+  return {
+    first: Math.min(count, Math.max(0, Math.floor((span.top - OVERSCAN_PX - top) / lineHeight))),
+    end: Math.min(count, Math.max(0, Math.ceil((span.bottom + OVERSCAN_PX - top) / lineHeight))),
+  };
+}
+
+/**
+ * The width a wrapped long line's rows are cut for: the text's own width, but never more
+ * than the part of it in view. Just after Wrap is pressed the text is still as wide as its
+ * longest line unwrapped, and rows that long would take seconds to lay out.
+ */
+function wrapWidth(span: ViewSpan): number {
+  const inView = span.right - span.left;
+  if (span.width > 0 && inView > 0) return Math.min(span.width, inView);
+  return span.width > 0 ? span.width : inView > 0 ? inView : 1600;
 }
 
 export interface PlainTextViewProps {
@@ -472,7 +354,9 @@ const NO_MARKS: readonly TextMark[] = [];
 /**
  * Text of any length as it stands. A text up to `PLAIN_TEXT_WHOLE_UP_TO` is in the page
  * whole, only the blocks near the view laid out and painted; a longer one keeps only
- * the blocks near the view in the page, and the space of the others.
+ * the blocks near the view in the page, and the space of the others. Wrapped, such a
+ * text's long lines are cut into rows as wide as the view, each exactly one line tall, so
+ * that the text's height is known without laying it out.
  */
 export function PlainTextView({
   text,
@@ -484,23 +368,69 @@ export function PlainTextView({
   const { blocks, widest } = useMemo(() => textBlocks(text), [text]);
   const isWindowed = text.length > PLAIN_TEXT_WHOLE_UP_TO;
   const rootRef = useRef<HTMLDivElement>(null);
-  const { first, end, before, after, span, blockTop } = useNearBlocks(
+  const span = useViewSpan(rootRef, isWindowed);
+  const longLines = useMemo(
+    () =>
+      blocks.flatMap((block, index) =>
+        block.pieceEnds ? [{ index, start: block.start, end: block.pieceEnds.at(-1) ?? block.end }] : [],
+      ),
+    [blocks],
+  );
+  const isCutIntoRows = isWindowed && isWrapped && longLines.length > 0;
+  // Measured before Wrap is pressed, so that pressing it cuts the rows once, and once the
+  // view has a width. Rows are cut only when both are known: cutting a long line is one of
+  // the longer tasks, and rows cut for a guess would be cut again right away.
+  const isReported = span !== UNREPORTED_SPAN;
+  const measured = useCellMetrics(
+    rootRef,
+    isWindowed && longLines.length > 0 && isReported && span.width > 0,
+  );
+  // A view without a width is not laid out, and its font cannot be measured.
+  const metrics = measured ?? (isReported && span.width === 0 ? FALLBACK_METRICS : null);
+  const perRow = metrics ? Math.max(1, Math.floor(wrapWidth(span) / metrics.cellPx)) : 1;
+  const rows = useWrappedRows(text, longLines, perRow, metrics?.wide ?? 2, isCutIntoRows && metrics !== null);
+  const { first, end, before, after, blockTop } = useNearBlocks(
     rootRef,
     blocks,
     lineHeight,
     isWindowed,
-    isWrapped,
+    span,
+    rows,
   );
   const drawn: ReactNode[] = [];
   for (let index = first; index < end; index += 1) {
     const block = blocks[index];
     if (!block) continue;
+    const starts = rows?.get(index);
+    if (isCutIntoRows && block.pieceEnds && !starts) {
+      // Until its rows are cut, a long line keeps a line's space, and none of its text.
+      drawn.push(
+        <div
+          key={index}
+          data-text-block={index}
+          data-wrapped-rows
+          style={{ height: block.lines * lineHeight }}
+        />,
+      );
+      continue;
+    }
+    if (starts) {
+      const near = nearRows(span, blockTop(index), lineHeight, starts.length);
+      drawn.push(
+        <div
+          key={index}
+          data-text-block={index}
+          data-wrapped-rows
+          style={{ height: starts.length * lineHeight }}
+        >
+          {wrappedRowsContent(text, block, starts, near.first, near.end, marks, lineHeight)}
+        </div>,
+      );
+      continue;
+    }
     // Past the whole-text length, a long line keeps only its characters near the view in
     // the page, as the text keeps only its lines near the view.
-    const columns =
-      isWindowed && block.pieceEnds
-        ? nearColumns(span, widest, isWrapped, blockTop(index), lineHeight)
-        : null;
+    const columns = isWindowed && !isWrapped && block.pieceEnds ? nearColumns(span, widest) : null;
     drawn.push(
       <div
         key={index}

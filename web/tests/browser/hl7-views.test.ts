@@ -286,6 +286,55 @@ describe('a document that is not HL7', () => {
   });
 });
 
+const pressButton = (page: Page, label: string) =>
+  page.evaluate(
+    (text) => [...document.querySelectorAll('button')].find((button) => button.textContent === text)?.click(),
+    label,
+  );
+
+// Letters, marks, CJK, flags, emoji with skin tones and joiners, Hangul written as jamo.
+const MIXED =
+  'ab\u{1F1FA}\u{1F1F8}\u{1F44D}\u{1F3FD}\u1100\u1161\u11A8qe\u0301\u{1F468}\u200D\u{1F469}漢字|^~';
+
+describe('a long line wrapped', () => {
+  it.each([
+    ['a mebibyte of "|"', '|'.repeat(1 << 20)],
+    ['3 MiB of mixed characters', MIXED.repeat(Math.ceil((3 << 20) / MIXED.length))],
+  ])('scrolls to the end of %s and stays there, its last characters drawn', async (_label, line) => {
+    const tail = 'END-OF-LINE';
+    const page = await openWithEvidence(`${HEADER}\r${line}${tail}`);
+    await page.getByRole('note').filter({ hasText: 'it is shown as plain text.' }).waitFor();
+    await pressButton(page, 'Wrap');
+    const raw = page.getByTestId('hl7-raw');
+    await page.waitForTimeout(500);
+    await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
+    await page.waitForTimeout(1000);
+    const seen = await raw.evaluate((box, end) => {
+      const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 2;
+      const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+      let last: Text | null = null;
+      for (let node = walker.nextNode(); node; node = walker.nextNode())
+        if ((node as Text).data.includes('LINE')) last = node as Text;
+      if (!last) return { atEnd, top: box.scrollTop, drawn: false, inView: false };
+      const range = document.createRange();
+      const at = last.data.lastIndexOf(end.slice(-4));
+      range.setStart(last, at);
+      range.setEnd(last, at + 4);
+      const rect = range.getBoundingClientRect();
+      const frame = box.getBoundingClientRect();
+      const inView =
+        rect.width > 0 &&
+        rect.top >= frame.top &&
+        rect.bottom <= frame.bottom &&
+        rect.left >= frame.left &&
+        rect.right <= frame.right;
+      return { atEnd, top: box.scrollTop, drawn: box.textContent!.includes(end), inView };
+    }, tail);
+    expect(seen).toMatchObject({ atEnd: true, drawn: true, inView: true });
+    expect(seen.top).toBeGreaterThan(10_000);
+  });
+});
+
 describe('a hostile HL7 message', () => {
   it.each([
     ['a megabyte of separators', `${HEADER}\r${'|'.repeat(1 << 20)}`],
