@@ -5,6 +5,7 @@ import { useNorvStore } from '@/client-core';
 import { AlertQueueScreen, AlertWorkspaceScreen, SilencesScreen } from '@/alerts';
 import { HomeOverviewPage } from '@/frame';
 import { EvidenceScreen, RemediationReviewScreen } from '@/investigation';
+import { alertCase, caseDetail, occurrence } from '@/alerts/fixtures/alert-cases';
 
 // While the Bridge answers its health check but its API fails, a screen that holds
 // nothing good must say its read failed, why, and offer Retry where its content would
@@ -68,48 +69,9 @@ afterEach(() => {
 });
 
 // A case as the Bridge answers it.
-const CASE = {
-  id: 'case-1',
-  title: 'Potassium value out of range',
-  status: 'Open',
-  effectiveSeverity: 'error',
-  alertClass: 'ClinicalContent',
-  alertKind: 'semantic-advisory',
-  facilityName: 'University Hospital',
-  interfaceId: 'cerner-lab',
-  interfaceName: 'Cerner Lab',
-  channelName: 'Lab results',
-  firstSeenAt: '2026-03-01T10:00:00.000Z',
-  lastSeenAt: '2026-03-01T11:00:00.000Z',
-  occurrenceCount: 2,
-  version: 4,
-};
-const OCCURRENCE = {
-  id: 'occ-1',
-  observedAt: '2026-03-01T11:00:00.000Z',
-  standard: 'HL7 v2',
-  messageType: 'ORU^R01',
-  messageControlId: 'C1',
-  sendingApplication: 'LAB',
-  receivingApplication: 'EHR',
-  deliveryState: 'Held',
-  acknowledgementState: 'NegativeAcknowledged',
-  dataClassification: 'Synthetic',
-  evidenceAvailable: true,
-};
-const DETAIL = {
-  alert: CASE,
-  latestOccurrence: OCCURRENCE,
-  findings: [
-    {
-      rule: { id: 'SEM-F04', authorityLabel: 'Norv clinical sense' },
-      locator: { path: 'OBX[2].5', displayLabel: 'Potassium value' },
-      observed: '7.9',
-      expected: '5.1',
-      subject: { label: 'Potassium', code: '2823-3', codingSystem: 'LOINC' },
-    },
-  ],
-};
+const CASE = alertCase();
+const OCCURRENCE = occurrence();
+const DETAIL = caseDetail();
 
 const REASONS: Record<Fault, RegExp> = {
   '502': /The monitoring engine did not answer\./,

@@ -5,6 +5,7 @@ import { useNorvStore } from '@/client-core';
 import { AlertQueueScreen, FEED_REFRESH_MS } from '@/alerts';
 import { formatReadTime } from '@/design-system';
 import { HomeOverviewPage, OVERVIEW_REFRESH_MS } from '@/frame';
+import { alertCase } from '@/alerts/fixtures/alert-cases';
 
 // A screen that refreshes itself keeps its last good figures when a refresh fails, and
 // says so: that the refresh failed, since when the figures are old, why, and Retry.
@@ -26,22 +27,7 @@ function envelope(body: unknown, status = 200): Response {
 }
 
 // A case as the Bridge answers it.
-const CASE = {
-  id: 'case-1',
-  title: 'Potassium value out of range',
-  status: 'Open',
-  effectiveSeverity: 'error',
-  alertClass: 'ClinicalContent',
-  alertKind: 'semantic-advisory',
-  facilityName: 'University Hospital',
-  interfaceId: 'cerner-lab',
-  interfaceName: 'Cerner Lab',
-  channelName: 'Lab results',
-  firstSeenAt: '2026-03-01T10:00:00.000Z',
-  lastSeenAt: '2026-03-01T11:00:00.000Z',
-  occurrenceCount: 2,
-  version: 4,
-};
+const CASE = alertCase();
 
 const ANSWERS: Record<string, unknown> = {
   '/api/norv/interfaces': [
