@@ -13,7 +13,14 @@
 // usage: node bench/ack-all-bench.mjs [alerts] [runs] [route ...]        (after a web build)
 import { launchChromium } from "./lib/chromium.mjs";
 import { median } from "./lib/figures.mjs";
-import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import {
+  longTasksSince,
+  openOnLiveTail,
+  raiseAlerts,
+  restartLongTasks,
+  TAIL_BADGE,
+  tailRowsDrawn,
+} from "./lib/live-tail.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
 import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
@@ -30,28 +37,10 @@ const gone = (ms) =>
     ? `${ms.toFixed(0)} ms after the key press`
     : "not within 60 s of the key press";
 
-// Opens the dock on the tail, marks the first visit done and records long tasks.
-function preparePage() {
-  localStorage.setItem("corvane:norv:first-visit-seen", "1");
-  localStorage.setItem(
-    "norv:bottom-dock",
-    JSON.stringify({ open: true, activeTabId: "live-alert-tail", height: 240 }),
-  );
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries())
-      window.__longTasks.push({
-        start: entry.startTime,
-        duration: entry.duration,
-      });
-  }).observe({ type: "longtask", buffered: true });
-}
-
-const BADGE = '[data-testid="dock-badge-live-alert-tail"]';
 const badgeCount = (page) =>
   page.evaluate(
     (selector) => Number(document.querySelector(selector)?.textContent ?? 0),
-    BADGE,
+    TAIL_BADGE,
   );
 
 async function oneRun(browser, origin, route) {
@@ -65,32 +54,13 @@ async function oneRun(browser, origin, route) {
       if (new URL(request.url()).pathname === FEED_PATH)
         feedEndedAt = Date.now();
     });
-    const page = await context.newPage();
-    await page.addInitScript(installShellStandIn, {
-      apiBase: bridge.base,
-      session: benchSession(),
-    });
-    await page.addInitScript(preparePage);
-    await page.goto(`${origin}${route}`);
-    // Online: the Bridge answered and the hub is connected, so alerts reach the page.
-    await page.waitForSelector(
-      '[data-testid="bridge-link-status"][data-status="online"]',
-      { timeout: 60_000 },
-    );
-    await page.waitForSelector('[role="tabpanel"]', { timeout: 10_000 });
-    await page.waitForTimeout(1000);
+    const page = await openOnLiveTail(context, bridge, `${origin}${route}`);
 
-    const raised = await fetch(`${bridge.base}/__control/alerts`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ count: ALERTS }),
-    });
-    if (raised.status !== 201)
-      throw new Error(`the stand-in refused the alerts: HTTP ${raised.status}`);
+    await raiseAlerts(bridge, ALERTS);
     await page.waitForFunction(
       ({ selector, total }) =>
         Number(document.querySelector(selector)?.textContent ?? 0) >= total,
-      { selector: BADGE, total: ALERTS },
+      { selector: TAIL_BADGE, total: ALERTS },
       { timeout: 120_000, polling: 100 },
     );
     if (route === "/alerts") {
@@ -105,10 +75,7 @@ async function oneRun(browser, origin, route) {
     }
     const before = await badgeCount(page);
 
-    const pressAt = await page.evaluate(() => {
-      window.__longTasks = [];
-      return performance.now();
-    });
+    const pressAt = await restartLongTasks(page);
     await page.keyboard.press("Control+Shift+A");
     // Null when the badge still shows a minute later.
     const clearedAt = await page.evaluate(
@@ -122,16 +89,11 @@ async function oneRun(browser, origin, route) {
           };
           check();
         }),
-      { selector: BADGE, from: pressAt },
+      { selector: TAIL_BADGE, from: pressAt },
     );
     await page.waitForTimeout(SETTLE_MS);
-    const tasks = await page.evaluate(
-      (from) => window.__longTasks.filter((task) => task.start >= from),
-      pressAt,
-    );
-    const rows = await page.evaluate(
-      () => document.querySelectorAll('[data-testid="live-alert-row"]').length,
-    );
+    const tasks = await longTasksSince(page, pressAt);
+    const rows = await tailRowsDrawn(page);
     await context.close();
     return {
       rows,

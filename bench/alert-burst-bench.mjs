@@ -10,7 +10,14 @@
 // usage: node bench/alert-burst-bench.mjs [alerts] [runs]        (after a web build)
 import { launchChromium } from "./lib/chromium.mjs";
 import { median } from "./lib/figures.mjs";
-import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import {
+  longTasksSince,
+  openOnLiveTail,
+  raiseAlerts,
+  restartLongTasks,
+  TAIL_BADGE,
+  tailRowsDrawn,
+} from "./lib/live-tail.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
 import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
@@ -21,80 +28,31 @@ const BADGE_TARGET_MS = 5000;
 const OFFLINE_TARGET_MS = 15000;
 const SETTLE_MS = 1000;
 
-// Opens the dock on the tail, marks the first visit done and records long tasks.
-function preparePage() {
-  localStorage.setItem("corvane:norv:first-visit-seen", "1");
-  localStorage.setItem(
-    "norv:bottom-dock",
-    JSON.stringify({ open: true, activeTabId: "live-alert-tail", height: 240 }),
-  );
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries())
-      window.__longTasks.push({
-        start: entry.startTime,
-        duration: entry.duration,
-      });
-  }).observe({ type: "longtask", buffered: true });
-}
-
-const badgeCount = () =>
-  Number(
-    document.querySelector('[data-testid="dock-badge-live-alert-tail"]')
-      ?.textContent ?? 0,
-  );
-
 async function oneRun(browser, origin) {
   const bridge = await startStandInBridge();
   try {
-    const page = await (
-      await browser.newContext({ viewport: { width: 1280, height: 800 } })
-    ).newPage();
-    await page.addInitScript(installShellStandIn, {
-      apiBase: bridge.base,
-      session: benchSession(),
-    });
-    await page.addInitScript(preparePage);
-    await page.goto(`${origin}/`);
-    // Online: the Bridge answered and the hub is connected, so alerts reach the page.
-    await page.waitForSelector(
-      '[data-testid="bridge-link-status"][data-status="online"]',
-      { timeout: 60_000 },
+    const page = await openOnLiveTail(
+      await browser.newContext({ viewport: { width: 1280, height: 800 } }),
+      bridge,
+      `${origin}/`,
     );
-    await page.waitForSelector('[role="tabpanel"]', { timeout: 10_000 });
-    await page.waitForTimeout(1000);
 
-    const burstAt = await page.evaluate(() => {
-      window.__longTasks = [];
-      return performance.now();
-    });
-    const raised = await fetch(`${bridge.base}/__control/alerts`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ count: ALERTS }),
-    });
-    if (raised.status !== 201)
-      throw new Error(`the stand-in refused the burst: HTTP ${raised.status}`);
+    const burstAt = await restartLongTasks(page);
+    await raiseAlerts(bridge, ALERTS);
     const badgeAt = await page.evaluate(
-      ({ total, badgeCount }) =>
+      ({ total, selector }) =>
         new Promise((resolve) => {
-          const count = new Function(`return (${badgeCount})()`);
           const check = () =>
-            count() >= total
+            Number(document.querySelector(selector)?.textContent ?? 0) >= total
               ? resolve(performance.now())
               : setTimeout(check, 20);
           check();
         }),
-      { total: ALERTS, badgeCount: badgeCount.toString() },
+      { total: ALERTS, selector: TAIL_BADGE },
     );
     await page.waitForTimeout(SETTLE_MS);
-    const tasks = await page.evaluate(
-      (from) => window.__longTasks.filter((task) => task.start >= from),
-      burstAt,
-    );
-    const rows = await page.evaluate(
-      () => document.querySelectorAll('[data-testid="live-alert-row"]').length,
-    );
+    const tasks = await longTasksSince(page, burstAt);
+    const rows = await tailRowsDrawn(page);
 
     bridge.child.kill("SIGKILL");
     const killedAt = Date.now();
