@@ -348,11 +348,16 @@ describe('silence windows', () => {
     await poll(() => page.getByText('Lab / upgrade', { exact: true }).count()).toBe(0);
   });
 
-  it('says the windows could not be read when the Bridge does not answer', async () => {
+  it('says the windows could not be read when the Bridge does not answer, and reads again on Retry', async () => {
     await bridge.armFault({ kind: 'refuse', path: '/api/norv/silences', times: 0 });
     const page = await open('/silences');
-    await page.getByText('The silence windows could not be read from the Bridge.').waitFor();
+    const failed = page.getByRole('alert').filter({ hasText: 'Silence windows unavailable' });
+    await failed.getByRole('button', { name: 'Retry' }).waitFor();
+    expect(await failed.textContent()).toMatch(/Check that the Bridge is running/);
     expect(await page.getByText('Alerting is active for every interface.').count()).toBe(0);
+    await bridge.clearFaults();
+    await failed.getByRole('button', { name: 'Retry' }).click();
+    await page.getByText('Silence windows unavailable').waitFor({ state: 'detached' });
   });
 });
 
