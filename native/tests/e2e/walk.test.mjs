@@ -236,9 +236,16 @@ function clippedLabels() {
 function collectPageErrors() {
   if (window.__walkErrors) return null;
   window.__walkErrors = [];
-  window.addEventListener("error", (event) =>
-    window.__walkErrors.push(`error: ${event.message}`),
-  );
+  window.__walkResizeDeferrals = 0;
+  window.addEventListener("error", (event) => {
+    // A resize notice left for the next frame, when a layout settles over two frames, is
+    // counted apart: only one that keeps coming back is a loop (see settledResizes).
+    if (/^ResizeObserver loop/.test(event.message ?? "")) {
+      window.__walkResizeDeferrals += 1;
+      return;
+    }
+    window.__walkErrors.push(`error: ${event.message}`);
+  });
   window.addEventListener("unhandledrejection", (event) =>
     window.__walkErrors.push(`unhandled rejection: ${String(event.reason)}`),
   );
@@ -417,6 +424,23 @@ describe("a walk through every screen at 1280×800", () => {
     await shell?.close();
   });
 
+  // A resize notice deferred to the next frame happens when a layout settles over two
+  // frames, and the browser reports it as an error event; a screen whose layout never
+  // settles keeps raising it, frame after frame. So after any such notice, the screen
+  // must go a whole quiet second without another.
+  async function settledResizes(path) {
+    const deferrals = () =>
+      session.execute("return window.__walkResizeDeferrals;");
+    if ((await deferrals()) === 0) return;
+    await session.execute("window.__walkResizeDeferrals = 0; return null;");
+    await sleep(1000);
+    assert.equal(
+      await deferrals(),
+      0,
+      `resize notices keep coming on ${path}: its layout does not settle`,
+    );
+  }
+
   // Opens or closes the assistant pane with its title-bar button, as a user would.
   async function setAssistantPane(isOpen) {
     const toggle = isOpen ? "Show right panel" : "Hide right panel";
@@ -502,5 +526,6 @@ describe("a walk through every screen at 1280×800", () => {
       "const errors = window.__walkErrors.splice(0); return errors;",
     );
     assert.deepEqual(errors, [], `page errors on ${screen.path}`);
+    await settledResizes(screen.path);
   }
 });
