@@ -5,7 +5,7 @@ import { useNorvStore } from '@/client-core';
 import { AlertQueueScreen, AlertWorkspaceScreen, SilencesScreen } from '@/alerts';
 import { HomeOverviewPage } from '@/frame';
 import { EvidenceScreen, RemediationReviewScreen } from '@/investigation';
-import { alertCase, caseDetail, occurrence } from '@/alerts/fixtures/alert-cases';
+import { alertCase, caseDetail, NoResizeObserver, occurrence } from '@/test-support';
 
 // While the Bridge answers its health check but its API fails, a screen that holds
 // nothing good must say its read failed, why, and offer Retry where its content would
@@ -30,13 +30,6 @@ const bridge = {
 
 function envelope(body: unknown, status = 200): Response {
   return new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
-}
-
-// jsdom lays nothing out; the graph and the card grid only need the observer to exist.
-class NoResizeObserver {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
 }
 
 beforeEach(() => {

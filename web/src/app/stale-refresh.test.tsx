@@ -5,7 +5,7 @@ import { useNorvStore } from '@/client-core';
 import { AlertQueueScreen, FEED_REFRESH_MS } from '@/alerts';
 import { formatReadTime } from '@/design-system';
 import { HomeOverviewPage, OVERVIEW_REFRESH_MS } from '@/frame';
-import { alertCase } from '@/alerts/fixtures/alert-cases';
+import { alertCase, NoResizeObserver } from '@/test-support';
 
 // A screen that refreshes itself keeps its last good figures when a refresh fails, and
 // says so: that the refresh failed, since when the figures are old, why, and Retry.
@@ -50,12 +50,6 @@ const ANSWERS: Record<string, unknown> = {
   '/api/norv/alerts/workbench': { items: [CASE], total: 1 },
   '/api/norv/workspaces/local/alert-views': [],
 };
-
-class NoResizeObserver {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-}
 
 beforeEach(() => {
   bridge.fault = null;
