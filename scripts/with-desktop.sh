@@ -31,8 +31,12 @@ export DISPLAY="$display"
 # whose GPU worker thread can crash the web process.
 export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
+# What the bus and the notification server it activated say as the desktop ends: the bus's
+# own lines, and the server losing its bus name and its X connection.
+teardown_noise='dbus-daemon\[[0-9]+\]|SpiRegistry|^CRITICAL: \[dbus_cb_name_lost:[0-9]+\]|^X connection to :[0-9]+ broken'
+
 # DISPLAY is exported before the bus starts, so D-Bus can activate a notification server.
 dbus-run-session -- bash -c '
   eval "$(printf %s norv-test | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
   export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
-  "$@"' norv-desktop "$@" 2> >(grep -v -E "dbus-daemon\[[0-9]+\]|SpiRegistry" >&2)
+  "$@"' norv-desktop "$@" 2> >(grep -v -E "$teardown_noise" >&2)
