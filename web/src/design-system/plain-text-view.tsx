@@ -402,28 +402,18 @@ export function PlainTextView({
     const block = blocks[index];
     if (!block) continue;
     const starts = rows?.get(index);
-    if (isCutIntoRows && block.pieceEnds && !starts) {
-      // Until its rows are cut, a long line keeps a line's space, and none of its text.
+    if (starts || (isCutIntoRows && block.pieceEnds)) {
+      // A long line wrapped into rows of one line each, drawn near the view; until its
+      // rows are cut, it keeps a line's space and none of its text.
+      const near = starts && nearRows(span, blockTop(index), lineHeight, starts.length);
       drawn.push(
         <div
           key={index}
           data-text-block={index}
           data-wrapped-rows
-          style={{ height: block.lines * lineHeight }}
-        />,
-      );
-      continue;
-    }
-    if (starts) {
-      const near = nearRows(span, blockTop(index), lineHeight, starts.length);
-      drawn.push(
-        <div
-          key={index}
-          data-text-block={index}
-          data-wrapped-rows
-          style={{ height: starts.length * lineHeight }}
+          style={{ height: (starts ? starts.length : block.lines) * lineHeight }}
         >
-          {wrappedRowsContent(text, block, starts, near.first, near.end, marks, lineHeight)}
+          {starts && near && wrappedRowsContent(text, block, starts, near.first, near.end, marks, lineHeight)}
         </div>,
       );
       continue;
