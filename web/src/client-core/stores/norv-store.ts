@@ -15,6 +15,12 @@ interface NorvStoreData {
   alerts: AlertItem[];
   /** How many of `alerts` are not acknowledged, kept up to date by every change to them. */
   unacknowledged: number;
+  /**
+   * The ids of the alerts acknowledged in this page. The flag lives in the page only, so a
+   * feed refresh or a hub alert brings these alerts back unacknowledged; the store marks
+   * them again as they come, until the session ends.
+   */
+  acknowledgedInPage: ReadonlySet<string>;
   alertFilters: AlertFilters;
   metricsTimeRange: TimeRange;
   searchQuery: string;
@@ -60,6 +66,7 @@ const initialData = (): NorvStoreData => ({
   selectedInterfaceId: null,
   alerts: [],
   unacknowledged: 0,
+  acknowledgedInPage: new Set(),
   alertFilters: { severity: 'all', interfaceId: 'all', timeRange: '24h' },
   metricsTimeRange: '24h',
   searchQuery: '',
@@ -75,6 +82,7 @@ const noSessionData = (): Partial<NorvStoreData> => ({
   selectedInterfaceId: null,
   alerts: [],
   unacknowledged: 0,
+  acknowledgedInPage: new Set(),
   selectedAlertIds: [],
   deviations: [],
   reviewItems: [],
@@ -82,22 +90,65 @@ const noSessionData = (): Partial<NorvStoreData> => ({
   auditLog: [],
 });
 
-const countUnacknowledged = (alerts: readonly AlertItem[]) =>
-  alerts.reduce((count, alert) => (alert.acknowledged ? count : count + 1), 0);
+/**
+ * The acknowledged copy of each alert record the page acknowledged. The feed keeps the
+ * record of an alert that did not change from one refresh to the next, so marking it again
+ * finds the copy made the last time: the store's list keeps the same records, and a refresh
+ * that brings nothing new changes nothing.
+ */
+let acknowledgedCopies = new WeakMap<AlertItem, AlertItem>();
+
+function acknowledgedCopy(alert: AlertItem): AlertItem {
+  let copy = acknowledgedCopies.get(alert);
+  if (copy === undefined) {
+    copy = { ...alert, acknowledged: true };
+    acknowledgedCopies.set(alert, copy);
+  }
+  return copy;
+}
+
+/** The alerts as they arrive, with those the page acknowledged marked again, and how many are not. */
+function marked(
+  alerts: AlertItem[],
+  acknowledged: ReadonlySet<string>,
+): { alerts: AlertItem[]; unacknowledged: number } {
+  let unacknowledged = 0;
+  if (acknowledged.size === 0) {
+    for (const alert of alerts) if (!alert.acknowledged) unacknowledged += 1;
+    return { alerts, unacknowledged };
+  }
+  const list = alerts.map((alert) => {
+    if (alert.acknowledged) return alert;
+    if (acknowledged.has(alert.id)) return acknowledgedCopy(alert);
+    unacknowledged += 1;
+    return alert;
+  });
+  return { alerts: list, unacknowledged };
+}
+
+const isSameList = (a: readonly unknown[], b: readonly unknown[]) =>
+  a.length === b.length && a.every((value, index) => value === b[index]);
 
 /**
  * The store with every alert whose id is wanted acknowledged: one new list, the count
  * lowered by the alerts that changed, and alerts already acknowledged kept as they are.
- * With nothing to change it answers the very state, so nobody is told of a change.
+ * The ids of the alerts it changed are remembered, so they stay acknowledged when they
+ * arrive again. With nothing to change it answers the very state, so nobody is told of a
+ * change.
  */
 function withAcknowledged(state: NorvStore, wanted: ReadonlySet<string>): NorvStore | Partial<NorvStore> {
   let acknowledged = 0;
+  let remembered: Set<string> | null = null;
   const alerts = state.alerts.map((alert) => {
     if (alert.acknowledged || !wanted.has(alert.id)) return alert;
     acknowledged += 1;
-    return { ...alert, acknowledged: true };
+    remembered ??= new Set(state.acknowledgedInPage);
+    remembered.add(alert.id);
+    return acknowledgedCopy(alert);
   });
-  return acknowledged === 0 ? state : { alerts, unacknowledged: state.unacknowledged - acknowledged };
+  return remembered === null
+    ? state
+    : { alerts, unacknowledged: state.unacknowledged - acknowledged, acknowledgedInPage: remembered };
 }
 
 /** The app store the frame and the screens share; in memory only. */
@@ -106,21 +157,33 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   setConnected: (connected) => set({ connected }),
   setInterfaces: (interfaces) => set({ interfaces }),
   setSelectedInterfaceId: (selectedInterfaceId) => set({ selectedInterfaceId }),
-  setAlerts: (alerts) => set({ alerts, unacknowledged: countUnacknowledged(alerts) }),
+  // A list that, once marked, holds the very records the store holds already (a refresh
+  // that brings back what the page acknowledged, and nothing new) leaves the store alone.
+  setAlerts: (alerts) =>
+    set((state) => {
+      const next = marked(alerts, state.acknowledgedInPage);
+      return isSameList(next.alerts, state.alerts) ? state : next;
+    }),
   // concat copies the list in one step; a spread walks it element by element,
   // which a burst of hub alerts into a long list makes the main cost. The count
   // grows by the new alerts alone, so a batch costs nothing more for a long list.
   addAlert: (alert) =>
-    set((state) => ({
-      alerts: [alert].concat(state.alerts),
-      unacknowledged: state.unacknowledged + (alert.acknowledged ? 0 : 1),
-    })),
+    set((state) => {
+      const [arrived] = marked([alert], state.acknowledgedInPage).alerts;
+      return {
+        alerts: [arrived!].concat(state.alerts),
+        unacknowledged: state.unacknowledged + (arrived!.acknowledged ? 0 : 1),
+      };
+    }),
   addAlerts: (alerts) => {
     if (alerts.length > 0)
-      set((state) => ({
-        alerts: alerts.slice().reverse().concat(state.alerts),
-        unacknowledged: state.unacknowledged + countUnacknowledged(alerts),
-      }));
+      set((state) => {
+        const arrived = marked(alerts.slice().reverse(), state.acknowledgedInPage);
+        return {
+          alerts: arrived.alerts.concat(state.alerts),
+          unacknowledged: state.unacknowledged + arrived.unacknowledged,
+        };
+      });
   },
   acknowledgeAlert: (id) => set((state) => withAcknowledged(state, new Set([id]))),
   // Acknowledging thousands one by one would rebuild the list and tell every reader
@@ -151,6 +214,12 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
     })),
   setAuditLog: (auditLog) => set({ auditLog }),
   unacknowledgedCount: () => get().unacknowledged,
-  clearSessionData: () => set(noSessionData()),
-  reset: () => set(initialData()),
+  clearSessionData: () => {
+    acknowledgedCopies = new WeakMap();
+    set(noSessionData());
+  },
+  reset: () => {
+    acknowledgedCopies = new WeakMap();
+    set(initialData());
+  },
 }));
