@@ -15,12 +15,6 @@ interface NorvStoreData {
   alerts: AlertItem[];
   /** How many of `alerts` are not acknowledged, kept up to date by every change to them. */
   unacknowledged: number;
-  /**
-   * The ids of the alerts acknowledged in this page. The flag lives in the page only, so a
-   * feed refresh or a hub alert brings these alerts back unacknowledged; the store marks
-   * them again as they come, until the session ends.
-   */
-  acknowledgedInPage: ReadonlySet<string>;
   alertFilters: AlertFilters;
   metricsTimeRange: TimeRange;
   searchQuery: string;
@@ -66,7 +60,6 @@ const initialData = (): NorvStoreData => ({
   selectedInterfaceId: null,
   alerts: [],
   unacknowledged: 0,
-  acknowledgedInPage: new Set(),
   alertFilters: { severity: 'all', interfaceId: 'all', timeRange: '24h' },
   metricsTimeRange: '24h',
   searchQuery: '',
@@ -82,7 +75,6 @@ const noSessionData = (): Partial<NorvStoreData> => ({
   selectedInterfaceId: null,
   alerts: [],
   unacknowledged: 0,
-  acknowledgedInPage: new Set(),
   selectedAlertIds: [],
   deviations: [],
   reviewItems: [],
@@ -90,38 +82,44 @@ const noSessionData = (): Partial<NorvStoreData> => ({
   auditLog: [],
 });
 
-/**
- * The acknowledged copy of each alert record the page acknowledged. The feed keeps the
- * record of an alert that did not change from one refresh to the next, so marking it again
- * finds the copy made the last time: the store's list keeps the same records, and a refresh
- * that brings nothing new changes nothing.
- */
-let acknowledgedCopies = new WeakMap<AlertItem, AlertItem>();
+/** An alert acknowledged in the page: the last record that came for its id, and that record acknowledged. */
+interface PageAcknowledgement {
+  record: AlertItem;
+  copy: AlertItem;
+}
 
-function acknowledgedCopy(alert: AlertItem): AlertItem {
-  let copy = acknowledgedCopies.get(alert);
-  if (copy === undefined) {
-    copy = { ...alert, acknowledged: true };
-    acknowledgedCopies.set(alert, copy);
-  }
+/**
+ * The alerts acknowledged in this page, by id. The flag lives in the page only, so a feed
+ * refresh or a hub alert brings these alerts back unacknowledged; the store marks them again
+ * as they come, until the session ends or the store is reset. The feed keeps the record of an
+ * alert that did not change from one refresh to the next, so marking it again finds the copy
+ * made the last time: the store's list keeps the same records, and a refresh that brings
+ * nothing new changes nothing. No reader draws it, so it is kept beside the store's state
+ * and changed in place, sparing a copy of it at every acknowledgement.
+ */
+const acknowledgedInPage = new Map<string, PageAcknowledgement>();
+
+function acknowledge(alert: AlertItem): AlertItem {
+  const copy = { ...alert, acknowledged: true };
+  acknowledgedInPage.set(alert.id, { record: alert, copy });
   return copy;
 }
 
 /** The alerts as they arrive, with those the page acknowledged marked again, and how many are not. */
-function marked(
-  alerts: AlertItem[],
-  acknowledged: ReadonlySet<string>,
-): { alerts: AlertItem[]; unacknowledged: number } {
+function marked(alerts: AlertItem[]): { alerts: AlertItem[]; unacknowledged: number } {
   let unacknowledged = 0;
-  if (acknowledged.size === 0) {
+  if (acknowledgedInPage.size === 0) {
     for (const alert of alerts) if (!alert.acknowledged) unacknowledged += 1;
     return { alerts, unacknowledged };
   }
   const list = alerts.map((alert) => {
     if (alert.acknowledged) return alert;
-    if (acknowledged.has(alert.id)) return acknowledgedCopy(alert);
-    unacknowledged += 1;
-    return alert;
+    const known = acknowledgedInPage.get(alert.id);
+    if (known === undefined) {
+      unacknowledged += 1;
+      return alert;
+    }
+    return known.record === alert ? known.copy : acknowledge(alert);
   });
   return { alerts: list, unacknowledged };
 }
@@ -132,23 +130,17 @@ const isSameList = (a: readonly unknown[], b: readonly unknown[]) =>
 /**
  * The store with every alert whose id is wanted acknowledged: one new list, the count
  * lowered by the alerts that changed, and alerts already acknowledged kept as they are.
- * The ids of the alerts it changed are remembered, so they stay acknowledged when they
- * arrive again. With nothing to change it answers the very state, so nobody is told of a
- * change.
+ * The alerts it changed are remembered, so they stay acknowledged when they arrive again.
+ * With nothing to change it answers the very state, so nobody is told of a change.
  */
 function withAcknowledged(state: NorvStore, wanted: ReadonlySet<string>): NorvStore | Partial<NorvStore> {
   let acknowledged = 0;
-  let remembered: Set<string> | null = null;
   const alerts = state.alerts.map((alert) => {
     if (alert.acknowledged || !wanted.has(alert.id)) return alert;
     acknowledged += 1;
-    remembered ??= new Set(state.acknowledgedInPage);
-    remembered.add(alert.id);
-    return acknowledgedCopy(alert);
+    return acknowledge(alert);
   });
-  return remembered === null
-    ? state
-    : { alerts, unacknowledged: state.unacknowledged - acknowledged, acknowledgedInPage: remembered };
+  return acknowledged === 0 ? state : { alerts, unacknowledged: state.unacknowledged - acknowledged };
 }
 
 /** The app store the frame and the screens share; in memory only. */
@@ -161,7 +153,7 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   // that brings back what the page acknowledged, and nothing new) leaves the store alone.
   setAlerts: (alerts) =>
     set((state) => {
-      const next = marked(alerts, state.acknowledgedInPage);
+      const next = marked(alerts);
       return isSameList(next.alerts, state.alerts) ? state : next;
     }),
   // concat copies the list in one step; a spread walks it element by element,
@@ -169,7 +161,7 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   // grows by the new alerts alone, so a batch costs nothing more for a long list.
   addAlert: (alert) =>
     set((state) => {
-      const [arrived] = marked([alert], state.acknowledgedInPage).alerts;
+      const [arrived] = marked([alert]).alerts;
       return {
         alerts: [arrived!].concat(state.alerts),
         unacknowledged: state.unacknowledged + (arrived!.acknowledged ? 0 : 1),
@@ -178,7 +170,7 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   addAlerts: (alerts) => {
     if (alerts.length > 0)
       set((state) => {
-        const arrived = marked(alerts.slice().reverse(), state.acknowledgedInPage);
+        const arrived = marked(alerts.slice().reverse());
         return {
           alerts: arrived.alerts.concat(state.alerts),
           unacknowledged: state.unacknowledged + arrived.unacknowledged,
@@ -215,11 +207,11 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   setAuditLog: (auditLog) => set({ auditLog }),
   unacknowledgedCount: () => get().unacknowledged,
   clearSessionData: () => {
-    acknowledgedCopies = new WeakMap();
+    acknowledgedInPage.clear();
     set(noSessionData());
   },
   reset: () => {
-    acknowledgedCopies = new WeakMap();
+    acknowledgedInPage.clear();
     set(initialData());
   },
 }));
