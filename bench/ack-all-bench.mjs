@@ -8,7 +8,9 @@
 // - the time from the key press to the badge gone (no unacknowledged alert left).
 // The alerts are raised through the stand-in's hub; the key press waits for a feed
 // refresh of the alerts route to have just ended, so the next one falls outside the
-// measured second.
+// measured second. On the alerts route it then waits for that next refresh, which brings
+// every alert again, and prints the longest task from then until a second after it ended
+// and the badge after it (the acknowledged alerts must stay acknowledged: no badge).
 //
 // usage: node bench/ack-all-bench.mjs [alerts] [runs] [route ...]        (after a web build)
 import { launchChromium } from "./lib/chromium.mjs";
@@ -42,6 +44,26 @@ const badgeCount = (page) =>
     (selector) => Number(document.querySelector(selector)?.textContent ?? 0),
     TAIL_BADGE,
   );
+
+const longestOf = (tasks) =>
+  tasks.reduce((max, task) => Math.max(max, task.duration), 0);
+
+/**
+ * Waits for the alerts route's next feed refresh to end and a second more; answers the
+ * longest task from the start of the wait and the badge's count after it.
+ */
+async function nextRefresh(page, lastFeedEnd) {
+  const seen = lastFeedEnd();
+  const from = await restartLongTasks(page);
+  const giveUpAt = Date.now() + 30_000;
+  while (lastFeedEnd() === seen && Date.now() < giveUpAt)
+    await page.waitForTimeout(50);
+  await page.waitForTimeout(SETTLE_MS);
+  return {
+    longest: longestOf(await longTasksSince(page, from)),
+    badge: await badgeCount(page),
+  };
+}
 
 async function oneRun(browser, origin, route) {
   const bridge = await startStandInBridge();
@@ -94,13 +116,16 @@ async function oneRun(browser, origin, route) {
     await page.waitForTimeout(SETTLE_MS);
     const tasks = await longTasksSince(page, pressAt);
     const rows = await tailRowsDrawn(page);
+    const refresh =
+      route === "/alerts" ? await nextRefresh(page, () => feedEndedAt) : null;
     await context.close();
     return {
       rows,
       before,
-      longest: tasks.reduce((max, task) => Math.max(max, task.duration), 0),
+      longest: longestOf(tasks),
       longTasks: tasks.length,
       clearedMs: clearedAt === null ? Infinity : clearedAt - pressAt,
+      refresh,
     };
   } finally {
     bridge.child.kill("SIGKILL");
@@ -118,8 +143,11 @@ async function main() {
       const runs = [];
       for (let run = 0; run < RUNS; run += 1) {
         const figures = await oneRun(browser, origin, route);
+        const refresh = figures.refresh
+          ? `; next feed refresh: longest task ${figures.refresh.longest.toFixed(0)} ms, badge ${figures.refresh.badge} after it`
+          : "";
         console.log(
-          `  ${route} run ${run + 1}: ${figures.before} unacknowledged; longest task ${figures.longest.toFixed(0)} ms (${figures.longTasks} over 50 ms), badge gone ${gone(figures.clearedMs)}, ${figures.rows} tail rows drawn after it`,
+          `  ${route} run ${run + 1}: ${figures.before} unacknowledged; longest task ${figures.longest.toFixed(0)} ms (${figures.longTasks} over 50 ms), badge gone ${gone(figures.clearedMs)}, ${figures.rows} tail rows drawn after it${refresh}`,
         );
         runs.push(figures);
       }
@@ -128,6 +156,18 @@ async function main() {
       console.log(
         `acknowledge all on ${route} with ${ALERTS} hub alerts: longest main-thread task ${longest.toFixed(0)} ms over ${RUNS} runs (target: none over ${LONGEST_TASK_TARGET_MS} ms, ${mark(longest, LONGEST_TASK_TARGET_MS)}); badge gone ${gone(cleared)} (median)`,
       );
+      const refreshes = runs.flatMap((figures) =>
+        figures.refresh ? [figures.refresh] : [],
+      );
+      if (refreshes.length > 0) {
+        const refreshLongest = Math.max(
+          ...refreshes.map((refresh) => refresh.longest),
+        );
+        const badges = refreshes.map((refresh) => refresh.badge).join(", ");
+        console.log(
+          `  the next feed refresh on ${route}: longest main-thread task ${refreshLongest.toFixed(0)} ms over ${RUNS} runs; badge after it ${badges} (none expected)`,
+        );
+      }
     }
   } finally {
     await browser.close();

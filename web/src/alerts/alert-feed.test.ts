@@ -17,7 +17,7 @@ vi.mock('@/client-core', async (importOriginal) => {
   };
 });
 
-const { useNorvStore } = await import('@/client-core');
+const { forgetSessionData, useNorvStore } = await import('@/client-core');
 const { AlertFeed } = await import('./alert-feed');
 
 interface Pending {
@@ -117,5 +117,118 @@ describe('the alert feed refresh', () => {
       Promise.resolve(JSON.stringify({ success: false, error: { code: 'X', message: 'busy' } }));
     expect(await refresher.refresh()).toBe('failed');
     expect(useNorvStore.getState().alerts).toBe(before);
+  });
+});
+
+describe('alerts acknowledged in the page', () => {
+  type Store = ReturnType<typeof useNorvStore.getState>;
+  const everyAlert = (store: Store) => store.acknowledgeAlerts(store.alerts.map((alert) => alert.id));
+  // The store's alerts in order, each acknowledged one marked with a star.
+  const flags = () =>
+    useNorvStore
+      .getState()
+      .alerts.map((alert) => `${alert.id}${alert.acknowledged ? '*' : ''}`)
+      .join(' ');
+  const mapped = (id: string, summary?: string) => ({
+    ...useNorvStore.getState().alerts.find((alert) => alert.id === id)!,
+    acknowledged: false,
+    ...(summary === undefined ? {} : { summary }),
+  });
+
+  interface Case {
+    case: string;
+    acknowledge: (store: Store) => void;
+    then: () => void;
+    feed: ReturnType<typeof bridgeAlert>[];
+    hub?: () => void;
+    held: string;
+  }
+
+  // Each case reads a, b and c from the feed, acknowledges in the page, lets the feed and
+  // the hub bring alerts again, and reads what the store then holds.
+  it.each<Case>([
+    {
+      case: 'all acknowledged, then a refresh brings them back with a new one',
+      acknowledge: everyAlert,
+      then: () => undefined,
+      feed: [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c'), bridgeAlert('d')],
+      held: 'a* b* c* d',
+    },
+    {
+      case: 'one acknowledged, then a refresh brings it back with a new one',
+      acknowledge: (store) => store.acknowledgeAlert('b'),
+      then: () => undefined,
+      feed: [bridgeAlert('d'), bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c')],
+      held: 'd a b* c',
+    },
+    {
+      case: 'one acknowledged, then a refresh brings it back changed',
+      acknowledge: (store) => store.acknowledgeAlert('b'),
+      then: () => undefined,
+      feed: [bridgeAlert('a'), bridgeAlert('b', 'Seen again'), bridgeAlert('c')],
+      held: 'a b* c',
+    },
+    {
+      case: 'all acknowledged, then the hub brings one again with a new one',
+      acknowledge: everyAlert,
+      then: () => undefined,
+      feed: [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c')],
+      hub: () =>
+        useNorvStore.getState().addAlerts([mapped('c', 'Pushed again'), { ...mapped('a'), id: 'e' }]),
+      held: 'e c* a* b* c*',
+    },
+    {
+      case: 'all acknowledged, then the session ends',
+      acknowledge: everyAlert,
+      then: forgetSessionData,
+      feed: [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c')],
+      held: 'a b c',
+    },
+    {
+      case: 'all acknowledged, then the store is reset',
+      acknowledge: everyAlert,
+      then: () => useNorvStore.getState().reset(),
+      feed: [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c')],
+      held: 'a b c',
+    },
+  ])('$case', async ({ acknowledge, then, feed, hub, held }) => {
+    const bridge = { alerts: [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c')] };
+    liveBridge(bridge);
+    const refresher = new AlertFeed();
+    await refresher.refresh();
+    acknowledge(useNorvStore.getState());
+    then();
+    bridge.alerts = feed;
+    await refresher.refresh();
+    hub?.();
+
+    expect(flags()).toBe(held);
+    const unacknowledged = held.split(' ').filter((alert) => !alert.endsWith('*')).length;
+    expect(useNorvStore.getState().unacknowledgedCount()).toBe(unacknowledged);
+  });
+
+  it('tells nobody of a refresh that brings back only what was acknowledged, and keeps those records', async () => {
+    const bridge = { alerts: [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c')] };
+    liveBridge(bridge);
+    const refresher = new AlertFeed();
+    await refresher.refresh();
+    useNorvStore.getState().acknowledgeAlert('b');
+    const acknowledged = useNorvStore.getState().alerts;
+    let notified = 0;
+    const unsubscribe = useNorvStore.subscribe(() => (notified += 1));
+
+    expect(await refresher.refresh()).toBe('unchanged');
+    expect(await refresher.refresh()).toBe('unchanged');
+    expect(notified).toBe(0);
+    expect(useNorvStore.getState().alerts).toBe(acknowledged);
+
+    // A new alert is one change, and the alerts around it stay the records they were.
+    bridge.alerts = [bridgeAlert('n'), ...bridge.alerts];
+    expect(await refresher.refresh()).toBe('applied');
+    unsubscribe();
+    expect(notified).toBe(1);
+    const [added, ...kept] = useNorvStore.getState().alerts;
+    expect(added).toMatchObject({ id: 'n', acknowledged: false });
+    kept.forEach((alert, index) => expect(alert).toBe(acknowledged[index]));
   });
 });

@@ -183,7 +183,11 @@ export class AlertFeed {
     return listed;
   }
 
-  /** Puts the feed's alerts into the store, unless the store holds the very same ones. */
+  /**
+   * Puts the feed's alerts into the store, unless the store holds the very same ones. The
+   * store marks again the alerts acknowledged in the page, and leaves itself alone when
+   * that gives the list it holds.
+   */
   private apply(items: AlertItem[]): FeedOutcome {
     const current = useNorvStore.getState().alerts;
     if (isSameList(items, current)) {
@@ -192,7 +196,7 @@ export class AlertFeed {
     }
     useNorvStore.getState().setAlerts(items);
     this.lastApplied = useNorvStore.getState().alerts;
-    return 'applied';
+    return this.lastApplied === current ? 'unchanged' : 'applied';
   }
 
   /** The feed's body as text, or null when it could not be read. */

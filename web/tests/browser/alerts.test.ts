@@ -386,3 +386,46 @@ describe('alert detail', () => {
     await page.getByText('Alert not found').waitFor();
   });
 });
+
+describe('alerts acknowledged in the page', () => {
+  const badge = (page: Page) => page.getByTestId('dock-badge-live-alert-tail');
+  // The alerts route's feed read, not the case endpoints that share its prefix.
+  const isFeedRead = (request: { url(): string; method(): string }) =>
+    request.method() === 'GET' && new URL(request.url()).pathname === '/api/norv/alerts';
+
+  it('stay acknowledged when the queue reads the feed again, and a new alert does not', async () => {
+    const page = await open('/alerts');
+    await page.getByText('Alert workbench', { exact: true }).waitFor();
+    await poll(async () => Number(await badge(page).textContent())).toBeGreaterThan(0);
+
+    await page.keyboard.press('Control+Shift+A');
+    await badge(page).waitFor({ state: 'detached' });
+    // The new alert reaches the page through the hub, and the Bridge's feed holds it too.
+    await bridge.control('POST', '/__control/alerts', { summary: 'Raised after acknowledging all' });
+    await poll(() => badge(page).textContent()).toBe('1');
+
+    // The refresh after this point reads a feed that holds every alert; the one after it
+    // starts only once that one has been put into the store.
+    await page.waitForRequest(isFeedRead, { timeout: 15_000 });
+    await page.waitForRequest(isFeedRead, { timeout: 15_000 });
+    expect(await badge(page).textContent()).toBe('1');
+  });
+
+  it('stays acknowledged from its own page when the queue reads the feed again', async () => {
+    const feed = (await (await fetch(`${bridge.base}/api/norv/alerts`)).json()) as {
+      data: { id: string; acknowledged?: boolean }[];
+    };
+    const alert = feed.data.find((entry) => !entry.acknowledged);
+    const page = await open(`/alerts/${encodeURIComponent(alert!.id)}`);
+    await page.getByTestId('alert-detail').waitFor();
+    const before = Number(await badge(page).textContent());
+
+    await page.getByRole('button', { name: 'Acknowledge' }).click();
+    await page.getByText('Acknowledged', { exact: true }).waitFor();
+    await poll(() => badge(page).textContent()).toBe(String(before - 1));
+    // The queue shows once its first read of the feed has been put into the store.
+    await page.getByRole('link', { name: 'Back to alerts' }).click();
+    await page.getByText('Alert workbench', { exact: true }).waitFor();
+    expect(await badge(page).textContent()).toBe(String(before - 1));
+  });
+});

@@ -82,12 +82,55 @@ const noSessionData = (): Partial<NorvStoreData> => ({
   auditLog: [],
 });
 
-const countUnacknowledged = (alerts: readonly AlertItem[]) =>
-  alerts.reduce((count, alert) => (alert.acknowledged ? count : count + 1), 0);
+/** An alert acknowledged in the page: the last record that came for its id, and that record acknowledged. */
+interface PageAcknowledgement {
+  record: AlertItem;
+  copy: AlertItem;
+}
+
+/**
+ * The alerts acknowledged in this page, by id. The flag lives in the page only, so a feed
+ * refresh or a hub alert brings these alerts back unacknowledged; the store marks them again
+ * as they come, until the session ends or the store is reset. The feed keeps the record of an
+ * alert that did not change from one refresh to the next, so marking it again finds the copy
+ * made the last time: the store's list keeps the same records, and a refresh that brings
+ * nothing new changes nothing. No reader draws it, so it is kept beside the store's state
+ * and changed in place, sparing a copy of it at every acknowledgement.
+ */
+const acknowledgedInPage = new Map<string, PageAcknowledgement>();
+
+function acknowledge(alert: AlertItem): AlertItem {
+  const copy = { ...alert, acknowledged: true };
+  acknowledgedInPage.set(alert.id, { record: alert, copy });
+  return copy;
+}
+
+/** The alerts as they arrive, with those the page acknowledged marked again, and how many are not. */
+function marked(alerts: AlertItem[]): { alerts: AlertItem[]; unacknowledged: number } {
+  let unacknowledged = 0;
+  if (acknowledgedInPage.size === 0) {
+    for (const alert of alerts) if (!alert.acknowledged) unacknowledged += 1;
+    return { alerts, unacknowledged };
+  }
+  const list = alerts.map((alert) => {
+    if (alert.acknowledged) return alert;
+    const known = acknowledgedInPage.get(alert.id);
+    if (known === undefined) {
+      unacknowledged += 1;
+      return alert;
+    }
+    return known.record === alert ? known.copy : acknowledge(alert);
+  });
+  return { alerts: list, unacknowledged };
+}
+
+const isSameList = (a: readonly unknown[], b: readonly unknown[]) =>
+  a.length === b.length && a.every((value, index) => value === b[index]);
 
 /**
  * The store with every alert whose id is wanted acknowledged: one new list, the count
  * lowered by the alerts that changed, and alerts already acknowledged kept as they are.
+ * The alerts it changed are remembered, so they stay acknowledged when they arrive again.
  * With nothing to change it answers the very state, so nobody is told of a change.
  */
 function withAcknowledged(state: NorvStore, wanted: ReadonlySet<string>): NorvStore | Partial<NorvStore> {
@@ -95,7 +138,7 @@ function withAcknowledged(state: NorvStore, wanted: ReadonlySet<string>): NorvSt
   const alerts = state.alerts.map((alert) => {
     if (alert.acknowledged || !wanted.has(alert.id)) return alert;
     acknowledged += 1;
-    return { ...alert, acknowledged: true };
+    return acknowledge(alert);
   });
   return acknowledged === 0 ? state : { alerts, unacknowledged: state.unacknowledged - acknowledged };
 }
@@ -106,21 +149,33 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   setConnected: (connected) => set({ connected }),
   setInterfaces: (interfaces) => set({ interfaces }),
   setSelectedInterfaceId: (selectedInterfaceId) => set({ selectedInterfaceId }),
-  setAlerts: (alerts) => set({ alerts, unacknowledged: countUnacknowledged(alerts) }),
+  // A list that, once marked, holds the very records the store holds already (a refresh
+  // that brings back what the page acknowledged, and nothing new) leaves the store alone.
+  setAlerts: (alerts) =>
+    set((state) => {
+      const next = marked(alerts);
+      return isSameList(next.alerts, state.alerts) ? state : next;
+    }),
   // concat copies the list in one step; a spread walks it element by element,
   // which a burst of hub alerts into a long list makes the main cost. The count
   // grows by the new alerts alone, so a batch costs nothing more for a long list.
   addAlert: (alert) =>
-    set((state) => ({
-      alerts: [alert].concat(state.alerts),
-      unacknowledged: state.unacknowledged + (alert.acknowledged ? 0 : 1),
-    })),
+    set((state) => {
+      const [arrived] = marked([alert]).alerts;
+      return {
+        alerts: [arrived!].concat(state.alerts),
+        unacknowledged: state.unacknowledged + (arrived!.acknowledged ? 0 : 1),
+      };
+    }),
   addAlerts: (alerts) => {
     if (alerts.length > 0)
-      set((state) => ({
-        alerts: alerts.slice().reverse().concat(state.alerts),
-        unacknowledged: state.unacknowledged + countUnacknowledged(alerts),
-      }));
+      set((state) => {
+        const arrived = marked(alerts.slice().reverse());
+        return {
+          alerts: arrived.alerts.concat(state.alerts),
+          unacknowledged: state.unacknowledged + arrived.unacknowledged,
+        };
+      });
   },
   acknowledgeAlert: (id) => set((state) => withAcknowledged(state, new Set([id]))),
   // Acknowledging thousands one by one would rebuild the list and tell every reader
@@ -151,6 +206,12 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
     })),
   setAuditLog: (auditLog) => set({ auditLog }),
   unacknowledgedCount: () => get().unacknowledged,
-  clearSessionData: () => set(noSessionData()),
-  reset: () => set(initialData()),
+  clearSessionData: () => {
+    acknowledgedInPage.clear();
+    set(noSessionData());
+  },
+  reset: () => {
+    acknowledgedInPage.clear();
+    set(initialData());
+  },
 }));

@@ -44,8 +44,16 @@ describe('useNorvStore', () => {
       ['an alert the list lacks acknowledged', (store) => store.acknowledgeAlert('zz'), 3],
       ['several alerts acknowledged together', (store) => store.acknowledgeAlerts(['f', 'c', 'zz', 'a']), 1],
       ['none acknowledged together', (store) => store.acknowledgeAlerts([]), 1],
+      [
+        'a feed list bringing acknowledged alerts back',
+        (store) => store.setAlerts([alert('a'), alert('c'), alert('d'), alert('k')]),
+        2,
+      ],
+      ['a hub alert acknowledged before', (store) => store.addAlert(alert('a')), 2],
+      ['a batch bringing one back', (store) => store.addAlerts([alert('f'), alert('m')]), 3],
       ['the end of the session', (store) => store.clearSessionData(), 0],
       ['a hub alert after it', (store) => store.addAlert(alert('h')), 1],
+      ['an alert acknowledged before the end', (store) => store.addAlerts([alert('a')]), 2],
       ['a feed list replacing the rest', (store) => store.setAlerts([alert('i', true)]), 0],
       ['a reset after a hub alert', (store) => (store.addAlert(alert('j')), store.reset()), 0],
     ];
