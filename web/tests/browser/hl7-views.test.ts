@@ -2,6 +2,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defineStandInSuite } from './support/standin-suite';
 import { fhirBundle } from '@/alerts/fixtures/evidence-documents';
+import { WRAPPED_ROW_UNITS } from '@/design-system/text-cuts';
 
 // The alert workspace's HL7 evidence views in Chromium, with the evidence of a case
 // replaced by long and hostile messages as an outside sender could send them.
@@ -356,22 +357,29 @@ describe('a line of characters that take no cell, wrapped', () => {
       const raw = page.getByTestId('hl7-raw');
       await raw.locator('[data-text-row]').first().waitFor();
       const tail = content.slice(-8);
-      // Where the box stands, and whether the text drawn in it ends with the line's end.
+      // Where the box stands, whether the text drawn in it ends with the line's end, and
+      // the longest row drawn.
       const endState = () =>
         raw.evaluate(
           (box, end) => ({
             atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 2,
             drawn: (box.querySelector('[data-slot="plain-text"]')?.textContent ?? '').endsWith(end),
+            longestRow: Math.max(
+              ...[...box.querySelectorAll('[data-text-row]')].map((row) => row.textContent?.length ?? 0),
+            ),
           }),
           tail,
         );
+      const atTheEnd = { atEnd: true, drawn: true, longestRow: expect.any(Number) };
       await poll(async () => {
         await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
         return endState();
-      }).toEqual({ atEnd: true, drawn: true });
+      }).toEqual(atTheEnd);
       // A second later the view still stands there: no row cut again has moved it.
       await page.waitForTimeout(1000);
-      expect(await endState()).toEqual({ atEnd: true, drawn: true });
+      const seen = await endState();
+      expect(seen).toEqual(atTheEnd);
+      expect(seen.longestRow).toBeLessThanOrEqual(WRAPPED_ROW_UNITS);
       expect(await raw.evaluate((box) => box.scrollTop)).toBeGreaterThan(1_000);
 
       await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {
