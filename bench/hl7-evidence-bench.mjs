@@ -15,7 +15,7 @@
 import { readFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { launchChromium } from "./lib/chromium.mjs";
-import { endState } from "./lib/evidence-end.mjs";
+import { answered, endState, narrowView, wrapLine } from "./lib/evidence-end.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
 import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
@@ -66,6 +66,31 @@ const MESSAGES = [
   {
     name: "Wrap on 3 MiB of mixed characters",
     content: `${HEADER}\r${MIXED.repeat(Math.ceil((3 * MIB) / MIXED.length))}`,
+    inWindow: true,
+    wrap: true,
+  },
+  // Zero-width characters take no cell, so nothing but a bound on its length ends a row of them.
+  {
+    name: "Wrap on 256 KiB of 'x', then 'a' and 65,536 marks",
+    content: `${HEADER}\r${"x".repeat(256 * 1024)}a${"\u0301".repeat(65_536)}`,
+    inWindow: true,
+    wrap: true,
+  },
+  {
+    name: "Wrap on one character of 1 MiB",
+    content: `${HEADER}\ra${"\u0301".repeat(MIB)}`,
+    inWindow: true,
+    wrap: true,
+  },
+  {
+    name: "Wrap on 'x' and 1 MiB of zero-width spaces",
+    content: `${HEADER}\rx${"\u200B".repeat(MIB)}`,
+    inWindow: true,
+    wrap: true,
+  },
+  {
+    name: "Wrap on 1 MiB of 'a', 200 marks and 'b'",
+    content: `${HEADER}\r${"a".repeat(MIB)}${"\u0301".repeat(200)}b`,
     inWindow: true,
     wrap: true,
   },
@@ -180,7 +205,16 @@ async function measure(browser, origin, bridge, message) {
   await page.waitForTimeout(1000);
   const rawTask = await longestSince(page, start);
   const afterRaw = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
+  const added = (after) => ({
+    rss: (after.rss - before.rss) / MIB,
+    heap: (after.heap - before.heap) / MIB,
+  });
   const wrapped = message.wrap ? await wrapAndScroll(page) : null;
+  if (wrapped?.failure) {
+    await answered(context.close(), "while closing it").catch(() => {});
+    await cdp.detach().catch(() => {});
+    return { shownMs, rawTask, raw: added(afterRaw), wrapped };
+  }
   const decodedStart = await page.evaluate(() => performance.now());
   // Pressed as a user would: a role query of the test driver would walk the whole text.
   await page.evaluate(() =>
@@ -192,33 +226,42 @@ async function measure(browser, origin, bridge, message) {
   const elements = await page.evaluate(() => document.querySelectorAll("*").length);
   await cdp.detach();
   await context.close();
-  const added = (after) => ({
-    rss: (after.rss - before.rss) / MIB,
-    heap: (after.heap - before.heap) / MIB,
-  });
   return { shownMs, rawTask, decodedTask, raw: added(afterRaw), decoded: added(afterDecoded), elements, wrapped };
 }
 
 /**
- * Presses Wrap, then scrolls the raw view to its end: the longest task after each, and
- * whether a second later the view is still at its end with the text's last characters drawn.
+ * Presses Wrap, then scrolls the raw view to its end, then narrows the view: the longest
+ * task after each, and whether a second after the scroll the view is still at its end with
+ * the text's last characters drawn. A page that does not answer within the limit, or whose
+ * renderer ends, is reported as that, with the steps it got through.
  */
 async function wrapAndScroll(page) {
-  const wrapStart = await page.evaluate(() => performance.now());
-  await page.evaluate(() =>
-    [...document.querySelectorAll("button")].find((button) => button.textContent === "Wrap").click(),
-  );
-  await page.waitForTimeout(1500);
-  const wrapTask = await longestSince(page, wrapStart);
-  const endStart = await page.evaluate(() => performance.now());
-  await page.evaluate(() => {
-    const box = document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]');
-    box.scrollTo({ top: box.scrollHeight });
-  });
-  await page.waitForTimeout(1500);
-  const endTask = await longestSince(page, endStart);
-  const end = await page.evaluate(endState);
-  return { wrapTask, endTask, ...end };
+  const figures = {};
+  const inPage = (what, run, arg) => answered(page.evaluate(run, arg), what);
+  const now = () => performance.now();
+  try {
+    const wrapStart = await inPage("before pressing Wrap", now);
+    await inPage("after pressing Wrap", () =>
+      [...document.querySelectorAll("button")].find((button) => button.textContent === "Wrap").click(),
+    );
+    await page.waitForTimeout(1500);
+    figures.wrapTask = await answered(longestSince(page, wrapStart), "after pressing Wrap");
+    const endStart = await inPage("after pressing Wrap", now);
+    await inPage("after scrolling to the end", () => {
+      const box = document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]');
+      box.scrollTo({ top: box.scrollHeight });
+    });
+    await page.waitForTimeout(1500);
+    figures.endTask = await answered(longestSince(page, endStart), "after scrolling to the end");
+    Object.assign(figures, await inPage("after scrolling to the end", endState));
+    const resizeStart = await inPage("after scrolling to the end", now);
+    await inPage("after narrowing the view", narrowView);
+    await page.waitForTimeout(1500);
+    figures.resizeTask = await answered(longestSince(page, resizeStart), "after narrowing the view");
+  } catch (error) {
+    figures.failure = /crash/i.test(String(error)) ? "the page crashed (Target crashed)" : String(error.message);
+  }
+  return figures;
 }
 
 async function main() {
@@ -246,15 +289,8 @@ async function main() {
         `    raw view:     shown in ${figures.shownMs} ms; longest task ${figures.rawTask.toFixed(0)} ms; ` +
           `added ${mb(figures.raw.rss)} resident, ${mb(figures.raw.heap)} heap (${met(figures.rawTask, figures.raw.rss)})`,
       );
-      if (figures.wrapped) {
-        const { wrapTask, endTask, stays, scrollTop, lastDrawn } = figures.wrapped;
-        console.log(
-          `    Wrap pressed: longest task ${wrapTask.toFixed(0)} ms; scrolled to the end: longest task ` +
-            `${endTask.toFixed(0)} ms, a second later ${stays ? "still at the end" : `at ${scrollTop} px, not the end`}, ` +
-            `last characters ${lastDrawn ? "drawn" : "not drawn"} ` +
-            `(${met(Math.max(wrapTask, endTask), 0) === "met" && stays && lastDrawn ? "met" : "not met"})`,
-        );
-      }
+      if (figures.wrapped) console.log(`    ${wrapLine(figures.wrapped, targets.task)}`);
+      if (figures.decodedTask === undefined) continue;
       console.log(
         `    decoded view: longest task ${figures.decodedTask.toFixed(0)} ms; ` +
           `added ${mb(figures.decoded.rss)} resident, ${mb(figures.decoded.heap)} heap ` +

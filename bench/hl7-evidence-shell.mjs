@@ -6,7 +6,7 @@
 // arrival until a second after the raw view shows it, and likewise for the switch to
 // the decoded view. Needs a desktop: run it through scripts/with-desktop.sh with NORV_BIN.
 import { makeProfile, startSignedInShell, waitFor } from "../native/tests/e2e/lib/norv-driver.mjs";
-import { endState } from "./lib/evidence-end.mjs";
+import { answered, endState, narrowView, wrapLine } from "./lib/evidence-end.mjs";
 
 const CASE = "case-seed-00001";
 const SETTLE_MS = 1000;
@@ -73,6 +73,7 @@ async function measure(session, message, occurrence) {
   await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
   const raw = await session.execute("return window.__benchBeat.longest;");
   const wrapped = message.wrap ? await wrapAndScroll(session, message) : null;
+  if (wrapped?.failure) return { raw, wrapped };
   await session.execute(
     `window.__benchEvidence = null;
      window.__benchBeat.start();
@@ -91,27 +92,46 @@ async function measure(session, message, occurrence) {
   return { raw, decoded, wrapped };
 }
 
-/** As in Chromium: presses Wrap, then scrolls to the end, and reads where the view stands a second later. */
+/**
+ * As in Chromium: presses Wrap, scrolls to the end, reads where the view stands a second
+ * later, then narrows the view. A page that does not answer within the limit, or whose web
+ * process ends, is reported as that, with the steps it got through.
+ */
 async function wrapAndScroll(session, message) {
-  await session.execute(
-    `window.__benchLastCharacters = arguments[0];
-     window.__benchBeat.start();
-     [...document.querySelectorAll('button')].find((button) => button.textContent === 'Wrap').click();
-     return null;`,
-    [message.content.slice(-8)],
-  );
-  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS + 500));
-  const wrapTask = await session.execute("return window.__benchBeat.longest;");
-  await session.execute(
-    `window.__benchBeat.start();
-     const box = document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]');
-     box.scrollTo({ top: box.scrollHeight });
-     return null;`,
-  );
-  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS + 500));
-  const endTask = await session.execute("return window.__benchBeat.longest;");
-  const end = await session.execute(`return (${endState})();`);
-  return { wrapTask, endTask, ...end };
+  const figures = {};
+  const inPage = (what, script, args) => answered(session.execute(script, args), what);
+  const settle = () => new Promise((resolve) => setTimeout(resolve, SETTLE_MS + 500));
+  try {
+    await inPage(
+      "after pressing Wrap",
+      `window.__benchLastCharacters = arguments[0];
+       window.__benchBeat.start();
+       [...document.querySelectorAll('button')].find((button) => button.textContent === 'Wrap').click();
+       return null;`,
+      [message.content.slice(-8)],
+    );
+    await settle();
+    figures.wrapTask = await inPage("after pressing Wrap", "return window.__benchBeat.longest;");
+    await inPage(
+      "after scrolling to the end",
+      `window.__benchBeat.start();
+       const box = document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]');
+       box.scrollTo({ top: box.scrollHeight });
+       return null;`,
+    );
+    await settle();
+    figures.endTask = await inPage("after scrolling to the end", "return window.__benchBeat.longest;");
+    Object.assign(figures, await inPage("after scrolling to the end", `return (${endState})();`));
+    await inPage(
+      "after narrowing the view",
+      `window.__benchBeat.start(); (${narrowView})(); return null;`,
+    );
+    await settle();
+    figures.resizeTask = await inPage("after narrowing the view", "return window.__benchBeat.longest;");
+  } catch (error) {
+    figures.failure = String(error.message).slice(0, 300);
+  }
+  return figures;
 }
 
 export async function shellFigures(messages, { taskTargetMs }) {
@@ -136,16 +156,11 @@ export async function shellFigures(messages, { taskTargetMs }) {
       // A different occurrence each time, so that choosing it reads its evidence again.
       occurrence = (occurrence + 1) % 2;
       const { raw, decoded, wrapped } = await measure(session, message, occurrence);
-      console.log(
-        `  ${message.name}: raw view stood still ${raw.toFixed(0)} ms at most, decoded view ${decoded.toFixed(0)} ms`,
-      );
-      if (wrapped)
-        console.log(
-          `    Wrap pressed: stood still ${wrapped.wrapTask.toFixed(0)} ms at most; scrolled to the end: ` +
-            `${wrapped.endTask.toFixed(0)} ms, a second later ` +
-            `${wrapped.stays ? "still at the end" : `at ${wrapped.scrollTop} px, not the end`}, ` +
-            `last characters ${wrapped.lastDrawn ? "drawn" : "not drawn"}`,
-        );
+      const decodedPart = decoded === undefined ? "" : `, decoded view ${decoded.toFixed(0)} ms`;
+      console.log(`  ${message.name}: raw view stood still ${raw.toFixed(0)} ms at most${decodedPart}`);
+      if (wrapped) console.log(`    ${wrapLine(wrapped, taskTargetMs)} (the longest it stood still)`);
+      // A web process that ended or stands still leaves nothing to measure the next case in.
+      if (wrapped?.failure) break;
     }
   } finally {
     await shell.close();

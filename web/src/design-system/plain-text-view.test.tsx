@@ -1,7 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { blockText, PlainTextView, textBlocks } from './plain-text-view';
-import { wrappedRowStarts } from './text-cuts';
+import { WRAPPED_ROW_UNITS, wrappedRowStarts } from './text-cuts';
 
 describe('textBlocks', () => {
   it.each([
@@ -186,6 +186,28 @@ describe('PlainTextView', () => {
     );
     expect(above).toBeGreaterThan(90_000);
     expect(Number.parseFloat(block.style.height) - above).toBeGreaterThan(20_000);
+  });
+
+  it.each([
+    ['a letter with 65,536 marks', `${'x'.repeat(1 << 18)}a${'\u0301'.repeat(65_536)}`],
+    ['65,536 zero-width spaces', `${'x'.repeat(1 << 18)}${'\u200B'.repeat(65_536)}`],
+  ])('draws the wrapped rows of %s each of a bounded length, up to its end', (_label, line) => {
+    const { container } = render(<PlainTextView text={`${line}END\nnext`} isWrapped />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    const block = root.querySelector<HTMLElement>('[data-text-block]')!;
+    // The view, 800 px wide, scrolls to the top and then to the end of the line's rows.
+    const scrollTo = (top: number) => {
+      root.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: -top, width: 800, height: 1e7 });
+      act(() => {
+        document.dispatchEvent(new Event('scroll'));
+      });
+    };
+    scrollTo(0);
+    scrollTo(Number.parseFloat(block.style.height) - 200);
+    const rows = [...block.querySelectorAll('[data-text-row]')].map((row) => row.textContent ?? '');
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows.filter((row) => row.length > WRAPPED_ROW_UNITS)).toEqual([]);
+    expect(rows.at(-1)?.endsWith('END')).toBe(true);
   });
 
   it('marks stretches with their tooltips, a stretch across two blocks in both', () => {

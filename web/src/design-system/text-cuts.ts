@@ -10,6 +10,13 @@
 // How far back from a planned cut a boundary is looked for. A character longer than this
 // (a run of combining marks, say) is cut at a code point.
 const LOOK_BACK = 64;
+/**
+ * The most code units a wrapped row holds, whatever their width. Marks and zero-width
+ * characters take no cell, so without it a run of them would be one row of any length,
+ * and a row of tens of thousands of marks stalls or ends the page that lays it out. A
+ * character longer than this is cut at a code point; a shorter one is never cut.
+ */
+export const WRAPPED_ROW_UNITS = 1024;
 // How far past the cut is read: whether the cut is a boundary depends on what follows it.
 const LOOK_AHEAD = 8;
 
@@ -90,11 +97,33 @@ function pairedFlags(source: string, from: number, at: number): number {
 }
 
 /**
- * The last boundary between characters as a reader sees them at or before `at`, and after
- * `from`, itself a boundary (the start of the line, or the last cut). At the end of the
- * text, or with no boundary near enough, the cut is at a code point boundary.
+ * The boundary nearest before `near` found by segmenting back to `lookBack` code units
+ * before it (no further than `from`, a boundary), or -1 when that stretch is all one
+ * cluster, or begins inside one that the stretch cannot tell apart from its start.
  */
-export function graphemeCut(source: string, from: number, at: number): number {
+function clusterStartBefore(source: string, from: number, near: number, lookBack: number): number {
+  // The stretch segmented begins at the nearest boundary seen from its neighbours, or at
+  // the look-back's end, where the first cluster read may be part of one: that does not
+  // matter for the boundaries further on.
+  let start = near;
+  while (start > from && start > near - lookBack && !isPlainBoundary(source, start)) start -= 1;
+  start = codePointCut(source, start);
+  const isBoundary = start === from || isPlainBoundary(source, start);
+  const stretch = source.slice(start, Math.min(source.length, near + LOOK_AHEAD));
+  const index =
+    graphemes()
+      .segment(stretch)
+      .containing(near - start)?.index ?? 0;
+  return index === 0 && !isBoundary ? -1 : start + index;
+}
+
+/**
+ * The last boundary between characters as a reader sees them at or before `at`, and after
+ * `from`, itself a boundary (the start of the line, or the last cut). A boundary is looked
+ * for up to `lookBack` code units back; at the end of the text, or with no boundary near
+ * enough, the cut is at a code point boundary.
+ */
+export function graphemeCut(source: string, from: number, at: number, lookBack = LOOK_BACK): number {
   if (at >= source.length || at <= from) return at;
   if (isPlainBoundary(source, at)) return at;
   const near = codePointCut(source, at);
@@ -107,20 +136,10 @@ export function graphemeCut(source: string, from: number, at: number): number {
     // A flag that alone overflows what was planned is kept whole.
     return paired > from ? paired : near + 2;
   }
-  // The stretch segmented begins at the nearest boundary seen from its neighbours, or at
-  // the look-back's end, where the first cluster read may be part of one: that does not
-  // matter for the boundaries further on.
-  let start = near;
-  while (start > from && start > near - LOOK_BACK && !isPlainBoundary(source, start)) start -= 1;
-  start = codePointCut(source, start);
-  const isBoundary = start === from || isPlainBoundary(source, start);
-  const stretch = source.slice(start, Math.min(source.length, near + LOOK_AHEAD));
-  const index =
-    graphemes()
-      .segment(stretch)
-      .containing(near - start)?.index ?? 0;
-  if (index === 0 && !isBoundary) return near;
-  const cut = start + index;
+  // Most characters are short, and a short stretch finds where they begin; only a longer
+  // one is looked for further back, so that the text segmented stays short either way.
+  let cut = clusterStartBefore(source, from, near, Math.min(LOOK_BACK, lookBack));
+  if (cut < 0 && lookBack > LOOK_BACK) cut = clusterStartBefore(source, from, near, lookBack);
   if (cut <= from) return near;
   const paired = pairedFlags(source, from, cut);
   return paired > from ? paired : cut;
@@ -170,7 +189,8 @@ function cellsOf(code: number, bmp: Uint8Array, wide: number): number {
 /**
  * Where the rows of a line from `start` to `end` begin when it is wrapped at `perRow`
  * cells, each wide character taking `wide` cells; every row holds at least one cluster,
- * and no cut falls inside one.
+ * and no cut falls inside one, unless the cluster alone is longer than a row may be
+ * (`WRAPPED_ROW_UNITS`).
  */
 export function wrappedRowStarts(
   source: string,
@@ -193,7 +213,8 @@ export function wrappedRowStarts(
     count += 1;
     let cells = 0;
     let at = rowStart;
-    while (at < end) {
+    const rowEnd = Math.min(end, rowStart + WRAPPED_ROW_UNITS);
+    while (at < rowEnd) {
       const code = source.charCodeAt(at);
       if (code < 0x300) {
         // A tab takes up to eight cells, to the next tab stop.
@@ -204,13 +225,16 @@ export function wrappedRowStarts(
         continue;
       }
       const point = source.codePointAt(at) ?? code;
+      const size = point > 0xffff ? 2 : 1;
+      // The row's last code unit may not split a pair that encodes one code point.
+      if (at + size > rowEnd && at > rowStart) break;
       const width = cellsOf(point, bmp, wide);
       if (cells + width > perRow && cells > 0) break;
       cells += width;
-      at += point > 0xffff ? 2 : 1;
+      at += size;
     }
     if (at >= end) break;
-    rowStart = graphemeCut(source, rowStart, at);
+    rowStart = graphemeCut(source, rowStart, at, WRAPPED_ROW_UNITS);
   }
   return starts.slice(0, count);
 }

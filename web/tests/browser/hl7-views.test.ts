@@ -2,6 +2,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defineStandInSuite } from './support/standin-suite';
 import { fhirBundle } from '@/alerts/fixtures/evidence-documents';
+import { WRAPPED_ROW_UNITS } from '@/design-system/text-cuts';
 
 // The alert workspace's HL7 evidence views in Chromium, with the evidence of a case
 // replaced by long and hostile messages as an outside sender could send them.
@@ -333,6 +334,64 @@ describe('a long line wrapped', () => {
     expect(seen).toMatchObject({ atEnd: true, drawn: true, inView: true });
     expect(seen.top).toBeGreaterThan(10_000);
   });
+});
+
+// Lines whose characters take no cell, and characters far longer than a row: only a bound
+// on a row's length ends their rows.
+const MARK = '\u0301';
+const ZERO_WIDTH_LINES: [string, string][] = [
+  ["256 KiB of 'x', then 'a' and 65,536 marks", `${'x'.repeat(256 * 1024)}a${MARK.repeat(65_536)}`],
+  ['one character of a mebibyte', `a${MARK.repeat(1 << 20)}`],
+  ["'x' and a mebibyte of zero-width spaces", `x${'\u200B'.repeat(1 << 20)}`],
+  ["a mebibyte of 'a', 200 marks and 'b'", `${'a'.repeat(1 << 20)}${MARK.repeat(200)}b`],
+];
+
+describe('a line of characters that take no cell, wrapped', () => {
+  it.each(ZERO_WIDTH_LINES)(
+    'reaches the end of %s and stays there, and copies the evidence as it came',
+    async (_label, line) => {
+      const content = `${HEADER}\r${line}`;
+      const page = await openWithEvidence(content);
+      await page.getByRole('note').filter({ hasText: 'it is shown as plain text.' }).waitFor();
+      await pressButton(page, 'Wrap');
+      const raw = page.getByTestId('hl7-raw');
+      await raw.locator('[data-text-row]').first().waitFor();
+      const tail = content.slice(-8);
+      // Where the box stands, whether the text drawn in it ends with the line's end, and
+      // the longest row drawn.
+      const endState = () =>
+        raw.evaluate(
+          (box, end) => ({
+            atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 2,
+            drawn: (box.querySelector('[data-slot="plain-text"]')?.textContent ?? '').endsWith(end),
+            longestRow: Math.max(
+              ...[...box.querySelectorAll('[data-text-row]')].map((row) => row.textContent?.length ?? 0),
+            ),
+          }),
+          tail,
+        );
+      const atTheEnd = { atEnd: true, drawn: true, longestRow: expect.any(Number) };
+      await poll(async () => {
+        await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
+        return endState();
+      }).toEqual(atTheEnd);
+      // A second later the view still stands there: no row cut again has moved it.
+      await page.waitForTimeout(1000);
+      const seen = await endState();
+      expect(seen).toEqual(atTheEnd);
+      expect(seen.longestRow).toBeLessThanOrEqual(WRAPPED_ROW_UNITS);
+      expect(await raw.evaluate((box) => box.scrollTop)).toBeGreaterThan(1_000);
+
+      await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {
+        origin: suite.server.origin,
+      });
+      await pressButton(page, 'Copy');
+      await page.getByText('Evidence copied.').waitFor();
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      expect(copied.length).toBe(content.length);
+      expect(copied === content).toBe(true);
+    },
+  );
 });
 
 describe('a hostile HL7 message', () => {
