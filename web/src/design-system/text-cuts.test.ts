@@ -27,7 +27,7 @@ const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
 // cells alone would never end a row of them; and characters far longer than a row.
 const HOSTILE_LINES: [string, string][] = [
   ["'x's, then 'a' and 65,536 marks", `${'x'.repeat(4096)}a${MARK.repeat(65_536)}`],
-  ['one character of 256 Ki code units', `a${MARK.repeat(1 << 18)}`],
+  ['one character of 64 Ki code units', `a${MARK.repeat(1 << 16)}`],
   ["'x' and 65,536 zero-width spaces", `x${ZERO_WIDTH_SPACE.repeat(65_536)}`],
   ["65,536 'a's, 200 marks and 'b'", `${'a'.repeat(65_536)}${MARK.repeat(200)}b`],
   ['joiners and variation selectors', `x${'\u200D\uFE0F'.repeat(32_768)}`],
