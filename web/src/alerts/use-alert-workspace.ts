@@ -24,7 +24,10 @@ import {
   type AlertOccurrence,
   type OccurrenceEvidence,
 } from './alert-case-records';
-import type { BridgeEnvelope, RecordList } from '@/client-core';
+import type { BridgeEnvelope } from '@/client-core';
+import { ACTIVITY_NOUNS, OCCURRENCE_NOUNS, settleList, UNREAD_LIST, type CaseList } from './case-list';
+
+export type { CaseList } from './case-list';
 
 export type PromptKind = 'note' | 'silence' | 'resolve';
 
@@ -33,52 +36,6 @@ export interface PendingPrompt {
   text: string;
   error: string | null;
 }
-
-/**
- * One list of the case (its occurrences or its activity), read on its own so that a
- * read that fails or never answers costs only its own tab.
- */
-export interface CaseList<T> {
-  /** The records of the last good read; null until a read answered with them. */
-  records: T[] | null;
-  /** How many records of that read could not be read and are left out. */
-  skipped: number;
-  isLoading: boolean;
-  /** Why the latest read failed; null when it did not. */
-  error: string | null;
-  /** When the records held were read; null until they were. */
-  readAt: number | null;
-}
-
-const UNREAD_LIST = { records: null, skipped: 0, isLoading: true, error: null, readAt: null };
-
-/**
- * The list after a read's answer. A failed read keeps the records already held and says
- * why; so does a success that carries no list, or a list none of whose records can be
- * read, since neither says anything true about the records.
- */
-function settleList<T>(
-  list: CaseList<T>,
-  answer: BridgeEnvelope<RecordList<T>>,
-  noun: { list: string; records: string },
-): CaseList<T> {
-  let error: string;
-  if (answer.success && answer.data) {
-    const { records, skipped } = answer.data;
-    if (records.length > 0 || skipped === 0) {
-      return { records, skipped, isLoading: false, error: null, readAt: Date.now() };
-    }
-    error = `None of the ${skipped} ${noun.records} the Bridge sent could be read.`;
-  } else {
-    error = answer.success
-      ? `The Bridge answered without the ${noun.list}.`
-      : answer.error?.message || `The ${noun.list} could not be read.`;
-  }
-  return { ...list, isLoading: false, error };
-}
-
-const OCCURRENCE_NOUNS = { list: 'occurrences', records: 'occurrences' };
-const ACTIVITY_NOUNS = { list: 'activity', records: 'activity entries' };
 
 export interface AlertWorkspace {
   detail: AlertCaseDetail | null;

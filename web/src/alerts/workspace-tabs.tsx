@@ -4,7 +4,7 @@ import { useMemo, type ReactNode } from 'react';
 import { skippedRecordsNote } from '@/client-core';
 import { ActivityTimeline, DataTable, ErrorState, StaleNotice, type DataTableColumn } from '@/design-system';
 import type { AlertActivityEntry, AlertOccurrence } from './alert-case-records';
-import type { CaseList } from './use-alert-workspace';
+import type { CaseList } from './case-list';
 
 /** The count a tab's label carries: known only once its list has been read. */
 export function listCount(list: CaseList<unknown>): string {
