@@ -26,7 +26,7 @@ const REASONS = {
 // `fails` is the API path whose reads fail; `title` the failed state's heading; `claims` the
 // texts that would claim something about the unread data; `zeroes` whether the screen's
 // figures must not read as zero while unread; `below` marks a failed state drawn
-// below the fold because its content is.
+// below the fold because its content is; `tab` names the tab of the page that holds it.
 const SCREENS = [
   {
     path: "/",
@@ -67,6 +67,21 @@ const SCREENS = [
     below: true,
     title: "Evidence unavailable",
     claims: ["Evidence was not retained for this historical occurrence."],
+  },
+  {
+    // The case's header shows as read; only the tab whose read fails says so, once opened.
+    path: `/alert?alertId=${CASE_ID}`,
+    tab: "Occurrences",
+    fails: `/api/norv/alerts/${CASE_ID}/occurrences`,
+    title: "Occurrences unavailable",
+    claims: ["Occurrences (0)", "No data"],
+  },
+  {
+    path: `/alert?alertId=${CASE_ID}`,
+    tab: "Activity",
+    fails: `/api/norv/alerts/${CASE_ID}/activity`,
+    title: "Activity unavailable",
+    claims: ["No activity recorded for this Alert yet."],
   },
 ];
 
@@ -123,6 +138,23 @@ describe("screens whose read from the Bridge fails, in the real window", () => {
     });
   };
 
+  // Opens a tab of the page with a pointer click once the page draws it.
+  const openTab = async (name) => {
+    const at = await waitFor(
+      () =>
+        session.execute(
+          `const tab = [...document.querySelectorAll('[role="tab"]')]
+             .find((candidate) => candidate.textContent.trim().startsWith(arguments[0]));
+           if (!tab) return null;
+           const rect = tab.getBoundingClientRect();
+           return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + rect.height / 2) };`,
+          [name],
+        ),
+      { what: `the ${name} tab`, timeoutMs: 30000, describe: () => session.execute("return document.body.innerText") },
+    );
+    await pointerClick(session, at);
+  };
+
   before(async () => {
     assert.ok(process.env.NORV_BIN, "NORV_BIN names the executable");
     assert.ok(process.env.DISPLAY, "run under scripts/with-desktop.sh");
@@ -139,10 +171,12 @@ describe("screens whose read from the Bridge fails, in the real window", () => {
 
   for (const kind of FAULTS) {
     for (const screen of SCREENS) {
-      test(`${screen.path} says its read failed (${kind}), and Retry reads again once the Bridge answers`, async () => {
+      const where = screen.tab ? `${screen.path} (${screen.tab} tab)` : screen.path;
+      test(`${where} says its read failed (${kind}), and Retry reads again once the Bridge answers`, async () => {
         await control("DELETE");
         await control("POST", { kind, path: screen.fails, times: 0 });
         await open(screen.path);
+        if (screen.tab) await openTab(screen.tab);
 
         const failed = await waitFor(
           async () => {
@@ -162,7 +196,9 @@ describe("screens whose read from the Bridge fails, in the real window", () => {
         assert.match(failed.state.text, REASONS[kind], "the failed state gives the reason");
         assert.deepEqual(failed.claimed, [], "texts that claim something about the unread data");
         if (screen.zeroes) assert.equal(failed.zeroes, 0, "figures that read zero for what was not read");
-        await saveScreenshot(`failed-read-${kind}${screen.path.replace(/[^a-z]+/g, "-")}`);
+        await saveScreenshot(
+          `failed-read-${kind}${`${screen.path}-${screen.tab ?? ""}`.toLowerCase().replace(/[^a-z]+/g, "-")}`,
+        );
 
         await control("DELETE");
         await pointerClick(session, failed.state.retry);

@@ -2,7 +2,7 @@
 
 import { useRouter, useSearchParams } from 'next/navigation';
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { skippedRecordsNote, useSelectionStore, useSha256Hex } from '@/client-core';
+import { useSelectionStore, useSha256Hex } from '@/client-core';
 import { asSentence, cn, EmptyState, ErrorState, PropertyGrid } from '@/design-system';
 import {
   ALERTS_PANE_KEY,
@@ -16,7 +16,7 @@ import { TextPromptModal } from './text-prompt-modal';
 import { useAlertWorkspace, type PromptKind } from './use-alert-workspace';
 import { useBackspaceBack } from './use-backspace-back';
 import { WorkspaceHeader } from './workspace-header';
-import { ActivityTab, OccurrencesTab } from './workspace-tabs';
+import { ActivityTab, listCount, OccurrencesTab } from './workspace-tabs';
 
 type Tab = 'evidence' | 'occurrences' | 'activity';
 
@@ -171,26 +171,17 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
             )}
           >
             {name.charAt(0).toUpperCase() + name.slice(1)}
-            {name === 'occurrences' ? ` (${workspace.occurrences.length})` : ''}
+            {name === 'occurrences' ? listCount(workspace.occurrences) : ''}
           </button>
         ))}
       </div>
       <div role="tabpanel" className="flex flex-col gap-2">
-        {tab === 'occurrences' && workspace.skippedOccurrences > 0 && (
-          <p className="text-desktop-xs text-text-secondary">
-            {skippedRecordsNote(workspace.skippedOccurrences, 'occurrence', 'occurrences')}
-          </p>
-        )}
-        {tab === 'activity' && workspace.skippedActivity > 0 && (
-          <p className="text-desktop-xs text-text-secondary">
-            {skippedRecordsNote(workspace.skippedActivity, 'activity entry', 'activity entries')}
-          </p>
-        )}
         {tab === 'evidence' && (
           <EvidenceTab
             finding={finding}
             occurrence={currentOccurrence}
             evidence={evidence}
+            isEvidenceLoading={workspace.isEvidenceLoading}
             evidenceError={workspace.evidenceError}
             onRetryEvidence={workspace.retryEvidence}
             isBusy={workspace.isBusy}
@@ -202,15 +193,16 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
         )}
         {tab === 'occurrences' && (
           <OccurrencesTab
-            occurrences={workspace.occurrences}
+            list={workspace.occurrences}
             currentId={currentOccurrence?.id}
             onChoose={(chosen) => {
               workspace.chooseOccurrence(chosen);
               setTab('evidence');
             }}
+            onRetry={workspace.retryOccurrences}
           />
         )}
-        {tab === 'activity' && <ActivityTab activity={workspace.activity} />}
+        {tab === 'activity' && <ActivityTab list={workspace.activity} onRetry={workspace.retryActivity} />}
       </div>
       <TextPromptModal
         open={prompt !== null}

@@ -47,6 +47,8 @@ export interface EvidenceTabProps {
   finding: AlertFinding | undefined;
   occurrence: AlertOccurrence | null;
   evidence: OccurrenceEvidence | null;
+  /** True while the evidence is being read. */
+  isEvidenceLoading?: boolean;
   /** Why the evidence could not be read, or null. */
   evidenceError?: string | null;
   onRetryEvidence?: () => void;
@@ -148,7 +150,11 @@ export function EvidenceTab(props: EvidenceTabProps) {
           )
         }
       >
-        {!evidence && props.evidenceError ? (
+        {!evidence && props.isEvidenceLoading ? (
+          <p role="status" className="p-3 text-desktop-sm text-text-secondary">
+            Loading evidence…
+          </p>
+        ) : !evidence && props.evidenceError ? (
           <ErrorState
             title="Evidence unavailable"
             description={props.evidenceError}

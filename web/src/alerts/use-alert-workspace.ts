@@ -25,6 +25,9 @@ import {
   type OccurrenceEvidence,
 } from './alert-case-records';
 import type { BridgeEnvelope } from '@/client-core';
+import { ACTIVITY_NOUNS, OCCURRENCE_NOUNS, settleList, UNREAD_LIST, type CaseList } from './case-list';
+
+export type { CaseList } from './case-list';
 
 export type PromptKind = 'note' | 'silence' | 'resolve';
 
@@ -36,15 +39,15 @@ export interface PendingPrompt {
 
 export interface AlertWorkspace {
   detail: AlertCaseDetail | null;
-  occurrences: AlertOccurrence[];
-  activity: AlertActivityEntry[];
-  /** How many occurrences and activity entries the Bridge sent that could not be read. */
-  skippedOccurrences: number;
-  skippedActivity: number;
+  occurrences: CaseList<AlertOccurrence>;
+  activity: CaseList<AlertActivityEntry>;
   currentOccurrence: AlertOccurrence | null;
   evidence: OccurrenceEvidence | null;
+  /** True while the current occurrence's evidence is being read. */
+  isEvidenceLoading: boolean;
   /** Why the current occurrence's evidence could not be read; null when it was, or when the Bridge kept none. */
   evidenceError: string | null;
+  /** True until the case itself has answered; the lists and the evidence load on their own. */
   isLoading: boolean;
   /** Why the case could not be read, when the Bridge did not say it has no such case. */
   caseError: string | null;
@@ -65,6 +68,10 @@ export interface AlertWorkspace {
   reveal: () => void;
   /** Reads the current occurrence's evidence again. */
   retryEvidence: () => void;
+  /** Reads the occurrences again, and only them. */
+  retryOccurrences: () => void;
+  /** Reads the activity again, and only it. */
+  retryActivity: () => void;
 }
 
 const EVIDENCE_UNREAD = 'The evidence could not be read.';
@@ -99,12 +106,11 @@ const FALLBACK: Record<string, string> = {
  */
 export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [detail, setDetail] = useState<AlertCaseDetail | null>(null);
-  const [occurrences, setOccurrences] = useState<AlertOccurrence[]>([]);
-  const [activity, setActivity] = useState<AlertActivityEntry[]>([]);
-  const [skippedOccurrences, setSkippedOccurrences] = useState(0);
-  const [skippedActivity, setSkippedActivity] = useState(0);
+  const [occurrences, setOccurrences] = useState<CaseList<AlertOccurrence>>(UNREAD_LIST);
+  const [activity, setActivity] = useState<CaseList<AlertActivityEntry>>(UNREAD_LIST);
   const [currentId, setCurrentId] = useState<string | null>(null);
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
+  const [isEvidenceLoading, setIsEvidenceLoading] = useState(true);
   const [evidenceError, setEvidenceError] = useState<string | null>(null);
   const [isLoading, setIsLoading] = useState(true);
   const [caseError, setCaseError] = useState<string | null>(null);
@@ -116,52 +122,82 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [revealError, setRevealError] = useState<string | null>(null);
   const [prompt, setPrompt] = useState<PendingPrompt | null>(null);
   const currentRef = useRef<string | null>(null);
-  const sequence = useRef(0);
+  // One sequence per read, so that only the latest answer of each is applied and a
+  // read that never answers holds back nothing but itself.
+  const caseSequence = useRef(0);
+  const occurrenceSequence = useRef(0);
+  const activitySequence = useRef(0);
+  const evidenceSequence = useRef(0);
 
-  /** Reads the case, occurrences and activity; the evidence too unless it is to be kept. */
-  const load = useCallback(
+  const readOccurrences = useCallback(async () => {
+    const mine = ++occurrenceSequence.current;
+    setOccurrences((list) => ({ ...list, isLoading: true }));
+    const answer = await getAlertOccurrences(caseId);
+    if (mine !== occurrenceSequence.current) return;
+    setOccurrences((list) => settleList(list, answer, OCCURRENCE_NOUNS));
+  }, [caseId]);
+
+  const readActivity = useCallback(async () => {
+    const mine = ++activitySequence.current;
+    setActivity((list) => ({ ...list, isLoading: true }));
+    const answer = await getAlertActivity(caseId);
+    if (mine !== activitySequence.current) return;
+    setActivity((list) => settleList(list, answer, ACTIVITY_NOUNS));
+  }, [caseId]);
+
+  const readEvidence = useCallback(async (occurrenceId: string) => {
+    const mine = ++evidenceSequence.current;
+    setIsEvidenceLoading(true);
+    setEvidenceError(null);
+    const read = evidenceOf(await getAlertEvidence(occurrenceId));
+    // A choice of another occurrence, or a reveal, meanwhile has its own evidence.
+    if (mine !== evidenceSequence.current) return;
+    setEvidence(read.evidence);
+    setEvidenceError(read.error);
+    setRevealError(null);
+    setIsEvidenceLoading(false);
+  }, []);
+
+  const readCase = useCallback(
     async (chosen: string | null, withEvidence: boolean) => {
-      sequence.current += 1;
-      const mine = sequence.current;
-      const [caseAnswer, occurrenceAnswer, activityAnswer] = await Promise.all([
-        getAlertCase(caseId),
-        getAlertOccurrences(caseId),
-        getAlertActivity(caseId),
-      ]);
-      if (mine !== sequence.current) return;
-      // Only the Bridge's "not found" means there is no such case; any other failure
-      // leaves the case unknown.
-      setCaseError(
-        caseAnswer.success || caseAnswer.error?.code === 'NOT_FOUND'
-          ? null
-          : caseAnswer.error?.message || 'The Alert could not be read.',
-      );
-      if (caseAnswer.success && caseAnswer.data) {
-        const read = caseAnswer.data;
+      const mine = ++caseSequence.current;
+      const answer = await getAlertCase(caseId);
+      if (mine !== caseSequence.current) return;
+      if (answer.success && answer.data) {
+        const read = answer.data;
         const occurrenceId = chosen ?? read.latestOccurrence.id;
+        setCaseError(null);
         setDetail(read);
         currentRef.current = occurrenceId;
         setCurrentId(occurrenceId);
-        if (withEvidence) {
-          const evidenceAnswer = await getAlertEvidence(occurrenceId);
-          if (mine !== sequence.current) return;
-          const read = evidenceOf(evidenceAnswer);
-          setEvidence(read.evidence);
-          setEvidenceError(read.error);
-          setRevealError(null);
-        }
-      }
-      if (occurrenceAnswer.success && occurrenceAnswer.data) {
-        setOccurrences(occurrenceAnswer.data.records);
-        setSkippedOccurrences(occurrenceAnswer.data.skipped);
-      }
-      if (activityAnswer.success && activityAnswer.data) {
-        setActivity(activityAnswer.data.records);
-        setSkippedActivity(activityAnswer.data.skipped);
+        if (withEvidence) void readEvidence(occurrenceId);
+      } else if (answer.success) {
+        // A success that carries no case says nothing of whether the case exists.
+        setCaseError('The Bridge answered without the Alert.');
+      } else {
+        // Only the Bridge's "not found" means there is no such case; any other failure
+        // leaves the case unknown.
+        setCaseError(
+          answer.error?.code === 'NOT_FOUND' ? null : answer.error?.message || 'The Alert could not be read.',
+        );
       }
       setIsLoading(false);
     },
-    [caseId],
+    [caseId, readEvidence],
+  );
+
+  /**
+   * Reads the case, occurrences and activity, each on its own; the evidence too, once the
+   * case names the occurrence, unless it is to be kept. Resolves when the case has
+   * answered, since the writes wait for its new version only; the lists land when they do.
+   */
+  const load = useCallback(
+    async (chosen: string | null, withEvidence: boolean) => {
+      void readOccurrences();
+      void readActivity();
+      await readCase(chosen, withEvidence);
+    },
+    [readCase, readOccurrences, readActivity],
   );
 
   useEffect(() => {
@@ -291,6 +327,10 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     const occurrenceId = evidence.occurrenceId;
     const answer = await revealAlertEvidence(occurrenceId, version);
     if (answer.success && answer.data && currentRef.current === occurrenceId) {
+      // A plain read of the evidence still under way would bring the masked text back.
+      evidenceSequence.current += 1;
+      setIsEvidenceLoading(false);
+      setEvidenceError(null);
       setRevealError(null);
       setEvidence(answer.data);
     } else if (!answer.success) {
@@ -302,34 +342,32 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     end();
   };
 
+  // The evidence of the chosen occurrence is read at once, beside the case and its lists.
   const chooseOccurrence = (id: string) => {
+    currentRef.current = id;
+    setCurrentId(id);
     setEvidence(null);
-    setEvidenceError(null);
-    void load(id, true);
+    void readEvidence(id);
+    void load(id, false);
   };
 
-  const retryEvidence = async () => {
+  const retryEvidence = () => {
     const occurrenceId = currentRef.current;
-    if (occurrenceId === null) return;
-    setEvidenceError(null);
-    const read = evidenceOf(await getAlertEvidence(occurrenceId));
-    // A choice of another occurrence meanwhile reads its own evidence.
-    if (currentRef.current !== occurrenceId) return;
-    setEvidence(read.evidence);
-    setEvidenceError(read.error);
+    if (occurrenceId !== null) void readEvidence(occurrenceId);
   };
 
   const currentOccurrence =
-    occurrences.find((occurrence) => occurrence.id === currentId) ?? detail?.latestOccurrence ?? null;
+    occurrences.records?.find((occurrence) => occurrence.id === currentId) ??
+    detail?.latestOccurrence ??
+    null;
 
   return {
     detail,
     occurrences,
     activity,
-    skippedOccurrences,
-    skippedActivity,
     currentOccurrence,
     evidence,
+    isEvidenceLoading,
     evidenceError,
     isLoading,
     caseError,
@@ -349,6 +387,8 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     openPrompt: (kind) => setPrompt({ kind, text: '', error: null }),
     closePrompt: (text) => void closePrompt(text),
     reveal: () => void reveal(),
-    retryEvidence: () => void retryEvidence(),
+    retryEvidence,
+    retryOccurrences: () => void readOccurrences(),
+    retryActivity: () => void readActivity(),
   };
 }

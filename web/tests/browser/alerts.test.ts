@@ -327,6 +327,103 @@ describe('the alert workspace', () => {
   });
 });
 
+describe("a case's reads, each on its own", () => {
+  const CASE = 'case-seed-00014';
+
+  // A note gives the case an activity entry to show once the activity is read.
+  beforeAll(async () => {
+    const answer = await fetch(`${bridge.base}/api/norv/alerts/${CASE}/notes`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ body: 'Vendor paged', expectedVersion: await caseVersion(CASE) }),
+    });
+    expect(answer.ok).toBe(true);
+  });
+
+  const LISTS = [
+    { list: 'occurrences', tab: /^Occurrences/, title: 'Occurrences unavailable' },
+    { list: 'activity', tab: /^Activity/, title: 'Activity unavailable' },
+  ];
+  const FAULTS = [
+    { kind: 'http-error', reason: /HTTP 502 body is not JSON/ },
+    { kind: 'malformed-json', reason: /body is not JSON/ },
+    { kind: 'refuse', reason: /Can't reach the Bridge/ },
+  ] as const;
+  const EMPTY_CLAIMS = ['Occurrences (0)', 'No data', 'No activity recorded for this Alert yet.'];
+
+  async function claimsShown(page: Page): Promise<string[]> {
+    const shown: string[] = [];
+    for (const claim of EMPTY_CLAIMS)
+      if ((await page.getByText(claim, { exact: true }).count()) > 0) shown.push(claim);
+    return shown;
+  }
+
+  it.each(LISTS.flatMap((list) => FAULTS.map((fault) => ({ ...list, ...fault }))))(
+    'shows the $list tab as unavailable on $kind, claims nothing, and Retry reads it again',
+    async ({ list, tab, title, kind, reason }) => {
+      await bridge.armFault({ kind, path: `/api/norv/alerts/${CASE}/${list}`, method: 'GET', times: 0 });
+      const page = await open(`/alert?alertId=${CASE}`);
+      await page.getByTestId('alert-workspace').waitFor();
+      await page.getByRole('tab', { name: tab }).click();
+      const state = page.getByRole('alert').filter({ has: page.getByRole('heading', { name: title }) });
+      await state.waitFor();
+      expect(await state.textContent()).toMatch(reason);
+      expect(await page.getByRole('tab', { name: /^Occurrences/ }).textContent()).not.toMatch(/\(0\)/);
+      expect(await claimsShown(page)).toEqual([]);
+
+      await bridge.clearFaults();
+      await state.getByRole('button', { name: 'Retry' }).click();
+      await poll(() => page.getByRole('heading', { name: title }).count()).toBe(0);
+      if (list === 'occurrences') {
+        await page.getByRole('tab', { name: 'Occurrences (3)' }).waitFor();
+        expect(await rows(page).count()).toBe(3);
+      } else {
+        await page.getByText('body: Vendor paged').waitFor();
+      }
+      expect(await claimsShown(page)).toEqual([]);
+    },
+  );
+
+  it.each([
+    {
+      read: 'occurrences',
+      path: `/api/norv/alerts/${CASE}/occurrences`,
+      tab: /^Occurrences/,
+      loading: 'Loading occurrences…',
+    },
+    {
+      read: 'activity',
+      path: `/api/norv/alerts/${CASE}/activity`,
+      tab: /^Activity/,
+      loading: 'Loading activity…',
+    },
+    {
+      read: 'evidence',
+      path: '/api/norv/alert-occurrences/',
+      tab: /^Evidence/,
+      loading: 'Loading evidence…',
+    },
+  ])(
+    'shows the case while its $read read has not answered, that tab loading',
+    async ({ path, tab, loading }) => {
+      await bridge.armFault({ kind: 'latency', latencyMs: 120_000, path, method: 'GET', times: 0 });
+      const page = await open(`/alert?alertId=${CASE}`);
+      await page.getByTestId('alert-workspace').waitFor();
+      expect(await page.getByText('Loading Alert…').count()).toBe(0);
+      await page.getByRole('tab', { name: tab }).click();
+      await page.getByRole('status').filter({ hasText: loading }).waitFor();
+      expect(await claimsShown(page)).toEqual([]);
+      expect(await page.getByText('Evidence was not retained', { exact: false }).count()).toBe(0);
+      // The other reads have answered meanwhile.
+      if (!path.endsWith('/occurrences')) await page.getByRole('tab', { name: 'Occurrences (3)' }).waitFor();
+      if (!path.startsWith('/api/norv/alert-occurrences/')) {
+        await page.getByRole('tab', { name: /^Evidence/ }).click();
+        await page.getByTestId('hl7-raw').waitFor();
+      }
+    },
+  );
+});
+
 describe('silence windows', () => {
   it('creates and removes a window, and refuses an end in the past', async () => {
     const page = await open('/silences');
