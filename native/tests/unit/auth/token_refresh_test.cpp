@@ -226,10 +226,13 @@ TEST(RefreshCycle, ARenewalFinishingAfterSignOutDoesNotBringTheSessionBack) {
 }
 
 TEST(RefreshLoop, RunsCyclesOnItsTimerUntilStopped) {
-    testing::SignInApp s;
+    // Declared before the app, so they outlive its runtime: stop() cancels the timer but does
+    // not wait for a cycle already running on a runtime thread, which may still call the
+    // scripted client until the app's runtime is joined.
     std::mutex mutex;
     std::condition_variable renewed;
     int requests = 0;
+    testing::SignInApp s;
     s.http.set([&](const HttpRequest&) {
         std::lock_guard lock(mutex);
         ++requests;
