@@ -1,0 +1,164 @@
+import type { Locator, Page } from 'playwright-core';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { FaultKind } from './support/standin-bridge';
+import { defineStandInSuite } from './support/standin-suite';
+
+// A screen that reads several things must say in place of each section whose own read
+// failed that it could not be read, with the reason and a Retry that reads it again, while
+// the other sections show what did answer; a read that never answers ends the same way
+// once the read time limit passes.
+
+const suite = defineStandInSuite({
+  NORV_STANDIN_ALERTS_PER_HOUR: '0',
+  NORV_STANDIN_ALERT_CASES: '4',
+});
+
+// The page's read time limit in these tests, instead of half a minute.
+const READ_LIMIT_MS = 4_000;
+
+// The reason each fault gives the client.
+const REASONS: Partial<Record<FaultKind, RegExp>> = {
+  'http-error': /HTTP 502 body is not JSON/,
+  latency: /The Bridge did not answer/,
+};
+
+interface Row {
+  route: string;
+  /** The one path whose GET fails. */
+  path: string;
+  kind: 'http-error' | 'latency';
+  /** The title of the section's failed state. */
+  failed: string;
+  /** What the sections whose reads answered show meanwhile. */
+  present: (string | RegExp)[];
+  /** What the section shows once its read answers again. */
+  after: string | RegExp;
+  /** Texts that must not be shown: claims about unread data, a raw id for a title. */
+  claims: (string | RegExp)[];
+}
+
+// A partner with traffic, so both its totals and its interfaces have something to show.
+let partner = { id: '', name: '' };
+
+const ROWS: (() => Row)[] = [
+  () => ({
+    route: '/metrics',
+    path: '/api/norv/interfaces',
+    kind: 'http-error',
+    failed: 'Interface breakdown unavailable',
+    present: ['Total Messages', 'Avg Latency'],
+    after: 'Interface Breakdown',
+    claims: ['No interface data available'],
+  }),
+  () => ({
+    route: '/sources',
+    path: '/api/norv/sources/config',
+    kind: 'http-error',
+    failed: 'Monitoring configuration unavailable',
+    present: ['Consecutive failures'],
+    after: 'Monitoring configuration',
+    claims: ['No source configurations'],
+  }),
+  () => ({
+    route: `/partners/${encodeURIComponent(partner.id)}`,
+    path: `/api/norv/partners/${partner.id}/metrics`,
+    kind: 'http-error',
+    failed: 'Partner totals unavailable',
+    present: [partner.name, /^Interfaces \(\d+\)$/],
+    after: 'Total messages',
+    claims: ['No traffic yet'],
+  }),
+  () => ({
+    route: `/partners/${encodeURIComponent(partner.id)}`,
+    path: `/api/norv/partners/${partner.id}/scorecard`,
+    kind: 'http-error',
+    failed: 'Partner interfaces unavailable',
+    present: ['Total messages', 'Error rate'],
+    after: /^Interfaces \(\d+\)$/,
+    claims: ['No traffic yet', partner.id],
+  }),
+  () => ({
+    route: '/metrics',
+    path: '/api/norv/interfaces',
+    kind: 'latency',
+    failed: 'Interface breakdown unavailable',
+    present: ['Total Messages'],
+    after: 'Interface Breakdown',
+    claims: ['No interface data available'],
+  }),
+  () => ({
+    route: '/sources',
+    path: '/api/norv/sources/config',
+    kind: 'latency',
+    failed: 'Monitoring configuration unavailable',
+    present: ['Consecutive failures'],
+    after: 'Monitoring configuration',
+    claims: [],
+  }),
+  () => ({
+    route: '/metrics',
+    path: '/api/norv/dashboard',
+    kind: 'latency',
+    failed: 'Metrics unavailable',
+    present: [],
+    after: 'Total Messages',
+    claims: [/No messages in the last/],
+  }),
+];
+
+/** The one drawn element whose own text is exactly `text`, or matches it. */
+function shown(page: Page, text: string | RegExp): Locator {
+  return page.getByText(text, { exact: true }).first();
+}
+
+const failedState = (page: Page, title: string) =>
+  page.getByRole('alert').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
+
+beforeAll(async () => {
+  const partners = (await suite.bridge.control('GET', '/api/norv/partners')) as {
+    id: string;
+    name: string;
+    totalMessages: number;
+  }[];
+  const busy = partners.find((entry) => entry.totalMessages > 0);
+  if (!busy) throw new Error('the stand-in has no partner with traffic');
+  partner = { id: busy.id, name: busy.name };
+});
+
+afterEach(async () => {
+  await suite.bridge.clearFaults();
+});
+
+describe('one read of a screen failing alone', () => {
+  it.each(ROWS.map((makeRow) => [makeRow().failed, makeRow().kind, makeRow] as const))(
+    '%s (%s)',
+    async (_title, _kind, makeRow) => {
+      const row = makeRow();
+      await suite.bridge.armFault({
+        kind: row.kind,
+        path: row.path,
+        method: 'GET',
+        times: 0,
+        ...(row.kind === 'latency' ? { latencyMs: 120_000 } : {}),
+      });
+      const page = await suite.open();
+      await page.addInitScript((limit) => (window.__NORV_READ_TIME_LIMIT_MS__ = limit), READ_LIMIT_MS);
+      await page.goto(suite.server.origin + row.route);
+
+      const failed = failedState(page, row.failed);
+      await failed.waitFor({ timeout: READ_LIMIT_MS + 15_000 });
+      await expect.poll(() => failed.textContent(), { timeout: 5_000 }).toMatch(REASONS[row.kind]!);
+      const retry = failed.getByRole('button', { name: 'Retry', exact: true });
+      expect(await retry.isVisible()).toBe(true);
+      for (const text of row.present) await shown(page, text).waitFor({ timeout: 15_000 });
+      for (const claim of row.claims) {
+        expect(await shown(page, claim).isVisible(), `claims ${String(claim)}`).toBe(false);
+      }
+
+      await suite.bridge.clearFaults();
+      await retry.click();
+      await shown(page, row.after).waitFor({ timeout: 15_000 });
+      expect(await failedState(page, row.failed).count()).toBe(0);
+    },
+  );
+});
