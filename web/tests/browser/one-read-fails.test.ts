@@ -142,7 +142,9 @@ describe('one read of a screen failing alone', () => {
         ...(row.kind === 'latency' ? { latencyMs: 120_000 } : {}),
       });
       const page = await suite.open();
-      await page.addInitScript((limit) => (window.__NORV_READ_TIME_LIMIT_MS__ = limit), READ_LIMIT_MS);
+      await page.addInitScript((limit) => {
+        (window as { __NORV_READ_TIME_LIMIT_MS__?: number }).__NORV_READ_TIME_LIMIT_MS__ = limit;
+      }, READ_LIMIT_MS);
       await page.goto(suite.server.origin + row.route);
 
       const failed = failedState(page, row.failed);
