@@ -137,6 +137,7 @@ describe('one read of a screen failing alone', () => {
       await suite.bridge.armFault({
         kind: row.kind,
         path: row.path,
+        exact: true,
         method: 'GET',
         times: 0,
         ...(row.kind === 'latency' ? { latencyMs: 120_000 } : {}),
