@@ -27,8 +27,8 @@ interface Row {
   /** The one path whose GET fails. */
   path: string;
   kind: 'http-error' | 'latency';
-  /** The title of the section's failed state. */
-  failed: string;
+  /** The title of the section's failed state, or its sentence where it has no heading. */
+  failed: string | RegExp;
   /** What the sections whose reads answered show meanwhile. */
   present: (string | RegExp)[];
   /** What the section shows once its read answers again. */
@@ -96,6 +96,51 @@ const ROWS: (() => Row)[] = [
     claims: ['No first-catch evidence yet', '$0'],
   }),
   () => ({
+    route: '/sources',
+    path: '/api/norv/sources',
+    kind: 'http-error',
+    failed: 'Source registry unavailable',
+    present: ['Monitoring configuration'],
+    after: 'Consecutive failures',
+    claims: ['No sources configured'],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/throughput',
+    kind: 'http-error',
+    failed: 'Throughput per interface could not be read.',
+    present: ['Share of total'],
+    after: 'Hours with traffic',
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/message-mix',
+    kind: 'http-error',
+    failed: 'Message-mix, cumulative share could not be read.',
+    present: ['Hours with traffic'],
+    after: 'Share of total',
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/alerts',
+    kind: 'http-error',
+    failed: 'Alert history per interface x kind could not be read.',
+    present: ['Hours with traffic'],
+    after: 'Raised',
+    claims: [],
+  }),
+  () => ({
+    route: '/query',
+    path: '/api/norv/interfaces',
+    kind: 'http-error',
+    failed: /^Interfaces could not be read\. /,
+    present: ['Run Query'],
+    after: 'All interfaces',
+    claims: [],
+  }),
+  () => ({
     route: '/metrics',
     path: '/api/norv/interfaces',
     kind: 'latency',
@@ -129,8 +174,12 @@ function shown(page: Page, text: string | RegExp): Locator {
   return page.getByText(text, { exact: true }).first();
 }
 
-const failedState = (page: Page, title: string) =>
-  page.getByRole('alert').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
+// A failed state is an alert holding its title, as a heading or as the section's sentence.
+const failedState = (page: Page, title: string | RegExp) =>
+  page
+    .getByRole('alert')
+    .filter({ has: page.getByText(title, { exact: true }) })
+    .filter({ has: page.getByRole('button', { name: 'Retry', exact: true }) });
 
 beforeAll(async () => {
   const partners = (await suite.bridge.control('GET', '/api/norv/partners')) as {
@@ -148,7 +197,7 @@ afterEach(async () => {
 });
 
 describe('one read of a screen failing alone', () => {
-  it.each(ROWS.map((makeRow) => [makeRow().failed, makeRow().kind, makeRow] as const))(
+  it.each(ROWS.map((makeRow) => [String(makeRow().failed), makeRow().kind, makeRow] as const))(
     '%s (%s)',
     async (_title, _kind, makeRow) => {
       const row = makeRow();
@@ -178,8 +227,8 @@ describe('one read of a screen failing alone', () => {
 
       await suite.bridge.clearFaults();
       await retry.click();
+      await expect.poll(() => failedState(page, row.failed).count(), { timeout: 15_000 }).toBe(0);
       await shown(page, row.after).waitFor({ timeout: 15_000 });
-      expect(await failedState(page, row.failed).count()).toBe(0);
     },
   );
 });
