@@ -159,6 +159,24 @@ const ROWS: (() => Row)[] = [
     claims: [/^No alerts/, 'Active Alerts'],
   }),
   () => ({
+    route: '/healing',
+    path: '/api/norv/healing/queue',
+    kind: 'http-error',
+    failed: 'Remediation review unavailable',
+    present: ['Per-Interface Status'],
+    after: 'Review Outcomes',
+    claims: [],
+  }),
+  () => ({
+    route: '/healing',
+    path: '/api/norv/healing/audit',
+    kind: 'http-error',
+    failed: 'Remediation review unavailable',
+    present: ['Per-Interface Status'],
+    after: 'Review Outcomes',
+    claims: [],
+  }),
+  () => ({
     route: '/metrics',
     path: '/api/norv/interfaces',
     kind: 'latency',
@@ -184,6 +202,33 @@ const ROWS: (() => Row)[] = [
     present: [],
     after: 'Total Messages',
     claims: [/No messages in the last/],
+  }),
+  () => ({
+    route: '/',
+    path: '/api/norv/interfaces',
+    kind: 'latency',
+    failed: 'Interfaces unavailable',
+    present: ['Fleet overview'],
+    after: 'Monitoring topology',
+    claims: ['No interfaces configured'],
+  }),
+  () => ({
+    route: '/alerts',
+    path: '/api/norv/alerts/workbench',
+    kind: 'latency',
+    failed: 'Alert queue unavailable',
+    present: ['No saved view'],
+    after: 'Severity / status',
+    claims: [/^No alerts/],
+  }),
+  () => ({
+    route: '/evidence',
+    path: '/api/norv/healing/audit',
+    kind: 'latency',
+    failed: 'Remediation audit trail unavailable',
+    present: ['Recommended action'],
+    after: 'Actor',
+    claims: ['No remediation actions recorded yet'],
   }),
 ];
 
@@ -215,38 +260,46 @@ afterEach(async () => {
 });
 
 describe('one read of a screen failing alone', () => {
-  it.each(ROWS.map((makeRow) => [String(makeRow().failed), makeRow().kind, makeRow] as const))(
-    '%s (%s)',
-    async (_title, _kind, makeRow) => {
+  // Named by the failed state and the read failing; the partner's id is known only later.
+  it.each(
+    ROWS.map((makeRow) => {
       const row = makeRow();
-      await suite.bridge.armFault({
-        kind: row.kind,
-        path: row.path,
-        exact: true,
-        method: 'GET',
-        times: 0,
-        ...(row.kind === 'latency' ? { latencyMs: 120_000 } : {}),
-      });
-      const page = await suite.open();
-      await page.addInitScript((limit) => {
-        (window as { __NORV_READ_TIME_LIMIT_MS__?: number }).__NORV_READ_TIME_LIMIT_MS__ = limit;
-      }, READ_LIMIT_MS);
-      await page.goto(suite.server.origin + row.route);
+      return [
+        String(row.failed),
+        row.path.replace('/api/norv/partners//', '/api/norv/partners/…/'),
+        row.kind,
+        makeRow,
+      ] as const;
+    }),
+  )('%s when %s fails (%s)', async (_title, _path, _kind, makeRow) => {
+    const row = makeRow();
+    await suite.bridge.armFault({
+      kind: row.kind,
+      path: row.path,
+      exact: true,
+      method: 'GET',
+      times: 0,
+      ...(row.kind === 'latency' ? { latencyMs: 120_000 } : {}),
+    });
+    const page = await suite.open();
+    await page.addInitScript((limit) => {
+      (window as { __NORV_READ_TIME_LIMIT_MS__?: number }).__NORV_READ_TIME_LIMIT_MS__ = limit;
+    }, READ_LIMIT_MS);
+    await page.goto(suite.server.origin + row.route);
 
-      const failed = failedState(page, row.failed);
-      await failed.waitFor({ timeout: READ_LIMIT_MS + 15_000 });
-      await expect.poll(() => failed.textContent(), { timeout: 5_000 }).toMatch(REASONS[row.kind]!);
-      const retry = failed.getByRole('button', { name: 'Retry', exact: true });
-      expect(await retry.isVisible()).toBe(true);
-      for (const text of row.present) await shown(page, text).waitFor({ timeout: 15_000 });
-      for (const claim of row.claims) {
-        expect(await shown(page, claim).isVisible(), `claims ${String(claim)}`).toBe(false);
-      }
+    const failed = failedState(page, row.failed);
+    await failed.waitFor({ timeout: READ_LIMIT_MS + 15_000 });
+    await expect.poll(() => failed.textContent(), { timeout: 5_000 }).toMatch(REASONS[row.kind]!);
+    const retry = failed.getByRole('button', { name: 'Retry', exact: true });
+    expect(await retry.isVisible()).toBe(true);
+    for (const text of row.present) await shown(page, text).waitFor({ timeout: 15_000 });
+    for (const claim of row.claims) {
+      expect(await shown(page, claim).isVisible(), `claims ${String(claim)}`).toBe(false);
+    }
 
-      await suite.bridge.clearFaults();
-      await retry.click();
-      await expect.poll(() => failedState(page, row.failed).count(), { timeout: 15_000 }).toBe(0);
-      await shown(page, row.after).waitFor({ timeout: 15_000 });
-    },
-  );
+    await suite.bridge.clearFaults();
+    await retry.click();
+    await expect.poll(() => failedState(page, row.failed).count(), { timeout: 15_000 }).toBe(0);
+    await shown(page, row.after).waitFor({ timeout: 15_000 });
+  });
 });
