@@ -33,6 +33,8 @@ interface Row {
   present: (string | RegExp)[];
   /** What the section shows once its read answers again. */
   after: string | RegExp;
+  /** What the operator does first to reach the section, when it is not shown at once. */
+  prepare?: (page: Page) => Promise<void>;
   /** Texts that must not be shown: claims about unread data, a raw id for a title. */
   claims: (string | RegExp)[];
 }
@@ -129,6 +131,22 @@ const ROWS: (() => Row)[] = [
     failed: 'Alert history per interface x kind could not be read.',
     present: ['Hours with traffic'],
     after: 'Raised',
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/allowlisted-leaves',
+    kind: 'http-error',
+    failed: 'Allowlisted leaves unavailable',
+    // The coded values are read for one interface and message type, picked by the operator.
+    prepare: async (page) => {
+      await page.getByRole('combobox', { name: 'Interface' }).click();
+      await page.getByRole('option').nth(1).click();
+      const mix = page.locator('section[aria-labelledby="network-message-mix"]');
+      await mix.getByRole('row').nth(1).click();
+    },
+    present: ['Share of total'],
+    after: 'Share of occurrences',
     claims: [],
   }),
   () => ({
@@ -286,6 +304,7 @@ describe('one read of a screen failing alone', () => {
       (window as { __NORV_READ_TIME_LIMIT_MS__?: number }).__NORV_READ_TIME_LIMIT_MS__ = limit;
     }, READ_LIMIT_MS);
     await page.goto(suite.server.origin + row.route);
+    await row.prepare?.(page);
 
     const failed = failedState(page, row.failed);
     await failed.waitFor({ timeout: READ_LIMIT_MS + 15_000 });
