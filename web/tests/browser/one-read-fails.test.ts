@@ -248,6 +248,22 @@ const ROWS: (() => Row)[] = [
     after: 'Actor',
     claims: ['No remediation actions recorded yet'],
   }),
+  () => ({
+    route: '/sources',
+    path: '/api/ai/config',
+    kind: 'http-error',
+    failed: /^Where inference runs could not be read\. /,
+    // The assistant's pane, opened beside the screen (it stays open once opened).
+    prepare: async (page) => {
+      await page.getByRole('button', { name: /^(Show|Hide) right panel$/ }).waitFor();
+      const show = page.getByRole('button', { name: 'Show right panel', exact: true });
+      if ((await show.count()) > 0) await show.click();
+      await page.getByTestId('assistant-pane').waitFor();
+    },
+    present: ['Consecutive failures'],
+    after: 'No PHI leaves this device',
+    claims: ['Checking where inference runs'],
+  }),
 ];
 
 /** The one drawn element whose own text is exactly `text`, or matches it. */
