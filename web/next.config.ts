@@ -29,6 +29,8 @@ export default function nextConfig(phase: string): NextConfig {
     output: 'export',
     trailingSlash: false,
     images: { unoptimized: true },
+    // The browser tests' build lets a test shorten the page's read time limit.
+    env: { NORV_TEST_BUILD: withGalleries ? '1' : '0' },
     reactStrictMode: true,
     poweredByHeader: false,
     pageExtensions: withGalleries ? ['gallery.tsx', ...PAGE_EXTENSIONS] : PAGE_EXTENSIONS,

@@ -10,8 +10,12 @@ export default defineConfig({
   test: {
     environment: 'node',
     include: ['tests/browser/**/*.test.ts'],
-    // The failed-read walk runs on its own (vitest.walk.config.mts).
-    exclude: ['tests/browser/failed-reads.test.ts', '**/node_modules/**'],
+    // The failed-read walks run on their own (vitest.walk.config.mts).
+    exclude: [
+      'tests/browser/failed-reads.test.ts',
+      'tests/browser/one-read-fails.test.ts',
+      '**/node_modules/**',
+    ],
     reporters: ['default'],
     fileParallelism: false,
     testTimeout: 60_000,

@@ -1,7 +1,8 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
-// The walk of every route with the Bridge's API failing, run on its own (like the other
+// The walks of every route with the Bridge's API failing, and of each screen with one of
+// its reads failing alone, run on their own (like the other
 // browser tests: in Node, against the exported pages) so those keep their time.
 export default defineConfig({
   resolve: {
@@ -9,7 +10,7 @@ export default defineConfig({
   },
   test: {
     environment: 'node',
-    include: ['tests/browser/failed-reads.test.ts'],
+    include: ['tests/browser/failed-reads.test.ts', 'tests/browser/one-read-fails.test.ts'],
     reporters: ['default'],
     fileParallelism: false,
     testTimeout: 60_000,

@@ -3,7 +3,8 @@ import { HttpError } from "./http-io.mjs";
 
 /**
  * Faults injected through the control endpoint, each aimed at the requests
- * whose path begins with a prefix. Unlike a scenario, a fault is narrow and
+ * whose path begins with a prefix, or only at the one path when armed as exact
+ * (so a read can fail alone while the reads under it still answer). Unlike a scenario, a fault is narrow and
  * short-lived: it fires a given number of times and is then gone.
  */
 export const FAULT_KINDS = /** @type {const} */ ([
@@ -24,6 +25,7 @@ export const FAULT_KINDS = /** @type {const} */ ([
  * @property {string} id
  * @property {FaultKind} kind
  * @property {string} path Prefix of the request paths it applies to.
+ * @property {boolean} exact Applies to that path alone, not to the paths under it.
  * @property {string | null} method Only requests of this method, or any.
  * @property {number | null} remaining Times left to fire; null fires until cleared.
  * @property {number} latencyMs Used by "latency".
@@ -68,6 +70,8 @@ export class FaultStore {
     if (method !== null && (typeof method !== "string" || !/^[A-Z]+$/.test(method))) {
       throw new HttpError(400, "BAD_REQUEST", "method must be an upper-case HTTP method");
     }
+    const exact = input.exact ?? false;
+    if (typeof exact !== "boolean") throw new HttpError(400, "BAD_REQUEST", "exact must be true or false");
     const times = whole(input.times, "times", 1, 1_000_000);
     const status = whole(input.status, "status", 502, 599);
     if (status < 400) throw new HttpError(400, "BAD_REQUEST", "status must be an error status, 400 to 599");
@@ -77,6 +81,7 @@ export class FaultStore {
       id: `fault-${this.sequence}`,
       kind: /** @type {FaultKind} */ (kind),
       path,
+      exact,
       method,
       remaining: times === 0 ? null : times,
       latencyMs: whole(input.latencyMs, "latencyMs", 2000, 120_000),
@@ -100,7 +105,8 @@ export class FaultStore {
    */
   take(method, pathname) {
     const index = this.faults.findIndex(
-      (f) => pathname.startsWith(f.path) && (f.method === null || f.method === method),
+      (f) =>
+        (f.exact ? pathname === f.path : pathname.startsWith(f.path)) && (f.method === null || f.method === method),
     );
     if (index < 0) return null;
     const fault = this.faults[index];

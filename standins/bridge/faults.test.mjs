@@ -83,6 +83,19 @@ describe("faults injected through the control endpoint", () => {
     assert.equal((await sendJson(url("/api/norv/silences"), {})).status, 400, "the request itself is answered again");
   });
 
+  it("aims at one path alone when armed as exact, and at the paths under it by default", async () => {
+    const cases = [
+      { exact: true, hit: ["/api/norv/sources"], missed: ["/api/norv/sources/config", "/api/norv/sources/"] },
+      { exact: undefined, hit: ["/api/norv/sources", "/api/norv/sources/config"], missed: ["/api/norv/status"] },
+    ];
+    for (const c of cases) {
+      await arm({ kind: "http-error", path: "/api/norv/sources", method: "GET", times: 0, exact: c.exact });
+      for (const path of c.hit) assert.equal((await fetch(url(path))).status, 502, `${path} fails`);
+      for (const path of c.missed) assert.notEqual((await fetch(url(path))).status, 502, `${path} answers`);
+      await fetchJson(url("/__control/faults"), { method: "DELETE" });
+    }
+  });
+
   it("cuts an NDJSON stream after two lines without its final item", async () => {
     await arm({ kind: "cut-stream", path: "/api/ai/chat-stream" });
     const response = await sendJson(url("/api/ai/chat-stream"), {
@@ -158,6 +171,7 @@ describe("faults injected through the control endpoint", () => {
       { kind: "http-error", status: 200 },
       { kind: "refuse", path: "/__control/state" },
       { kind: "refuse", method: "get" },
+      { kind: "refuse", exact: "yes" },
     ];
     for (const c of cases) {
       const response = await sendJson(url("/__control/faults"), c);

@@ -57,6 +57,10 @@ export interface SavedViews {
   name: string;
   isShared: boolean;
   message: string | null;
+  /** Why the latest read of the list failed, or null when it answered. */
+  loadError: string | null;
+  /** Reads the list again. */
+  reload: () => Promise<void>;
   setName: (name: string) => void;
   setIsShared: (shared: boolean) => void;
   select: (id: string) => AlertSavedView | null;
@@ -70,10 +74,17 @@ export function useSavedViews(): SavedViews {
   const [name, setName] = useState('');
   const [isShared, setIsShared] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
+  const [loadError, setLoadError] = useState<string | null>(null);
 
   const load = useCallback(async () => {
     const answer = await getAlertSavedViews(LOCAL_WORKSPACE);
-    if (answer.success && answer.data) setViews(answer.data);
+    if (answer.success && answer.data) {
+      setViews(answer.data);
+      setLoadError(null);
+    } else {
+      // Without this the selector would offer only "No saved view", as if none were saved.
+      setLoadError(answer.error?.message || 'The saved views could not be read.');
+    }
   }, []);
 
   useEffect(() => {
@@ -134,7 +145,20 @@ export function useSavedViews(): SavedViews {
     }
   };
 
-  return { views, selectedId, name, isShared, message, setName, setIsShared, select, save, remove };
+  return {
+    views,
+    selectedId,
+    name,
+    isShared,
+    message,
+    loadError,
+    reload: load,
+    setName,
+    setIsShared,
+    select,
+    save,
+    remove,
+  };
 }
 
 /** The time-range part of applying a view: only a view with both bounds switches to custom. */

@@ -2,7 +2,7 @@
 
 import { Search, X } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
-import { Input, Kbd, Select, SelectItem } from '@/design-system';
+import { Button, Input, Kbd, Select, SelectItem } from '@/design-system';
 import { ALERT_CLASSES, queueClassLabel, TIME_RANGES, type TimeRangeValue } from './alert-catalog';
 import { DisplayOptions } from './display-options';
 import type { ColumnKey } from './queue-state';
@@ -155,6 +155,14 @@ export function WorkbenchToolbar(props: WorkbenchToolbarProps) {
           </SelectItem>
         ))}
       </Select>
+      {savedViews.loadError !== null && (
+        <div role="alert" className="flex items-center gap-2 text-desktop-sm text-status-error">
+          <span>Saved views could not be read. {savedViews.loadError}</span>
+          <Button size="sm" variant="secondary" onClick={() => void savedViews.reload()}>
+            Retry
+          </Button>
+        </div>
+      )}
       <SavedViewsPopover savedViews={savedViews} captures={props.captures} onSave={props.onSaveView} />
       <DisplayOptions visibleColumns={props.visibleColumns} onChange={props.onColumns} />
     </div>

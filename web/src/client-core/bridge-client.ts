@@ -1,6 +1,7 @@
 import { type z, type ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
 import { malformedErr, networkErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { withinReadTimeLimit } from './read-time-limit';
 
 const JSON_HEADERS = { 'Content-Type': 'application/json' };
 
@@ -33,7 +34,9 @@ async function send(
 export function get<S extends ZodTypeAny>(path: string, schema: S): Promise<BridgeEnvelope<z.input<S>>>;
 export function get(path: string): Promise<BridgeEnvelope<unknown>>;
 export function get(path: string, schema?: ZodTypeAny): Promise<BridgeEnvelope<unknown>> {
-  return send(path, undefined, schema);
+  // Only reads are given up after the time limit: a write may still land after it, and
+  // the operator must not be told it failed.
+  return withinReadTimeLimit((signal) => send(path, { signal }, schema));
 }
 
 export function post<S extends ZodTypeAny>(

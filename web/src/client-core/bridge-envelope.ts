@@ -12,6 +12,7 @@ export interface BridgeEnvelope<T = unknown> {
 }
 
 export const NETWORK_ERROR_MESSAGE = "Can't reach the Bridge";
+export const NO_ANSWER_MESSAGE = 'The Bridge did not answer';
 
 export type MalformedReason =
   | `HTTP ${number} body is not JSON`
@@ -32,6 +33,11 @@ function hasOwn(value: object, key: string): boolean {
 
 export function networkErr<T = never>(): BridgeEnvelope<T> {
   return { success: false, error: { code: 'NETWORK_ERROR', message: NETWORK_ERROR_MESSAGE } };
+}
+
+/** A read that had no answer within the time limit, though the Bridge took the request. */
+export function noAnswerErr<T = never>(): BridgeEnvelope<T> {
+  return { success: false, error: { code: 'TIMEOUT_ERROR', message: NO_ANSWER_MESSAGE } };
 }
 
 export function malformedErr<T = never>(reason: MalformedReason): BridgeEnvelope<T> {

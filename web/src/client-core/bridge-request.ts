@@ -1,6 +1,7 @@
 import type { ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
 import { networkErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { withinReadTimeLimit } from './read-time-limit';
 
 export type FetchFunction = (input: string, init: RequestInit) => Promise<Response>;
 
@@ -30,12 +31,15 @@ const defaultFetch: FetchFunction = (input, init) => fetch(input, init);
 export function createBridgeRequester(options: BridgeRequesterOptions = {}): BridgeRequester {
   const resolveBase = options.resolveBridgeBase ?? resolveBridgeBase;
   const send = options.fetch ?? defaultFetch;
-  return async ({ method, path, body, headers, schema }) => {
+  const request = async (
+    { method, path, body, headers, schema }: BridgeRequest,
+    signal?: AbortSignal,
+  ): Promise<BridgeEnvelope<unknown>> => {
     let response: Response;
     let text: string;
     try {
       const base = (await resolveBase()).replace(/\/$/, '');
-      const init: RequestInit = { method };
+      const init: RequestInit = signal ? { method, signal } : { method };
       if (body !== undefined) {
         init.headers = { 'Content-Type': 'application/json', ...headers };
         init.body = JSON.stringify(body);
@@ -61,4 +65,7 @@ export function createBridgeRequester(options: BridgeRequesterOptions = {}): Bri
     }
     return schema ? toApiResponse(parsed, schema) : toApiResponse(parsed);
   };
+  // Reads are given up after the time limit; writes are left to finish.
+  return (req) =>
+    req.method === 'GET' ? withinReadTimeLimit((signal) => request(req, signal)) : request(req);
 }

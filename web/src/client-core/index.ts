@@ -8,6 +8,7 @@ export * from './record-list';
 export { get, post, put, del, getBlob, getText } from './bridge-client';
 export * from './bridge-stream';
 export * from './bridge-request';
+export { READ_TIME_LIMIT_MS } from './read-time-limit';
 export * from './use-bridge-call';
 export * from './realtime-hub';
 export * from './records';

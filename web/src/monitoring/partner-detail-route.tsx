@@ -53,7 +53,17 @@ const COLUMNS: DataTableColumn<InterfaceRow>[] = [
 /** One partner's scorecard, for the partner the address names. */
 export function PartnerDetailRoute() {
   const id = useDetailRouteId('partners');
-  const { metrics, scorecard, error, isLoading, load } = usePartnerScorecard(id);
+  const {
+    metrics,
+    scorecard,
+    error,
+    metricsError,
+    scorecardError,
+    isLoading,
+    load,
+    loadMetrics,
+    loadScorecard,
+  } = usePartnerScorecard(id);
   const interfaces = scorecard?.interfaces ?? [];
   const hasTraffic = (metrics?.totalMessages ?? 0) > 0 || interfaces.length > 0;
 
@@ -79,6 +89,14 @@ export function PartnerDetailRoute() {
   } else {
     body = (
       <div className="flex flex-col gap-6">
+        {metricsError !== null && (
+          <ErrorState
+            title="Partner totals unavailable"
+            description={metricsError}
+            retryLabel="Retry"
+            onRetry={() => void loadMetrics()}
+          />
+        )}
         {metrics && (
           <div className="grid grid-cols-2 gap-4 lg:grid-cols-4">
             <MetricCard label="Total messages" value={formatCount(metrics.totalMessages)} />
@@ -104,9 +122,19 @@ export function PartnerDetailRoute() {
             />
           </section>
         )}
+        {scorecardError !== null && (
+          <ErrorState
+            title="Partner interfaces unavailable"
+            description={scorecardError}
+            retryLabel="Retry"
+            onRetry={() => void loadScorecard()}
+          />
+        )}
       </div>
     );
   }
+  // Only the scorecard names the partner; when its read failed the id is no name to show.
+  const title = scorecard?.partnerName || (scorecardError !== null ? 'Partner' : id || 'Partner');
 
   return (
     <div className="flex flex-col gap-6 p-6" data-detail-route="partners" data-detail-id={id ?? undefined}>
@@ -114,9 +142,7 @@ export function PartnerDetailRoute() {
         <Link href="/partners" className="text-desktop-sm text-accent-current hover:underline">
           Partners
         </Link>
-        <h1 className="text-desktop-xl font-semibold text-text-primary">
-          {scorecard?.partnerName || id || 'Partner'}
-        </h1>
+        <h1 className="text-desktop-xl font-semibold text-text-primary">{title}</h1>
       </header>
       {body}
     </div>

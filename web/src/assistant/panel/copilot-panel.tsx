@@ -28,7 +28,12 @@ export interface CopilotPanelProps {
   streaming: boolean;
   options: PostureOption[];
   approval: { label: string; managedByOrg: boolean; reason?: string };
-  provider: { id?: string; residency?: Residency; healthSummary?: string };
+  provider: {
+    id?: string;
+    residency?: Residency;
+    healthSummary?: string;
+    failure?: { reason: string; onRetry: () => void };
+  };
   degraded: boolean;
   settingsHref: string;
   context: { interfaceId?: string; pane?: ContextPane; pins: ContextPin[] };
@@ -246,6 +251,7 @@ export function CopilotPanel(props: CopilotPanelProps) {
           providerId={props.provider.id}
           residency={props.provider.residency}
           healthSummary={props.provider.healthSummary}
+          failure={props.provider.failure}
           settingsHref={props.settingsHref}
         />
       </div>

@@ -18,6 +18,8 @@ export interface CopilotProviderBadgeProps {
   residency?: Residency;
   settingsHref: string;
   healthSummary?: string;
+  /** Why the provider configuration could not be read, with a way to read it again. */
+  failure?: { reason: string; onRetry: () => void };
 }
 
 export function CopilotProviderBadge({
@@ -25,8 +27,27 @@ export function CopilotProviderBadge({
   residency,
   settingsHref,
   healthSummary,
+  failure,
 }: CopilotProviderBadgeProps) {
   const [isOpen, setIsOpen] = useState(false);
+  if (failure) {
+    // Without the configuration the badge would keep saying it is still checking.
+    return (
+      <div
+        role="alert"
+        className="inline-flex flex-wrap items-center gap-1.5 text-desktop-xs text-status-error"
+      >
+        <span>Where inference runs could not be read. {failure.reason}</span>
+        <button
+          type="button"
+          onClick={failure.onRetry}
+          className="rounded border border-border-subtle px-1.5 text-text-primary hover:bg-surface-hover focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+        >
+          Retry
+        </button>
+      </div>
+    );
+  }
   const { name, detail } = badgeTexts(residency, providerId);
   const cardResidency =
     residency === 'cloud' ? 'Real patient data requires approved BAA authorization.' : detail;

@@ -28,7 +28,13 @@ import {
   runEstimate,
   runNoticeText,
 } from './panel-model';
-import { readAiConfig, readGuidePlaybooks, useLocalModelStatus, useMountRead } from './panel-reads';
+import {
+  readAiConfig,
+  readGuidePlaybooks,
+  useLocalModelStatus,
+  useMountRead,
+  useRetryableMountRead,
+} from './panel-reads';
 
 /** This product's assistant panel: its reads, the modes they allow, and the store actions behind each control. */
 export function NorvCopilotPanel({ onClose }: { onClose: () => void }) {
@@ -45,7 +51,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
   const query = useSearchParams()?.toString() ?? '';
   // The return target keeps the screen's query: "/alert?alertId=…" without it names no alert.
   const settingsHref = buildBrisaSettingsHref(query ? `${pathname}?${query}` : pathname);
-  const config = useMountRead(readAiConfig);
+  const [config, retryConfig] = useRetryableMountRead(readAiConfig);
   const playbooks = useMountRead(readGuidePlaybooks);
   const { available: isLocalModelAvailable } = useLocalModelStatus();
   const interaction = useBrisaInteraction(aiSettingsClient, 'norv');
@@ -223,6 +229,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
         id: provider?.id,
         residency: residencyOf(config),
         healthSummary: healthSummary(agentCapability),
+        failure: config.state === 'failed' ? { reason: config.error, onRetry: retryConfig } : undefined,
       }}
       degraded={agentCapability?.degraded === true}
       settingsHref={settingsHref}

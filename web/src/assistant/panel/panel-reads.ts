@@ -1,6 +1,6 @@
 'use client';
 
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { z } from 'zod';
 import { get, type BridgeEnvelope } from '@/client-core';
 
@@ -89,7 +89,14 @@ export type PanelRead<T> =
   { state: 'pending' } | { state: 'ok'; data: T } | { state: 'failed'; error: string };
 
 export function useMountRead<T>(read: () => Promise<BridgeEnvelope<T>>): PanelRead<T> {
+  return useRetryableMountRead(read)[0];
+}
+
+/** A read made when the panel mounts, with a way to make it again after it failed. */
+export function useRetryableMountRead<T>(read: () => Promise<BridgeEnvelope<T>>): [PanelRead<T>, () => void] {
   const [result, setResult] = useState<PanelRead<T>>({ state: 'pending' });
+  // Each retry takes the next number, so the read runs again with the same function.
+  const [attempt, setAttempt] = useState(0);
   useEffect(() => {
     let isMounted = true;
     read()
@@ -105,8 +112,12 @@ export function useMountRead<T>(read: () => Promise<BridgeEnvelope<T>>): PanelRe
     return () => {
       isMounted = false;
     };
-  }, [read]);
-  return result;
+  }, [read, attempt]);
+  const retry = useCallback(() => {
+    setResult({ state: 'pending' });
+    setAttempt((count) => count + 1);
+  }, []);
+  return [result, retry];
 }
 
 /** Builds the hook that reads once per mount whether an on-device model can answer; false until it says so. */

@@ -47,13 +47,19 @@ type EvidenceState =
       reportError: EnvelopeError | null;
       audit: HealingAuditRecord[];
       auditSkipped: number;
-      auditUnavailable: boolean;
+      /** Why the audit trail's own read failed, or null when it answered. */
+      auditError: string | null;
     };
 
 const REJECTED: BridgeEnvelope<never> = {
   success: false,
   error: { code: 'NETWORK_ERROR', message: "Can't reach the Bridge" },
 };
+
+const AUDIT_FAILED = 'The remediation audit trail could not be read.';
+
+const auditFailure = (audit: BridgeEnvelope<unknown>) =>
+  audit.success ? null : audit.error?.message || AUDIT_FAILED;
 
 export function evidenceSeverityVariant(severity: string): BadgeVariant {
   const lower = severity.toLowerCase();
@@ -190,8 +196,25 @@ export function EvidenceScreen() {
       reportError: reports.success ? null : (reports.error ?? { code: 'UNKNOWN_ERROR', message: '' }),
       audit: audit.success ? (audit.data?.records ?? []) : [],
       auditSkipped: audit.success ? (audit.data?.skipped ?? 0) : 0,
-      auditUnavailable: !audit.success,
+      auditError: auditFailure(audit),
     });
+  }, []);
+
+  /** Reads the audit trail alone again, after its own read failed. */
+  const loadAudit = useCallback(async () => {
+    const id = run.current;
+    const audit = await getHealingAudit().catch(() => REJECTED);
+    if (id !== run.current) return;
+    setState((current) =>
+      current.kind === 'loaded'
+        ? {
+            ...current,
+            audit: audit.success ? (audit.data?.records ?? []) : [],
+            auditSkipped: audit.success ? (audit.data?.skipped ?? 0) : 0,
+            auditError: auditFailure(audit),
+          }
+        : current,
+    );
   }, []);
 
   useEffect(() => {
@@ -314,7 +337,7 @@ export function EvidenceScreen() {
           {
             id: 'audit',
             label: 'Remediation actions logged',
-            value: state.auditUnavailable ? '—' : audit.length,
+            value: state.auditError !== null ? '—' : audit.length,
             tone: 'neutral',
           },
         ]}
@@ -363,12 +386,18 @@ export function EvidenceScreen() {
       )}
       <section>
         <h2 className="cv-text-title mb-2">Remediation audit trail</h2>
-        {state.auditUnavailable ? (
-          <p className="text-desktop-sm text-text-secondary">
-            {reportsFailed
-              ? 'Remediation audit trail unavailable right now.'
-              : 'Remediation audit trail unavailable right now — the impact reports above are unaffected.'}
-          </p>
+        {state.auditError !== null ? (
+          // The trail's own read failed: say why and let the operator read it alone again.
+          <ErrorState
+            title="Remediation audit trail unavailable"
+            description={
+              reportsFailed
+                ? state.auditError
+                : `${state.auditError} — the impact reports above are unaffected.`
+            }
+            retryLabel="Retry"
+            onRetry={() => void loadAudit()}
+          />
         ) : auditRows.length === 0 ? (
           <p className="text-desktop-sm text-text-secondary">No remediation actions recorded yet.</p>
         ) : (

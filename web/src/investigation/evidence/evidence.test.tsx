@@ -164,7 +164,7 @@ describe('EvidenceScreen', () => {
     [
       'audit down',
       () => api.getHealingAudit.mockResolvedValue(failed('NETWORK_ERROR')),
-      'Remediation audit trail unavailable right now',
+      'Remediation audit trail unavailable',
     ],
   ])('shows %s', async (_label, arrange, text) => {
     arrange();

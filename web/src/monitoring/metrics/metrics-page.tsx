@@ -69,7 +69,7 @@ const BREAKDOWN_COLUMNS: DataTableColumn<InterfaceMetrics>[] = [
 export function MetricsPage() {
   const range = useNorvStore((state) => state.metricsTimeRange);
   const setRange = useNorvStore((state) => state.setMetricsTimeRange);
-  const { summary, rows, skippedRows, error, isLoading, load } = useMetrics(range);
+  const { summary, rows, skippedRows, error, rowsError, isLoading, load, loadBreakdown } = useMetrics(range);
   const skippedNote = skippedRecordsNote(skippedRows, 'interface', 'interfaces');
   const sortedRows = [...rows].sort((a, b) => a.interfaceName.localeCompare(b.interfaceName));
   // One paired series per summary: the chart thins each series it receives once, so a
@@ -138,6 +138,14 @@ export function MetricsPage() {
                 />
                 {skippedNote && <p className="text-desktop-sm text-status-warning">{skippedNote}</p>}
               </section>
+            ) : rowsError !== null ? (
+              // The breakdown's own read failed and no rows were read before it.
+              <ErrorState
+                title="Interface breakdown unavailable"
+                description={rowsError}
+                retryLabel="Retry"
+                onRetry={() => void loadBreakdown()}
+              />
             ) : (
               // Every interface left out: without a row the breakdown would vanish
               // with its note, as if the fleet had no interfaces.

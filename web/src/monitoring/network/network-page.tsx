@@ -43,6 +43,8 @@ function PairSections(props: {
   messageType: string;
   timeWindow: NetworkWindow;
   leaves: string[] | null;
+  /** Why the allowlisted leaves could not be read, with a way to read them again. */
+  leavesFailure?: { reason: string; onRetry: () => void };
   selectedLeaf: string | null;
   onLeaf: (leaf: string) => void;
 }) {
@@ -64,6 +66,7 @@ function PairSections(props: {
           spec={CODE_DISTRIBUTION}
           title="Allowlisted leaves unavailable"
           description="The value-lane allowlist is served by the Bridge and could not be read, so there is no leaf to query. This pane keeps no local copy of the list."
+          failure={props.leavesFailure}
         />
       ) : (
         <CodeSection
@@ -216,6 +219,11 @@ export function NetworkPage() {
           messageType={messageType}
           timeWindow={timeWindow}
           leaves={leaves.data}
+          leavesFailure={
+            leaves.error && !leaves.loading
+              ? { reason: leaves.error.message, onRetry: () => void leaves.refetch() }
+              : undefined
+          }
           selectedLeaf={selectedLeaf}
           onLeaf={setSelectedLeaf}
         />

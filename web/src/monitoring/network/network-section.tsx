@@ -102,18 +102,36 @@ export function NetworkSection<T extends { provenance: MetricProvenance[] }>(pro
   );
 }
 
-/** A section that cannot read until the scope is narrowed, saying what to choose. */
+/**
+ * A section that cannot read until the scope is narrowed, saying what to choose; or, with
+ * `failure`, one that cannot read because a read it depends on failed, saying why with a
+ * Retry of that read.
+ */
 export function PromptSection(props: {
   spec: Pick<SectionSpec<unknown>, 'id' | 'title' | 'text'>;
   title: string;
   description: string;
+  failure?: { reason: string; onRetry: () => void };
 }) {
+  const { failure } = props;
   return (
     <SectionFrame id={props.spec.id} heading={props.spec.title} text={props.spec.text}>
-      <div>
-        <p className="text-desktop-sm font-medium text-text-primary">{props.title}</p>
-        <p className="text-desktop-sm text-text-secondary">{props.description}</p>
-      </div>
+      {failure ? (
+        <div role="alert" className="flex flex-col items-start gap-2">
+          <p className="text-desktop-sm font-medium text-status-error">{props.title}</p>
+          <p className="text-desktop-sm text-text-secondary">
+            {props.description} {failure.reason}
+          </p>
+          <Button size="sm" variant="secondary" onClick={failure.onRetry}>
+            Retry
+          </Button>
+        </div>
+      ) : (
+        <div>
+          <p className="text-desktop-sm font-medium text-text-primary">{props.title}</p>
+          <p className="text-desktop-sm text-text-secondary">{props.description}</p>
+        </div>
+      )}
     </SectionFrame>
   );
 }

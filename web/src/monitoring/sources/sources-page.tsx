@@ -37,7 +37,7 @@ export function SourcesPage() {
   );
   // A list whose every record was left out would otherwise read as empty or vanish.
   const unreadableSources = data.sources?.length === 0 ? skippedSourcesNote : null;
-  const unreadableConfigs = data.configs.length === 0 ? skippedConfigsNote : null;
+  const unreadableConfigs = data.configError ?? (data.configs.length === 0 ? skippedConfigsNote : null);
 
   const handleOpenSource = (source: MessageSource) => {
     const href = alertQueueHref(source);
@@ -134,7 +134,7 @@ export function SourcesPage() {
             title="Monitoring configuration unavailable"
             description={unreadableConfigs}
             retryLabel="Retry"
-            onRetry={() => void data.load()}
+            onRetry={() => void data.loadConfigs()}
           />
         )}
         {!data.isLoading && data.configs.length > 0 && (

@@ -13,6 +13,7 @@ import { configBody, reloadNote, type SourceForm } from './source-form';
 
 const LOAD_FAILED = 'Could not reach the Norv source registry.';
 const RELOAD_FAILED = 'Reload failed.';
+const CONFIGS_FAILED = 'Could not read the source configuration file.';
 const SAVE_FAILED = 'Could not save the monitoring configuration.';
 
 export interface SaveOutcome {
@@ -29,10 +30,19 @@ export function useSources() {
   const [skippedConfigs, setSkippedConfigs] = useState(0);
   const [isLoading, setIsLoading] = useState(true);
   const [loadError, setLoadError] = useState<string | null>(null);
+  // Why the latest read of the configurations failed; the section says so in its place.
+  const [configError, setConfigError] = useState<string | null>(null);
   const [isReloading, setIsReloading] = useState(false);
   const [reloadMessage, setReloadMessage] = useState<string | null>(null);
   const loadRun = useRef(0);
   const isMounted = useRef(true);
+
+  const keepConfigs = useCallback((configured: Awaited<ReturnType<typeof getSourceConfigs>>) => {
+    const configList = configured.success && configured.data ? configured.data : null;
+    setConfigs(configList?.records ?? []);
+    setSkippedConfigs(configList?.skipped ?? 0);
+    setConfigError(configList ? null : configured.error?.message || CONFIGS_FAILED);
+  }, []);
 
   const load = useCallback(async () => {
     const run = ++loadRun.current;
@@ -49,11 +59,17 @@ export function useSources() {
       setSkippedSources(0);
       setLoadError(listed.error?.message || LOAD_FAILED);
     }
-    const configList = configured.success && configured.data ? configured.data : null;
-    setConfigs(configList?.records ?? []);
-    setSkippedConfigs(configList?.skipped ?? 0);
+    keepConfigs(configured);
     setIsLoading(false);
-  }, []);
+  }, [keepConfigs]);
+
+  /** Reads the configurations alone again, after their own read failed. */
+  const loadConfigs = useCallback(async () => {
+    const run = loadRun.current;
+    setConfigError(null);
+    const configured = await getSourceConfigs();
+    if (run === loadRun.current && isMounted.current) keepConfigs(configured);
+  }, [keepConfigs]);
 
   useEffect(() => {
     isMounted.current = true;
@@ -103,9 +119,11 @@ export function useSources() {
     skippedConfigs,
     isLoading,
     loadError,
+    configError,
     isReloading,
     reloadMessage,
     load,
+    loadConfigs,
     reload,
     save,
   };

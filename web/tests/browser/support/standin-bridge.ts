@@ -23,6 +23,8 @@ export type FaultKind =
 export interface FaultRequest {
   kind: FaultKind;
   path?: string;
+  /** Only requests for `path` itself, not for the paths under it. */
+  exact?: boolean;
   method?: string;
   times?: number;
   latencyMs?: number;

@@ -38,11 +38,21 @@ function resolvePath(root: string, pathname: string): string | null {
   return null;
 }
 
+// The export pre-renders each detail route once, under the placeholder id; the shell
+// answers the page of any other id with that one, and so does this server.
+const DETAIL_PAGE = /^\/(alerts|partners|inspect)\/[^/]+$/;
+
+function resolveDetailPage(root: string, pathname: string): string | null {
+  if (!DETAIL_PAGE.test(pathname)) return null;
+  const placeholder = join(root, pathname.split('/')[1]!, '_.html');
+  return isFile(placeholder) ? placeholder : null;
+}
+
 /** Serves a static export on a loopback port. */
 export async function startStaticServer(root: string): Promise<StaticServer> {
   const server: Server = createServer((request, response) => {
     const url = new URL(request.url ?? '/', 'http://127.0.0.1');
-    const found = resolvePath(root, url.pathname);
+    const found = resolvePath(root, url.pathname) ?? resolveDetailPage(root, url.pathname);
     const path = found ?? join(root, '404.html');
     const status = found ? 200 : 404;
     if (!isFile(path)) {

@@ -1,0 +1,340 @@
+import type { Locator, Page } from 'playwright-core';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { FaultKind } from './support/standin-bridge';
+import { defineStandInSuite } from './support/standin-suite';
+
+// A screen that reads several things must say in place of each section whose own read
+// failed that it could not be read, with the reason and a Retry that reads it again, while
+// the other sections show what did answer; a read that never answers ends the same way
+// once the read time limit passes.
+
+const suite = defineStandInSuite({
+  NORV_STANDIN_ALERTS_PER_HOUR: '0',
+  NORV_STANDIN_ALERT_CASES: '4',
+});
+
+// The page's read time limit in these tests, instead of half a minute.
+const READ_LIMIT_MS = 4_000;
+
+// The reason each fault gives the client.
+const REASONS: Partial<Record<FaultKind, RegExp>> = {
+  'http-error': /HTTP 502 body is not JSON/,
+  latency: /The Bridge did not answer/,
+};
+
+interface Row {
+  route: string;
+  /** The one path whose GET fails. */
+  path: string;
+  kind: 'http-error' | 'latency';
+  /** The title of the section's failed state, or its sentence where it has no heading. */
+  failed: string | RegExp;
+  /** What the sections whose reads answered show meanwhile. */
+  present: (string | RegExp)[];
+  /** What the section shows once its read answers again. */
+  after: string | RegExp;
+  /** What the operator does first to reach the section, when it is not shown at once. */
+  prepare?: (page: Page) => Promise<void>;
+  /** Texts that must not be shown: claims about unread data, a raw id for a title. */
+  claims: (string | RegExp)[];
+}
+
+// A partner with traffic, so both its totals and its interfaces have something to show.
+let partner = { id: '', name: '' };
+
+const ROWS: (() => Row)[] = [
+  () => ({
+    route: '/metrics',
+    path: '/api/norv/interfaces',
+    kind: 'http-error',
+    failed: 'Interface breakdown unavailable',
+    present: ['Total Messages', 'Avg Latency'],
+    after: 'Interface Breakdown',
+    claims: ['No interface data available'],
+  }),
+  () => ({
+    route: '/sources',
+    path: '/api/norv/sources/config',
+    kind: 'http-error',
+    failed: 'Monitoring configuration unavailable',
+    present: ['Consecutive failures'],
+    after: 'Monitoring configuration',
+    claims: ['No source configurations'],
+  }),
+  () => ({
+    route: `/partners/${encodeURIComponent(partner.id)}`,
+    path: `/api/norv/partners/${partner.id}/metrics`,
+    kind: 'http-error',
+    failed: 'Partner totals unavailable',
+    present: [partner.name, /^Interfaces \(\d+\)$/],
+    after: 'Total messages',
+    claims: ['No traffic yet'],
+  }),
+  () => ({
+    route: `/partners/${encodeURIComponent(partner.id)}`,
+    path: `/api/norv/partners/${partner.id}/scorecard`,
+    kind: 'http-error',
+    failed: 'Partner interfaces unavailable',
+    present: ['Total messages', 'Error rate'],
+    after: /^Interfaces \(\d+\)$/,
+    claims: ['No traffic yet', partner.id],
+  }),
+  () => ({
+    route: '/evidence',
+    path: '/api/norv/healing/audit',
+    kind: 'http-error',
+    failed: 'Remediation audit trail unavailable',
+    present: ['Recommended action'],
+    after: 'Actor',
+    claims: ['No remediation actions recorded yet'],
+  }),
+  () => ({
+    route: '/evidence',
+    path: '/api/norv/intelligence/impact-reports',
+    kind: 'http-error',
+    failed: 'Impact reports unavailable',
+    present: ['Actor'],
+    after: 'Recommended action',
+    claims: ['No first-catch evidence yet', '$0'],
+  }),
+  () => ({
+    route: '/sources',
+    path: '/api/norv/sources',
+    kind: 'http-error',
+    failed: 'Source registry unavailable',
+    present: ['Monitoring configuration'],
+    after: 'Consecutive failures',
+    claims: ['No sources configured'],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/throughput',
+    kind: 'http-error',
+    failed: 'Throughput per interface could not be read.',
+    present: ['Share of total'],
+    after: 'Hours with traffic',
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/message-mix',
+    kind: 'http-error',
+    failed: 'Message-mix, cumulative share could not be read.',
+    present: ['Hours with traffic'],
+    after: 'Share of total',
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/alerts',
+    kind: 'http-error',
+    failed: 'Alert history per interface x kind could not be read.',
+    present: ['Hours with traffic'],
+    after: 'Raised',
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/allowlisted-leaves',
+    kind: 'http-error',
+    failed: 'Allowlisted leaves unavailable',
+    // The coded values are read for one interface and message type, picked by the operator.
+    prepare: async (page) => {
+      await page.getByRole('combobox', { name: 'Interface' }).click();
+      await page.getByRole('option').nth(1).click();
+      const mix = page.locator('section[aria-labelledby="network-message-mix"]');
+      await mix.getByRole('row').nth(1).click();
+    },
+    present: ['Share of total'],
+    after: 'Share of occurrences',
+    claims: [],
+  }),
+  () => ({
+    route: '/query',
+    path: '/api/norv/interfaces',
+    kind: 'http-error',
+    failed: /^Interfaces could not be read\. /,
+    present: ['Run Query'],
+    after: 'All interfaces',
+    claims: [],
+  }),
+  () => ({
+    route: '/alerts',
+    path: '/api/norv/workspaces/local/alert-views',
+    kind: 'http-error',
+    failed: /^Saved views could not be read\. /,
+    present: ['Active Alerts', 'Severity / status'],
+    after: 'No saved view',
+    claims: [],
+  }),
+  () => ({
+    route: '/alerts',
+    path: '/api/norv/alerts/workbench',
+    kind: 'http-error',
+    failed: 'Alert queue unavailable',
+    present: ['No saved view'],
+    after: 'Severity / status',
+    claims: [/^No alerts/, 'Active Alerts'],
+  }),
+  () => ({
+    route: '/healing',
+    path: '/api/norv/healing/queue',
+    kind: 'http-error',
+    failed: 'Remediation review unavailable',
+    present: ['Per-Interface Status'],
+    after: 'Review Outcomes',
+    claims: [],
+  }),
+  () => ({
+    route: '/healing',
+    path: '/api/norv/healing/audit',
+    kind: 'http-error',
+    failed: 'Remediation review unavailable',
+    present: ['Per-Interface Status'],
+    after: 'Review Outcomes',
+    claims: [],
+  }),
+  () => ({
+    route: '/metrics',
+    path: '/api/norv/interfaces',
+    kind: 'latency',
+    failed: 'Interface breakdown unavailable',
+    present: ['Total Messages'],
+    after: 'Interface Breakdown',
+    claims: ['No interface data available'],
+  }),
+  () => ({
+    route: '/sources',
+    path: '/api/norv/sources/config',
+    kind: 'latency',
+    failed: 'Monitoring configuration unavailable',
+    present: ['Consecutive failures'],
+    after: 'Monitoring configuration',
+    claims: [],
+  }),
+  () => ({
+    route: '/metrics',
+    path: '/api/norv/dashboard',
+    kind: 'latency',
+    failed: 'Metrics unavailable',
+    present: [],
+    after: 'Total Messages',
+    claims: [/No messages in the last/],
+  }),
+  () => ({
+    route: '/',
+    path: '/api/norv/interfaces',
+    kind: 'latency',
+    failed: 'Interfaces unavailable',
+    present: ['Fleet overview'],
+    after: 'Monitoring topology',
+    claims: ['No interfaces configured'],
+  }),
+  () => ({
+    route: '/alerts',
+    path: '/api/norv/alerts/workbench',
+    kind: 'latency',
+    failed: 'Alert queue unavailable',
+    present: ['No saved view'],
+    after: 'Severity / status',
+    claims: [/^No alerts/],
+  }),
+  () => ({
+    route: '/evidence',
+    path: '/api/norv/healing/audit',
+    kind: 'latency',
+    failed: 'Remediation audit trail unavailable',
+    present: ['Recommended action'],
+    after: 'Actor',
+    claims: ['No remediation actions recorded yet'],
+  }),
+  () => ({
+    route: '/sources',
+    path: '/api/ai/config',
+    kind: 'http-error',
+    failed: /^Where inference runs could not be read\. /,
+    // The assistant's pane, opened beside the screen (it stays open once opened).
+    prepare: async (page) => {
+      await page.getByRole('button', { name: /^(Show|Hide) right panel$/ }).waitFor();
+      const show = page.getByRole('button', { name: 'Show right panel', exact: true });
+      if ((await show.count()) > 0) await show.click();
+      await page.getByTestId('assistant-pane').waitFor();
+    },
+    present: ['Consecutive failures'],
+    after: 'No PHI leaves this device',
+    claims: ['Checking where inference runs'],
+  }),
+];
+
+/** The one drawn element whose own text is exactly `text`, or matches it. */
+function shown(page: Page, text: string | RegExp): Locator {
+  return page.getByText(text, { exact: true }).first();
+}
+
+// A failed state is an alert holding its title, as a heading or as the section's sentence.
+const failedState = (page: Page, title: string | RegExp) =>
+  page
+    .getByRole('alert')
+    .filter({ has: page.getByText(title, { exact: true }) })
+    .filter({ has: page.getByRole('button', { name: 'Retry', exact: true }) });
+
+beforeAll(async () => {
+  const partners = (await suite.bridge.control('GET', '/api/norv/partners')) as {
+    id: string;
+    name: string;
+    totalMessages: number;
+  }[];
+  const busy = partners.find((entry) => entry.totalMessages > 0);
+  if (!busy) throw new Error('the stand-in has no partner with traffic');
+  partner = { id: busy.id, name: busy.name };
+});
+
+afterEach(async () => {
+  await suite.bridge.clearFaults();
+});
+
+describe('one read of a screen failing alone', () => {
+  // Named by the failed state and the read failing; the partner's id is known only later.
+  it.each(
+    ROWS.map((makeRow) => {
+      const row = makeRow();
+      return [
+        String(row.failed),
+        row.path.replace('/api/norv/partners//', '/api/norv/partners/…/'),
+        row.kind,
+        makeRow,
+      ] as const;
+    }),
+  )('%s when %s fails (%s)', async (_title, _path, _kind, makeRow) => {
+    const row = makeRow();
+    await suite.bridge.armFault({
+      kind: row.kind,
+      path: row.path,
+      exact: true,
+      method: 'GET',
+      times: 0,
+      ...(row.kind === 'latency' ? { latencyMs: 120_000 } : {}),
+    });
+    const page = await suite.open();
+    await page.addInitScript((limit) => {
+      (window as { __NORV_READ_TIME_LIMIT_MS__?: number }).__NORV_READ_TIME_LIMIT_MS__ = limit;
+    }, READ_LIMIT_MS);
+    await page.goto(suite.server.origin + row.route);
+    await row.prepare?.(page);
+
+    const failed = failedState(page, row.failed);
+    await failed.waitFor({ timeout: READ_LIMIT_MS + 15_000 });
+    await expect.poll(() => failed.textContent(), { timeout: 5_000 }).toMatch(REASONS[row.kind]!);
+    const retry = failed.getByRole('button', { name: 'Retry', exact: true });
+    expect(await retry.isVisible()).toBe(true);
+    for (const text of row.present) await shown(page, text).waitFor({ timeout: 15_000 });
+    for (const claim of row.claims) {
+      expect(await shown(page, claim).isVisible(), `claims ${String(claim)}`).toBe(false);
+    }
+
+    await suite.bridge.clearFaults();
+    await retry.click();
+    await expect.poll(() => failedState(page, row.failed).count(), { timeout: 15_000 }).toBe(0);
+    await shown(page, row.after).waitFor({ timeout: 15_000 });
+  });
+});
