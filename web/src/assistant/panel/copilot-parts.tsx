@@ -192,6 +192,15 @@ export const CopilotUnavailableNotice = forwardRef<HTMLAnchorElement, { option: 
             product.
           </p>
         )}
+        {option.remedyLabel && option.onRetry && (
+          <button
+            type="button"
+            onClick={option.onRetry}
+            className="self-start rounded border border-border-subtle px-1.5 text-text-primary hover:bg-surface-hover focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+          >
+            {option.remedyLabel}
+          </button>
+        )}
         {option.remedyLabel && option.remedyHref && (
           <Link ref={linkRef} href={option.remedyHref} className={cn('text-accent-current hover:underline')}>
             {`${option.remedyLabel} →`}

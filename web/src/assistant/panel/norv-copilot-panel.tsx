@@ -20,6 +20,7 @@ import {
   guideSupport,
   healthSummary,
   isPanelBlocked,
+  localStatusFailure,
   MODES,
   planningEstimate,
   providerSummary,
@@ -53,7 +54,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
   const settingsHref = buildBrisaSettingsHref(query ? `${pathname}?${query}` : pathname);
   const [config, retryConfig] = useRetryableMountRead(readAiConfig);
   const playbooks = useMountRead(readGuidePlaybooks);
-  const { available: isLocalModelAvailable } = useLocalModelStatus();
+  const localModel = useLocalModelStatus();
   const interaction = useBrisaInteraction(aiSettingsClient, 'norv');
   const context = useAiContext();
   const ai = useAiStore(
@@ -121,13 +122,16 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
   const agentMode = config.state === 'ok' ? config.data.agentMode : undefined;
   const provider = config.state === 'ok' ? providerSummary(config.data) : undefined;
   const isLocal = provider === undefined || provider.isLocal;
-  const blocked = isPanelBlocked(config, isLocalModelAvailable);
+  const blocked = isPanelBlocked(config, localModel.available);
+  const localFailure = localStatusFailure(config, localModel.status);
   const guide = guideSupport(playbooks);
   const options = MODES.map((spec) =>
     resolvePostureOption(spec.id, {
       support: { guide },
       verdicts: interaction,
       blocked,
+      localStatusFailure:
+        localFailure === undefined ? undefined : { reason: localFailure, onRetry: localModel.retry },
       agentCapability,
       agentMode,
       settingsHref,

@@ -6,6 +6,7 @@ import {
   formatBytes,
   guideSupport,
   isPanelBlocked,
+  localStatusFailure,
   residencyOf,
   resolvePostureOption,
   runEstimate,
@@ -208,6 +209,51 @@ describe('provider state', () => {
     // No residency is claimed until the configuration has been read.
     expect(residencyOf(config)).toBe(residency);
     expect(isPanelBlocked(config, local)).toBe(blocked);
+  });
+});
+
+describe('on-device model status', () => {
+  const local = { activeProvider: 'ollama', activeIsLocal: true };
+  const keylessCloud = { activeProvider: 'openai', providers: { openai: { hasApiKey: false } } };
+  const unread = { state: 'failed', error: 'The Bridge answered 500.' } as const;
+  const noModel = { state: 'ok', data: { ollamaAvailable: true, pulledTags: [] } } as const;
+  const NO_PROVIDER =
+    'No usable model provider is ready. Corvane’s deterministic product tools remain available.';
+  const UNREAD = 'The on-device model status could not be read. The Bridge answered 500.';
+  it.each([
+    {
+      name: 'unread, with an on-device provider',
+      config: { state: 'ok', data: local },
+      status: unread,
+      reason: UNREAD,
+    },
+    { name: 'unread, with the configuration unread too', config: unread, status: unread, reason: UNREAD },
+    {
+      name: 'read, with no model pulled',
+      config: { state: 'ok', data: local },
+      status: noModel,
+      reason: NO_PROVIDER,
+    },
+    {
+      name: 'unread, with a keyless cloud provider',
+      config: { state: 'ok', data: keylessCloud },
+      status: unread,
+      reason: NO_PROVIDER,
+    },
+  ] as const)('$name', ({ config, status, reason }) => {
+    const retry = () => undefined;
+    const failure = localStatusFailure(config, status);
+    const option = resolvePostureOption(
+      'ask',
+      inputs({
+        blocked: isPanelBlocked(config, false),
+        localStatusFailure: failure === undefined ? undefined : { reason: failure, onRetry: retry },
+      }),
+    );
+    expect(option.available).toBe(false);
+    expect(option.reason).toBe(reason);
+    // Only the unread status offers to read it again; the missing provider sends the user to settings.
+    expect(option.onRetry).toBe(reason === UNREAD ? retry : undefined);
   });
 });
 

@@ -97,6 +97,20 @@ export function isPanelBlocked(config: PanelRead<AiConfig>, localModelAvailable:
   return !provider.hasApiKey;
 }
 
+/**
+ * Why the on-device model status could not be read, when the panel's readiness hangs on it:
+ * the active provider is on-device, or the configuration naming it was not read. A failed
+ * read says nothing about whether a model is pulled, so it must not pass for "no provider".
+ */
+export function localStatusFailure(
+  config: PanelRead<AiConfig>,
+  status: PanelRead<unknown>,
+): string | undefined {
+  if (status.state !== 'failed') return undefined;
+  const dependsOnLocal = config.state !== 'ok' || providerSummary(config.data).isLocal;
+  return dependsOnLocal ? status.error : undefined;
+}
+
 export type Residency = 'on-device' | 'in-network' | 'cloud';
 
 /** Where chats run; none until the configuration was read, so no claim is made before. */
@@ -176,6 +190,8 @@ export interface PostureOption {
   reasonCode?: string;
   remedyLabel?: string;
   remedyHref?: string;
+  /** Reads again what could not be read; offered in place of a link. */
+  onRetry?: () => void;
   band?: string;
 }
 
@@ -190,6 +206,8 @@ export interface PostureInputs {
   support: Partial<Record<AssistantMode, PostureSupport>>;
   verdicts: VerdictState | null;
   blocked: boolean;
+  /** Set when readiness hangs on an on-device model status that could not be read. */
+  localStatusFailure?: { reason: string; onRetry: () => void };
   agentCapability?: AgentCapability;
   agentMode?: AgentModeState;
   settingsHref: string;
@@ -200,6 +218,7 @@ const NO_VERDICT = 'The execution host did not return an admission verdict.';
 const ENGINE_ONLY = 'The current topology admits deterministic engine work only.';
 const NO_PROVIDER =
   'No usable model provider is ready. Corvane’s deterministic product tools remain available.';
+const LOCAL_STATUS_UNREAD = 'The on-device model status could not be read.';
 const NO_MULTI_STEP = 'The current model or approval policy does not admit multi-step execution.';
 
 /**
@@ -252,6 +271,18 @@ export function resolvePostureOption(mode: AssistantMode, inputs: PostureInputs)
     };
   }
   const band = verdict?.band;
+  if (inputs.blocked && !engineOnlyCapable && inputs.localStatusFailure) {
+    const { reason, onRetry } = inputs.localStatusFailure;
+    return {
+      ...base,
+      available: false,
+      band,
+      reason: `${LOCAL_STATUS_UNREAD} ${reason}`,
+      reasonCode: 'local-status-unread',
+      remedyLabel: 'Retry',
+      onRetry,
+    };
+  }
   if (inputs.blocked && !engineOnlyCapable) {
     return {
       ...base,

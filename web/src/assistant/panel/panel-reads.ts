@@ -120,14 +120,28 @@ export function useRetryableMountRead<T>(read: () => Promise<BridgeEnvelope<T>>)
   return [result, retry];
 }
 
-/** Builds the hook that reads once per mount whether an on-device model can answer; false until it says so. */
+export type LocalModelStatus = z.infer<typeof localModelStatusSchema>;
+
+/** What the local-model status hook gives: whether a model can answer, the read itself, and a way to read again. */
+export interface LocalModelStatusRead {
+  available: boolean;
+  status: PanelRead<LocalModelStatus>;
+  retry: () => void;
+}
+
+/**
+ * Builds the hook that reads once per mount whether an on-device model can answer; false until
+ * it says so. The read itself is given too, so a failed read is not taken for "no model".
+ */
 export function createUseLocalModelStatus(
   read: () => Promise<BridgeEnvelope<z.input<typeof localModelStatusSchema>>>,
-): () => { available: boolean } {
+): () => LocalModelStatusRead {
   return function useLocalModelStatus() {
-    const status = useMountRead(read);
+    const [status, retry] = useRetryableMountRead<LocalModelStatus>(read);
     return {
       available: status.state === 'ok' && status.data.ollamaAvailable && status.data.pulledTags.length > 0,
+      status,
+      retry,
     };
   };
 }
