@@ -26,14 +26,21 @@ import {
   NorvSession,
   freePort,
   makeProfile,
-  runNorv,
   waitFor,
 } from "../native/tests/e2e/lib/norv-driver.mjs";
 import { startAccountService } from "../standins/account/server.mjs";
 import { median } from "./lib/figures.mjs";
 import {
+  FLEET_SIZE,
+  IDLE_WINDOW_MS,
+  fleetEnv,
+  idleFigures,
+  killBridge,
+  norvProcesses,
+  overviewShown,
+} from "./lib/idle-window.mjs";
+import {
   commandName,
-  cpuShare,
   distinctKiB,
   findProcess,
   mib,
@@ -41,11 +48,7 @@ import {
   residentKiB,
 } from "./lib/processes.mjs";
 import { shellStandInScript } from "./lib/shell-stand-in.mjs";
-import { signIn } from "./lib/sign-in.mjs";
-import {
-  STEADY_STANDIN_ENV,
-  startStandInBridge,
-} from "./lib/standin-bridge.mjs";
+import { startStandInBridge } from "./lib/standin-bridge.mjs";
 import { listen, serveExport } from "./lib/web-export.mjs";
 
 const RUNS = Number(process.argv[2] ?? 5);
@@ -53,8 +56,6 @@ const ROOT = fileURLToPath(new URL("..", import.meta.url));
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const HARNESS = join(ROOT, "build/bench/webkit_round_trip");
 const SIDECAR = join(ROOT, "bench/lib/fleet-sidecar.mjs");
-const FLEET_SIZE = 12;
-const IDLE_WINDOW_MS = 10000;
 const MEMORY_AT_MS = 10000;
 const CALLS = 2000;
 
@@ -67,31 +68,6 @@ const ROUND_TRIP = `
 
 const pct = (share) => `${(share * 100).toFixed(1)} %`;
 const ms = (value, digits = 0) => `${value.toFixed(digits)} ms`;
-
-// Norv's own processes (the shell and WebKit's) and the stand-in Bridge, apart.
-function norvProcesses(norvPid) {
-  const tree = processTree(norvPid);
-  const bridge = tree.filter(
-    (pid) => pid !== norvPid && !commandName(pid).startsWith("WebKit"),
-  );
-  const bridgeTrees = new Set(bridge.flatMap((pid) => processTree(pid)));
-  return {
-    own: tree.filter((pid) => !bridgeTrees.has(pid)),
-    bridge: [...bridgeTrees],
-  };
-}
-
-async function killBridge(session) {
-  try {
-    const connection = await session.invoke("get_bridge_connection");
-    const state = await (
-      await fetch(`${connection.value.apiBase}/__control/state`)
-    ).json();
-    process.kill((state.data ?? state).pid, "SIGTERM");
-  } catch {
-    // No Bridge of ours running.
-  }
-}
 
 async function signInScreenRun() {
   const profile = makeProfile();
@@ -126,81 +102,13 @@ function harnessRun() {
   return Number(match[1]);
 }
 
-function fleetEnv(profile, account) {
-  const fleetFile = join(profile.root, "fleet-size");
-  writeFileSync(fleetFile, String(FLEET_SIZE));
-  return {
-    ...STEADY_STANDIN_ENV,
-    CORVANE_BRIDGE_BIN: SIDECAR,
-    CORVANE_ACCOUNT_URL: account.url,
-    NORV_BENCH_FLEET_FILE: fleetFile,
-  };
-}
-
-const overviewShown = (session) =>
-  waitFor(
-    async () =>
-      (await session.count('[data-testid="interface-card"]')) === FLEET_SIZE,
-    {
-      what: "the fleet overview of 12 interfaces",
-      timeoutMs: 60000,
-      intervalMs: 250,
-    },
-  );
-
-async function idleShares(pids, windows = 3) {
-  const shares = [];
-  for (let i = 0; i < windows; i++)
-    shares.push(await cpuShare(pids, IDLE_WINDOW_MS));
-  return median(shares);
-}
-
-// Signs in, then measures the window idling on the overview, shown and hidden.
+// Signs in, then measures the window idling on the overview, shown and hidden, and the
+// round trip of a command with the overview open.
 async function signedInFigures(profile, account) {
-  const session = await NorvSession.start(profile, {
-    extraEnv: fleetEnv(profile, account),
+  const figures = await idleFigures(profile, account, {
+    during: async (session) => (await session.evaluate(ROUND_TRIP)).value,
   });
-  try {
-    await signIn(session, profile, account);
-    await overviewShown(session);
-    await sleep(5000);
-    const norvPid = findProcess(process.env.NORV_BIN, profile.env.HOME);
-    const { own, bridge } = norvProcesses(norvPid);
-    const shown = await idleShares(own);
-    const bridgeShare = await cpuShare(bridge, IDLE_WINDOW_MS);
-    const overviewRtt = (await session.evaluate(ROUND_TRIP)).value;
-
-    // The title bar's close button hides the window; a second launch shows it again.
-    await session.execute(
-      "document.querySelector('button[aria-label=\"Close\"]').click(); return null;",
-    );
-    await sleep(3000);
-    const hiddenState = await session.execute(
-      "return document.visibilityState;",
-    );
-    const hidden = await idleShares(own);
-    const launch = await runNorv(profile, []);
-    await sleep(2000);
-    const shownAgainState = await session.execute(
-      "return document.visibilityState;",
-    );
-    const motion = await session.execute(
-      "return document.querySelector('[data-testid=\"monitoring-topology\"]')?.dataset.motion ?? null;",
-    );
-    return {
-      shown,
-      hidden,
-      bridgeShare,
-      overviewRtt,
-      hiddenState,
-      shownAgainState,
-      motion,
-      secondLaunch: launch.code,
-    };
-  } finally {
-    await killBridge(session);
-    await session.close();
-  }
+  return { ...figures, overviewRtt: figures.extra };
 }
 
 // Starts again with the stored sign-in and reads the memory 10 s after the start.

@@ -5,9 +5,10 @@ import {
 } from "../../native/tests/e2e/lib/norv-driver.mjs";
 
 // Signs in through the account service's relay link, handed to the running instance
-// by a second launch, and waits for the first overview. Presses "Start Bridge" if the
+// by a second launch of `binary` (the build under test unless told), and waits for the
+// first overview. Presses "Start Bridge" if the
 // page kept a stale sidecar address and shows the offline screen instead.
-export async function signIn(session, profile, account) {
+export async function signIn(session, profile, account, { binary } = {}) {
   // The page hears of a sign-in only once it listens for it, which it does before it
   // shows its first screen.
   await waitFor(
@@ -17,7 +18,7 @@ export async function signIn(session, profile, account) {
       )) === true,
     { what: "the first screen", timeoutMs: 60000 },
   );
-  await signInThroughRelay(profile, account);
+  await signInThroughRelay(profile, account, binary ? { binary } : {});
   await waitFor(
     async () => {
       if ((await session.count('[data-testid="interface-card"]')) > 0)

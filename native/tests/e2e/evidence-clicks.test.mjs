@@ -78,6 +78,23 @@ describe("the raw evidence view in the real window", () => {
     );
   });
 
+  test("the page's main scroller keeps a scrollbar that lies over its content", async () => {
+    // A scrollbar taking room on the main scroller makes every change inside it repaint
+    // far more of the window, which the overview's flowing edges pay three times a second.
+    const room = await session.execute(`
+      const main = document.getElementById('main-content');
+      main.style.setProperty('min-height', '0');
+      const filler = document.createElement('div');
+      filler.style.height = (main.clientHeight * 3) + 'px';
+      main.append(filler);
+      const style = getComputedStyle(main);
+      const borders = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+      const found = { overflows: main.scrollHeight > main.clientHeight, room: Math.round(main.offsetWidth - borders - main.clientWidth) };
+      filler.remove();
+      return found;`);
+    assert.deepEqual(room, { overflows: true, room: 0 });
+  });
+
   test("with Wrap off, a pointer click on each field of the last row selects that field", async () => {
     assert.equal(
       await session.execute(

@@ -127,11 +127,6 @@ Result<int> LinuxShell::run(std::shared_ptr<const AppContext> context) {
     if (!gtk_init_check(nullptr, nullptr)) {
         return make_error("cannot open the display");
     }
-    // Scrollbars that take their own room, as the page is laid out for: an overlay
-    // scrollbar is drawn over the last row of a box that scrolls sideways and takes the
-    // clicks meant for it. The web view hands this setting on to its web process, so it
-    // is set before the view is made.
-    g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
 
     GtkWebWindowOptions options;
     options.context = m_context.get();
