@@ -39,6 +39,14 @@ interface Row {
   claims: (string | RegExp)[];
 }
 
+// The assistant's pane, opened beside the screen (it stays open once opened).
+async function openAssistantPane(page: Page): Promise<void> {
+  await page.getByRole('button', { name: /^(Show|Hide) right panel$/ }).waitFor();
+  const show = page.getByRole('button', { name: 'Show right panel', exact: true });
+  if ((await show.count()) > 0) await show.click();
+  await page.getByTestId('assistant-pane').waitFor();
+}
+
 // A partner with traffic, so both its totals and its interfaces have something to show.
 let partner = { id: '', name: '' };
 
@@ -253,16 +261,20 @@ const ROWS: (() => Row)[] = [
     path: '/api/ai/config',
     kind: 'http-error',
     failed: /^Where inference runs could not be read\. /,
-    // The assistant's pane, opened beside the screen (it stays open once opened).
-    prepare: async (page) => {
-      await page.getByRole('button', { name: /^(Show|Hide) right panel$/ }).waitFor();
-      const show = page.getByRole('button', { name: 'Show right panel', exact: true });
-      if ((await show.count()) > 0) await show.click();
-      await page.getByTestId('assistant-pane').waitFor();
-    },
+    prepare: openAssistantPane,
     present: ['Consecutive failures'],
     after: 'No PHI leaves this device',
     claims: ['Checking where inference runs'],
+  }),
+  () => ({
+    route: '/sources',
+    path: '/api/ai/models/status',
+    kind: 'http-error',
+    failed: /^The on-device model status could not be read\. /,
+    prepare: openAssistantPane,
+    present: ['No PHI leaves this device'],
+    after: 'Ask about interface health, traffic patterns, alerts, or the current view.',
+    claims: [/^No usable model provider is ready\./],
   }),
 ];
 

@@ -177,7 +177,8 @@ export const CopilotUnavailableNotice = forwardRef<HTMLAnchorElement, { option: 
   function CopilotUnavailableNotice({ option }, linkRef) {
     return (
       <div
-        role="status"
+        // A read that failed is an error to announce, not a standing state of the mode.
+        role={option.onRetry ? 'alert' : 'status'}
         data-testid="unavailable-notice"
         className="flex flex-col gap-1 rounded-data border border-status-warning/40 bg-status-warning/10 p-3 text-desktop-sm"
       >
