@@ -206,7 +206,9 @@ describe('once the stored preferences are loaded', () => {
     // The budget holds for the UTC day it was stored on. The clock is held a moment before
     // midnight, so the day written here is the day the store reads, however slow the load.
     vi.useFakeTimers({ now: Date.parse('2026-03-14T23:59:59.990Z'), toFake: ['Date'] });
-    onTestFinished(() => vi.useRealTimers());
+    onTestFinished(() => {
+      vi.useRealTimers();
+    });
     const dayKey = new Date().toISOString().slice(0, 10);
     const { budget } = useNorvSuggestionStore.getState();
     useNorvSuggestionStore.setState({ budget: { ...budget, tier1RemainingSession: 1 } });

@@ -78,15 +78,16 @@ function waitForStartLine(child: ChildProcess, output: () => string): Promise<st
 
 /**
  * Starts the stand-in Bridge as a child process on a free loopback port, with a
- * fixed seed so the simulated fleet repeats, and a throw-away profile folder.
+ * fixed seed so the simulated fleet repeats, and a throw-away profile folder. The
+ * stand-in binds the port the system gives it and says which: a port found free here
+ * could be taken by another program before the child binds it.
  */
 export async function startStandInBridge(env: Record<string, string> = {}): Promise<StandInBridge> {
   const home = mkdtempSync(join(tmpdir(), 'norv-standin-home-'));
-  const port = await freeLoopbackPort();
   const childEnv: Record<string, string> = {
     PATH: process.env.PATH ?? '/usr/bin:/bin',
     HOME: home,
-    CORVANE_BRIDGE_PORT: String(port),
+    CORVANE_BRIDGE_PORT: '0',
     NORV_STANDIN_SEED: '11',
     ...env,
   };
