@@ -38,7 +38,7 @@ export function createServices(options, hooks) {
     clock,
     startedAt: clock.now(),
     fleet,
-    scenario: new ScenarioState(options.scenario, hooks.exit),
+    scenario: new ScenarioState(options.scenario, hooks.exit, clock.now),
     faults: new FaultStore(),
     log: hooks.log ?? ((line) => process.stdout.write(`${new Date().toISOString()} ${line}\n`)),
     stores: new Map(),

@@ -55,11 +55,15 @@ export async function freeLoopbackPort(): Promise<number> {
   return address.port;
 }
 
+// Alone the stand-in starts in about a second; beside the real-window tests with every core
+// busy it has taken more than ten.
+const START_TIMEOUT_MS = 60_000;
+
 function waitForStartLine(child: ChildProcess, output: () => string): Promise<string> {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(
       () => reject(new Error(`The stand-in Bridge did not start:\n${output()}`)),
-      15_000,
+      START_TIMEOUT_MS,
     );
     const check = () => {
       const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output());
