@@ -19,6 +19,8 @@ export default defineConfig({
     reporters: ['default'],
     fileParallelism: false,
     testTimeout: 60_000,
+    // A page that settles in a moment alone can take seconds beside other work.
+    expect: { poll: { timeout: 15_000 } },
     hookTimeout: 120_000,
   },
 });

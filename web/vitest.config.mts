@@ -15,6 +15,8 @@ export default defineConfig({
     // CI runs these beside the real-window tests on a busy machine, where a test that takes a
     // second alone can take several; a hung test still fails.
     testTimeout: 20_000,
+    // The same holds for expect.poll and, through the test support's wait, vi.waitFor.
+    expect: { poll: { timeout: 10_000 } },
     unstubGlobals: true,
   },
 });

@@ -68,9 +68,14 @@ describe("account service stand-in", () => {
       (await (await send(`${ending.url}/api/auth/relay/redeem`, { token: ending.mintRelayToken() })).json()).value;
     const earlier = await signIn();
     ending.endSessionsAfter(20);
+    // The session ends 20 seconds after the service issued it, some time between these two.
+    const issuedFrom = Math.floor(Date.now() / 1000);
     const later = await signIn();
-    const now = Math.floor(Date.now() / 1000);
-    assert.ok(later.expires_at >= now + 19 && later.expires_at <= now + 21, `expires_at ${later.expires_at}`);
+    const issuedBy = Math.ceil(Date.now() / 1000);
+    assert.ok(
+      later.expires_at >= issuedFrom + 20 && later.expires_at <= issuedBy + 20,
+      `expires_at ${later.expires_at} outside ${issuedFrom + 20}..${issuedBy + 20}`,
+    );
     const claims = JSON.parse(Buffer.from(later.access_token.split(".")[1], "base64url").toString());
     assert.equal(claims.exp, later.expires_at);
     // Neither the token issued before nor the one after is renewed any more.

@@ -135,7 +135,7 @@ export class AlertCaseStore {
       id: `activity-${this.activitySequence}`,
       actorId: ACTOR,
       kind,
-      occurredAt: new Date().toISOString(),
+      occurredAt: new Date(this.fleet.clock()).toISOString(),
       ...(metadata ? { metadata } : {}),
     });
     alertCase.version += 1;

@@ -1,17 +1,20 @@
 // @ts-check
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { fetchJson, startBridge } from "./testing/bridge-process.mjs";
+import { fetchJson, sendJson, startBridge } from "./testing/bridge-process.mjs";
 
 /** @typedef {import("./testing/bridge-process.mjs").RunningBridge} RunningBridge */
 
 const PATIENT_MRNS = ["100234", "100871", "101455", "102006", "102390"];
+const MINUTE_MS = 60_000;
 
 describe("the simulated fleet holds together across resources", () => {
   /** @type {RunningBridge} */
   let bridge;
   /** @type {Map<string, any>} */
   let interfaces;
+  /** The instant the stand-in's clock is held at while the interface list is compared. */
+  let interfacesReadAt = 0;
   /** @param {string} path @returns {Promise<any>} */
   const data = async (path) => {
     const body = await fetchJson(`${bridge.baseUrl}${path}`);
@@ -20,9 +23,31 @@ describe("the simulated fleet holds together across resources", () => {
   };
   /** @param {string} id @param {string} where */
   const assertKnown = (id, where) => assert.ok(interfaces.has(id), `${where} names unknown interface '${id}'`);
+  /** Holds the stand-in's clock at `at`, or lets it run again with null. @param {number | null} at */
+  const pinClock = async (at) => {
+    const response = await sendJson(`${bridge.baseUrl}/__control/clock`, { at });
+    assert.equal(response.status, 200, await response.text());
+  };
+  /** The day's messages as the interface list and as the partners' figures count them. */
+  const dayTotals = async () => {
+    const records = /** @type {any[]} */ (await data("/api/norv/interfaces"));
+    const partners = /** @type {any[]} */ (await data("/api/norv/partners"));
+    const partnerTotals = await Promise.all(
+      partners.map(async (p) => (await data(`/api/norv/partners/${p.id}/metrics`)).totalMessages),
+    );
+    return {
+      interfaces: records.reduce((sum, i) => sum + i.metrics.totalMessagesProcessed, 0),
+      partnerList: partners.reduce((sum, p) => sum + p.totalMessages, 0),
+      partnerMetrics: partnerTotals.reduce((a, b) => a + b, 0),
+    };
+  };
 
   before(async () => {
     bridge = await startBridge({ env: { NORV_STANDIN_TICK_MS: "0", NORV_STANDIN_SEED: "21" } });
+    // Every figure below sums a window that ends at the stand-in's clock, in one-minute buckets;
+    // held at one instant, figures read seconds apart cannot fall on either side of a minute.
+    interfacesReadAt = Date.now();
+    await pinClock(interfacesReadAt);
     interfaces = new Map((await data("/api/norv/interfaces")).map((/** @type {any} */ i) => [i.id, i]));
   });
   after(() => bridge.stop());
@@ -132,15 +157,29 @@ describe("the simulated fleet holds together across resources", () => {
     const running = records.filter((i) => i.status !== "stopped");
     const status = await data("/api/norv/status");
     assert.equal(status.activeInterfaces, running.length);
-    const partnerTotals = await Promise.all(
-      (await data("/api/norv/partners")).map(
-        async (/** @type {any} */ p) => (await data(`/api/norv/partners/${p.id}/metrics`)).totalMessages,
-      ),
-    );
     const day = records.reduce((sum, i) => sum + i.metrics.totalMessagesProcessed, 0);
-    assert.equal(
-      partnerTotals.reduce((a, b) => a + b, 0),
-      day,
-    );
+    assert.deepEqual(await dayTotals(), { interfaces: day, partnerList: day, partnerMetrics: day });
+  });
+
+  it("reads every figure from one clock, on either side of a minute boundary", async () => {
+    // A boundary ahead of the fleet's last traffic, so the window's newest minute is empty
+    // and crossing it only drops the oldest minute of the day.
+    const boundary = (Math.floor(Date.now() / MINUTE_MS) + 2) * MINUTE_MS;
+    try {
+      await pinClock(boundary - 1);
+      const before = await dayTotals();
+      await pinClock(boundary + 1);
+      const after = await dayTotals();
+      assert.ok(after.interfaces < before.interfaces, "crossing the minute drops the day's oldest minute");
+      for (const totals of [before, after]) {
+        assert.deepEqual(totals, {
+          interfaces: totals.interfaces,
+          partnerList: totals.interfaces,
+          partnerMetrics: totals.interfaces,
+        });
+      }
+    } finally {
+      await pinClock(interfacesReadAt);
+    }
   });
 });

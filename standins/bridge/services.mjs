@@ -1,4 +1,5 @@
 // @ts-check
+import { StandinClock } from "./clock.mjs";
 import { FaultStore } from "./faults.mjs";
 import { Fleet } from "./fleet.mjs";
 import { ScenarioState } from "./scenarios.mjs";
@@ -8,6 +9,7 @@ import { ScenarioState } from "./scenarios.mjs";
  * @typedef {object} BridgeServices
  * @property {import("./options.mjs").BridgeOptions} options
  * @property {number} pid The process id the identity header reports.
+ * @property {StandinClock} clock The one clock of every route and of the fleet.
  * @property {number} startedAt
  * @property {Fleet} fleet
  * @property {ScenarioState} scenario
@@ -22,7 +24,9 @@ import { ScenarioState } from "./scenarios.mjs";
  * @returns {BridgeServices}
  */
 export function createServices(options, hooks) {
+  const clock = new StandinClock();
   const fleet = new Fleet({
+    clock: clock.now,
     seed: options.seed,
     alertsPerHour: options.alertsPerHour,
     alertCases: options.alertCases,
@@ -31,9 +35,10 @@ export function createServices(options, hooks) {
   return {
     options,
     pid: hooks.pid ?? process.pid,
-    startedAt: Date.now(),
+    clock,
+    startedAt: clock.now(),
     fleet,
-    scenario: new ScenarioState(options.scenario, hooks.exit),
+    scenario: new ScenarioState(options.scenario, hooks.exit, clock.now),
     faults: new FaultStore(),
     log: hooks.log ?? ((line) => process.stdout.write(`${new Date().toISOString()} ${line}\n`)),
     stores: new Map(),

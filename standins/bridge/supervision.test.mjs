@@ -4,7 +4,7 @@ import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
 import { describe, it } from "node:test";
-import { BRIDGE_BIN, fetchJson, runBridgeToExit, sendJson, startBridge, waitFor } from "./testing/bridge-process.mjs";
+import { BRIDGE_BIN, fetchJson, runBridgeToExit, sendJson, startBridge } from "./testing/bridge-process.mjs";
 
 /**
  * @param {string} home
@@ -236,16 +236,26 @@ describe("scenarios", () => {
   }
 
   it("slow-ready turns ready after the configured delay", async () => {
+    // The delay counts on the stand-in's clock, which the test steps to either side of its
+    // end: a delay read off the system clock would race however slowly the machine runs.
+    const delayMs = 600_000;
     const bridge = await startBridge({
       env: {
         NORV_STANDIN_SCENARIO: "slow-ready",
-        NORV_STANDIN_READY_DELAY_MS: "800",
+        NORV_STANDIN_READY_DELAY_MS: String(delayMs),
       },
     });
     try {
-      assert.equal((await fetch(`${bridge.baseUrl}/api/health`)).status, 503);
+      const since = Date.parse((await fetchJson(`${bridge.baseUrl}/__control/state`)).data.scenario.since);
+      /** @param {number} at */
+      const healthAt = async (at) => {
+        await sendJson(`${bridge.baseUrl}/__control/clock`, { at });
+        return (await fetch(`${bridge.baseUrl}/api/health`)).status;
+      };
+      assert.equal(await healthAt(since + delayMs - 1), 503);
       assert.equal((await fetch(`${bridge.baseUrl}/api/norv/status`)).status, 503, "the API waits for readiness too");
-      assert.ok(await waitFor(async () => (await fetch(`${bridge.baseUrl}/api/health`)).status === 200, 5000));
+      assert.equal(await healthAt(since + delayMs), 200);
+      assert.equal((await fetch(`${bridge.baseUrl}/api/norv/status`)).status, 200);
     } finally {
       await bridge.stop();
     }

@@ -45,11 +45,15 @@ describe("the alert pages", () => {
        button.click(); return null;`,
       [name],
     );
+  // A mark on the document being left tells the new document from it, however long the
+  // navigation takes to begin.
   const go = async (path) => {
-    await session.execute("location.assign(arguments[0]); return null;", [
+    await session.execute("window.__leaving = true; location.assign(arguments[0]); return null;", [
       path,
     ]);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await waitFor(async () => (await session.execute("return window.__leaving !== true")) === true, {
+      what: `${path} to open`,
+    });
     await session.waitForPage();
   };
 

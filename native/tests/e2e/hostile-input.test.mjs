@@ -206,9 +206,13 @@ describe('page calls and files', () => {
     try {
       peer.write('{');
       await sleep(200);
-      const started = Date.now();
-      assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
-      assert.ok(Date.now() - started < 1000, `the call took ${Date.now() - started} ms`);
+      // Were the shell to wait on the peer, the page's call would be answered only once the
+      // peer is dropped at its deadline; answered first, it was answered while the peer dripped.
+      const first = await Promise.race([
+        session.invoke('get_health_state').then((answer) => ({ answer })),
+        closed.then(() => 'the peer was dropped first'),
+      ]);
+      assert.deepEqual(first, { answer: { ok: true, value: 'Gray' } });
       // The shell drops the peer at its deadline instead of waiting on it.
       const outcome = await Promise.race([closed.then(() => 'closed'), sleep(6000).then(() => 'open')]);
       assert.equal(outcome, 'closed');

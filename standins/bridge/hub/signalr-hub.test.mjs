@@ -40,21 +40,51 @@ function nextMessage(connection, target, timeoutMs) {
 }
 
 /**
- * Opens a raw WebSocket to the hub and collects the text it receives.
+ * Opens a raw WebSocket to the hub and collects the text it receives. `frame` resolves
+ * with the first frame that matches, as soon as it has arrived.
  * @param {string} url
  * @param {Record<string, string>} [headers]
  */
 function rawSocket(url, headers = {}) {
   const ws = new WebSocket(url, { headers });
   let received = "";
-  ws.on("message", (data) => (received += data.toString()));
+  /** @type {Set<() => void>} */
+  const waiters = new Set();
+  ws.on("message", (data) => {
+    received += data.toString();
+    for (const wake of waiters) wake();
+  });
+  /** Every complete frame received so far, parsed. @returns {any[]} */
+  const frames = () =>
+    received
+      .split("\x1e")
+      .slice(0, -1)
+      .map((text) => JSON.parse(text));
+  /**
+   * @param {(frame: any) => boolean} matches
+   * @returns {Promise<any>}
+   */
+  const frame = (matches) =>
+    new Promise((resolve, reject) => {
+      const check = () => {
+        const found = frames().find(matches);
+        if (found === undefined) return;
+        waiters.delete(check);
+        resolve(found);
+      };
+      waiters.add(check);
+      ws.on("close", () => {
+        if (waiters.delete(check)) reject(new Error(`closed before the frame arrived: ${received}`));
+      });
+      check();
+    });
   const opened = new Promise((resolve, reject) => {
     ws.on("open", () => resolve(undefined));
     ws.on("unexpected-response", (_req, res) => reject(new Error(`refused with ${res.statusCode}`)));
     ws.on("error", reject);
   });
   const closed = new Promise((resolve) => ws.on("close", (code) => resolve(code)));
-  return { ws, opened, closed, received: () => received };
+  return { ws, opened, closed, frames, frame };
 }
 
 describe("the realtime hub with the SignalR client", () => {
@@ -165,22 +195,29 @@ describe("the hub protocol at the edges", () => {
       const socket = rawSocket(`${wsBase}/hubs/norv`);
       await socket.opened;
       socket.ws.send(`${JSON.stringify(testCase.handshake)}\x1e`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      assert.deepEqual(JSON.parse(socket.received().split("\x1e")[0]), testCase.reply);
+      assert.deepEqual(await socket.frame(() => true), testCase.reply);
       if (testCase.reply.error) {
         await socket.closed;
         continue;
       }
+      // The ping goes between two invocations: an answer to it would arrive between theirs.
       socket.ws.send(`${JSON.stringify({ type: 1, invocationId: "7", target: "Subscribe", arguments: [] })}\x1e`);
       socket.ws.send(`${JSON.stringify({ type: 6 })}\x1e`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      const messages = socket
-        .received()
-        .split("\x1e")
-        .filter(Boolean)
-        .map((text) => JSON.parse(text));
-      assert.deepEqual(messages[1], { type: 3, invocationId: "7", error: "Unknown hub method 'Subscribe'" });
-      assert.equal(messages.length, 2, "a ping needs no answer");
+      socket.ws.send(`${JSON.stringify({ type: 1, invocationId: "8", target: "Unsubscribe", arguments: [] })}\x1e`);
+      await socket.frame((f) => f.invocationId === "8");
+      // The live figures the hub broadcasts to every client may arrive at any moment.
+      const replies = socket
+        .frames()
+        .slice(1)
+        .filter((f) => !(f.type === 1 && ["MetricUpdate", "AlertReceived"].includes(f.target)));
+      assert.deepEqual(
+        replies,
+        [
+          { type: 3, invocationId: "7", error: "Unknown hub method 'Subscribe'" },
+          { type: 3, invocationId: "8", error: "Unknown hub method 'Unsubscribe'" },
+        ],
+        "a ping needs no answer",
+      );
       socket.ws.send(`${JSON.stringify({ type: 7 })}\x1e`);
       assert.equal(await socket.closed, 1000);
     }

@@ -23,8 +23,8 @@ import { areaStore } from "../services.mjs";
  */
 export function assistant(services) {
   return areaStore(services, "assistant", () => ({
-    settings: new AssistantSettings(),
-    runs: new RunStore(services.fleet, { stepMs: services.options.streamStepMs * 8 }),
+    settings: new AssistantSettings(services.clock.now),
+    runs: new RunStore(services.fleet, { stepMs: services.options.streamStepMs * 8, clock: services.clock.now }),
     admission: /** @type {import("../assistant/catalog.mjs").AdmissionMode} */ ("normal"),
   }));
 }
@@ -106,7 +106,7 @@ function runAttached(services, request) {
   const ceiling = { maxAutonomy: settings.maxAutonomy, approvedPlan: request.approvedPlan ?? [] };
   const steps = plan.slice(0, maxSteps).map((step) => ({
     text: step,
-    step: { toolCalls: [runTool(services.fleet, { step, interfaceId, runId, now: Date.now(), ceiling })] },
+    step: { toolCalls: [runTool(services.fleet, { step, interfaceId, runId, now: services.clock.now(), ceiling })] },
   }));
   return {
     plan,
@@ -138,7 +138,7 @@ export function registerAssistantRoutes(router) {
 
   router.post("/api/ai/topology/verdict", async ({ services, body }) => {
     const state = assistant(services);
-    return ok(topologyVerdict(requireObject(await body()), state.settings, state.admission, Date.now()));
+    return ok(topologyVerdict(requireObject(await body()), state.settings, state.admission, services.clock.now()));
   });
 
   router.post("/api/ai/chat-stream", async (ctx) => {
@@ -325,7 +325,10 @@ function registerSettingsRoutes(router) {
     const state = assistant(services);
     return ok({
       ...state.settings.supportBundle(),
-      bridge: { processId: services.pid, uptimeSeconds: Math.round((Date.now() - services.startedAt) / 1000) },
+      bridge: {
+        processId: services.pid,
+        uptimeSeconds: Math.max(0, Math.round((services.clock.now() - services.startedAt) / 1000)),
+      },
       runs: [...state.runs.runs.values()].map((r) => ({ runId: r.id, state: r.state, steps: r.steps.length })),
     });
   });
@@ -369,7 +372,7 @@ function registerAdminRoutes(router) {
       enrolled: true,
       tenantId,
       deviceName: displayName,
-      lastSyncedAt: new Date().toISOString(),
+      lastSyncedAt: new Date(ctx.services.clock.now()).toISOString(),
       policyRevision: 1,
     };
     settings.bump();
@@ -379,7 +382,7 @@ function registerAdminRoutes(router) {
   router.post("/api/ai/admin/sync", ({ services }) => {
     const { settings } = assistant(services);
     if (!settings.admin.enrolled) throw new HttpError(409, "NOT_ENROLLED", "This device is not enrolled");
-    settings.admin.lastSyncedAt = new Date().toISOString();
+    settings.admin.lastSyncedAt = new Date(services.clock.now()).toISOString();
     return ok(settings.adminStatus());
   });
 

@@ -104,7 +104,7 @@ export function registerAlertCaseRoutes(router) {
       cases.checkVersion(alertCase, t.expectedVersion);
       return alertCase;
     });
-    const now = new Date().toISOString();
+    const now = new Date(services.clock.now()).toISOString();
     for (const alertCase of targets) {
       alertCase.acknowledgedAt ??= now;
       cases.record(alertCase, "acknowledged", { bulk: true });
@@ -145,7 +145,7 @@ export function registerAlertCaseRoutes(router) {
     });
 
   caseWrite("acknowledge", (alertCase, _input, cases) => {
-    alertCase.acknowledgedAt ??= new Date().toISOString();
+    alertCase.acknowledgedAt ??= new Date(cases.fleet.clock()).toISOString();
     cases.record(alertCase, "acknowledged");
   });
 
@@ -188,7 +188,7 @@ export function registerAlertCaseRoutes(router) {
   caseWrite("silences", (alertCase, input, cases) => {
     const reason = requireText(input, "reason");
     const expiresAt = Date.parse(requireText(input, "expiresAt"));
-    if (Number.isNaN(expiresAt) || expiresAt <= Date.now()) {
+    if (Number.isNaN(expiresAt) || expiresAt <= cases.fleet.clock()) {
       throw new HttpError(400, "BAD_REQUEST", "expiresAt must be an ISO time in the future");
     }
     alertCase.silencedUntil = new Date(expiresAt).toISOString();

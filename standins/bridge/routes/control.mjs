@@ -102,6 +102,20 @@ export function registerControlRoutes(router, where) {
 
   router.delete("/__control/faults", ({ services }) => ok({ cleared: services.faults.clear() }));
 
+  // Holds the stand-in's one clock at an instant (epoch milliseconds or an ISO time), or with
+  // null lets it follow the system clock again, so that a test can read several figures at
+  // one instant or step the clock across a boundary.
+  router.post("/__control/clock", async ({ services, body }) => {
+    const value = objectBody(await body()).at;
+    const at = typeof value === "string" ? Date.parse(value) : value;
+    if (at !== null && (typeof at !== "number" || !Number.isFinite(at))) {
+      throw new HttpError(400, "BAD_REQUEST", "at must be an instant (epoch milliseconds or an ISO time) or null");
+    }
+    services.clock.pin(at);
+    services.log(at === null ? "clock follows the system clock" : `clock pinned at ${new Date(at).toISOString()}`);
+    return ok({ pinnedAt: services.clock.pinnedAt, now: new Date(services.clock.now()).toISOString() });
+  });
+
   router.post("/__control/overall-status", async ({ services, body }) => {
     const input = objectBody(await body());
     const value = input.overallStatus;

@@ -24,7 +24,7 @@ export function registerHealthRoutes(router) {
     ok({
       status: "ok",
       processId: services.pid,
-      uptimeSeconds: Math.round((Date.now() - services.startedAt) / 1000),
+      uptimeSeconds: Math.max(0, Math.round((services.clock.now() - services.startedAt) / 1000)),
     }),
   );
 }

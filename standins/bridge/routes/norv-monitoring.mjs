@@ -67,7 +67,7 @@ export function registerMonitoringRoutes(router) {
   router.get("/api/norv/interfaces", ({ services }) => ok(services.fleet.interfaceRecords()));
 
   router.get("/api/norv/dashboard", ({ services, url }) => {
-    const now = Date.now();
+    const now = services.clock.now();
     const since = parseInstant(url.searchParams.get("since"), "since", now) ?? now - DAY_MS;
     return ok(dashboardDocument(services.fleet, "fleet", since, now, "rate"));
   });
@@ -75,11 +75,11 @@ export function registerMonitoringRoutes(router) {
   router.post("/api/norv/triage", async ({ body }) => ok(triage(requireObject(await body()))));
 
   router.get("/api/norv/analytics/timeseries", (ctx) =>
-    ok(timeSeries(ctx.services.fleet, analyticsQuery(ctx, Date.now()))),
+    ok(timeSeries(ctx.services.fleet, analyticsQuery(ctx, ctx.services.clock.now()))),
   );
 
   router.get("/api/norv/analytics/export/csv", (ctx) => {
-    const query = analyticsQuery(ctx, Date.now());
+    const query = analyticsQuery(ctx, ctx.services.clock.now());
     const result = timeSeries(ctx.services.fleet, query);
     writeBlob(ctx.res, {
       contentType: "text/csv; charset=utf-8",
@@ -90,7 +90,7 @@ export function registerMonitoringRoutes(router) {
   });
 
   router.get("/api/norv/analytics/dashboards/:template", ({ services, url, params }) => {
-    const now = Date.now();
+    const now = services.clock.now();
     const since = parseInstant(url.searchParams.get("since"), "since", now) ?? now - DAY_MS;
     return ok(dashboardDocument(services.fleet, params.template, since, now, "count"));
   });
@@ -134,7 +134,7 @@ export function registerMonitoringRoutes(router) {
     const schedules = areaStore(services, "report-schedules", () => /** @type {ReportSchedule[]} */ ([]));
     const schedule = schedules.find((s) => s.id === input.scheduleId);
     if (!schedule) throw new HttpError(404, "NOT_FOUND", `No report schedule '${String(input.scheduleId)}'`);
-    schedule.lastRunAt = new Date().toISOString();
+    schedule.lastRunAt = new Date(services.clock.now()).toISOString();
     return ok({
       scheduleId: schedule.id,
       generatedAt: schedule.lastRunAt,

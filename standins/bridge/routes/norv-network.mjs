@@ -144,7 +144,7 @@ export function registerNetworkRoutes(router) {
   router.get("/api/norv/network/allowlisted-leaves", () => ok(ALLOWLISTED_LEAVES));
 
   router.get("/api/norv/network/throughput", (ctx) => {
-    const now = Date.now();
+    const now = ctx.services.clock.now();
     const from = windowStart(ctx, now);
     const pointMs = now - from > 7 * DAY_MS ? DAY_MS : HOUR_MS;
     const configs = /** @type {Array<{ interfaceId?: string, validationMode: string | null }> | undefined} */ (
@@ -183,7 +183,7 @@ export function registerNetworkRoutes(router) {
   });
 
   router.get("/api/norv/network/alerts", (ctx) => {
-    const now = Date.now();
+    const now = ctx.services.clock.now();
     const from = windowStart(ctx, now);
     const alerts = ctx.services.fleet.alerts().filter((a) => Date.parse(a.timestamp) >= from);
     const window = ctx.url.searchParams.get("since") ?? "7d";
@@ -217,7 +217,7 @@ export function registerNetworkRoutes(router) {
   });
 
   router.get("/api/norv/network/diurnal", (ctx) => {
-    const now = Date.now();
+    const now = ctx.services.clock.now();
     const from = windowStart(ctx, now);
     const window = ctx.url.searchParams.get("since") ?? "7d";
     const interfaces = scope(ctx).map((iface) => {
@@ -247,7 +247,7 @@ export function registerNetworkRoutes(router) {
   });
 
   router.get("/api/norv/network/message-mix", (ctx) => {
-    const now = Date.now();
+    const now = ctx.services.clock.now();
     const learningStartedAt = now - LEARNING_DAYS * DAY_MS;
     const interfaces = scope(ctx).map((iface) => {
       const total = iface.series.sum(learningStartedAt, now + 1).total;
@@ -271,7 +271,7 @@ export function registerNetworkRoutes(router) {
   });
 
   router.get("/api/norv/network/drift", (ctx) => {
-    const now = Date.now();
+    const now = ctx.services.clock.now();
     const interfaceId = requiredParam(ctx, "interfaceId");
     const messageType = requiredParam(ctx, "messageType");
     const iface = ctx.services.fleet.findInterface(interfaceId);
@@ -324,7 +324,7 @@ export function registerNetworkRoutes(router) {
   });
 
   router.get("/api/norv/network/code-distribution", (ctx) => {
-    const now = Date.now();
+    const now = ctx.services.clock.now();
     const interfaceId = requiredParam(ctx, "interfaceId");
     requiredParam(ctx, "messageType");
     const fieldPath = requiredParam(ctx, "fieldPath");
@@ -376,7 +376,7 @@ export function registerNetworkRoutes(router) {
   };
 
   router.get("/api/norv/partners", ({ services }) => {
-    const now = Date.now();
+    const now = services.clock.now();
     return ok(
       PARTNERS.map((partner) => {
         const { interfaces } = partnerInterfaces(services, partner.id);
@@ -403,7 +403,7 @@ export function registerNetworkRoutes(router) {
   });
 
   router.get("/api/norv/partners/:partnerId/metrics", ({ services, params, url }) => {
-    const now = Date.now();
+    const now = services.clock.now();
     const { interfaces } = partnerInterfaces(services, params.partnerId);
     const hours = parseNumber(url.searchParams.get("sinceHours"), "sinceHours", { min: 0 }) || 24;
     const sums = interfaces.map((i) => i.series.sum(now - hours * HOUR_MS, now + 1));
@@ -418,7 +418,7 @@ export function registerNetworkRoutes(router) {
   });
 
   router.get("/api/norv/partners/:partnerId/scorecard", ({ services, params }) => {
-    const now = Date.now();
+    const now = services.clock.now();
     const { partner, interfaces } = partnerInterfaces(services, params.partnerId);
     return ok({
       partnerName: partner.name,

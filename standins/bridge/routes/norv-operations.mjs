@@ -231,7 +231,7 @@ function traceFor(services, patient, since, limit) {
  */
 export function registerOperationsRoutes(router) {
   router.get("/api/norv/silences", ({ services }) => {
-    const now = Date.now();
+    const now = services.clock.now();
     return ok(silenceWindows(services).map((w) => silenceRecord(w, now)));
   });
 
@@ -244,7 +244,7 @@ export function registerOperationsRoutes(router) {
       throw new HttpError(400, "BAD_REQUEST", "startUtc and endUtc must be ISO-8601 times");
     }
     if (end <= start) throw new HttpError(400, "BAD_REQUEST", "The window must end after it starts");
-    if (end <= Date.now()) throw new HttpError(400, "BAD_REQUEST", "The window has already ended");
+    if (end <= services.clock.now()) throw new HttpError(400, "BAD_REQUEST", "The window has already ended");
     const windows = silenceWindows(services);
     if (windows.some((w) => w.name === name)) {
       throw new HttpError(409, "CONFLICT", `A silence window named "${name}" already exists`);
@@ -253,7 +253,7 @@ export function registerOperationsRoutes(router) {
     /** @type {SilenceWindow} */
     const window = { name, start, end, ...(reason ? { reason } : {}) };
     windows.push(window);
-    return ok(silenceRecord(window, Date.now()), 201);
+    return ok(silenceRecord(window, services.clock.now()), 201);
   });
 
   router.delete("/api/norv/silences/:name", ({ services, params }) => {
@@ -272,7 +272,7 @@ export function registerOperationsRoutes(router) {
     if (!patientId && !account && !controlId) {
       throw new HttpError(400, "BAD_REQUEST", "Give patient_id, account_number or control_id");
     }
-    const since = parseInstant(q.get("since"), "since", Date.now());
+    const since = parseInstant(q.get("since"), "since", services.clock.now());
     const limit = parseNumber(q.get("limit"), "limit", { min: 1, max: 1000 });
     const alertPatient = controlId
       ? services.fleet.alerts().find((a) => a.controlId === controlId)?.patientId
@@ -289,7 +289,7 @@ export function registerOperationsRoutes(router) {
   });
 
   router.get("/api/norv/sources", ({ services }) => {
-    const now = Date.now();
+    const now = services.clock.now();
     /** @type {Array<Record<string, unknown>>} */
     const sources = services.fleet.interfaces.map((iface) => {
       const lifetime = iface.series.sum(now - 30 * DAY_MS, now + 1);

@@ -235,7 +235,7 @@ export function registerRemediationRoutes(router) {
       /** @type {AuditRecord} */
       const record = {
         id: `audit-${state.nextAuditId++}`,
-        timestamp: new Date().toISOString(),
+        timestamp: new Date(services.clock.now()).toISOString(),
         action: decision === "approve" ? "Approved" : "Rejected",
         ruleId: item.ruleId,
         actor,
@@ -259,7 +259,7 @@ export function registerRemediationRoutes(router) {
 
   router.get("/api/norv/healing/audit", ({ services, url }) => {
     const interfaceId = url.searchParams.get("interfaceId") || undefined;
-    const from = parseInstant(url.searchParams.get("from"), "from", Date.now());
+    const from = parseInstant(url.searchParams.get("from"), "from", services.clock.now());
     const records = remediation(services).audit.filter(
       (r) =>
         (interfaceId === undefined || r.interfaceId === interfaceId) &&
@@ -305,7 +305,7 @@ export function registerRemediationRoutes(router) {
   router.get("/api/norv/deviations/:fingerprint/drift", ({ services, params, url }) => {
     const deviation = findDeviation(services, params.fingerprint);
     const hours = parseNumber(url.searchParams.get("hours"), "hours", { min: 1, max: 720 }) ?? 24;
-    const now = Date.now();
+    const now = services.clock.now();
     const firstHour = Math.floor(now / HOUR_MS) * HOUR_MS - (hours - 1) * HOUR_MS;
     const iface = services.fleet.findInterface(deviation.interfaceId);
     const trend = [];

@@ -20,6 +20,12 @@ export const BRIDGE_BIN = fileURLToPath(new URL("../bridge.mjs", import.meta.url
  * @property {(signal?: NodeJS.Signals) => Promise<{ code: number | null, signal: NodeJS.Signals | null }>} stop
  */
 
+/**
+ * How long a start may take. Alone the stand-in starts in about a second; beside the
+ * real-window tests with every core busy it has taken more than ten.
+ */
+const START_TIMEOUT_MS = 60_000;
+
 /** Makes an empty profile folder for one test, so nothing touches a real profile. */
 export function makeTempHome() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "norv-bridge-home-"));
@@ -52,7 +58,7 @@ export async function startBridge(options = {}) {
     const timer = setTimeout(() => {
       child.kill("SIGKILL");
       reject(new Error(`bridge did not start in time:\n${output}`));
-    }, options.timeoutMs ?? 10_000);
+    }, options.timeoutMs ?? START_TIMEOUT_MS);
     const onData = () => {
       const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
       if (match) {
@@ -99,7 +105,7 @@ export function runBridgeToExit(options) {
   let output = "";
   child.stdout?.on("data", (chunk) => (output += chunk));
   child.stderr?.on("data", (chunk) => (output += chunk));
-  const timer = setTimeout(() => child.kill("SIGKILL"), 10_000);
+  const timer = setTimeout(() => child.kill("SIGKILL"), START_TIMEOUT_MS);
   return new Promise((resolve) =>
     child.on("exit", (code) => {
       clearTimeout(timer);

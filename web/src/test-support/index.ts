@@ -2,3 +2,4 @@ export { alertItem, bridgeAlert, deviation, reviewItem } from './records';
 export { installFakeShell, removeFakeShell } from '../client-core/fixtures/shell';
 export { alertCase, caseDetail, occurrence } from '../alerts/fixtures/alert-cases';
 export { NoResizeObserver } from './layout';
+export { SETTLE_WAIT } from './waits';

@@ -63,6 +63,16 @@ async function open(path: string, apiBase = bridge.base): Promise<Page> {
 }
 
 const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 15_000 });
+/** Resolves after the page has drawn a few more frames. */
+const nextFrames = (page: Page) =>
+  page.evaluate(
+    () =>
+      new Promise<void>((resolve) => {
+        let left = 3;
+        const next = () => (--left === 0 ? resolve() : requestAnimationFrame(next));
+        requestAnimationFrame(next);
+      }),
+  );
 const rows = (page: Page) => page.locator('[data-cv-row-id]');
 
 async function caseVersion(id: string): Promise<unknown> {
@@ -88,6 +98,9 @@ describe('the alert queue', () => {
     const page = await open('/alerts');
     await poll(() => rows(page).count()).toBe(27);
     await bridge.armFault({ kind: 'latency', path: '/api/norv/alerts/workbench', latencyMs: 1500 });
+    const earlier = page.waitForResponse(
+      (response) => response.url().includes('/alerts/workbench') && response.url().includes('potassium'),
+    );
     const search = page.getByRole('searchbox', { name: 'Search alerts' });
     await search.fill('potassium');
     await search.press('Enter');
@@ -96,7 +109,9 @@ describe('the alert queue', () => {
     await poll(() => page.getByRole('status').filter({ hasText: 'matching' }).textContent()).toBe(
       '3 matching Alerts',
     );
-    await page.waitForTimeout(1800);
+    // The earlier answer has landed and the page has had frames to show it, had it kept it.
+    await (await earlier).finished();
+    await nextFrames(page);
     expect(await rows(page).count()).toBe(3);
     expect(await rows(page).first().textContent()).toContain('Sending facility');
     expect(await page.locator('mark').first().textContent()).toBe('Sending facility');

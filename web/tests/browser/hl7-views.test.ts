@@ -1,4 +1,4 @@
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defineStandInSuite } from './support/standin-suite';
 import { fhirBundle } from '@/alerts/fixtures/evidence-documents';
@@ -74,6 +74,27 @@ async function openWithEvidence(
 }
 
 const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 15_000 });
+/**
+ * Resolves once the box has stayed the same (its height, position and elements) over a few
+ * animation frames: the page has done what a scroll or a toggle asked of it, however busy
+ * the machine is.
+ */
+const settled = (box: Locator) =>
+  box.evaluate(
+    (element) =>
+      new Promise<void>((resolve) => {
+        let last = '';
+        let still = 0;
+        const look = () => {
+          const now = `${element.scrollHeight} ${element.scrollTop} ${element.getElementsByTagName('*').length}`;
+          still = now === last ? still + 1 : 0;
+          last = now;
+          if (still >= 3) resolve();
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      }),
+  );
 const pressDecoded = (page: Page) =>
   page.evaluate(() =>
     [...document.querySelectorAll('button')].find((button) => button.textContent === 'Decoded')?.click(),
@@ -122,7 +143,7 @@ describe('a long HL7 message', () => {
       };
     });
     // Once the run is laid out where it is seen, its line's fifth field is clicked.
-    await page.waitForTimeout(300);
+    await settled(raw);
     const point = await raw.evaluate((box, { first, at }) => {
       const node = box.querySelector(`[data-row-index="${first}"] [data-plain-line]`)!.firstChild!;
       const range = document.createRange();
@@ -168,7 +189,7 @@ describe('an HL7 message just under the field limits', () => {
     await poll(() => page.locator('[data-testid="hl7-raw"] [data-row-index] button').count()).toBeGreaterThan(
       0,
     );
-    await page.waitForTimeout(500);
+    await settled(page.getByTestId('hl7-raw'));
     expect(await page.locator('[data-testid="hl7-raw"] button').count()).toBeLessThan(buttons);
     expect(await page.locator('[data-testid="hl7-raw"] *').count()).toBeLessThan(elements);
   });
@@ -307,32 +328,34 @@ describe('a long line wrapped', () => {
     await page.getByRole('note').filter({ hasText: 'it is shown as plain text.' }).waitFor();
     await pressButton(page, 'Wrap');
     const raw = page.getByTestId('hl7-raw');
-    await page.waitForTimeout(500);
+    await poll(() => page.getByRole('button', { name: 'Wrap' }).getAttribute('aria-pressed')).toBe('true');
+    await settled(raw);
     await raw.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
-    await page.waitForTimeout(1000);
-    const seen = await raw.evaluate((box, end) => {
-      const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 2;
-      const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
-      let last: Text | null = null;
-      for (let node = walker.nextNode(); node; node = walker.nextNode())
-        if ((node as Text).data.includes('LINE')) last = node as Text;
-      if (!last) return { atEnd, top: box.scrollTop, drawn: false, inView: false };
-      const range = document.createRange();
-      const at = last.data.lastIndexOf(end.slice(-4));
-      range.setStart(last, at);
-      range.setEnd(last, at + 4);
-      const rect = range.getBoundingClientRect();
-      const frame = box.getBoundingClientRect();
-      const inView =
-        rect.width > 0 &&
-        rect.top >= frame.top &&
-        rect.bottom <= frame.bottom &&
-        rect.left >= frame.left &&
-        rect.right <= frame.right;
-      return { atEnd, top: box.scrollTop, drawn: box.textContent!.includes(end), inView };
-    }, tail);
-    expect(seen).toMatchObject({ atEnd: true, drawn: true, inView: true });
-    expect(seen.top).toBeGreaterThan(10_000);
+    // The rows near the end are drawn as they come into view; the view must stay at the end.
+    const look = () =>
+      raw.evaluate((box, end) => {
+        const atEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 2;
+        const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+        let last: Text | null = null;
+        for (let node = walker.nextNode(); node; node = walker.nextNode())
+          if ((node as Text).data.includes('LINE')) last = node as Text;
+        if (!last) return { atEnd, top: box.scrollTop, drawn: false, inView: false };
+        const range = document.createRange();
+        const at = last.data.lastIndexOf(end.slice(-4));
+        range.setStart(last, at);
+        range.setEnd(last, at + 4);
+        const rect = range.getBoundingClientRect();
+        const frame = box.getBoundingClientRect();
+        const inView =
+          rect.width > 0 &&
+          rect.top >= frame.top &&
+          rect.bottom <= frame.bottom &&
+          rect.left >= frame.left &&
+          rect.right <= frame.right;
+        return { atEnd, top: box.scrollTop, drawn: box.textContent!.includes(end), inView };
+      }, tail);
+    await poll(look).toMatchObject({ atEnd: true, drawn: true, inView: true });
+    expect((await look()).top).toBeGreaterThan(10_000);
   });
 });
 

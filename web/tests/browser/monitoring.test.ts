@@ -165,6 +165,13 @@ describe('faults', () => {
       latencyMs: 3_000,
       times: 1,
     });
+    // The stand-in logs a request once it has answered it.
+    const fleetAnswers = () =>
+      bridge
+        .output()
+        .split('\n')
+        .filter((line) => /\bGET \/api\/norv\/analytics\/dashboards\/fleet\S* 200\b/.test(line)).length;
+    const answeredBefore = fleetAnswers();
     const page = await open('/analytics/fleet');
     const seven = page.getByRole('button', { name: '7d' });
     await seven.waitFor({ timeout: 20_000 });
@@ -173,7 +180,16 @@ describe('faults', () => {
     const shown = async () =>
       page.locator('[data-slot="metric-card"]', { hasText: 'Total Messages' }).innerText();
     const atSeven = await shown();
-    await page.waitForTimeout(3_500);
+    // Both answers, the slow 24h one last, have reached the page, which has had frames to show it.
+    await expect.poll(fleetAnswers, { timeout: 30_000 }).toBeGreaterThanOrEqual(answeredBefore + 2);
+    await page.evaluate(
+      () =>
+        new Promise<void>((resolve) => {
+          let left = 3;
+          const next = () => (--left === 0 ? resolve() : requestAnimationFrame(next));
+          requestAnimationFrame(next);
+        }),
+    );
     expect(await shown()).toBe(atSeven);
     expect(await seven.getAttribute('aria-pressed')).toBe('true');
     const expected = await page.evaluate(async (base) => {

@@ -1,7 +1,6 @@
 // Drives the real Norv executable through WebKitWebDriver (W3C WebDriver over HTTP).
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, chmodSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { mkdtempSync, mkdirSync, chmodSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -17,16 +16,28 @@ export const STANDIN_BRIDGE_BIN = join(REPO_ROOT, 'standins/bridge/bridge.mjs');
 
 const run = promisify(execFile);
 
-export function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.unref();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
+// The loopback TCP port a process listens on, or null while it listens on none. Read from
+// /proc: the process's socket inodes matched against the kernel's table of listening sockets.
+export function listeningPort(pid) {
+  const inodes = new Set();
+  for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+    let target;
+    try {
+      target = readlinkSync(`/proc/${pid}/fd/${fd}`);
+    } catch {
+      continue; // Closed while the folder was read.
+    }
+    const match = /^socket:\[(\d+)\]$/.exec(target);
+    if (match) inodes.add(match[1]);
+  }
+  for (const line of readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
+    const fields = line.trim().split(/\s+/);
+    // Field 3 is the state (0A: listening), field 9 the socket's inode.
+    if (fields.length > 9 && fields[3] === '0A' && inodes.has(fields[9])) {
+      return Number.parseInt(fields[1].split(':')[1], 16);
+    }
+  }
+  return null;
 }
 
 // A private profile: its own HOME, XDG folders and runtime folder, so each test has its
@@ -77,13 +88,24 @@ export class NorvSession {
   // `binary` starts another build of the executable, such as one unpacked from the package;
   // `args` go on its command line after the automation switch, as a desktop's launch would.
   static async start(profile, { extraEnv = {}, binary = NORV_BIN, args = [] } = {}) {
-    const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    // The driver binds a port the system picks, and the port is read back from the driver
+    // itself: a port found free beforehand could be taken by another program (or another
+    // test's driver, which would then be asked for this test's session) before it is bound.
+    const driver = spawn('WebKitWebDriver', ['--port=0'], {
       env: { ...profile.env, ...extraEnv },
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     let driverErrors = '';
     driver.stderr.on('data', (chunk) => (driverErrors += chunk));
+    const port = await waitFor(
+      () => {
+        if (driver.exitCode !== null || driver.signalCode !== null) {
+          throw new Error(`WebKitWebDriver ended: ${driverErrors}`);
+        }
+        return listeningPort(driver.pid);
+      },
+      { what: 'WebKitWebDriver to listen' },
+    );
     const base = `http://127.0.0.1:${port}`;
     await waitFor(async () => (await fetch(`${base}/status`)).ok, { what: 'WebKitWebDriver' });
     const response = await fetch(`${base}/session`, {

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { kvStore, setOnboardingSample, useNorvStore, type MonitoredInterface } from '@/client-core';
 import { AMBIENT_KEY_PREFIX, K_LEVEL, norvAmbientPersistence } from './ambient-persistence';
 import {
@@ -203,6 +203,12 @@ describe('the enrichment policy', () => {
 
 describe('once the stored preferences are loaded', () => {
   it('takes the level and the day’s budget from them and keeps what this load has spent', async () => {
+    // The budget holds for the UTC day it was stored on. The clock is held a moment before
+    // midnight, so the day written here is the day the store reads, however slow the load.
+    vi.useFakeTimers({ now: Date.parse('2026-03-14T23:59:59.990Z'), toFake: ['Date'] });
+    onTestFinished(() => {
+      vi.useRealTimers();
+    });
     const dayKey = new Date().toISOString().slice(0, 10);
     const { budget } = useNorvSuggestionStore.getState();
     useNorvSuggestionStore.setState({ budget: { ...budget, tier1RemainingSession: 1 } });

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { installFakeShell, removeFakeShell } from '../fixtures/shell';
+import { SETTLE_WAIT } from '@/test-support';
 import {
   BROWSER_RELEASE_DELAY_MS,
   DOWNLOAD_FINISH_TIMEOUT_MS,
@@ -134,7 +135,7 @@ describe('downloads inside the shell', () => {
     createObjectURL.mockImplementation(() => `blob:norv://app/${++next}`);
     const first = saveCsv('1', 'a.csv');
     const second = saveCsv('2', 'b.csv');
-    await vi.waitFor(() => expect(clicks).toHaveLength(2));
+    await vi.waitFor(() => expect(clicks).toHaveLength(2), SETTLE_WAIT);
     shell.emit('download-finished', { url: 'blob:norv://app/2', fileName: 'b.csv', path: '/d/b.csv' });
     shell.emit('download-finished', { url: 'blob:norv://app/1', fileName: 'a.csv', path: '/d/a.csv' });
     await expect(first).resolves.toMatchObject({ status: 'saved', fileName: 'a.csv' });

@@ -16,6 +16,7 @@ import {
 import { NORV_WELCOME } from './norv-welcome';
 import { OnboardingProvider, useNorvOnboarding } from './onboarding-provider';
 import { OnboardingSequence } from './onboarding-sequence';
+import { SETTLE_WAIT } from '@/test-support';
 
 const router = vi.hoisted(() => ({ push: vi.fn() }));
 vi.mock('next/navigation', () => ({ useRouter: () => router, usePathname: () => '/' }));
@@ -190,11 +191,17 @@ describe('JourneyController', () => {
     act(() => {
       document.body.append(row);
     });
-    await vi.waitFor(() => expect(screen.getByTestId('coach-mark')).toHaveStyle({ visibility: 'visible' }));
+    await vi.waitFor(
+      () => expect(screen.getByTestId('coach-mark')).toHaveStyle({ visibility: 'visible' }),
+      SETTLE_WAIT,
+    );
     expect(row).toHaveAttribute('data-coach-anchor', 'true');
     expect(row.style.outline).toContain('2px solid');
     act(() => row.remove());
-    await vi.waitFor(() => expect(screen.getByTestId('coach-mark')).toHaveStyle({ visibility: 'hidden' }));
+    await vi.waitFor(
+      () => expect(screen.getByTestId('coach-mark')).toHaveStyle({ visibility: 'hidden' }),
+      SETTLE_WAIT,
+    );
     expect(row).not.toHaveAttribute('data-coach-anchor');
   });
 

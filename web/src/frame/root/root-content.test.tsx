@@ -14,7 +14,7 @@ import {
   type MonitoredInterface,
   type SessionStatus,
 } from '@/client-core';
-import { alertItem } from '@/test-support';
+import { alertItem, SETTLE_WAIT } from '@/test-support';
 import { alertAge } from './alert-age';
 import { FleetMiniMap } from './fleet-mini-map';
 import { HIDDEN_FLUSH_MS } from './frame-batch';
@@ -221,7 +221,7 @@ describe('the realtime feed', () => {
     const { rerender } = renderHook(({ account }) => useRealtimeFeed(account), {
       initialProps: { account: 'user-1' as string | null },
     });
-    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true), SETTLE_WAIT);
     expect(hub.start).toHaveBeenCalledTimes(1);
 
     act(() => {
@@ -229,7 +229,10 @@ describe('the realtime feed', () => {
         handler({ type: 'new_alert', alert: alertItem('h1', minutesAgo(0)) });
       for (const handler of hub.handlers) handler({ type: 'metric_update', interfaceId: 'adt' });
     });
-    await vi.waitFor(() => expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['h1']));
+    await vi.waitFor(
+      () => expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['h1']),
+      SETTLE_WAIT,
+    );
     expect(useNorvStore.getState().unacknowledgedCount()).toBe(1);
 
     rerender({ account: null });
@@ -245,7 +248,7 @@ describe('the realtime feed', () => {
 
   it('applies a burst of hub alerts in one store update, newest first, once the frame comes', async () => {
     renderHook(() => useRealtimeFeed('user-1'));
-    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true), SETTLE_WAIT);
     useNorvStore.getState().setAlerts([alertItem('earlier', minutesAgo(5))]);
     let updates = 0;
     const unsubscribe = useNorvStore.subscribe(() => (updates += 1));
@@ -253,7 +256,7 @@ describe('the realtime feed', () => {
     raise(...Array.from({ length: 5000 }, (_, index) => alertItem(`b${index}`, minutesAgo(0))));
     // Each alert on its own would redraw every reader of the store 5,000 times.
     expect(updates).toBe(0);
-    await vi.waitFor(() => expect(useNorvStore.getState().alerts).toHaveLength(5001));
+    await vi.waitFor(() => expect(useNorvStore.getState().alerts).toHaveLength(5001), SETTLE_WAIT);
     unsubscribe();
     expect(updates).toBe(1);
     const ids = useNorvStore.getState().alerts.map((item) => item.id);
@@ -265,7 +268,7 @@ describe('the realtime feed', () => {
     const { rerender } = renderHook(({ account }: { account: string | null }) => useRealtimeFeed(account), {
       initialProps: { account: 'user-1' as string | null },
     });
-    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+    await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true), SETTLE_WAIT);
     raise(alertItem('late', minutesAgo(0)));
     rerender({ account: null });
     await act(() => new Promise<void>((resolve) => setTimeout(resolve, HIDDEN_FLUSH_MS + 50)));
@@ -275,7 +278,7 @@ describe('the realtime feed', () => {
   it('leaves the store disconnected when the hub cannot start', async () => {
     hub.start.mockRejectedValue(new Error('negotiation failed'));
     renderHook(() => useRealtimeFeed('user-1'));
-    await vi.waitFor(() => expect(hub.start).toHaveBeenCalled());
+    await vi.waitFor(() => expect(hub.start).toHaveBeenCalled(), SETTLE_WAIT);
     await act(async () => undefined);
     expect(useNorvStore.getState().connected).toBe(false);
   });
@@ -324,7 +327,7 @@ describe('the end of a session', () => {
           <FleetMiniMap />
         </>,
       );
-      await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true));
+      await vi.waitFor(() => expect(useNorvStore.getState().connected).toBe(true), SETTLE_WAIT);
       act(() => {
         for (const handler of hub.handlers)
           handler({
@@ -335,7 +338,7 @@ describe('the end of a session', () => {
         useSelectionStore.getState().setPaneSelection('overview', { kind: 'alert', summary: SUMMARY });
       });
       // Hub alerts reach the store with the next frame.
-      await vi.waitFor(() => expect(screen.getByText(SUMMARY)).toBeTruthy());
+      await vi.waitFor(() => expect(screen.getByText(SUMMARY)).toBeTruthy(), SETTLE_WAIT);
 
       rerender({ status: next });
       await act(async () => undefined);

@@ -57,11 +57,15 @@ export async function freeLoopbackPort(): Promise<number> {
   return address.port;
 }
 
+// Alone the stand-in starts in about a second; beside the real-window tests with every core
+// busy it has taken more than ten.
+const START_TIMEOUT_MS = 60_000;
+
 function waitForStartLine(child: ChildProcess, output: () => string): Promise<string> {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(
       () => reject(new Error(`The stand-in Bridge did not start:\n${output()}`)),
-      15_000,
+      START_TIMEOUT_MS,
     );
     const check = () => {
       const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output());
@@ -80,15 +84,16 @@ function waitForStartLine(child: ChildProcess, output: () => string): Promise<st
 
 /**
  * Starts the stand-in Bridge as a child process on a free loopback port, with a
- * fixed seed so the simulated fleet repeats, and a throw-away profile folder.
+ * fixed seed so the simulated fleet repeats, and a throw-away profile folder. The
+ * stand-in binds the port the system gives it and says which: a port found free here
+ * could be taken by another program before the child binds it.
  */
 export async function startStandInBridge(env: Record<string, string> = {}): Promise<StandInBridge> {
   const home = mkdtempSync(join(tmpdir(), 'norv-standin-home-'));
-  const port = await freeLoopbackPort();
   const childEnv: Record<string, string> = {
     PATH: process.env.PATH ?? '/usr/bin:/bin',
     HOME: home,
-    CORVANE_BRIDGE_PORT: String(port),
+    CORVANE_BRIDGE_PORT: '0',
     NORV_STANDIN_SEED: '11',
     ...env,
   };
