@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { caseDetail, NoResizeObserver, occurrence } from '@/test-support';
+import { caseDetail, NoResizeObserver, occurrence, occurrenceEvidence } from '@/test-support';
 import { AlertWorkspaceScreen } from './alert-workspace-screen';
 
 // A case is read in four parts: the case, its occurrences, its activity and the current
@@ -32,14 +32,7 @@ const ANSWERS: Record<string, unknown> = {
       metadata: { body: 'Vendor paged' },
     },
   ],
-  [EVIDENCE_PATH]: {
-    occurrenceId: 'occ-1',
-    content: 'MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1\rOBX|1|NM|K||7.9',
-    format: 'hl7-v2',
-    highlights: [],
-    isMasked: false,
-    dataClassification: 'Synthetic',
-  },
+  [EVIDENCE_PATH]: occurrenceEvidence(),
 };
 
 /** How a faulted path answers: a response, a refused connection, or never. */

@@ -5,7 +5,7 @@ import { useNorvStore } from '@/client-core';
 import { AlertQueueScreen, AlertWorkspaceScreen, SilencesScreen } from '@/alerts';
 import { HomeOverviewPage } from '@/frame';
 import { EvidenceScreen, RemediationReviewScreen } from '@/investigation';
-import { alertCase, caseDetail, NoResizeObserver, occurrence } from '@/test-support';
+import { alertCase, caseDetail, NoResizeObserver, occurrence, occurrenceEvidence } from '@/test-support';
 
 // While the Bridge answers its health check but its API fails, a screen that holds
 // nothing good must say its read failed, why, and offer Retry where its content would
@@ -224,14 +224,7 @@ const SCREENS: Screen[] = [
       '/api/norv/alerts/case-1': DETAIL,
       '/api/norv/alerts/case-1/occurrences': [OCCURRENCE],
       '/api/norv/alerts/case-1/activity': [],
-      '/api/norv/alert-occurrences/occ-1/evidence': {
-        occurrenceId: 'occ-1',
-        content: 'MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1\rOBX|1|NM|K||7.9',
-        format: 'hl7-v2',
-        highlights: [],
-        isMasked: false,
-        dataClassification: 'Synthetic',
-      },
+      '/api/norv/alert-occurrences/occ-1/evidence': occurrenceEvidence(),
     },
     faulted: ['/api/norv/alert-occurrences/'],
     faults: [...NETWORK_FAULTS, 'schema'],
