@@ -181,6 +181,19 @@ protected:
         });
     }
 
+    // The indicator exports its menu's object after the item, and again after each new menu;
+    // a tray host reads the layout once the object answers.
+    bool wait_for_menu(const std::string& menu_path) {
+        return spin_until([&] {
+            GVariant* reply = bus.call(owner.c_str(), menu_path.c_str(), "com.canonical.dbusmenu",
+                                       "GetLayout", g_variant_new_parsed("(0, 0, @as [])"), false);
+            if (reply) {
+                g_variant_unref(reply);
+            }
+            return reply != nullptr;
+        });
+    }
+
     GVariant* item_properties() {
         GVariant* reply = bus.call(owner.c_str(), ITEM_PATH, "org.freedesktop.DBus.Properties", "GetAll",
                                    g_variant_new("(s)", "org.kde.StatusNotifierItem"));
@@ -234,6 +247,7 @@ TEST_F(AppIndicatorTrayTest, ExportsIconTooltipAndMenuAndDeliversClicks) {
     std::string menu_path = property(all, "Menu");
     g_variant_unref(all);
 
+    ASSERT_TRUE(wait_for_menu(menu_path));
     auto entries = read_menu(bus, owner, menu_path);
     ASSERT_EQ(entries.size(), 8u);
     EXPECT_EQ(entries[0].label, "Status: Disconnected");
@@ -268,6 +282,7 @@ TEST_F(AppIndicatorTrayTest, ExportsIconTooltipAndMenuAndDeliversClicks) {
     EXPECT_EQ(exported_icon(all).rgba, icon("tray-red.png").rgba);
     menu_path = property(all, "Menu");
     g_variant_unref(all);
+    ASSERT_TRUE(wait_for_menu(menu_path));
     entries = read_menu(bus, owner, menu_path);
     ASSERT_EQ(entries.size(), 8u);
     // The menu protocol marks mnemonics with "_" and writes a plain underscore as "__", so
