@@ -14,10 +14,21 @@ declare global {
   }
 }
 
+// Whether this is the browser tests' build. The build writes the value in place of
+// `process.env.NORV_TEST_BUILD`; code bundled for a page without that step has no
+// `process` at all, and is not a test build.
+function isTestBuild(): boolean {
+  try {
+    return process.env.NORV_TEST_BUILD === '1';
+  } catch {
+    return false;
+  }
+}
+
 function currentLimitMs(): number {
   // The browser tests cannot wait half a minute per case; their build lets the page
   // set a shorter limit. The product's build never reads the override.
-  if (process.env.NORV_TEST_BUILD === '1' && typeof window !== 'undefined') {
+  if (isTestBuild() && typeof window !== 'undefined') {
     const override = window.__NORV_READ_TIME_LIMIT_MS__;
     if (typeof override === 'number' && override > 0) return override;
   }
