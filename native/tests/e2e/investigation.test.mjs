@@ -193,13 +193,17 @@ describe("the investigation screens", () => {
   });
 
   test("an unreachable Bridge and an unavailable audit trail each get their own state", async () => {
-    await fault("/api/norv/healing/audit", "http-error");
-    await open("/evidence", "Remediation audit trail unavailable right now");
-    await clearFaults();
-    await fault("/api/norv/intelligence/impact-reports", "refuse");
-    await open("/evidence", "Can't reach Norv\\. Start the local Bridge");
-    await saveScreenshot("evidence-unreachable", { settleMs: 800 });
-    await clearFaults();
+    // The faults are cleared whatever happens, so the screens after this one read their data.
+    try {
+      await fault("/api/norv/healing/audit", "http-error");
+      await open("/evidence", "Remediation audit trail unavailable");
+      await clearFaults();
+      await fault("/api/norv/intelligence/impact-reports", "refuse");
+      await open("/evidence", "Can't reach Norv\\. Start the local Bridge");
+      await saveScreenshot("evidence-unreachable", { settleMs: 800 });
+    } finally {
+      await clearFaults();
+    }
   });
 
   test("the screens without data show their empty states", async () => {
