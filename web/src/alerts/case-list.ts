@@ -1,3 +1,4 @@
+import { useCallback, useRef, useState } from 'react';
 import type { BridgeEnvelope, RecordList } from '@/client-core';
 
 /**
@@ -52,3 +53,24 @@ export function settleList<T>(
 
 export const OCCURRENCE_NOUNS = { list: 'occurrences', records: 'occurrences' };
 export const ACTIVITY_NOUNS = { list: 'activity', records: 'activity entries' };
+
+/**
+ * One list of the case and the read that fills it. Each read takes the next number, so
+ * only the latest answer is applied and a read that never answers holds back nothing but
+ * itself.
+ */
+export function useCaseList<T>(
+  read: () => Promise<BridgeEnvelope<RecordList<T>>>,
+  noun: { list: string; records: string },
+): [CaseList<T>, () => Promise<void>] {
+  const [list, setList] = useState<CaseList<T>>(UNREAD_LIST);
+  const sequence = useRef(0);
+  const reload = useCallback(async () => {
+    const mine = ++sequence.current;
+    setList((held) => ({ ...held, isLoading: true }));
+    const answer = await read();
+    if (mine !== sequence.current) return;
+    setList((held) => settleList(held, answer, noun));
+  }, [read, noun]);
+  return [list, reload];
+}

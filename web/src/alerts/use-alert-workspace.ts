@@ -25,7 +25,7 @@ import {
   type OccurrenceEvidence,
 } from './alert-case-records';
 import type { BridgeEnvelope } from '@/client-core';
-import { ACTIVITY_NOUNS, OCCURRENCE_NOUNS, settleList, UNREAD_LIST, type CaseList } from './case-list';
+import { ACTIVITY_NOUNS, OCCURRENCE_NOUNS, useCaseList, type CaseList } from './case-list';
 
 export type { CaseList } from './case-list';
 
@@ -106,8 +106,14 @@ const FALLBACK: Record<string, string> = {
  */
 export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [detail, setDetail] = useState<AlertCaseDetail | null>(null);
-  const [occurrences, setOccurrences] = useState<CaseList<AlertOccurrence>>(UNREAD_LIST);
-  const [activity, setActivity] = useState<CaseList<AlertActivityEntry>>(UNREAD_LIST);
+  const [occurrences, readOccurrences] = useCaseList<AlertOccurrence>(
+    useCallback(() => getAlertOccurrences(caseId), [caseId]),
+    OCCURRENCE_NOUNS,
+  );
+  const [activity, readActivity] = useCaseList<AlertActivityEntry>(
+    useCallback(() => getAlertActivity(caseId), [caseId]),
+    ACTIVITY_NOUNS,
+  );
   const [currentId, setCurrentId] = useState<string | null>(null);
   const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
   const [isEvidenceLoading, setIsEvidenceLoading] = useState(true);
@@ -125,25 +131,7 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   // One sequence per read, so that only the latest answer of each is applied and a
   // read that never answers holds back nothing but itself.
   const caseSequence = useRef(0);
-  const occurrenceSequence = useRef(0);
-  const activitySequence = useRef(0);
   const evidenceSequence = useRef(0);
-
-  const readOccurrences = useCallback(async () => {
-    const mine = ++occurrenceSequence.current;
-    setOccurrences((list) => ({ ...list, isLoading: true }));
-    const answer = await getAlertOccurrences(caseId);
-    if (mine !== occurrenceSequence.current) return;
-    setOccurrences((list) => settleList(list, answer, OCCURRENCE_NOUNS));
-  }, [caseId]);
-
-  const readActivity = useCallback(async () => {
-    const mine = ++activitySequence.current;
-    setActivity((list) => ({ ...list, isLoading: true }));
-    const answer = await getAlertActivity(caseId);
-    if (mine !== activitySequence.current) return;
-    setActivity((list) => settleList(list, answer, ACTIVITY_NOUNS));
-  }, [caseId]);
 
   const readEvidence = useCallback(async (occurrenceId: string) => {
     const mine = ++evidenceSequence.current;
