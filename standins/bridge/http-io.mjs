@@ -139,9 +139,13 @@ export async function writeNdjson(res, items, options = {}) {
   });
   res.flushHeaders();
   let lines = 0;
+  // The last line handed over, settled once it has left for the socket: a cut waits for
+  // it, since dropping the connection throws away whatever is still queued or corked.
+  let written = Promise.resolve();
   for await (const item of items) {
     if (res.destroyed) return;
     if (options.cutAfter !== undefined && lines >= options.cutAfter) {
+      await written;
       cut(res);
       return;
     }
@@ -150,7 +154,8 @@ export async function writeNdjson(res, items, options = {}) {
       return;
     }
     if (options.endAfter !== undefined && lines >= options.endAfter) break;
-    res.write(`${JSON.stringify(item)}\n`);
+    const line = `${JSON.stringify(item)}\n`;
+    written = new Promise((done) => res.write(line, () => done()));
     lines += 1;
   }
   res.end();
