@@ -81,13 +81,18 @@ function launch(profile, env = {}) {
   return child;
 }
 
-// Sends `signal` and resolves with how long the process took to end, in milliseconds.
-async function timeToExit(child, signal = 'SIGTERM') {
-  const started = Date.now();
+// How long a process may take to end once signalled. Half the Bridge's 30-second readiness
+// poll, so an exit that waited on the poll (or on anything that never ends) is caught, while
+// a busy machine's slow exit is not mistaken for one.
+const EXIT_WITHIN_MS = 15000;
+
+// Sends `signal` and resolves with how the process ended, or "still running" when it had
+// not ended within `EXIT_WITHIN_MS` (it is then killed).
+async function endWithin(child, signal = 'SIGTERM') {
   child.kill(signal);
-  const outcome = await Promise.race([child.exited, sleep(15000).then(() => 'still running')]);
+  const outcome = await Promise.race([child.exited, sleep(EXIT_WITHIN_MS).then(() => 'still running')]);
   if (outcome === 'still running') child.kill('SIGKILL');
-  return { ms: Date.now() - started, outcome };
+  return outcome;
 }
 
 // Ends the fake Bridges a launch started: whether the sidecar outlives the shell is not
@@ -352,9 +357,7 @@ describe('launches and exits', () => {
       // A second launch is served, so the event loop is not stuck on a file.
       assert.deepEqual(await runNorv(profile), { code: 0, signal: null });
       assert.equal(existsSync(entry), false, 'a launch that handed over registered the link handler');
-      const { ms, outcome } = await timeToExit(primary);
-      assert.deepEqual(outcome, { code: 0, signal: null });
-      assert.ok(ms < 4000, `exit took ${ms} ms`);
+      assert.deepEqual(await endWithin(primary), { code: 0, signal: null });
     } finally {
       primary.kill('SIGKILL');
       endFakeBridges(profile);
@@ -370,10 +373,8 @@ describe('launches and exits', () => {
         what: 'the Bridge to be started',
       });
       await sleep(500);
-      const { ms, outcome } = await timeToExit(primary);
-      assert.deepEqual(outcome, { code: 0, signal: null });
-      // The readiness poll alone would run for 30 seconds.
-      assert.ok(ms < 4000, `exit took ${ms} ms`);
+      // The readiness poll alone would run for 30 seconds: "still running" if the exit waited on it.
+      assert.deepEqual(await endWithin(primary), { code: 0, signal: null });
     } finally {
       primary.kill('SIGKILL');
       endFakeBridges(profile);
