@@ -32,8 +32,9 @@ export DISPLAY="$display"
 export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
 # What the bus and the notification server it activated say as the desktop ends: the bus's
-# own lines, and the server losing its bus name and its X connection.
-teardown_noise='dbus-daemon\[[0-9]+\]|SpiRegistry|^CRITICAL: \[dbus_cb_name_lost:[0-9]+\]|^X connection to :[0-9]+ broken'
+# own lines, and the server losing its bus name and its X connection (in GTK's words, or in
+# Xlib's two lines when the X server goes first).
+teardown_noise='dbus-daemon\[[0-9]+\]|SpiRegistry|^CRITICAL: \[dbus_cb_name_lost:[0-9]+\]|^X connection to :[0-9]+ broken|^XIO:  fatal IO error [0-9]+ .* on X server ":[0-9]+"|^ +after [0-9]+ requests \([0-9]+ known processed\) with [0-9]+ events remaining\.'
 
 # DISPLAY is exported before the bus starts, so D-Bus can activate a notification server.
 dbus-run-session -- bash -c '
