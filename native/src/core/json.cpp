@@ -1,5 +1,7 @@
 #include "core/json.hpp"
 
+#include "core/url_encoding.hpp"
+
 #include <set>
 #include <vector>
 
@@ -168,6 +170,64 @@ Result<Json> parse_json_unique_keys(std::string_view text, UniqueKeys scope) {
         return make_error("invalid JSON");
     }
     return parse_json(text);
+}
+
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of the "\uXXXX" escape that starts at `at`, or -1 when none starts there.
+int escaped_unit(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
+        return -1;
+    }
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hex_digit(text[i]);
+        if (digit < 0) {
+            return -1;
+        }
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool is_high_surrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+} // namespace
+
+std::string with_unreadable_text_replaced(std::string_view text) {
+    std::string out = utf8_decode_lossy(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\\') {
+            continue;
+        }
+        const int unit = escaped_unit(out, i);
+        if (unit < 0) {
+            // Any other escape, "\\" among them: the escaped character is not a backslash
+            // that starts an escape of its own.
+            ++i;
+            continue;
+        }
+        if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(out, i + 6))) {
+            i += 11;
+            continue;
+        }
+        if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+            out.replace(i + 2, 4, "FFFD");
+        }
+        i += 5;
+    }
+    return out;
 }
 
 std::string to_json_text(const Json& value) {

@@ -23,6 +23,13 @@ inline constexpr std::size_t MAX_JSON_DEPTH = 512;
 Result<Json> parse_json(std::string_view text);
 Result<OrderedJson> parse_ordered_json(std::string_view text);
 
+// A JSON text from outside, made readable the way a browser reads it: each ill-formed UTF-8
+// sequence becomes U+FFFD, and so does a "\u" escape of a surrogate that is not one half of
+// a pair. The JSON parser refuses both, which would lose a whole answer for one character
+// that the page shows as a replacement character. Anything else is left as it stands, and
+// the escapes keep their length, so positions in the text do not move.
+std::string with_unreadable_text_replaced(std::string_view text);
+
 // Which objects must not name a member twice.
 enum class UniqueKeys { Everywhere, TopLevel };
 

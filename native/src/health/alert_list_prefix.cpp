@@ -135,7 +135,8 @@ Result<void> enter_alert_list(Scanner& scanner) {
 } // namespace
 
 Result<std::vector<NorvAlert>> parse_norv_alerts_prefix(std::string_view body) {
-    Scanner scanner(body);
+    const std::string text = with_unreadable_text_replaced(body);
+    Scanner scanner(text);
     if (auto entered = enter_alert_list(scanner); !entered) {
         return make_error(entered.error());
     }
@@ -150,11 +151,9 @@ Result<std::vector<NorvAlert>> parse_norv_alerts_prefix(std::string_view body) {
         if (!value) {
             return make_error(value.error());
         }
-        auto alert = parse_norv_alert(*value);
-        if (!alert) {
-            return make_error(alert.error());
+        if (auto alert = parse_norv_alert(*value)) {
+            alerts.push_back(std::move(alert).value());
         }
-        alerts.push_back(std::move(alert).value());
         const char next = scanner.peek();
         if (next == ',') {
             scanner.take(',');

@@ -121,7 +121,7 @@ std::string_view trim_trailing_slash(std::string_view base) {
 } // namespace
 
 Result<Json> unwrap_bridge_body(std::string_view body) {
-    auto parsed = parse_json(body);
+    auto parsed = parse_json(with_unreadable_text_replaced(body));
     if (!parsed) {
         return make_error(parsed.error());
     }
@@ -189,11 +189,10 @@ Result<std::vector<NorvAlert>> parse_norv_alerts(const Json& value) {
     std::vector<NorvAlert> alerts;
     alerts.reserve(value.size());
     for (const auto& item : value) {
-        auto alert = parse_norv_alert(item);
-        if (!alert) {
-            return make_error(alert.error());
+        // An alert that cannot be read is left out alone: the others still notify.
+        if (auto alert = parse_norv_alert(item)) {
+            alerts.push_back(std::move(alert).value());
         }
-        alerts.push_back(std::move(alert).value());
     }
     return alerts;
 }

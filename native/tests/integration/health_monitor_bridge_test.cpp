@@ -79,6 +79,24 @@ struct StandInBridgeApp {
 
     std::string api_base() { return app->state<BridgeState>().connection.get().api_base; }
 
+    // Steers the stand-in through its control routes; the body is sent as written.
+    Result<void> control(const std::string& path, const std::string& body) {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = api_base() + path;
+        request.headers = {{"content-type", "application/json"}};
+        request.body = body;
+        request.timeout = 10s;
+        auto answer = http.send(request);
+        if (!answer) {
+            return make_error(answer.error());
+        }
+        if (answer->status >= 300) {
+            return make_error(std::to_string(answer->status) + " " + answer->body);
+        }
+        return ok();
+    }
+
     void cycle(std::chrono::milliseconds timeout) {
         run_health_cycle(*app, timeout);
         fixture.loop.run_pending();
@@ -132,6 +150,34 @@ TEST(HealthMonitorWithTheStandInBridge, TenThousandAlertsInTheHourStillNotifyAnd
         "Norv: the Bridge's alerts of the last hour passed the 4 MiB read limit; the first " +
         std::to_string(alerts.size()) + " were read and the rest left out\n";
     EXPECT_EQ(text.str(), line);
+}
+
+TEST(HealthMonitorWithTheStandInBridge, AnAlertWithALoneSurrogateSilencesNoneOfTheOthers) {
+    StandInBridgeApp b;
+    ASSERT_TRUE(b.start());
+    // JSON may escape a surrogate without its partner, and the Bridge then answers it so.
+    ASSERT_TRUE(b.control("/__control/alerts",
+                          R"({"severity":"warning","sendingApplication":"LONE-LAB","summary":"Lone \ud800 surrogate"})"));
+    ASSERT_TRUE(b.control("/__control/overall-status", R"({"overallStatus":"degraded \udfff"})"));
+    b.cycle(10s);
+    ASSERT_TRUE(b.notifier.wait_for(1));
+    EXPECT_EQ(b.notifier.shown.at(0).title, "Norv: Warning");
+    EXPECT_EQ(b.notifier.shown.at(0).body, "Lone \xEF\xBF\xBD surrogate");
+    // The status is read, word and all; the word is none the colour rule knows.
+    const auto status = b.app->state<HealthMonitorState>().last_status.get();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->overall_status, "degraded \xEF\xBF\xBD");
+    EXPECT_EQ(b.colour(), HealthState::Gray);
+
+    // A plain critical alert raised next, while the first stays in the hour's list.
+    ASSERT_TRUE(b.control("/__control/overall-status", R"({"overallStatus":null})"));
+    ASSERT_TRUE(b.control("/__control/alerts",
+                          R"({"severity":"critical","sendingApplication":"PLAIN-LAB","summary":"Plain critical"})"));
+    b.cycle(10s);
+    ASSERT_TRUE(b.notifier.wait_for(2));
+    EXPECT_EQ(b.notifier.shown.at(1).title, "Norv: Critical Alert");
+    EXPECT_EQ(b.notifier.shown.at(1).body, "Plain critical");
+    EXPECT_NE(b.colour(), HealthState::Gray);
 }
 
 TEST(HealthMonitorWithTheStandInBridge, ABridgeThatHangsIsReportedAsNotAnsweringUntilItAnswersAgain) {

@@ -85,7 +85,15 @@ TEST(NorvStatusParse, ReadsEveryMember) {
         R"("totalErrors":7,"errorRate":2.46,"recentAlerts":0,"lastMessageAt":"2026-05-01T10:00:00Z"})");
 }
 
-TEST(NorvAlertParse, OneBadAlertSpoilsTheList) {
+std::vector<std::string> ids_of(const std::vector<NorvAlert>& alerts) {
+    std::vector<std::string> ids;
+    for (const auto& alert : alerts) {
+        ids.push_back(alert.id);
+    }
+    return ids;
+}
+
+TEST(NorvAlertParse, AnAlertThatBreaksTheRulesIsLeftOutAlone) {
     const std::vector<StatusCase> cases = {
         {"complete", [](Json&) {}, true},
         {"optional texts absent", [](Json& j) { j.erase("messageType"), j.erase("sendingApplication"); },
@@ -104,16 +112,17 @@ TEST(NorvAlertParse, OneBadAlertSpoilsTheList) {
         {"acknowledged as text", [](Json& j) { j["acknowledged"] = "false"; }, false},
         {"errorCount too large", [](Json& j) { j["errorCount"] = 3000000000LL; }, false},
         {"sendingApplication a number", [](Json& j) { j["sendingApplication"] = 1; }, false},
+        {"not an object", [](Json& j) { j = 7; }, false},
     };
     for (const auto& c : cases) {
         Json broken = good_alert("a2");
         c.edit(broken);
         Json list = {good_alert("a1"), broken, good_alert("a3")};
         auto parsed = parse_norv_alerts(list);
-        EXPECT_EQ(parsed.has_value(), c.accepted) << c.name;
-        if (parsed) {
-            EXPECT_EQ(parsed->size(), 3u) << c.name;
-        }
+        ASSERT_TRUE(parsed) << c.name << ": " << parsed.error();
+        const std::vector<std::string> expected =
+            c.accepted ? std::vector<std::string>{"a1", "a2", "a3"} : std::vector<std::string>{"a1", "a3"};
+        EXPECT_EQ(ids_of(*parsed), expected) << c.name;
     }
     EXPECT_TRUE(parse_norv_alerts(Json::array()));
     EXPECT_FALSE(parse_norv_alerts(good_alert()));
@@ -142,6 +151,68 @@ TEST(BridgeBody, TakesTheBareRecordOrASuccessfulEnvelope) {
             EXPECT_EQ(*value, *c.expected) << c.body;
         }
     }
+}
+
+// What the page shows for text the JSON parser refuses: U+FFFD in its place.
+constexpr const char* FFFD = "\xEF\xBF\xBD";
+
+TEST(BridgeBody, ReadsTextTheParserRefusesAsReplacementCharacters) {
+    struct Case {
+        const char* name;
+        std::string written;
+        std::string read;
+    };
+    const std::string r = FFFD;
+    const std::vector<Case> cases = {
+        {"lone high surrogate", R"(Lone \ud800 surrogate)", "Lone " + r + " surrogate"},
+        {"lone high surrogate in capitals", R"(\uDBFF!)", r + "!"},
+        {"lone low surrogate", R"(a\udc00)", "a" + r},
+        {"high surrogate at the end of the text", R"(x\ud83d)", "x" + r},
+        {"a pair is one character", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+        {"lone high before a pair", R"(\ud800\ud83d\ude00)", r + "\xF0\x9F\x98\x80"},
+        {"two high surrogates", R"(\ud800\ud800)", r + r},
+        {"low before high", R"(\udc00\ud800)", r + r},
+        {"escaped backslash before u", R"(\\ud800)", "\\ud800"},
+        {"escaped backslash, then a lone surrogate", R"(\\\ud800)", "\\" + r},
+        {"other escapes kept", R"(\"\n\u0041\u00e9)", "\"\nA\xC3\xA9"},
+        {"ill-formed UTF-8 byte", "a\xFF" "b", "a" + r + "b"},
+        {"UTF-8 of a surrogate", "\xED\xA0\x80", r + r + r},
+        {"a cut UTF-8 sequence", "\xE2\x82", r},
+    };
+    for (const auto& c : cases) {
+        const std::string body = R"({"success":true,"data":{"summary":")" + c.written + R"("}})";
+        auto value = unwrap_bridge_body(body);
+        ASSERT_TRUE(value) << c.name << ": " << value.error();
+        EXPECT_EQ((*value)["summary"], c.read) << c.name;
+    }
+}
+
+TEST(BridgeBody, OneLoneSurrogateSpoilsNeitherTheStatusNorTheAlertList) {
+    const std::string word = R"(healthy\ud800)";
+    std::string status_text = good_status().dump();
+    status_text.replace(status_text.find("healthy"), 7, word);
+    auto status_body = unwrap_bridge_body(status_text);
+    ASSERT_TRUE(status_body) << status_body.error();
+    auto status = parse_norv_status(*status_body);
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(status->overall_status, std::string("healthy") + FFFD);
+
+    std::string lone = good_alert("lone").dump();
+    lone.replace(lone.find("ADT feed"), 8, R"(Lone \ud800 surrogate)");
+    const std::string list = "[" + lone + "," + good_alert("plain").dump() + "]";
+    for (const std::string& body : {list, R"({"success":true,"data":)" + list + "}"}) {
+        auto value = unwrap_bridge_body(body);
+        ASSERT_TRUE(value) << value.error();
+        auto alerts = parse_norv_alerts(*value);
+        ASSERT_TRUE(alerts) << alerts.error();
+        EXPECT_EQ(ids_of(*alerts), (std::vector<std::string>{"lone", "plain"}));
+        EXPECT_EQ(alerts->front().summary, std::string("Lone ") + FFFD + " surrogate rejected 3 messages");
+    }
+    // The same answer cut at the read limit.
+    auto cut = parse_norv_alerts_prefix(list.substr(0, list.size() - 10));
+    ASSERT_TRUE(cut) << cut.error();
+    EXPECT_EQ(ids_of(*cut), std::vector<std::string>{"lone"});
+    EXPECT_EQ(cut->front().summary, std::string("Lone ") + FFFD + " surrogate rejected 3 messages");
 }
 
 TEST(AlertListPrefix, KeepsTheCompleteAlertsBeforeTheCut) {
@@ -178,19 +249,36 @@ TEST(AlertListPrefix, KeepsTheCompleteAlertsBeforeTheCut) {
     EXPECT_EQ(parse_norv_alerts_prefix("[" + c + ",")->front().summary, tricky["summary"]);
 }
 
-TEST(AlertListPrefix, RefusesWhatAWholeListWouldRefuse) {
+TEST(AlertListPrefix, LeavesOutWhatAWholeListLeavesOut) {
     Json broken = good_alert("b");
     broken.erase("acknowledged");
     const std::string a = good_alert("a").dump();
+    const std::string c = good_alert("c").dump();
+    struct Case {
+        std::string body;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {"[" + a + "," + broken.dump() + "," + c + "," + a.substr(0, 9), {"a", "c"}},
+        {"[1," + a + "," + a.substr(0, 9), {"a"}},
+        {"[1," + a.substr(0, 9), {}},
+    };
+    for (const auto& c : cases) {
+        auto alerts = parse_norv_alerts_prefix(c.body);
+        ASSERT_TRUE(alerts) << c.body.substr(0, 80) << ": " << alerts.error();
+        EXPECT_EQ(ids_of(*alerts), c.ids) << c.body.substr(0, 80);
+    }
+}
+
+TEST(AlertListPrefix, RefusesWhatAWholeListWouldRefuse) {
+    const std::string a = good_alert("a").dump();
     for (const std::string& body : std::vector<std::string>{
-             "[" + a + "," + broken.dump() + "," + a.substr(0, 9),
              R"({"success":false,"data":[)" + a + ",",
              R"({"data":[)" + a + ",",
              R"({"success":true,"data":{"id":)",
              R"({"success":true,"error":null,"da)",
              std::string(R"("text")"),
              "[" + a + " x " + a,
-             "[1," + a.substr(0, 9),
          }) {
         EXPECT_FALSE(parse_norv_alerts_prefix(body)) << body.substr(0, 80);
     }
