@@ -132,6 +132,9 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
             [this](const std::string& event, const OrderedJson& payload) { dispatch_event(event, payload); });
     }
 
+    m_recovery = std::make_unique<WebKitPageRecovery>(m_view, start_uri(),
+                                                      [this](const char* uri) { return is_app_uri(uri); });
+
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(m_window), config.width, config.height);
@@ -161,6 +164,7 @@ GtkWebWindow::GtkWebWindow(GtkWebWindowOptions options) : m_options(std::move(op
 }
 
 GtkWebWindow::~GtkWebWindow() {
+    m_recovery.reset();
     m_downloads.reset();
     if (m_window) {
         gtk_widget_destroy(m_window);
@@ -198,7 +202,9 @@ void GtkWebWindow::install_page_scripts(WebKitUserContentManager* manager) {
     }
 }
 
-void GtkWebWindow::load_start_page() {
+void GtkWebWindow::load_start_page() { webkit_web_view_load_uri(m_view, start_uri().c_str()); }
+
+std::string GtkWebWindow::start_uri() const {
     std::string page = m_options.context->main_window_config().url;
     // A folder's index file is served for the folder itself. Loading the folder keeps the
     // page's own address at "/", which its router reads as the home route; "/index.html"
@@ -208,9 +214,7 @@ void GtkWebWindow::load_start_page() {
         (page.size() == INDEX.size() || page[page.size() - INDEX.size() - 1] == '/')) {
         page.resize(page.size() - INDEX.size());
     }
-    const std::string start =
-        build::DEVELOPMENT ? m_options.context->config.dev_url : std::string(ORIGIN) + "/" + page;
-    webkit_web_view_load_uri(m_view, start.c_str());
+    return build::DEVELOPMENT ? m_options.context->config.dev_url : std::string(ORIGIN) + "/" + page;
 }
 
 bool GtkWebWindow::is_app_uri(const char* uri) const { return origin_of(uri) == m_page_origin; }

@@ -3,6 +3,7 @@
 #include "app_context.hpp"
 #include "commands/command_call.hpp"
 #include "platform/linux/webkit_downloads.hpp"
+#include "platform/linux/webkit_page_recovery.hpp"
 #include "platform/window.hpp"
 #include "shell/page_call.hpp"
 #include "shell/window_events.hpp"
@@ -58,6 +59,8 @@ public:
     void apply_geometry(const WindowGeometry& saved);
     WindowGeometry geometry() const;
     void load_start_page();
+    // The address the window starts on.
+    std::string start_uri() const;
     // Delivers an event to the page; call on the event loop's thread.
     void dispatch_event(const std::string& event, const OrderedJson& payload);
     bool is_app_uri(const char* uri) const;
@@ -87,6 +90,7 @@ private:
     WebKitWebView* m_view = nullptr;
     WebKitWebContext* m_web_context = nullptr;
     std::unique_ptr<WebKitDownloads> m_downloads;
+    std::unique_ptr<WebKitPageRecovery> m_recovery;
     bool m_maximized = false;
     bool m_fullscreen = false;
     // The last size and position while neither maximized nor full screen.

@@ -1,0 +1,120 @@
+// The real window when the web process that runs its page ends: killed outright here, as a
+// crash or the system's out-of-memory killer would end it.
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+
+import { NorvSession, makeProfile, waitFor } from './lib/norv-driver.mjs';
+
+const RELOADED = '[data-norv-notice="page-reloaded"]';
+const STOPPED = '[data-norv-notice="page-stopped"]';
+
+// The WebKit web processes among the descendants of `rootPid`.
+function webProcesses(rootPid) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // Ended while the table was read.
+    }
+  }
+  const found = [];
+  const queue = [...(children.get(rootPid) ?? [])];
+  while (queue.length) {
+    const pid = queue.shift();
+    queue.push(...(children.get(pid) ?? []));
+    try {
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith('/WebKitWebProcess')) found.push(pid);
+    } catch {
+      // Gone.
+    }
+  }
+  return found;
+}
+
+// Kills the page's web process and waits until another one runs the page again.
+async function killWebProcess(session) {
+  const killed = webProcesses(session.driver.pid);
+  assert.ok(killed.length > 0, 'the window has a web process');
+  for (const pid of killed) process.kill(pid, 'SIGKILL');
+  await waitFor(
+    async () => {
+      const now = webProcesses(session.driver.pid);
+      return now.length > 0 && now.every((pid) => !killed.includes(pid));
+    },
+    { what: 'a new web process' },
+  );
+  await waitFor(async () => (await session.execute('return document.readyState')) === 'complete', {
+    what: 'the page to load again',
+  });
+}
+
+function pageReady(session) {
+  return waitFor(async () => (await session.execute('return document.body.dataset.ready === "true"')) === true, {
+    what: 'the page to be ready',
+    describe: () => session.execute('return document.body.innerText'),
+  });
+}
+
+describe('a window whose web process is killed', () => {
+  const profile = makeProfile();
+  let session;
+
+  before(async () => {
+    session = await NorvSession.start(profile);
+    await pageReady(session);
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test('brings its page back, working, and says so until dismissed', async () => {
+    await killWebProcess(session);
+    const notice = await waitFor(() => session.text(RELOADED), { what: 'the notice on the reloaded page' });
+    assert.equal(notice, "Norv's window stopped unexpectedly and was reloaded.Dismiss");
+    await pageReady(session);
+    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+
+    await session.execute(`document.querySelector('${RELOADED} button').click(); return null;`);
+    assert.equal(await session.count(RELOADED), 0);
+  });
+});
+
+describe('a window whose web process is killed again and again', () => {
+  const profile = makeProfile();
+  let session;
+
+  before(async () => {
+    session = await NorvSession.start(profile);
+    await pageReady(session);
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test('reloads three times, then stops on a plain page whose link brings the page back', async () => {
+    for (let reload = 1; reload <= 3; reload++) {
+      await killWebProcess(session);
+      await waitFor(async () => (await session.count(RELOADED)) === 1, { what: `the notice of reload ${reload}` });
+      assert.equal(await session.count(STOPPED), 0);
+    }
+    await killWebProcess(session);
+    const stopped = await waitFor(() => session.text(STOPPED), { what: 'the stopped page' });
+    assert.match(stopped, /^Norv's window stopped/);
+    assert.match(stopped, /stopped unexpectedly several times in a row/);
+    assert.equal(await session.count(RELOADED), 0);
+
+    await session.click(`${STOPPED} a`);
+    await pageReady(session);
+    assert.equal(await session.count(STOPPED), 0);
+    assert.equal(await session.count(RELOADED), 0);
+    // Asked for by the user, the page is reloaded by itself again after the next crash.
+    await killWebProcess(session);
+    await waitFor(async () => (await session.count(RELOADED)) === 1, { what: 'the notice after the user reloaded' });
+  });
+});
