@@ -24,7 +24,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 import {
   NorvSession,
-  freePort,
+  listeningPort,
   makeProfile,
   waitFor,
 } from "../native/tests/e2e/lib/norv-driver.mjs";
@@ -154,13 +154,17 @@ async function miniBrowserRun(
   } = {},
 ) {
   const profile = makeProfile();
-  const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+  // The driver binds a port the system picks, read back from the driver itself, as the
+  // real-window tests start theirs.
+  const driver = spawn("WebKitWebDriver", ["--port=0"], {
     env: profile.env,
     stdio: "ignore",
   });
-  const base = `http://127.0.0.1:${port}`;
   try {
+    const port = await waitFor(() => listeningPort(driver.pid), {
+      what: "WebKitWebDriver to listen",
+    });
+    const base = `http://127.0.0.1:${port}`;
     await waitFor(async () => (await fetch(`${base}/status`)).ok);
     const started = performance.now();
     const created = await (
