@@ -96,7 +96,8 @@ std::string page_reloaded_notice_script(PageEndReason reason) {
 }
 
 std::string page_stopped_html(PageEndReason reason, std::string_view reload_uri) {
-    const std::string what = reason == PageEndReason::OutOfMemory ? "ran out of memory" : "stopped unexpectedly";
+    const std::string what =
+        reason == PageEndReason::OutOfMemory ? "ran out of memory" : "stopped unexpectedly";
     return "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Norv</title><style>"
            "body{margin:0;display:flex;align-items:center;justify-content:center;height:100vh;"
            "font:14px system-ui,sans-serif;background:#111827;color:#f9fafb}"

@@ -156,8 +156,9 @@ TEST(HealthMonitorWithTheStandInBridge, AnAlertWithALoneSurrogateSilencesNoneOfT
     StandInBridgeApp b;
     ASSERT_TRUE(b.start());
     // JSON may escape a surrogate without its partner, and the Bridge then answers it so.
-    ASSERT_TRUE(b.control("/__control/alerts",
-                          R"({"severity":"warning","sendingApplication":"LONE-LAB","summary":"Lone \ud800 surrogate"})"));
+    ASSERT_TRUE(b.control(
+        "/__control/alerts",
+        R"({"severity":"warning","sendingApplication":"LONE-LAB","summary":"Lone \ud800 surrogate"})"));
     ASSERT_TRUE(b.control("/__control/overall-status", R"({"overallStatus":"degraded \udfff"})"));
     b.cycle(10s);
     ASSERT_TRUE(b.notifier.wait_for(1));
@@ -171,8 +172,9 @@ TEST(HealthMonitorWithTheStandInBridge, AnAlertWithALoneSurrogateSilencesNoneOfT
 
     // A plain critical alert raised next, while the first stays in the hour's list.
     ASSERT_TRUE(b.control("/__control/overall-status", R"({"overallStatus":null})"));
-    ASSERT_TRUE(b.control("/__control/alerts",
-                          R"({"severity":"critical","sendingApplication":"PLAIN-LAB","summary":"Plain critical"})"));
+    ASSERT_TRUE(
+        b.control("/__control/alerts",
+                  R"({"severity":"critical","sendingApplication":"PLAIN-LAB","summary":"Plain critical"})"));
     b.cycle(10s);
     ASSERT_TRUE(b.notifier.wait_for(2));
     EXPECT_EQ(b.notifier.shown.at(1).title, "Norv: Critical Alert");

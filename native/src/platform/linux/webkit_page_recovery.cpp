@@ -32,7 +32,8 @@ WebKitPageRecovery::~WebKitPageRecovery() {
     g_signal_handlers_disconnect_by_data(m_view, this);
 }
 
-void WebKitPageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+void WebKitPageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                       gpointer self) {
     auto* recovery = static_cast<WebKitPageRecovery*>(self);
     const PageEndReason why = end_reason(reason);
     // Quitting ends the main loop before the view goes; a process ended then stays ended.

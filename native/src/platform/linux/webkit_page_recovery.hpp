@@ -15,7 +15,8 @@ namespace norv {
 // with a link that loads it again.
 class WebKitPageRecovery {
 public:
-    WebKitPageRecovery(WebKitWebView* view, std::string start_uri, std::function<bool(const char*)> is_app_uri);
+    WebKitPageRecovery(WebKitWebView* view, std::string start_uri,
+                       std::function<bool(const char*)> is_app_uri);
     ~WebKitPageRecovery();
     WebKitPageRecovery(const WebKitPageRecovery&) = delete;
     WebKitPageRecovery& operator=(const WebKitPageRecovery&) = delete;

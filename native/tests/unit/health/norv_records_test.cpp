@@ -175,7 +175,7 @@ TEST(BridgeBody, ReadsTextTheParserRefusesAsReplacementCharacters) {
         {"escaped backslash before u", R"(\\ud800)", "\\ud800"},
         {"escaped backslash, then a lone surrogate", R"(\\\ud800)", "\\" + r},
         {"other escapes kept", R"(\"\n\u0041\u00e9)", "\"\nA\xC3\xA9"},
-        {"ill-formed UTF-8 byte", "a\xFF" "b", "a" + r + "b"},
+        {"ill-formed UTF-8 byte", std::string("a\xFF") + "b", "a" + r + "b"},
         {"UTF-8 of a surrogate", "\xED\xA0\x80", r + r + r},
         {"a cut UTF-8 sequence", "\xE2\x82", r},
     };

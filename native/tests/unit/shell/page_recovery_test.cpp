@@ -76,7 +76,8 @@ TEST(PageRecovery, AReloadTheUserAsksForStartsTheCountAfresh) {
 
 TEST(PageRecovery, TheStoppedPageLinksBackToThePageWithItsAddressEscaped) {
     const std::string html = page_stopped_html(PageEndReason::OutOfMemory, "norv://app/?a=1&b=\"2\"");
-    EXPECT_NE(html.find(R"(<a href="norv://app/?a=1&amp;b=&quot;2&quot;">Reload</a>)"), std::string::npos) << html;
+    EXPECT_NE(html.find(R"(<a href="norv://app/?a=1&amp;b=&quot;2&quot;">Reload</a>)"), std::string::npos)
+        << html;
     EXPECT_NE(html.find("ran out of memory"), std::string::npos);
 }
 
