@@ -1,10 +1,11 @@
 // The real window when the web process that runs its page ends: killed outright here, as a
-// crash or the system's out-of-memory killer would end it.
+// crash or the system's out-of-memory killer would end it. WebKitWebDriver ends its session
+// when that happens, so Norv runs on its own and each look at the page attaches anew.
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
-import { NorvSession, makeProfile, waitFor } from './lib/norv-driver.mjs';
+import { NorvSession, makeProfile, startInspectableNorv, waitFor } from './lib/norv-driver.mjs';
 
 const RELOADED = '[data-norv-notice="page-reloaded"]';
 const STOPPED = '[data-norv-notice="page-stopped"]';
@@ -37,21 +38,21 @@ function webProcesses(rootPid) {
   return found;
 }
 
-// Kills the page's web process and waits until another one runs the page again.
-async function killWebProcess(session) {
-  const killed = webProcesses(session.driver.pid);
+// Kills the page's web process, waits until another one runs the page again and answers
+// a new session on the window.
+async function killWebProcess(norv, session) {
+  const killed = webProcesses(norv.process.pid);
   assert.ok(killed.length > 0, 'the window has a web process');
   for (const pid of killed) process.kill(pid, 'SIGKILL');
   await waitFor(
-    async () => {
-      const now = webProcesses(session.driver.pid);
+    () => {
+      const now = webProcesses(norv.process.pid);
       return now.length > 0 && now.every((pid) => !killed.includes(pid));
     },
-    { what: 'a new web process' },
+    { what: 'a new web process', describe: norv.stderr },
   );
-  await waitFor(async () => (await session.execute('return document.readyState')) === 'complete', {
-    what: 'the page to load again',
-  });
+  await session.close();
+  return NorvSession.attach(norv);
 }
 
 function pageReady(session) {
@@ -62,19 +63,21 @@ function pageReady(session) {
 }
 
 describe('a window whose web process is killed', () => {
-  const profile = makeProfile();
+  let norv;
   let session;
 
   before(async () => {
-    session = await NorvSession.start(profile);
+    norv = await startInspectableNorv(makeProfile());
+    session = await NorvSession.attach(norv);
     await pageReady(session);
   });
   after(async () => {
     await session?.close();
+    await norv?.stop();
   });
 
   test('brings its page back, working, and says so until dismissed', async () => {
-    await killWebProcess(session);
+    session = await killWebProcess(norv, session);
     const notice = await waitFor(() => session.text(RELOADED), { what: 'the notice on the reloaded page' });
     assert.equal(notice, "Norv's window stopped unexpectedly and was reloaded.Dismiss");
     await pageReady(session);
@@ -86,24 +89,26 @@ describe('a window whose web process is killed', () => {
 });
 
 describe('a window whose web process is killed again and again', () => {
-  const profile = makeProfile();
+  let norv;
   let session;
 
   before(async () => {
-    session = await NorvSession.start(profile);
+    norv = await startInspectableNorv(makeProfile());
+    session = await NorvSession.attach(norv);
     await pageReady(session);
   });
   after(async () => {
     await session?.close();
+    await norv?.stop();
   });
 
   test('reloads three times, then stops on a plain page whose link brings the page back', async () => {
     for (let reload = 1; reload <= 3; reload++) {
-      await killWebProcess(session);
+      session = await killWebProcess(norv, session);
       await waitFor(async () => (await session.count(RELOADED)) === 1, { what: `the notice of reload ${reload}` });
       assert.equal(await session.count(STOPPED), 0);
     }
-    await killWebProcess(session);
+    session = await killWebProcess(norv, session);
     const stopped = await waitFor(() => session.text(STOPPED), { what: 'the stopped page' });
     assert.match(stopped, /^Norv's window stopped/);
     assert.match(stopped, /stopped unexpectedly several times in a row/);
@@ -114,7 +119,7 @@ describe('a window whose web process is killed again and again', () => {
     assert.equal(await session.count(STOPPED), 0);
     assert.equal(await session.count(RELOADED), 0);
     // Asked for by the user, the page is reloaded by itself again after the next crash.
-    await killWebProcess(session);
+    session = await killWebProcess(norv, session);
     await waitFor(async () => (await session.count(RELOADED)) === 1, { what: 'the notice after the user reloaded' });
   });
 });

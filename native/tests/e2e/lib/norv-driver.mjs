@@ -1,6 +1,7 @@
 // Drives the real Norv executable through WebKitWebDriver (W3C WebDriver over HTTP).
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, chmodSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -87,12 +88,31 @@ export { waitFor };
 export class NorvSession {
   // `binary` starts another build of the executable, such as one unpacked from the package;
   // `args` go on its command line after the automation switch, as a desktop's launch would.
-  static async start(profile, { extraEnv = {}, binary = NORV_BIN, args = [] } = {}) {
+  static start(profile, { extraEnv = {}, binary = NORV_BIN, args = [] } = {}) {
+    return NorvSession.#open(profile.env, extraEnv, [], {
+      browserName: 'Norv',
+      'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
+    });
+  }
+
+  // A session on a window that runs already (see startInspectableNorv), through its
+  // remote inspector.
+  static attach(norv) {
+    return NorvSession.#open(
+      norv.profile.env,
+      {},
+      [`--target=127.0.0.1:${norv.inspectorPort}`],
+      { browserName: 'Norv' },
+      { attached: true },
+    );
+  }
+
+  static async #open(env, extraEnv, driverArgs, capabilities, { attached = false } = {}) {
     // The driver binds a port the system picks, and the port is read back from the driver
     // itself: a port found free beforehand could be taken by another program (or another
     // test's driver, which would then be asked for this test's session) before it is bound.
-    const driver = spawn('WebKitWebDriver', ['--port=0'], {
-      env: { ...profile.env, ...extraEnv },
+    const driver = spawn('WebKitWebDriver', ['--port=0', ...driverArgs], {
+      env: { ...env, ...extraEnv },
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     let driverErrors = '';
@@ -111,29 +131,25 @@ export class NorvSession {
     const response = await fetch(`${base}/session`, {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({
-        capabilities: {
-          alwaysMatch: {
-            browserName: 'Norv',
-            'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
-          },
-        },
-      }),
+      body: JSON.stringify({ capabilities: { alwaysMatch: capabilities } }),
     });
     const body = await response.json();
     if (!response.ok) {
       driver.kill('SIGKILL');
       throw new Error(`cannot start a session: ${JSON.stringify(body)} ${driverErrors}`);
     }
-    const session = new NorvSession(base, body.value.sessionId, driver);
+    const session = new NorvSession(base, body.value.sessionId, driver, { attached });
     await session.waitForPage();
     return session;
   }
 
-  constructor(base, id, driver) {
+  constructor(base, id, driver, { attached = false } = {}) {
     this.base = base;
     this.id = id;
     this.driver = driver;
+    // An attached session leaves the window to whoever started it: ending the session would
+    // close the window, and with it the automated shell.
+    this.attached = attached;
   }
 
   async command(method, path, body) {
@@ -190,7 +206,7 @@ export class NorvSession {
 
   async close() {
     try {
-      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
+      if (!this.attached) await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
     } finally {
       this.driver.kill('SIGTERM');
       await new Promise((resolve) => {
@@ -199,6 +215,50 @@ export class NorvSession {
       });
     }
   }
+}
+
+// A loopback port that was free a moment ago.
+function unusedPort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Starts the executable itself, with WebKit's remote inspector on a loopback port, for a
+// test that outlives a WebDriver session: WebKitWebDriver ends its session when the page's
+// web process ends, and NorvSession.attach then opens another on the same window.
+export async function startInspectableNorv(profile, { extraEnv = {}, binary = NORV_BIN } = {}) {
+  // WebKit's inspector takes no port 0; the port is checked to be Norv's once it listens.
+  const inspectorPort = await unusedPort();
+  const child = spawn(binary, ['--automation'], {
+    env: { ...profile.env, ...extraEnv, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let errors = '';
+  child.stderr.on('data', (chunk) => (errors += chunk));
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  await waitFor(
+    () => {
+      if (child.exitCode !== null || child.signalCode !== null) throw new Error(`Norv ended: ${errors}`);
+      return listeningPort(child.pid) === inspectorPort;
+    },
+    { what: `Norv's inspector on port ${inspectorPort}` },
+  );
+  return {
+    profile,
+    process: child,
+    inspectorPort,
+    stderr: () => errors,
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      await ended;
+    },
+  };
 }
 
 // Runs the executable (`binary`, by default the one under test) directly, for example as a
