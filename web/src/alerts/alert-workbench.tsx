@@ -14,7 +14,12 @@ import { timeRangeLabel, toLocalDateTimeInput, type TimeRangeValue } from './ale
 import { bulkAlertCases } from './alert-case-client';
 import { BULK_ACKNOWLEDGE, type AlertCase } from './alert-case-records';
 import { AlertPeek } from './alert-peek';
-import { bulkOutcome, bulkTargets } from './bulk-acknowledge';
+import {
+  bulkShortfallMessage,
+  bulkTargets,
+  remainingSelection,
+  selectionCountText,
+} from './bulk-acknowledge';
 import { AlertQueueTable } from './alert-queue-table';
 import { ALERTS_PANE_KEY } from './assistant-context';
 import { useQueueFocus } from './queue-focus-store';
@@ -228,8 +233,11 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     }
   };
 
+  // Only the selected cases the view lists can be sent, with the version they were listed
+  // at; the button counts those, and the others stay selected for a view that lists them.
+  const targets = useMemo(() => bulkTargets(cases, selectedIds), [cases, selectedIds]);
+
   const handleBulkAcknowledge = async () => {
-    const targets = bulkTargets(cases, selectedIds);
     if (targets.length === 0) return;
     setIsBulkBusy(true);
     const answer = await bulkAlertCases(BULK_ACKNOWLEDGE, targets);
@@ -241,9 +249,10 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
       return;
     }
     query.replaceCases(answer.data);
-    const outcome = bulkOutcome(targets, answer.data);
-    setSelectedIds(outcome.remaining);
-    setBulkMessage(outcome.message);
+    const returned = answer.data;
+    // A tick changed while the write was out stays as the operator left it.
+    setSelectedIds((current) => remainingSelection(current, returned));
+    setBulkMessage(bulkShortfallMessage(targets, returned));
   };
 
   const resetFilters = () => {
@@ -259,7 +268,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const isKnown = query.loadError === null && query.hasAnswered;
   const countText =
     selectedIds.length > 0
-      ? `${selectedIds.length} selected`
+      ? selectionCountText(selectedIds.length, targets.length)
       : !isKnown
         ? ''
         : appliedSearch
@@ -275,13 +284,13 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
         isKnown={isKnown}
         hasTiles={query.loadError === null}
         actions={
-          selectedIds.length > 0 && (
+          targets.length > 0 && (
             // Disabled until a refused bulk has read the list again, so the next press is fresh.
             <Button
               loading={isBulkBusy}
               disabled={isBulkBusy || query.isLoading}
               onClick={() => void handleBulkAcknowledge()}
-            >{`Acknowledge ${selectedIds.length}`}</Button>
+            >{`Acknowledge ${targets.length}`}</Button>
           )
         }
       />
