@@ -24,6 +24,7 @@ import { AlertQueueTable } from './alert-queue-table';
 import { ALERTS_PANE_KEY } from './assistant-context';
 import { useQueueFocus } from './queue-focus-store';
 import { QueueListArea } from './queue-list-area';
+import { searchLengthNote, searchToApply } from './search-bounds';
 import { queuePaneSelection } from './queue-pane-selection';
 import {
   COLUMN_KEYS,
@@ -41,7 +42,6 @@ import { WorkbenchSummary } from './workbench-summary';
 import { focusSearch, WorkbenchToolbar } from './workbench-toolbar';
 
 const SEARCH_DELAY_MS = 250;
-const appliedFrom = (text: string) => (text.trim().length >= 3 ? text.trim() : '');
 
 export interface AlertWorkbenchProps {
   initialInterfaceFilter: InterfaceFilter | null;
@@ -51,7 +51,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const router = useRouter();
   const [restored] = useState(takeQueueState);
   const [searchInput, setSearchInput] = useState(restored?.searchInput ?? '');
-  const [appliedSearch, setAppliedSearch] = useState(() => appliedFrom(restored?.searchInput ?? ''));
+  const [appliedSearch, setAppliedSearch] = useState(() => searchToApply(restored?.searchInput ?? '') ?? '');
   const [severity, setSeverity] = useState(restored?.severityFilter ?? 'all');
   const [alertClass, setAlertClass] = useState(restored?.classFilter ?? 'all');
   const [kind, setKind] = useState(restored?.kindFilter ?? 'all');
@@ -116,8 +116,10 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   }, [restored]);
 
   useEffect(() => {
-    if (appliedFrom(searchInput) === appliedSearch) return;
-    const timer = window.setTimeout(() => setAppliedSearch(appliedFrom(searchInput)), SEARCH_DELAY_MS);
+    // A text too long to send leaves the search already applied, and the queue, as they are.
+    const next = searchToApply(searchInput);
+    if (next === null || next === appliedSearch) return;
+    const timer = window.setTimeout(() => setAppliedSearch(next), SEARCH_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [searchInput, appliedSearch]);
 
@@ -198,7 +200,8 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     event.stopPropagation();
     if (event.key === 'Enter') {
       event.preventDefault();
-      setAppliedSearch(appliedFrom(searchInput));
+      const next = searchToApply(searchInput);
+      if (next !== null) setAppliedSearch(next);
     } else if (event.key === 'ArrowDown' && ids.length > 0) {
       event.preventDefault();
       const { focusedId } = useQueueFocus.getState();
@@ -214,7 +217,8 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     if (!view) return;
     const { query: saved } = view;
     setSearchInput(saved.search ?? '');
-    setAppliedSearch(saved.search ?? '');
+    const savedSearch = saved.search ?? '';
+    if (searchLengthNote(savedSearch) === null) setAppliedSearch(savedSearch);
     setSeverity(saved.severity ?? 'all');
     setAlertClass(saved.alertClass ?? 'all');
     setKind(saved.alertKind ?? 'all');
@@ -298,6 +302,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
         <div className="flex flex-col gap-3">
           <WorkbenchToolbar
             searchInput={searchInput}
+            searchNote={searchLengthNote(searchInput)}
             severity={severity}
             alertClass={alertClass}
             timeRange={timeRange}
