@@ -14,11 +14,17 @@ import { timeRangeLabel, toLocalDateTimeInput, type TimeRangeValue } from './ale
 import { bulkAlertCases } from './alert-case-client';
 import { BULK_ACKNOWLEDGE, type AlertCase } from './alert-case-records';
 import { AlertPeek } from './alert-peek';
-import { bulkOutcome, bulkTargets } from './bulk-acknowledge';
+import {
+  bulkShortfallMessage,
+  bulkTargets,
+  remainingSelection,
+  selectionCountText,
+} from './bulk-acknowledge';
 import { AlertQueueTable } from './alert-queue-table';
 import { ALERTS_PANE_KEY } from './assistant-context';
 import { useQueueFocus } from './queue-focus-store';
 import { QueueListArea } from './queue-list-area';
+import { searchLengthNote, searchToApply } from './search-bounds';
 import { queuePaneSelection } from './queue-pane-selection';
 import {
   COLUMN_KEYS,
@@ -36,7 +42,6 @@ import { WorkbenchSummary } from './workbench-summary';
 import { focusSearch, WorkbenchToolbar } from './workbench-toolbar';
 
 const SEARCH_DELAY_MS = 250;
-const appliedFrom = (text: string) => (text.trim().length >= 3 ? text.trim() : '');
 
 export interface AlertWorkbenchProps {
   initialInterfaceFilter: InterfaceFilter | null;
@@ -46,7 +51,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const router = useRouter();
   const [restored] = useState(takeQueueState);
   const [searchInput, setSearchInput] = useState(restored?.searchInput ?? '');
-  const [appliedSearch, setAppliedSearch] = useState(() => appliedFrom(restored?.searchInput ?? ''));
+  const [appliedSearch, setAppliedSearch] = useState(() => searchToApply(restored?.searchInput ?? '') ?? '');
   const [severity, setSeverity] = useState(restored?.severityFilter ?? 'all');
   const [alertClass, setAlertClass] = useState(restored?.classFilter ?? 'all');
   const [kind, setKind] = useState(restored?.kindFilter ?? 'all');
@@ -111,8 +116,10 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   }, [restored]);
 
   useEffect(() => {
-    if (appliedFrom(searchInput) === appliedSearch) return;
-    const timer = window.setTimeout(() => setAppliedSearch(appliedFrom(searchInput)), SEARCH_DELAY_MS);
+    // A text too long to send leaves the search already applied, and the queue, as they are.
+    const next = searchToApply(searchInput);
+    if (next === null || next === appliedSearch) return;
+    const timer = window.setTimeout(() => setAppliedSearch(next), SEARCH_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [searchInput, appliedSearch]);
 
@@ -193,7 +200,8 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     event.stopPropagation();
     if (event.key === 'Enter') {
       event.preventDefault();
-      setAppliedSearch(appliedFrom(searchInput));
+      const next = searchToApply(searchInput);
+      if (next !== null) setAppliedSearch(next);
     } else if (event.key === 'ArrowDown' && ids.length > 0) {
       event.preventDefault();
       const { focusedId } = useQueueFocus.getState();
@@ -209,7 +217,8 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     if (!view) return;
     const { query: saved } = view;
     setSearchInput(saved.search ?? '');
-    setAppliedSearch(saved.search ?? '');
+    const savedSearch = saved.search ?? '';
+    if (searchLengthNote(savedSearch) === null) setAppliedSearch(savedSearch);
     setSeverity(saved.severity ?? 'all');
     setAlertClass(saved.alertClass ?? 'all');
     setKind(saved.alertKind ?? 'all');
@@ -228,8 +237,11 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     }
   };
 
+  // Only the selected cases the view lists can be sent, with the version they were listed
+  // at; the button counts those, and the others stay selected for a view that lists them.
+  const targets = useMemo(() => bulkTargets(cases, selectedIds), [cases, selectedIds]);
+
   const handleBulkAcknowledge = async () => {
-    const targets = bulkTargets(cases, selectedIds);
     if (targets.length === 0) return;
     setIsBulkBusy(true);
     const answer = await bulkAlertCases(BULK_ACKNOWLEDGE, targets);
@@ -241,9 +253,10 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
       return;
     }
     query.replaceCases(answer.data);
-    const outcome = bulkOutcome(targets, answer.data);
-    setSelectedIds(outcome.remaining);
-    setBulkMessage(outcome.message);
+    const returned = answer.data;
+    // A tick changed while the write was out stays as the operator left it.
+    setSelectedIds((current) => remainingSelection(current, returned));
+    setBulkMessage(bulkShortfallMessage(targets, returned));
   };
 
   const resetFilters = () => {
@@ -259,7 +272,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   const isKnown = query.loadError === null && query.hasAnswered;
   const countText =
     selectedIds.length > 0
-      ? `${selectedIds.length} selected`
+      ? selectionCountText(selectedIds.length, targets.length)
       : !isKnown
         ? ''
         : appliedSearch
@@ -275,13 +288,13 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
         isKnown={isKnown}
         hasTiles={query.loadError === null}
         actions={
-          selectedIds.length > 0 && (
+          targets.length > 0 && (
             // Disabled until a refused bulk has read the list again, so the next press is fresh.
             <Button
               loading={isBulkBusy}
               disabled={isBulkBusy || query.isLoading}
               onClick={() => void handleBulkAcknowledge()}
-            >{`Acknowledge ${selectedIds.length}`}</Button>
+            >{`Acknowledge ${targets.length}`}</Button>
           )
         }
       />
@@ -289,6 +302,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
         <div className="flex flex-col gap-3">
           <WorkbenchToolbar
             searchInput={searchInput}
+            searchNote={searchLengthNote(searchInput)}
             severity={severity}
             alertClass={alertClass}
             timeRange={timeRange}

@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { bulkOutcome, bulkTargets } from './bulk-acknowledge';
+import {
+  bulkShortfallMessage,
+  bulkTargets,
+  remainingSelection,
+  selectionCountText,
+} from './bulk-acknowledge';
 import { alertCase } from './fixtures/alert-cases';
 
 const listed = [
@@ -18,11 +23,34 @@ describe('bulk acknowledge', () => {
   });
 
   it.each([
-    ['all done', ['a', 'b', 'c'], [], null],
-    ['a short answer', ['a'], ['b', 'c'], 'Acknowledged 1 of 3; the rest stay selected.'],
-    ['an empty answer', [], ['a', 'b', 'c'], 'Acknowledged 0 of 3; the rest stay selected.'],
-  ])('%s', (_name, returnedIds, remaining, message) => {
+    ['all done', ['a', 'b', 'c'], ['a', 'b', 'c'], [], null],
+    ['a short answer', ['a', 'b', 'c'], ['a'], ['b', 'c'], 'Acknowledged 1 of 3; the rest stay selected.'],
+    ['an empty answer', ['a', 'b', 'c'], [], ['a', 'b', 'c'], 'Acknowledged 0 of 3; the rest stay selected.'],
+    [
+      'selected cases the view no longer lists',
+      ['gone', 'a', 'b', 'also-gone'],
+      ['a', 'b'],
+      ['gone', 'also-gone'],
+      null,
+    ],
+    [
+      'a short answer with unlisted cases selected',
+      ['gone', 'a', 'b'],
+      ['b'],
+      ['gone', 'a'],
+      'Acknowledged 1 of 2; the rest stay selected.',
+    ],
+  ])('keeps selected what %s leaves', (_name, selected, returnedIds, remaining, message) => {
     const returned = listed.filter((c) => returnedIds.includes(c.id));
-    expect(bulkOutcome(bulkTargets(listed, ['a', 'b', 'c']), returned)).toEqual({ remaining, message });
+    expect(remainingSelection(selected, returned)).toEqual(remaining);
+    expect(bulkShortfallMessage(bulkTargets(listed, selected), returned)).toBe(message);
+  });
+
+  it.each([
+    [3, 3, '3 selected'],
+    [50, 10, '50 selected · 40 not listed'],
+    [2, 0, '2 selected · 2 not listed'],
+  ])('counts %i selected with %i listed', (selected, sendable, text) => {
+    expect(selectionCountText(selected, sendable)).toBe(text);
   });
 });

@@ -8,20 +8,29 @@ export function bulkTargets(cases: readonly AlertCase[], selectedIds: readonly s
 }
 
 /**
- * What stays selected after an answer that acknowledged `returned`: the targets it
- * left out. A short answer says so.
+ * What stays selected after an answer that acknowledged `returned`: every selected case
+ * it did not acknowledge, both the targets it left out and the selected cases the view
+ * no longer lists, which were not sent.
  */
-export function bulkOutcome(
+export function remainingSelection(selectedIds: readonly string[], returned: readonly AlertCase[]): string[] {
+  const done = new Set(returned.map((c) => c.id));
+  return selectedIds.filter((id) => !done.has(id));
+}
+
+/** What a short answer says: how many of the targets it acknowledged. */
+export function bulkShortfallMessage(
   targets: readonly AlertBulkTarget[],
   returned: readonly AlertCase[],
-): { remaining: string[]; message: string | null } {
+): string | null {
   const done = new Set(returned.map((c) => c.id));
-  const remaining = targets.map((t) => t.id).filter((id) => !done.has(id));
-  return {
-    remaining,
-    message:
-      remaining.length > 0
-        ? `Acknowledged ${targets.length - remaining.length} of ${targets.length}; the rest stay selected.`
-        : null,
-  };
+  const acknowledged = targets.filter((t) => done.has(t.id)).length;
+  return acknowledged < targets.length
+    ? `Acknowledged ${acknowledged} of ${targets.length}; the rest stay selected.`
+    : null;
+}
+
+/** The selection's count, and how many of it the view does not list when some are not. */
+export function selectionCountText(selected: number, sendable: number): string {
+  const unlisted = selected - sendable;
+  return unlisted > 0 ? `${selected} selected · ${unlisted} not listed` : `${selected} selected`;
 }

@@ -10,6 +10,7 @@ import { SavedViewsPopover } from './saved-views-popover';
 import type { SavedViews } from './use-saved-views';
 
 export const SEARCH_INPUT_ID = 'alert-queue-search';
+const SEARCH_NOTE_ID = 'alert-queue-search-note';
 
 export function focusSearch(select = false): void {
   const input = document.getElementById(SEARCH_INPUT_ID);
@@ -20,6 +21,8 @@ export function focusSearch(select = false): void {
 
 export interface WorkbenchToolbarProps {
   searchInput: string;
+  /** Why the text in the box is not sent, or null when it is. */
+  searchNote: string | null;
   severity: string;
   alertClass: string;
   timeRange: TimeRangeValue;
@@ -44,39 +47,48 @@ export function WorkbenchToolbar(props: WorkbenchToolbarProps) {
   const { savedViews } = props;
   return (
     <div className="flex flex-wrap items-center gap-2" role="toolbar" aria-label="Alert queue filters">
-      <div className="relative w-[min(100%,360px)]">
-        <Input
-          id={SEARCH_INPUT_ID}
-          inputSize="sm"
-          type="text"
-          role="searchbox"
-          autoComplete="off"
-          spellCheck={false}
-          aria-label="Search alerts"
-          placeholder="Search alerts, interfaces, codes, or findings"
-          leftIcon={<Search aria-hidden size={14} />}
-          className="pr-20"
-          value={props.searchInput}
-          onChange={(event) => props.onSearchInput(event.target.value)}
-          onKeyDown={props.onSearchKeyDown}
-        />
-        <span className="absolute top-1/2 right-2 flex -translate-y-1/2 items-center gap-1">
-          {props.searchInput !== '' && (
-            <button
-              type="button"
-              aria-label="Clear alert search"
-              title="Clear alert search"
-              onClick={() => {
-                props.onSearchInput('');
-                focusSearch();
-              }}
-              className="flex size-5 items-center justify-center rounded-data text-text-tertiary hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
-            >
-              <X aria-hidden size={12} />
-            </button>
-          )}
-          <Kbd shortcut="Ctrl+F" />
-        </span>
+      <div className="flex w-[min(100%,360px)] flex-col">
+        <div className="relative">
+          <Input
+            id={SEARCH_INPUT_ID}
+            inputSize="sm"
+            type="text"
+            role="searchbox"
+            autoComplete="off"
+            spellCheck={false}
+            aria-label="Search alerts"
+            placeholder="Search alerts, interfaces, codes, or findings"
+            leftIcon={<Search aria-hidden size={14} />}
+            className="pr-20"
+            value={props.searchInput}
+            onChange={(event) => props.onSearchInput(event.target.value)}
+            onKeyDown={props.onSearchKeyDown}
+            aria-invalid={props.searchNote !== null || undefined}
+            aria-describedby={props.searchNote === null ? undefined : SEARCH_NOTE_ID}
+          />
+          <span className="absolute top-1/2 right-2 flex -translate-y-1/2 items-center gap-1">
+            {props.searchInput !== '' && (
+              <button
+                type="button"
+                aria-label="Clear alert search"
+                title="Clear alert search"
+                onClick={() => {
+                  props.onSearchInput('');
+                  focusSearch();
+                }}
+                className="flex size-5 items-center justify-center rounded-data text-text-tertiary hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+              >
+                <X aria-hidden size={12} />
+              </button>
+            )}
+            <Kbd shortcut="Ctrl+F" />
+          </span>
+        </div>
+        {props.searchNote !== null && (
+          <p id={SEARCH_NOTE_ID} role="alert" className="mt-1 text-desktop-xs text-status-error">
+            {props.searchNote}
+          </p>
+        )}
       </div>
       <Select
         size="sm"

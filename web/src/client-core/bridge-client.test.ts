@@ -145,6 +145,20 @@ describe('requests', () => {
     expect(await del('/api/norv/silences/x')).toEqual(expected);
   });
 
+  it.each([431, 414])(
+    'reads a request refused with %i as the refusal it is, not as an unreachable Bridge',
+    async (status) => {
+      stubFetch(() => new Response('', { status }));
+      expect(await get('/api/norv/alerts/workbench?search=long')).toEqual({
+        success: false,
+        error: {
+          code: 'MALFORMED_RESPONSE',
+          message: `The Bridge returned an unexpected response (HTTP ${status} body is not JSON)`,
+        },
+      });
+    },
+  );
+
   it('answers an engine gap without sending anything', async () => {
     const { fetchMock } = stubFetch(() => jsonResponse({ success: true }));
     expect(await engineGap('Norv settings')).toEqual({
