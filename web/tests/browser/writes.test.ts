@@ -1,5 +1,5 @@
 import type { Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { defineStandInSuite } from './support/standin-suite';
 
 // Writes the console sends to the Bridge, in Chromium against the stand-in Bridge: a double
@@ -7,6 +7,10 @@ import { defineStandInSuite } from './support/standin-suite';
 // the guided tour's sample decisions never reach the Bridge.
 
 const suite = defineStandInSuite({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_TICK_MS: '0' });
+
+afterEach(async () => {
+  await suite.bridge.clearFaults();
+});
 
 const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 15_000 });
 
@@ -37,23 +41,25 @@ describe('saved views under a double click', () => {
     await page.getByRole('button', { name: 'Save view' }).click();
     await page.getByRole('textbox', { name: 'View name' }).fill('Night shift');
     // The slow answer keeps the first write running while the second press lands.
-    await suite.bridge.armFault({ kind: 'latency', path: VIEWS, method: 'POST', latencyMs: 600 });
+    await suite.bridge.armFault({ kind: 'latency', path: VIEWS, method: 'POST', latencyMs: 800 });
     await page.getByRole('button', { name: 'Save as new' }).dblclick();
+    // The pressed button is busy while its write runs.
+    await poll(() =>
+      page.locator('button[aria-busy="true"]:disabled').filter({ hasText: 'Save as new' }).count(),
+    ).toBe(1);
     await poll(() => page.getByRole('combobox', { name: 'Saved view' }).textContent()).toBe('Night shift');
     expect(writes).toEqual([`POST ${VIEWS}`]);
     const [created, ...others] = await storedViews();
     expect([created?.name, others]).toEqual(['Night shift', []]);
 
     writes.length = 0;
-    await suite.bridge.armFault({ kind: 'latency', path: `${VIEWS}/${created!.id}`, latencyMs: 600 });
+    await suite.bridge.armFault({ kind: 'latency', path: `${VIEWS}/${created!.id}`, latencyMs: 800 });
     await page.getByRole('button', { name: 'Delete', exact: true }).dblclick();
     await poll(() => page.getByRole('combobox', { name: 'Saved view' }).textContent()).toBe('No saved view');
     expect(writes).toEqual([`DELETE ${VIEWS}/${created!.id}`]);
     expect(await storedViews()).toEqual([]);
     // A delete that went through is never reported as a failure.
-    expect(await page.getByRole('alert').filter({ hasText: 'saved view' }).count()).toBe(0);
-    expect(await page.getByText('could not be deleted').count()).toBe(0);
-    await suite.bridge.clearFaults();
+    expect(await page.getByText(/No saved view '|could not be deleted/).count()).toBe(0);
   });
 });
 
@@ -69,7 +75,10 @@ describe('silence windows named in a path', () => {
 
   it.each(['.', '..'])('refuses a window named %j, saying why, and sends nothing', async (name) => {
     const page = await suite.open('/silences');
-    await page.getByText(/No silence windows|Silence windows/).first().waitFor();
+    await page
+      .getByText(/No silence windows|Silence windows/)
+      .first()
+      .waitFor();
     const writes = recordWrites(page);
     await page.getByRole('textbox', { name: 'Window name' }).fill(name);
     await page.getByText('cannot be addressed', { exact: false }).waitFor();
@@ -83,7 +92,10 @@ describe('silence windows named in a path', () => {
     'creates and removes a window named %j',
     async (name) => {
       const page = await suite.open('/silences');
-      await page.getByText(/No silence windows|Silence windows/).first().waitFor();
+      await page
+        .getByText(/No silence windows|Silence windows/)
+        .first()
+        .waitFor();
       await create(page, name);
       const remove = page.getByRole('button', { name: `Remove ${name}`, exact: true });
       await remove.waitFor();
