@@ -88,6 +88,23 @@ describe('silence windows named in a path', () => {
     expect(await storedNames()).not.toContain(name);
   });
 
+  it('says why a window named ".." made elsewhere cannot be removed, without asking the Bridge', async () => {
+    const hour = 3_600_000;
+    await suite.bridge.control('POST', SILENCES, {
+      name: '..',
+      startUtc: new Date(Date.now() - hour).toISOString(),
+      endUtc: new Date(Date.now() + hour).toISOString(),
+    });
+    const page = await suite.open('/silences');
+    const remove = page.getByRole('button', { name: 'Remove ..', exact: true });
+    await remove.waitFor();
+    const writes = recordWrites(page);
+    await remove.click();
+    await page.getByText('Could not remove "..". A window named ".." cannot be addressed').waitFor();
+    expect(writes).toEqual([]);
+    expect(await page.getByText('No silence window named').count()).toBe(0);
+  });
+
   it.each(['night/2 ward', '50% load', '...', 'a.b', '%2E%2E', 'ward?x=1#y'])(
     'creates and removes a window named %j',
     async (name) => {
