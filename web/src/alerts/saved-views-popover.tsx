@@ -11,6 +11,8 @@ export interface SavedViewsPopoverProps {
 
 export function SavedViewsPopover({ savedViews, captures, onSave }: SavedViewsPopoverProps) {
   const hasSelection = savedViews.selectedId !== 'none';
+  const { pendingWrite } = savedViews;
+  const isWriting = pendingWrite !== null;
   return (
     <Popover>
       <PopoverTrigger>
@@ -44,16 +46,33 @@ export function SavedViewsPopover({ savedViews, captures, onSave }: SavedViewsPo
           )}
           <div className="flex flex-wrap justify-end gap-2">
             {hasSelection && (
-              <Button size="sm" variant="danger" onClick={() => void savedViews.remove()}>
+              <Button
+                size="sm"
+                variant="danger"
+                disabled={isWriting}
+                loading={pendingWrite === 'delete'}
+                onClick={() => void savedViews.remove()}
+              >
                 Delete
               </Button>
             )}
             {hasSelection && (
-              <Button size="sm" variant="secondary" onClick={() => onSave(false)}>
+              <Button
+                size="sm"
+                variant="secondary"
+                disabled={isWriting}
+                loading={pendingWrite === 'update'}
+                onClick={() => onSave(false)}
+              >
                 Update
               </Button>
             )}
-            <Button size="sm" onClick={() => onSave(true)}>
+            <Button
+              size="sm"
+              disabled={isWriting}
+              loading={pendingWrite === 'create'}
+              onClick={() => onSave(true)}
+            >
               Save as new
             </Button>
           </div>

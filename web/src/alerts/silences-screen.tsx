@@ -1,7 +1,7 @@
 'use client';
 
 import { useCallback, useEffect, useState } from 'react';
-import { createSilence, deleteSilence, getSilences, type Silence } from '@/client-core';
+import { createSilence, deleteSilence, getSilences, pathSegmentProblem, type Silence } from '@/client-core';
 import { asSentence, Badge, Button, ErrorState, Input, Skeleton } from '@/design-system';
 import { toLocalDateTimeInput } from './alert-catalog';
 import { windowProblem } from './silence-windows';
@@ -47,8 +47,12 @@ export function SilencesScreen() {
     return () => window.clearInterval(timer);
   }, []);
 
-  const problem = windowProblem(start, end, now);
-  const canCreate = !isCreating && name.trim() !== '' && problem === null;
+  const trimmedName = name.trim();
+  // A window is removed by its name in the address, so a name that cannot be addressed
+  // would leave alerting silenced until the window ends.
+  const nameProblem = trimmedName === '' ? null : pathSegmentProblem(trimmedName, 'window');
+  const problem = nameProblem ?? windowProblem(start, end, now);
+  const canCreate = !isCreating && trimmedName !== '' && problem === null;
 
   const handleCreate = async () => {
     if (!canCreate) return;
@@ -56,7 +60,7 @@ export function SilencesScreen() {
     setError(null);
     const trimmedReason = reason.trim();
     const answer = await createSilence({
-      name: name.trim(),
+      name: trimmedName,
       startUtc: new Date(start).toISOString(),
       endUtc: new Date(end).toISOString(),
       ...(trimmedReason ? { reason: trimmedReason } : {}),
@@ -72,6 +76,13 @@ export function SilencesScreen() {
   };
 
   const handleRemove = async (windowName: string) => {
+    // Made elsewhere under a name no address reaches: say so rather than send a request
+    // the Bridge would answer about another name.
+    const unaddressable = pathSegmentProblem(windowName, 'window');
+    if (unaddressable !== null) {
+      setError(`Could not remove "${windowName}". ${unaddressable}`);
+      return;
+    }
     const answer = await deleteSilence(windowName);
     if (answer.success) await load();
     else setError(answer.error?.message || `Could not remove "${windowName}".`);

@@ -1,6 +1,6 @@
 'use client';
 
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { lookupKind, queueClassLabel, rangeWindow, type TimeRangeValue } from './alert-catalog';
 import {
   createAlertSavedView,
@@ -51,6 +51,9 @@ export function viewQuery(
   return { ok: true, query };
 }
 
+/** The write a press started, while it runs. */
+export type SavedViewWrite = 'create' | 'update' | 'delete';
+
 export interface SavedViews {
   views: AlertSavedView[];
   selectedId: string;
@@ -59,6 +62,8 @@ export interface SavedViews {
   message: string | null;
   /** Why the latest read of the list failed, or null when it answered. */
   loadError: string | null;
+  /** The write running now, or null; its controls take no other press meanwhile. */
+  pendingWrite: SavedViewWrite | null;
   /** Reads the list again. */
   reload: () => Promise<void>;
   setName: (name: string) => void;
@@ -75,6 +80,23 @@ export function useSavedViews(): SavedViews {
   const [isShared, setIsShared] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
+  const [pendingWrite, setPendingWrite] = useState<SavedViewWrite | null>(null);
+  // Set before the first await: the two presses of a double click can both land before
+  // React draws the disabled buttons, and the second must not write again.
+  const isWriting = useRef(false);
+
+  /** Runs one write at a time; a press while one runs is ignored. */
+  const writeOnce = async (write: SavedViewWrite, run: () => Promise<void>) => {
+    if (isWriting.current) return;
+    isWriting.current = true;
+    setPendingWrite(write);
+    try {
+      await run();
+    } finally {
+      isWriting.current = false;
+      setPendingWrite(null);
+    }
+  };
 
   const load = useCallback(async () => {
     const answer = await getAlertSavedViews(LOCAL_WORKSPACE);
@@ -104,6 +126,7 @@ export function useSavedViews(): SavedViews {
   };
 
   const save = async (asNew: boolean, input: WorkbenchQueryInput) => {
+    if (isWriting.current) return;
     const trimmed = name.trim();
     if (trimmed === '') {
       setMessage('Name this view before saving it.');
@@ -119,30 +142,34 @@ export function useSavedViews(): SavedViews {
       visibility: isShared ? ('Shared' as const) : ('Private' as const),
       query: captured.query,
     };
-    const answer =
-      !asNew && selectedId !== NO_VIEW
+    const isUpdate = !asNew && selectedId !== NO_VIEW;
+    await writeOnce(isUpdate ? 'update' : 'create', async () => {
+      const answer = isUpdate
         ? await updateAlertSavedView(LOCAL_WORKSPACE, selectedId, view)
         : await createAlertSavedView(LOCAL_WORKSPACE, view);
-    if (answer.success && answer.data) {
-      setMessage(null);
-      setSelectedId(answer.data.id);
-      await load();
-    } else {
-      setMessage(answer.error?.message || 'The view could not be saved.');
-    }
+      if (answer.success && answer.data) {
+        setMessage(null);
+        setSelectedId(answer.data.id);
+        await load();
+      } else {
+        setMessage(answer.error?.message || 'The view could not be saved.');
+      }
+    });
   };
 
   const remove = async () => {
     if (selectedId === NO_VIEW) return;
-    const answer = await deleteAlertSavedView(LOCAL_WORKSPACE, selectedId);
-    if (answer.success) {
-      setMessage(null);
-      setSelectedId(NO_VIEW);
-      setName('');
-      await load();
-    } else {
-      setMessage(answer.error?.message || 'The view could not be deleted.');
-    }
+    await writeOnce('delete', async () => {
+      const answer = await deleteAlertSavedView(LOCAL_WORKSPACE, selectedId);
+      if (answer.success) {
+        setMessage(null);
+        setSelectedId(NO_VIEW);
+        setName('');
+        await load();
+      } else {
+        setMessage(answer.error?.message || 'The view could not be deleted.');
+      }
+    });
   };
 
   return {
@@ -152,6 +179,7 @@ export function useSavedViews(): SavedViews {
     isShared,
     message,
     loadError,
+    pendingWrite,
     reload: load,
     setName,
     setIsShared,

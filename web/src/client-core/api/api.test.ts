@@ -5,6 +5,7 @@ import { installFakeShell, removeFakeShell } from '../fixtures/shell';
 import {
   approveReviewItem,
   deleteSilence,
+  rejectReviewItem,
   getAlerts,
   getAuditLog,
   getCodeDistribution,
@@ -269,6 +270,22 @@ describe('sample mode', () => {
       success: false,
       error: { code: 'ENGINE_GAP', message: 'Remediation playbooks has no Bridge endpoint yet' },
     });
+  });
+
+  // The sample queue's rule ids are ids the Bridge may hold: a decision on the sample
+  // must never approve or reject the Bridge's own rule.
+  it('keeps decisions on the sample queue off the Bridge, and sends them again once it ends', async () => {
+    const { fetchMock, requests } = stubFetch(() => jsonResponse({ success: true }));
+    setOnboardingSample(true);
+    expect(await approveReviewItem('rule-201', 'ops@example.org')).toEqual({ success: true });
+    expect(await rejectReviewItem('rule-202', 'ops@example.org', 'not here')).toEqual({ success: true });
+    expect(fetchMock).not.toHaveBeenCalled();
+
+    setOnboardingSample(false);
+    await approveReviewItem('rule-201', 'ops@example.org');
+    expect(requests.map((request) => [request.method, path(request)])).toEqual([
+      ['POST', '/api/norv/healing/rules/rule-201/approve'],
+    ]);
   });
 
   it('hands out fresh demonstration lists on every call', async () => {

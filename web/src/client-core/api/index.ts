@@ -4,4 +4,4 @@ export * from './remediation-api';
 export * from './operations-api';
 export { demoAlerts, demoAuditLog, demoPlaybooks, demoReviewQueue } from './demo-data';
 export { isOnboardingSampleActive, setOnboardingSample } from './sample-mode';
-export { pathSegment, rangeSince, type TimeRange } from './request-parts';
+export { pathSegment, pathSegmentProblem, rangeSince, type TimeRange } from './request-parts';

@@ -32,7 +32,12 @@ export async function getReviewItems(): Promise<BridgeEnvelope<RecordList<Review
   return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema);
 }
 
+// In sample mode the review queue on screen is the demonstration queue, whose rule ids
+// the Bridge may hold as well: a decision on it stays in the sample and is never sent.
+const sampleDecision = (): Promise<BridgeEnvelope<never>> => Promise.resolve({ success: true });
+
 export function approveReviewItem(ruleId: string, approvedBy: string): Promise<BridgeEnvelope<never>> {
+  if (isOnboardingSampleActive()) return sampleDecision();
   return successOnly(post(`${API_PREFIX}healing/rules/${pathSegment(ruleId)}/approve`, { approvedBy }));
 }
 
@@ -41,6 +46,7 @@ export function rejectReviewItem(
   rejectedBy: string,
   reason: string,
 ): Promise<BridgeEnvelope<never>> {
+  if (isOnboardingSampleActive()) return sampleDecision();
   return successOnly(
     post(`${API_PREFIX}healing/rules/${pathSegment(ruleId)}/reject`, { rejectedBy, reason }),
   );

@@ -21,14 +21,34 @@ export function buildQuery(members: [string, QueryValue][]): string {
 }
 
 /**
- * Encodes an identifier as one path segment. The URL parser reads "." and ".."
- * as dot segments even when their dots are percent-encoded ("%2E%2E" too), and
- * would move the request to another path; their dots are encoded twice, so the
- * segment stays a name.
+ * Encodes an identifier as one path segment, which the Bridge decodes once. The URL
+ * parser reads "." and ".." as dot segments even when their dots are percent-encoded
+ * ("%2E%2E" too) and would move the request to another path, so no encoding brings those
+ * two names to the Bridge. Their dots are encoded twice instead: the request stays on its
+ * own path and names no record there, rather than acting on another one.
  */
 export function pathSegment(id: string): string {
   if (id === '.' || id === '..') return id.replace(/\./g, '%252E');
   return encodeURIComponent(id);
+}
+
+/**
+ * Why a name cannot be the path segment that later addresses its record, or null when it
+ * can. A record is only as reachable as its name: one made with such a name could never be
+ * read, changed or removed from the console, so it is refused before it is made.
+ */
+export function pathSegmentProblem(name: string, kind = 'record'): string | null {
+  if (name === '') return 'A name is required.';
+  if (name === '.' || name === '..') {
+    return `A ${kind} named "${name}" cannot be addressed once made, since a web address reads it as a folder step. Choose another name.`;
+  }
+  try {
+    encodeURIComponent(name);
+  } catch {
+    // A lone half of a surrogate pair has no UTF-8 form to send.
+    return 'The name holds a broken character that cannot be sent in a web address. Choose another name.';
+  }
+  return null;
 }
 
 export function rangeSince(range: TimeRange, now: Date = new Date()): string {

@@ -2,7 +2,7 @@
 
 import { Check, ShieldCheck, X } from 'lucide-react';
 import Link from 'next/link';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import {
   approveReviewItem,
   getReviewItems,
@@ -198,6 +198,13 @@ export function ReviewQueueScreen() {
   const [actionError, setActionError] = useState<string | null>(null);
   const [rejecting, setRejecting] = useState<string | null>(null);
   const [rejectError, setRejectError] = useState<string | null>(null);
+
+  // Starting or resuming the tour switches to the sample queue, also when this screen is
+  // already open: read it again, so the rows shown are the ones the decisions apply to.
+  const tour = onboarding.activeJourneyId ?? onboarding.forceResumeId;
+  useEffect(() => {
+    if (tour !== null) void refetch();
+  }, [tour, refetch]);
 
   // A decision waits for the session instead of going out as the local operator while it loads.
   const approver = async () => approverOf(session.status === 'loading' ? await readSessionStatus() : session);
