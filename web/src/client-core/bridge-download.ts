@@ -23,18 +23,32 @@ export interface DownloadOptions {
   onStall?: (stalled: boolean) => void;
 }
 
-/** The body's bytes, read chunk by chunk so that each chunk counts as a sign of life. */
-async function readBody(response: Response, touch: () => void): Promise<Blob> {
+/**
+ * The body's bytes, read chunk by chunk so that each chunk counts as a sign of life.
+ * Rejects when the signal aborts part way, so a cancelled download is never a file.
+ */
+async function readBody(
+  response: Response,
+  touch: () => void,
+  signal: AbortSignal | undefined,
+): Promise<Blob> {
   const body = response.body;
   if (!body || typeof body.getReader !== 'function') return response.blob();
   const reader = body.getReader();
+  const stop = () => void reader.cancel().catch(() => undefined);
+  signal?.addEventListener('abort', stop, { once: true });
   const chunks: BlobPart[] = [];
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    touch();
-    // A copy: the stream's chunk may sit on a buffer the Blob type does not accept.
-    chunks.push(value.slice());
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (signal?.aborted) throw new DOMException('The download was cancelled.', 'AbortError');
+      if (done) break;
+      touch();
+      // A copy: the stream's chunk may sit on a buffer the Blob type does not accept.
+      chunks.push(value.slice());
+    }
+  } finally {
+    signal?.removeEventListener('abort', stop);
   }
   return new Blob(chunks, { type: response.headers.get('Content-Type') ?? '' });
 }
@@ -63,7 +77,7 @@ export async function getDownload(
     let blob: Blob;
     let text: string;
     try {
-      blob = await readBody(response, watch.touch);
+      blob = await readBody(response, watch.touch, signal);
       text = await blob.text();
     } catch {
       if (signal?.aborted) return cancelledErr();
