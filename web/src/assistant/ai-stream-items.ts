@@ -1,9 +1,11 @@
-import { BridgeStreamError, NETWORK_ERROR_MESSAGE } from '@/client-core';
+import { BridgeStreamError, NETWORK_ERROR_MESSAGE, watchForStall } from '@/client-core';
 import type { AgentStep } from './agent-transcript';
 import { agentStepSchema } from './ai-threads';
 
 export const STREAM_CUT_TEXT = 'The connection to the Bridge was lost before the answer finished.';
 export const STREAM_UNREADABLE_TEXT = 'The Bridge sent a reply the assistant could not read.';
+export const REPLY_STOPPED_TEXT = 'You stopped this reply before it finished.';
+export const RUN_STOPPED_TEXT = 'You stopped this run before it finished.';
 
 /** One line of an assistant stream, as far as the assistant reads it. */
 export interface AgentStreamItem {
@@ -73,3 +75,23 @@ export function streamFailureText(error: unknown): string {
 
 export const isAbortError = (error: unknown) =>
   error instanceof BridgeStreamError && error.kind === 'aborted';
+
+/**
+ * Passes a stream's items on, telling `onStall` when it has sent nothing for the read time
+ * limit and when it sends again. The stream is never given up for it: the Bridge may
+ * still be working, and the user decides whether to stop it.
+ */
+export async function* watchingForStall<T>(
+  items: AsyncIterable<T>,
+  onStall: (stalled: boolean) => void,
+): AsyncGenerator<T> {
+  const watch = watchForStall(onStall);
+  try {
+    for await (const item of items) {
+      watch.touch();
+      yield item;
+    }
+  } finally {
+    watch.stop();
+  }
+}
