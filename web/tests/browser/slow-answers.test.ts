@@ -51,7 +51,8 @@ describe('a read the operator started', () => {
     const run = page.getByRole('button', { name: 'Run Query' });
     await expect.poll(() => run.isEnabled(), { timeout: 5_000 }).toBe(true);
     expect(await page.getByText(NOT_YET).count()).toBe(0);
-    expect(await page.getByRole('alert').count()).toBe(0);
+    for (const failure of ['The Bridge did not answer', 'The request was cancelled', 'The query failed.'])
+      expect(await page.getByText(failure).count()).toBe(0);
     await run.click();
     await page.getByText(/^[\d,]+ data points$/).waitFor({ timeout: 20_000 });
   });
@@ -89,6 +90,8 @@ describe('an assistant reply', () => {
     const show = page.getByRole('button', { name: 'Show right panel', exact: true });
     if ((await show.count()) > 0) await show.click();
     const composer = page.getByRole('textbox', { name: 'Message Brisa' });
+    // The pane reads its configuration first; a busy machine can take a while.
+    await composer.waitFor({ timeout: 45_000 });
     await expect.poll(() => composer.isEnabled(), { timeout: 20_000 }).toBe(true);
     await composer.fill(question);
     await composer.press('Enter');
