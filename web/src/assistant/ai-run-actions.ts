@@ -9,8 +9,10 @@ import {
   STREAM_CUT_TEXT,
   isAbortError,
   readStreamItem,
+  coalesced,
   streamFailureText,
   watchingForStall,
+  withBreaks,
 } from './ai-stream-items';
 import { newMessageId, type AssistantMessage } from './ai-threads';
 
@@ -49,46 +51,6 @@ function cancelToken(token: StreamToken | null): void {
   if (!token || token.cancelled) return;
   token.cancelled = true;
   token.controller.abort();
-}
-
-/**
- * Coalesces a burst of updates into one store write at most every `intervalMs`;
- * the caller writes the last state itself when the stream ends.
- */
-function coalesced(write: () => void, intervalMs = 32) {
-  let timer: ReturnType<typeof setTimeout> | null = null;
-  let lastWrite = 0;
-  return {
-    schedule() {
-      if (timer !== null) return;
-      const wait = Math.max(0, lastWrite + intervalMs - performance.now());
-      timer = setTimeout(() => {
-        timer = null;
-        lastWrite = performance.now();
-        write();
-      }, wait);
-    },
-    stop() {
-      if (timer !== null) clearTimeout(timer);
-      timer = null;
-    },
-  };
-}
-
-/**
- * Passes a stream's items on, giving the page a turn between them whenever
- * reading has held the main thread for a few milliseconds: a burst of lines
- * that arrived at once then never blocks input or painting for long.
- */
-async function* withBreaks<T>(items: AsyncIterable<T>, sliceMs = 8): AsyncGenerator<T> {
-  let sliceStart = performance.now();
-  for await (const item of items) {
-    yield item;
-    if (performance.now() - sliceStart > sliceMs) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      sliceStart = performance.now();
-    }
-  }
 }
 
 async function envelopeOf<T>(call: () => Promise<T>): Promise<T | { success: false; error?: undefined }> {

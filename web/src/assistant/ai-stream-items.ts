@@ -95,3 +95,43 @@ export async function* watchingForStall<T>(
     watch.stop();
   }
 }
+
+/**
+ * Coalesces a burst of updates into one store write at most every `intervalMs`;
+ * the caller writes the last state itself when the stream ends.
+ */
+export function coalesced(write: () => void, intervalMs = 32) {
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let lastWrite = 0;
+  return {
+    schedule() {
+      if (timer !== null) return;
+      const wait = Math.max(0, lastWrite + intervalMs - performance.now());
+      timer = setTimeout(() => {
+        timer = null;
+        lastWrite = performance.now();
+        write();
+      }, wait);
+    },
+    stop() {
+      if (timer !== null) clearTimeout(timer);
+      timer = null;
+    },
+  };
+}
+
+/**
+ * Passes a stream's items on, giving the page a turn between them whenever
+ * reading has held the main thread for a few milliseconds: a burst of lines
+ * that arrived at once then never blocks input or painting for long.
+ */
+export async function* withBreaks<T>(items: AsyncIterable<T>, sliceMs = 8): AsyncGenerator<T> {
+  let sliceStart = performance.now();
+  for await (const item of items) {
+    yield item;
+    if (performance.now() - sliceStart > sliceMs) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      sliceStart = performance.now();
+    }
+  }
+}
