@@ -1,5 +1,5 @@
-import { describe, expect, it, vi } from 'vitest';
-import { BridgeStreamError, type BridgeEnvelope } from '@/client-core';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { BridgeStreamError, READ_TIME_LIMIT_MS, type BridgeEnvelope } from '@/client-core';
 import type { AgentRunRecord } from './ai-requests';
 import {
   KEYS,
@@ -226,7 +226,12 @@ describe('attached agent runs', () => {
     const store = storeWith({ storage, requests });
     await store.getState().submitAgent('Check', CONTEXT, { approvedPlan: ['Read', 'List'] });
     expect(requests.runAgent).not.toHaveBeenCalled();
-    expect(lastMessages(store).at(-1)).toEqual({ role: 'assistant', content: '', steps: 2 });
+    expect(lastMessages(store).at(-1)).toEqual({
+      role: 'assistant',
+      content: '',
+      steps: 2,
+      runStatus: 'Error',
+    });
     expect(store.getState()).toMatchObject({ streaming: false, lastError: 'The agent run ended early.' });
     expect(store.getState().getActiveThread().messages.at(-1)?.approvedPlan).toEqual(['Read', 'List']);
   });
@@ -242,7 +247,7 @@ describe('attached agent runs', () => {
     expect(requests.runAgent).not.toHaveBeenCalled();
     expect(lastMessages(store)).toEqual([
       { role: 'user', content: 'Check' },
-      { role: 'assistant', content: '', steps: 2 },
+      { role: 'assistant', content: '', steps: 2, runStatus: 'Error' },
     ]);
     expect(store.getState().lastError).toBe(CUT);
   });
@@ -418,5 +423,97 @@ describe('background runs', () => {
     await first;
     expect(requests.getAgentRun).toHaveBeenCalledTimes(1);
     expect(store.getState().backgroundNotice).toMatchObject({ status: 'Success' });
+  });
+});
+
+describe('a stream that goes quiet', () => {
+  afterEach(() => vi.useRealTimers());
+
+  /** A stream the test feeds line by line; it fails as cancelled when its signal aborts. */
+  function heldStream() {
+    const queue: unknown[] = [];
+    let wake: (() => void) | null = null;
+    let signal: AbortSignal | undefined;
+    const open = (abort?: AbortSignal) => {
+      signal = abort;
+      return (async function* () {
+        for (;;) {
+          while (queue.length > 0) yield queue.shift();
+          await new Promise<void>((resolve, reject) => {
+            wake = resolve;
+            abort?.addEventListener('abort', () => reject(new BridgeStreamError('aborted', 'cancelled')));
+          });
+        }
+      })();
+    };
+    const push = (item: unknown) => {
+      queue.push(item);
+      wake?.();
+    };
+    return { open, push, signal: () => signal };
+  }
+
+  const advance = (ms: number) => vi.advanceTimersByTimeAsync(ms);
+
+  it('says a chat answer has stalled while nothing comes, and Stop keeps the words as a stopped reply', async () => {
+    vi.useFakeTimers();
+    const stream = heldStream();
+    const store = storeWith({ requests: fakeRequests({ chatStream: vi.fn((_b, s) => stream.open(s)) }) });
+    const pending = store.getState().submit('Tell me', CONTEXT);
+    stream.push({ delta: 'First words' });
+    await advance(READ_TIME_LIMIT_MS - 1);
+    expect(store.getState()).toMatchObject({ streaming: true, stalled: false });
+    await advance(1);
+    expect(store.getState()).toMatchObject({ streaming: true, stalled: true });
+    stream.push({ delta: ', then more' });
+    await advance(0);
+    expect(store.getState().stalled).toBe(false);
+    await advance(READ_TIME_LIMIT_MS);
+    expect(store.getState().stalled).toBe(true);
+    store.getState().stop();
+    await pending;
+    expect(stream.signal()?.aborted).toBe(true);
+    expect(store.getState()).toMatchObject({ streaming: false, stalled: false });
+    expect(lastMessages(store)).toEqual([
+      { role: 'user', content: 'Tell me' },
+      { role: 'assistant', content: 'First words, then more' },
+      { role: 'assistant', content: '', error: 'You stopped this reply before it finished.' },
+    ]);
+  });
+
+  it('stops an attached run after a step without sending it again, and shows it stopped early', async () => {
+    vi.useFakeTimers();
+    const stream = heldStream();
+    const requests = fakeRequests({ agentStream: vi.fn((_b, s) => stream.open(s)) });
+    const store = storeWith({ requests });
+    const pending = store.getState().submitAgent('Check', CONTEXT);
+    stream.push({ step: step('norv.fleet_status') });
+    await advance(READ_TIME_LIMIT_MS);
+    expect(store.getState().stalled).toBe(true);
+    store.getState().stop();
+    await pending;
+    expect(requests.runAgent).not.toHaveBeenCalled();
+    expect(store.getState()).toMatchObject({
+      streaming: false,
+      stalled: false,
+      lastError: 'You stopped this run before it finished.',
+    });
+    expect(lastMessages(store)).toEqual([
+      { role: 'user', content: 'Check' },
+      { role: 'assistant', content: '', steps: 1, runStatus: 'Error' },
+      { role: 'assistant', content: '', error: 'You stopped this run before it finished.' },
+    ]);
+  });
+
+  it('says a plan stream has stalled, and cancelling the plan clears it', async () => {
+    vi.useFakeTimers();
+    const stream = heldStream();
+    const store = storeWith({ requests: fakeRequests({ agentStream: vi.fn((_b, s) => stream.open(s)) }) });
+    const pending = store.getState().submitPlan('Plan it', CONTEXT);
+    await advance(READ_TIME_LIMIT_MS);
+    expect(store.getState()).toMatchObject({ planning: true, stalled: true });
+    store.getState().clearPlan();
+    expect(await pending).toBeNull();
+    expect(store.getState()).toMatchObject({ planning: false, stalled: false });
   });
 });

@@ -3,7 +3,17 @@ import type { AgentStep } from './agent-transcript';
 import type { BackgroundRunRecord } from './ai-history-storage';
 import type { AgentRequest, AgentRunRecord } from './ai-requests';
 import type { AgentOptions, AiStore, AiStoreContext } from './ai-store';
-import { STREAM_CUT_TEXT, isAbortError, readStreamItem, streamFailureText } from './ai-stream-items';
+import {
+  REPLY_STOPPED_TEXT,
+  RUN_STOPPED_TEXT,
+  STREAM_CUT_TEXT,
+  isAbortError,
+  readStreamItem,
+  coalesced,
+  streamFailureText,
+  watchingForStall,
+  withBreaks,
+} from './ai-stream-items';
 import { newMessageId, type AssistantMessage } from './ai-threads';
 
 export const RUN_ENDED_EARLY = 'The agent run ended early.';
@@ -22,61 +32,25 @@ interface FinalResult {
 
 type Outcome = FinalResult | { error: string };
 
-/** A stream the store owns; cancelling it means its thread was cleared and nothing more is written. */
+/**
+ * A stream the store owns; cancelling it means its thread was cleared and nothing more is
+ * written, while stopping it (the user's Stop) keeps what arrived and says it was stopped.
+ */
 interface StreamToken {
   threadId: string;
   controller: AbortController;
   cancelled: boolean;
+  stopped: boolean;
 }
 
 function beginToken(threadId: string): StreamToken {
-  return { threadId, controller: new AbortController(), cancelled: false };
+  return { threadId, controller: new AbortController(), cancelled: false, stopped: false };
 }
 
 function cancelToken(token: StreamToken | null): void {
   if (!token || token.cancelled) return;
   token.cancelled = true;
   token.controller.abort();
-}
-
-/**
- * Coalesces a burst of updates into one store write at most every `intervalMs`;
- * the caller writes the last state itself when the stream ends.
- */
-function coalesced(write: () => void, intervalMs = 32) {
-  let timer: ReturnType<typeof setTimeout> | null = null;
-  let lastWrite = 0;
-  return {
-    schedule() {
-      if (timer !== null) return;
-      const wait = Math.max(0, lastWrite + intervalMs - performance.now());
-      timer = setTimeout(() => {
-        timer = null;
-        lastWrite = performance.now();
-        write();
-      }, wait);
-    },
-    stop() {
-      if (timer !== null) clearTimeout(timer);
-      timer = null;
-    },
-  };
-}
-
-/**
- * Passes a stream's items on, giving the page a turn between them whenever
- * reading has held the main thread for a few milliseconds: a burst of lines
- * that arrived at once then never blocks input or painting for long.
- */
-async function* withBreaks<T>(items: AsyncIterable<T>, sliceMs = 8): AsyncGenerator<T> {
-  let sliceStart = performance.now();
-  for await (const item of items) {
-    yield item;
-    if (performance.now() - sliceStart > sliceMs) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      sliceStart = performance.now();
-    }
-  }
 }
 
 async function envelopeOf<T>(call: () => Promise<T>): Promise<T | { success: false; error?: undefined }> {
@@ -122,10 +96,21 @@ export function createRunActions(ctx: AiStoreContext) {
     if (attached === token) attached = null;
   };
 
+  // Only the stream the pane is waiting on may say it stalled; a cleared one says nothing.
+  const stallOf = (isMine: () => boolean) => (stalled: boolean) => {
+    if (isMine()) set({ stalled });
+  };
+
+  const stop = () => {
+    if (!attached || attached.cancelled) return;
+    attached.stopped = true;
+    attached.controller.abort();
+  };
+
   const clearPlan = () => {
     plan.controller?.abort();
     plan = { sequence: plan.sequence + 1, controller: null };
-    set({ planning: false, planPreview: '', pendingPlan: null });
+    set({ planning: false, planPreview: '', pendingPlan: null, ...(attached ? {} : { stalled: false }) });
   };
 
   const submit = async (text: string, composed: ComposedContext) => {
@@ -156,7 +141,9 @@ export function createRunActions(ctx: AiStoreContext) {
       if (!token.cancelled) ctx.putMessage(threadId, message(), true);
     });
     try {
-      for await (const raw of withBreaks(config.requests.chatStream(body, token.controller.signal))) {
+      const stream = config.requests.chatStream(body, token.controller.signal);
+      const isMine = () => !token.cancelled && attached === token;
+      for await (const raw of withBreaks(watchingForStall(stream, stallOf(isMine)))) {
         if (token.cancelled) break;
         const item = readStreamItem(raw);
         if (item.error) {
@@ -180,6 +167,8 @@ export function createRunActions(ctx: AiStoreContext) {
     token.controller.abort();
     if (token.cancelled) return;
     endAttached(token);
+    set({ stalled: false });
+    if (token.stopped && !isDone) failure = REPLY_STOPPED_TEXT;
     if (failure === null || answer !== '') ctx.putMessage(threadId, message(), true);
     if (failure !== null) {
       set({ streaming: false, lastError: failure });
@@ -200,7 +189,8 @@ export function createRunActions(ctx: AiStoreContext) {
     const body: AgentRequest = { product: config.product, prompt, context: composed, planOnly: true };
     let steps: string[] | null = null;
     try {
-      for await (const raw of config.requests.agentStream(body, controller.signal)) {
+      const stream = config.requests.agentStream(body, controller.signal);
+      for await (const raw of watchingForStall(stream, stallOf(isCurrent))) {
         if (!isCurrent()) break;
         const item = readStreamItem(raw);
         if (item.delta) set({ planPreview: get().planPreview + item.delta });
@@ -213,6 +203,7 @@ export function createRunActions(ctx: AiStoreContext) {
       // Any failure of the stream falls back to the plain request below.
     }
     if (!isCurrent()) return null;
+    set({ stalled: false });
     if (steps === null) {
       const envelope = await envelopeOf(() => config.requests.runAgent(body));
       if (!isCurrent()) return null;
@@ -260,7 +251,9 @@ export function createRunActions(ctx: AiStoreContext) {
       if (!token.cancelled) ctx.putMessage(threadId, build(), true);
     });
     try {
-      for await (const raw of withBreaks(config.requests.agentStream(body, token.controller.signal))) {
+      const stream = config.requests.agentStream(body, token.controller.signal);
+      const isMine = () => !token.cancelled && attached === token;
+      for await (const raw of withBreaks(watchingForStall(stream, stallOf(isMine)))) {
         if (token.cancelled) break;
         const item = readStreamItem(raw);
         if (item.delta) interim += item.delta;
@@ -281,8 +274,20 @@ export function createRunActions(ctx: AiStoreContext) {
     writer.stop();
     token.controller.abort();
     if (token.cancelled) return;
+    set({ stalled: false });
     const hasShown = steps.length > 0 || interim !== '' || final !== null;
-    if (hasShown) ctx.putMessage(threadId, build(), true);
+    // A run that ended after a step without its final item is shown as stopped early, never
+    // as a run that finished.
+    const isCutShort = final === null && steps.length > 0;
+    if (hasShown) ctx.putMessage(threadId, isCutShort ? { ...build(), runStatus: 'Error' } : build(), true);
+    if (token.stopped && final === null) {
+      // The user stopped it: nothing is sent again, and the thread says it was stopped.
+      endAttached(token);
+      ctx.persist();
+      set({ streaming: false, lastError: RUN_STOPPED_TEXT });
+      ctx.appendErrorReply(threadId, RUN_STOPPED_TEXT);
+      return;
+    }
     if (final !== null || steps.length > 0) {
       // After a step the Bridge has run tools: never send the run again, keep what arrived.
       endAttached(token);
@@ -488,7 +493,7 @@ export function createRunActions(ctx: AiStoreContext) {
     if (attached?.threadId === threadId) {
       cancelToken(attached);
       attached = null;
-      set({ streaming: false });
+      set({ streaming: false, stalled: false });
     }
     const record = ctx.readRecord();
     if (follow?.threadId === threadId || record?.threadId === threadId) {
@@ -510,8 +515,14 @@ export function createRunActions(ctx: AiStoreContext) {
 
   const actions: Pick<
     AiStore,
-    'submit' | 'submitPlan' | 'clearPlan' | 'submitAgent' | 'submitAgentBackground' | 'resumeBackgroundRun'
-  > = { submit, submitPlan, clearPlan, submitAgent, submitAgentBackground, resumeBackgroundRun };
+    | 'submit'
+    | 'submitPlan'
+    | 'clearPlan'
+    | 'stop'
+    | 'submitAgent'
+    | 'submitAgentBackground'
+    | 'resumeBackgroundRun'
+  > = { submit, submitPlan, clearPlan, stop, submitAgent, submitAgentBackground, resumeBackgroundRun };
 
   return { actions, forgetThread, forgetAll };
 }

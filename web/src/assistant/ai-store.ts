@@ -65,6 +65,8 @@ export interface AiStoreData {
   lastError: string | null;
   historyPolicy: HistoryPolicy;
   streaming: boolean;
+  /** The chat, attached run or plan stream in progress has sent nothing for the read time limit. */
+  stalled: boolean;
   planning: boolean;
   planPreview: string;
   pendingPlan: string[] | null;
@@ -88,6 +90,8 @@ export interface AiStore extends AiStoreData {
   submit(text: string, context: ComposedContext): Promise<void>;
   submitPlan(prompt: string, context: ComposedContext): Promise<string[] | null>;
   clearPlan(): void;
+  /** Stops the chat answer or attached run in progress, keeping what arrived of it. */
+  stop(): void;
   submitAgent(prompt: string, context: ComposedContext, options?: AgentOptions): Promise<void>;
   submitAgentBackground(prompt: string, context: ComposedContext, options?: AgentOptions): Promise<void>;
   resumeBackgroundRun(): Promise<void>;
@@ -149,6 +153,7 @@ function loadState(storage: StorageLike | null, namespace: string, now: number):
 const IDLE: Omit<AiStoreData, 'threads' | 'activeThreadId' | 'historyPolicy'> = {
   lastError: null,
   streaming: false,
+  stalled: false,
   planning: false,
   planPreview: '',
   pendingPlan: null,

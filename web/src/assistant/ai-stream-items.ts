@@ -1,9 +1,11 @@
-import { BridgeStreamError, NETWORK_ERROR_MESSAGE } from '@/client-core';
+import { BridgeStreamError, NETWORK_ERROR_MESSAGE, watchForStall } from '@/client-core';
 import type { AgentStep } from './agent-transcript';
 import { agentStepSchema } from './ai-threads';
 
 export const STREAM_CUT_TEXT = 'The connection to the Bridge was lost before the answer finished.';
 export const STREAM_UNREADABLE_TEXT = 'The Bridge sent a reply the assistant could not read.';
+export const REPLY_STOPPED_TEXT = 'You stopped this reply before it finished.';
+export const RUN_STOPPED_TEXT = 'You stopped this run before it finished.';
 
 /** One line of an assistant stream, as far as the assistant reads it. */
 export interface AgentStreamItem {
@@ -73,3 +75,63 @@ export function streamFailureText(error: unknown): string {
 
 export const isAbortError = (error: unknown) =>
   error instanceof BridgeStreamError && error.kind === 'aborted';
+
+/**
+ * Passes a stream's items on, telling `onStall` when it has sent nothing for the read time
+ * limit and when it sends again. The stream is never given up for it: the Bridge may
+ * still be working, and the user decides whether to stop it.
+ */
+export async function* watchingForStall<T>(
+  items: AsyncIterable<T>,
+  onStall: (stalled: boolean) => void,
+): AsyncGenerator<T> {
+  const watch = watchForStall(onStall);
+  try {
+    for await (const item of items) {
+      watch.touch();
+      yield item;
+    }
+  } finally {
+    watch.stop();
+  }
+}
+
+/**
+ * Coalesces a burst of updates into one store write at most every `intervalMs`;
+ * the caller writes the last state itself when the stream ends.
+ */
+export function coalesced(write: () => void, intervalMs = 32) {
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let lastWrite = 0;
+  return {
+    schedule() {
+      if (timer !== null) return;
+      const wait = Math.max(0, lastWrite + intervalMs - performance.now());
+      timer = setTimeout(() => {
+        timer = null;
+        lastWrite = performance.now();
+        write();
+      }, wait);
+    },
+    stop() {
+      if (timer !== null) clearTimeout(timer);
+      timer = null;
+    },
+  };
+}
+
+/**
+ * Passes a stream's items on, giving the page a turn between them whenever
+ * reading has held the main thread for a few milliseconds: a burst of lines
+ * that arrived at once then never blocks input or painting for long.
+ */
+export async function* withBreaks<T>(items: AsyncIterable<T>, sliceMs = 8): AsyncGenerator<T> {
+  let sliceStart = performance.now();
+  for await (const item of items) {
+    yield item;
+    if (performance.now() - sliceStart > sliceMs) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      sliceStart = performance.now();
+    }
+  }
+}

@@ -1,9 +1,24 @@
 import { type z, type ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
-import { malformedErr, networkErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import {
+  cancelledErr,
+  malformedErr,
+  networkErr,
+  toApiResponse,
+  type BridgeEnvelope,
+} from './bridge-envelope';
 import { withinReadTimeLimit } from './read-time-limit';
 
 const JSON_HEADERS = { 'Content-Type': 'application/json' };
+
+/**
+ * A read the operator asked for (a query run, a search) waits for its answer however long
+ * it takes: the screen says when it is slow and lets the operator cancel through `signal`.
+ */
+export interface OperatorReadOptions {
+  operatorStarted: true;
+  signal?: AbortSignal;
+}
 
 async function send(
   path: string,
@@ -18,7 +33,7 @@ async function send(
     if (response.status === 204) return { success: true };
     text = await response.text();
   } catch {
-    return networkErr();
+    return init?.signal?.aborted ? cancelledErr() : networkErr();
   }
   let body: unknown;
   try {
@@ -31,11 +46,25 @@ async function send(
 }
 
 // The overloads narrow the payload type to what the given schema accepted.
-export function get<S extends ZodTypeAny>(path: string, schema: S): Promise<BridgeEnvelope<z.input<S>>>;
-export function get(path: string): Promise<BridgeEnvelope<unknown>>;
-export function get(path: string, schema?: ZodTypeAny): Promise<BridgeEnvelope<unknown>> {
-  // Only reads are given up after the time limit: a write may still land after it, and
-  // the operator must not be told it failed.
+export function get<S extends ZodTypeAny>(
+  path: string,
+  schema: S,
+  options?: OperatorReadOptions,
+): Promise<BridgeEnvelope<z.input<S>>>;
+export function get(
+  path: string,
+  schema?: undefined,
+  options?: OperatorReadOptions,
+): Promise<BridgeEnvelope<unknown>>;
+export function get(
+  path: string,
+  schema?: ZodTypeAny,
+  options?: OperatorReadOptions,
+): Promise<BridgeEnvelope<unknown>> {
+  // A read the operator started is theirs to give up, so its answer is never thrown away.
+  if (options?.operatorStarted) return send(path, options.signal ? { signal: options.signal } : {}, schema);
+  // The screens' own reads are given up after the time limit; writes are not: a write may
+  // still land after it, and the operator must not be told it failed.
   return withinReadTimeLimit((signal) => send(path, { signal }, schema));
 }
 

@@ -14,6 +14,8 @@ export interface BridgeEnvelope<T = unknown> {
 export const NETWORK_ERROR_MESSAGE = "Can't reach the Bridge";
 export const NO_ANSWER_MESSAGE = 'The Bridge did not answer';
 
+export const CANCELLED_MESSAGE = 'The request was cancelled';
+
 export type MalformedReason =
   | `HTTP ${number} body is not JSON`
   | 'body is not a { success, data, error } envelope'
@@ -38,6 +40,11 @@ export function networkErr<T = never>(): BridgeEnvelope<T> {
 /** A read that had no answer within the time limit, though the Bridge took the request. */
 export function noAnswerErr<T = never>(): BridgeEnvelope<T> {
   return { success: false, error: { code: 'TIMEOUT_ERROR', message: NO_ANSWER_MESSAGE } };
+}
+
+/** A request its caller aborted; the caller has moved on and shows nothing of it. */
+export function cancelledErr<T = never>(): BridgeEnvelope<T> {
+  return { success: false, error: { code: 'CANCELLED', message: CANCELLED_MESSAGE } };
 }
 
 export function malformedErr<T = never>(reason: MalformedReason): BridgeEnvelope<T> {

@@ -25,7 +25,12 @@ function isTestBuild(): boolean {
   }
 }
 
-function currentLimitMs(): number {
+/**
+ * The limit in force: how long a background read waits before it fails, and how long a
+ * read, download or stream the operator started waits before the screen says that the
+ * Bridge has not answered yet.
+ */
+export function readTimeLimitMs(): number {
   // The browser tests cannot wait half a minute per case; their build lets the page
   // set a shorter limit. The product's build never reads the override.
   if (isTestBuild() && typeof window !== 'undefined') {
@@ -42,7 +47,7 @@ function currentLimitMs(): number {
  */
 export async function withinReadTimeLimit<T>(
   read: (signal: AbortSignal) => Promise<BridgeEnvelope<T>>,
-  limitMs: number = currentLimitMs(),
+  limitMs: number = readTimeLimitMs(),
 ): Promise<BridgeEnvelope<T>> {
   const controller = new AbortController();
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -57,4 +62,36 @@ export async function withinReadTimeLimit<T>(
   } finally {
     clearTimeout(timer);
   }
+}
+
+/**
+ * Watches for silence: `onStall(true)` once nothing has come for the limit, and
+ * `onStall(false)` when something comes after that. Each `touch` is a sign of life.
+ */
+export function watchForStall(onStall: (stalled: boolean) => void, limitMs: number = readTimeLimitMs()) {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let stalled = false;
+  let stopped = false;
+  const arm = () => {
+    timer = setTimeout(() => {
+      stalled = true;
+      onStall(true);
+    }, limitMs);
+  };
+  arm();
+  return {
+    touch() {
+      if (stopped) return;
+      clearTimeout(timer);
+      if (stalled) {
+        stalled = false;
+        onStall(false);
+      }
+      arm();
+    },
+    stop() {
+      stopped = true;
+      clearTimeout(timer);
+    },
+  };
 }

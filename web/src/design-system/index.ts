@@ -63,3 +63,4 @@ export * from './charts/metrics-chart';
 export * from './charts/dual-axis-chart';
 export { CHART_CATEGORICAL, downsample, type ChartPoint } from './charts/downsample';
 export { ChartKit } from './charts/chart-kit';
+export * from './wait-notice';

@@ -32,6 +32,7 @@ function Harness({
     thread: thread(),
     threads: [thread()],
     streaming: false,
+    stalled: false,
     options: MODES.map((mode) => ({ id: mode.id, label: mode.label, hint: mode.hint, available: true })),
     approval: { label: 'Read-only tools', managedByOrg: false },
     provider: {},
@@ -42,6 +43,7 @@ function Harness({
     draft,
     onDraftChange: setDraft,
     onSend: () => onSend?.(draft),
+    onStop: vi.fn(),
     onSetMode: vi.fn(),
     onDismissRunNotice: vi.fn(),
     onRemovePin: vi.fn(),
@@ -145,5 +147,26 @@ describe('the plan editor', () => {
     await user.click(screen.getByRole('button', { name: 'Remove step 2' }));
     expect(screen.getByText('~45s on-device')).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Run in background' })).toBeNull();
+  });
+});
+
+describe('a reply in progress', () => {
+  const STALLED = 'The reply has stalled: nothing has come from the Bridge for a while.';
+
+  it.each([
+    ['streaming', true, false, true, false],
+    ['streaming and stalled', true, true, true, true],
+    ['a stalled plan (its own Cancel stops it)', false, true, false, true],
+    ['idle', false, false, false, false],
+  ])('offers Stop and says it stalled as fits: %s', async (_name, streaming, stalled, hasStop, hasWord) => {
+    const onStop = vi.fn();
+    render(<Harness streaming={streaming} stalled={stalled} onStop={onStop} />);
+    expect(screen.queryByText(STALLED) !== null).toBe(hasWord);
+    const stop = screen.queryByRole('button', { name: 'Stop' });
+    expect(stop !== null).toBe(hasStop);
+    if (stop) {
+      await userEvent.setup().click(stop);
+      expect(onStop).toHaveBeenCalledTimes(1);
+    }
   });
 });

@@ -2,7 +2,7 @@
 
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import Link from 'next/link';
-import { AlertTriangle, Eraser, List, Plus, Settings, X } from 'lucide-react';
+import { AlertTriangle, Eraser, List, Plus, Settings, Square, X } from 'lucide-react';
 import { cn, StatusDot } from '@/design-system';
 import type { ContextPane, ContextPin } from '../ai-context';
 import type { AssistantThread } from '../ai-threads';
@@ -26,6 +26,8 @@ export interface CopilotPanelProps {
   thread: AssistantThread;
   threads: AssistantThread[];
   streaming: boolean;
+  /** The stream in progress has sent nothing for the read time limit. */
+  stalled: boolean;
   options: PostureOption[];
   approval: { label: string; managedByOrg: boolean; reason?: string };
   provider: {
@@ -44,6 +46,8 @@ export interface CopilotPanelProps {
   draft: string;
   onDraftChange: (text: string) => void;
   onSend: () => void;
+  /** Stops the answer or run in progress. */
+  onStop: () => void;
   onSetMode: (mode: AssistantMode) => void;
   onDismissRunNotice: () => void;
   onRemovePin: (id: string) => void;
@@ -89,6 +93,42 @@ function IconButton({
     >
       {children}
     </button>
+  );
+}
+
+export const STREAM_STALLED_TEXT = 'The reply has stalled: nothing has come from the Bridge for a while.';
+
+/**
+ * Above the composer while an answer or run streams: Stop at all times, and a word when
+ * the stream has gone quiet, so a half-sent reply never passes for a finished one.
+ */
+function CopilotStreamBar({
+  streaming,
+  stalled,
+  onStop,
+}: {
+  streaming: boolean;
+  stalled: boolean;
+  onStop: () => void;
+}) {
+  return (
+    <div className="mb-2 flex items-center gap-2 text-desktop-xs">
+      {stalled && (
+        <p role="status" className="flex-1 text-status-warning">
+          {STREAM_STALLED_TEXT}
+        </p>
+      )}
+      {streaming && (
+        <button
+          type="button"
+          onClick={onStop}
+          className="ml-auto flex items-center gap-1 rounded-data border border-border-default px-2 py-0.5 text-text-primary hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+        >
+          <Square aria-hidden size={10} />
+          Stop
+        </button>
+      )}
+    </div>
   );
 }
 
@@ -302,6 +342,9 @@ export function CopilotPanel(props: CopilotPanelProps) {
         )}
       </div>
       <div className={cn('border-t border-border-subtle p-3')}>
+        {(streaming || props.stalled) && (
+          <CopilotStreamBar streaming={streaming} stalled={props.stalled} onStop={props.onStop} />
+        )}
         {!option.available ? (
           <CopilotUnavailableNotice ref={noticeLinkRef} option={option} />
         ) : props.bottomSlot ? (

@@ -62,6 +62,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
       threads: state.threads,
       activeThreadId: state.activeThreadId,
       streaming: state.streaming,
+      stalled: state.stalled,
       planning: state.planning,
       planPreview: state.planPreview,
       pendingPlan: state.pendingPlan,
@@ -223,6 +224,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
       thread={thread}
       threads={Object.values(ai.threads)}
       streaming={ai.streaming}
+      stalled={ai.stalled}
       options={options}
       approval={{
         label: policy?.label ?? agentMode?.approvalLabel ?? 'Advisory',
@@ -248,6 +250,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
       draft={draft}
       onDraftChange={setDraft}
       onSend={send}
+      onStop={() => store.stop()}
       onSetMode={handleSetMode}
       onDismissRunNotice={() => store.dismissBackgroundNotice()}
       onRemovePin={(id) => useSelectionStore.getState().removePin(id)}

@@ -1,5 +1,5 @@
-import { get, post } from '../bridge-client';
-import { getDownload } from '../bridge-download';
+import { get, post, type OperatorReadOptions } from '../bridge-client';
+import { getDownload, type DownloadOptions } from '../bridge-download';
 import { engineGap, withPayloadSchema, type BridgeEnvelope } from '../bridge-envelope';
 import { dashboardDataSchema, metricSeriesSchema, type ReportSchedule } from '../monitoring-answers';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
@@ -22,16 +22,19 @@ function timeSeriesQuery(query: TimeSeriesQuery): string {
   ]);
 }
 
-export async function queryTimeSeries(query: TimeSeriesQuery) {
+export async function queryTimeSeries(query: TimeSeriesQuery, options?: OperatorReadOptions) {
   return withPayloadSchema(
-    await get(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`),
+    await get(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`, undefined, options),
     metricSeriesSchema,
   );
 }
 
 /** The CSV export's bytes, or why there is no file to save. */
-export function exportAnalyticsCsv(query: TimeSeriesQuery): Promise<BridgeEnvelope<Blob>> {
-  return getDownload(`${API_PREFIX}analytics/export/csv${timeSeriesQuery(query)}`);
+export function exportAnalyticsCsv(
+  query: TimeSeriesQuery,
+  options?: DownloadOptions,
+): Promise<BridgeEnvelope<Blob>> {
+  return getDownload(`${API_PREFIX}analytics/export/csv${timeSeriesQuery(query)}`, options);
 }
 
 export async function getDashboardData(template: string, range: TimeRange) {

@@ -1,5 +1,5 @@
 import { z, type ZodTypeAny } from 'zod';
-import { del, get, post, put } from '../bridge-client';
+import { del, get, post, put, type OperatorReadOptions } from '../bridge-client';
 import { engineGap, withPayloadSchema, type BridgeEnvelope } from '../bridge-envelope';
 import { withRecordList } from '../record-list';
 import {
@@ -45,7 +45,10 @@ export async function deleteSilence(name: string): Promise<BridgeEnvelope<never>
   return error ? { success, error } : { success };
 }
 
-export function getTraces(query: TraceQuery): Promise<BridgeEnvelope<TraceResult>> {
+export function getTraces(
+  query: TraceQuery,
+  options?: OperatorReadOptions,
+): Promise<BridgeEnvelope<TraceResult>> {
   const search = buildQuery([
     ['patient_id', query.patientId],
     ['account_number', query.accountNumber],
@@ -53,7 +56,7 @@ export function getTraces(query: TraceQuery): Promise<BridgeEnvelope<TraceResult
     ['since', query.since],
     ['limit', query.limit],
   ]);
-  return get(`${API_PREFIX}traces${search}`, traceResultSchema);
+  return get(`${API_PREFIX}traces${search}`, traceResultSchema, options);
 }
 
 // Both source lists are checked record by record: one malformed source or configuration

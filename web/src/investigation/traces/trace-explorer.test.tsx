@@ -1,8 +1,8 @@
-import { render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as ClientCore from '@/client-core';
-import { useSelectionStore, type BridgeEnvelope, type TraceResult } from '@/client-core';
+import { READ_TIME_LIMIT_MS, useSelectionStore, type BridgeEnvelope, type TraceResult } from '@/client-core';
 import { TraceExplorerScreen } from '@/investigation';
 import {
   RECENT_TRACES_KEY,
@@ -18,7 +18,9 @@ import {
 // Screens render many rows; give them room on a busy machine.
 vi.setConfig({ testTimeout: 20_000 });
 
-const getTraces = vi.hoisted(() => vi.fn<(query: unknown) => Promise<BridgeEnvelope<TraceResult>>>());
+const getTraces = vi.hoisted(() =>
+  vi.fn<(query: unknown, options?: ClientCore.OperatorReadOptions) => Promise<BridgeEnvelope<TraceResult>>>(),
+);
 vi.mock('@/client-core', async (importOriginal) => ({
   ...(await importOriginal<typeof ClientCore>()),
   getTraces,
@@ -114,6 +116,9 @@ describe('trace rules', () => {
   });
 });
 
+// A search is the operator's own read: it waits for its answer and can be cancelled.
+const OPERATOR_READ = expect.objectContaining({ operatorStarted: true, signal: expect.any(AbortSignal) });
+
 describe('TraceExplorerScreen', () => {
   beforeEach(() => {
     window.localStorage.clear();
@@ -127,7 +132,7 @@ describe('TraceExplorerScreen', () => {
     const { unmount } = render(<TraceExplorerScreen />);
     expect(screen.getByText('Search for a patient')).toBeInTheDocument();
     await user.type(screen.getByPlaceholderText('MRN, e.g. 123456'), '  100234  {Enter}');
-    expect(getTraces).toHaveBeenCalledWith({ patientId: '100234' });
+    expect(getTraces).toHaveBeenCalledWith({ patientId: '100234' }, OPERATOR_READ);
     expect(await screen.findByText('Patient: 100234')).toBeInTheDocument();
     expect(JSON.parse(window.localStorage.getItem(RECENT_TRACES_KEY) ?? '')).toEqual([
       { field: 'patientId', value: '100234' },
@@ -168,7 +173,69 @@ describe('TraceExplorerScreen', () => {
     const user = userEvent.setup({ delay: null });
     render(<TraceExplorerScreen />);
     await user.click(await screen.findByRole('button', { name: 'Account ACC-9' }));
-    expect(getTraces).toHaveBeenCalledWith({ accountNumber: 'ACC-9' });
+    expect(getTraces).toHaveBeenCalledWith({ accountNumber: 'ACC-9' }, OPERATOR_READ);
     expect(await screen.findByText(text)).toBeInTheDocument();
+  });
+
+  describe('a search the Bridge is slow to answer', () => {
+    afterEach(() => vi.useRealTimers());
+
+    /** Holds the search's answer; the promise rejects when the screen aborts it, as fetch does. */
+    function holdSearch() {
+      const held: { answer?: (envelope: BridgeEnvelope<TraceResult>) => void; signal?: AbortSignal } = {};
+      getTraces.mockImplementation(
+        (_query, options) =>
+          new Promise((resolve, reject) => {
+            held.answer = resolve;
+            held.signal = options?.signal;
+            options?.signal?.addEventListener('abort', () =>
+              reject(new DOMException('aborted', 'AbortError')),
+            );
+          }),
+      );
+      return held;
+    }
+
+    async function searchFor(value: string) {
+      fireEvent.change(screen.getByPlaceholderText('MRN, e.g. 123456'), { target: { value } });
+      fireEvent.click(screen.getByRole('button', { name: 'Search' }));
+      await act(async () => undefined);
+    }
+
+    const advance = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+    it('says it is still waiting after the limit and shows the answer when it comes', async () => {
+      vi.useFakeTimers();
+      const held = holdSearch();
+      render(<TraceExplorerScreen />);
+      await searchFor('100234');
+      await advance(READ_TIME_LIMIT_MS - 1);
+      expect(screen.queryByText('The Bridge has not answered yet…')).toBeNull();
+      await advance(1);
+      expect(screen.getByText('The Bridge has not answered yet…')).toBeInTheDocument();
+      expect(screen.getByText('Collecting correlated events…')).toBeInTheDocument();
+      await advance(5_000);
+      await act(async () => held.answer?.({ success: true, data: TRACE }));
+      expect(screen.getByText('Patient: 100234')).toBeInTheDocument();
+      expect(screen.queryByText('The Bridge has not answered yet…')).toBeNull();
+    });
+
+    it('cancels the request and shows again what was there before', async () => {
+      vi.useFakeTimers();
+      getTraces.mockResolvedValueOnce({ success: true, data: TRACE });
+      render(<TraceExplorerScreen />);
+      await searchFor('100234');
+      expect(screen.getByText('Patient: 100234')).toBeInTheDocument();
+      const held = holdSearch();
+      await searchFor('100871');
+      await advance(READ_TIME_LIMIT_MS);
+      fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+      await act(async () => undefined);
+      expect(held.signal?.aborted).toBe(true);
+      expect(screen.getByText('Patient: 100234')).toBeInTheDocument();
+      expect(screen.queryByText('The Bridge has not answered yet…')).toBeNull();
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(screen.getByRole('button', { name: 'Search' })).toBeEnabled();
+    });
   });
 });

@@ -3,7 +3,13 @@
 import { Loader2, Route, SearchX } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { AskAiAction } from '@/assistant';
-import { getTraces, useSelectionStore, type EnvelopeError, type TraceResult } from '@/client-core';
+import {
+  getTraces,
+  useOverdue,
+  useSelectionStore,
+  type EnvelopeError,
+  type TraceResult,
+} from '@/client-core';
 import {
   ActionBar,
   Button,
@@ -15,6 +21,7 @@ import {
   ToolEmptyState,
   ToolScreen,
   ToolSection,
+  WaitNotice,
 } from '@/design-system';
 import { GapCard, TraceFlowMap, TraceTimeline } from './trace-charts';
 import {
@@ -115,7 +122,10 @@ export function TraceExplorerScreen() {
   const [state, setState] = useState<TraceState>({ kind: 'idle' });
   const [recent, setRecent] = useState<RecentSearch[]>([]);
   const sequence = useRef(0);
+  // The search in flight, to cancel, and what the screen showed before it, to go back to.
+  const inFlight = useRef<{ controller: AbortController; before: TraceState } | null>(null);
   const searching = state.kind === 'searching';
+  const isOverdue = useOverdue(searching);
 
   useEffect(() => {
     // The stored list is read after mount: local storage is not there when the page is pre-rendered.
@@ -123,6 +133,7 @@ export function TraceExplorerScreen() {
     setRecent(readRecentSearches());
     return () => {
       sequence.current += 1;
+      inFlight.current?.controller.abort();
     };
   }, []);
 
@@ -146,10 +157,13 @@ export function TraceExplorerScreen() {
 
   useEffect(() => () => useSelectionStore.getState().clearPaneSelection(TRACES_PANE), []);
 
-  const search = useCallback(async (searchField: TraceField, raw: string) => {
+  const search = useCallback(async (searchField: TraceField, raw: string, before: TraceState) => {
     const value = raw.trim();
     if (value === '') return;
     const run = ++sequence.current;
+    inFlight.current?.controller.abort();
+    const controller = new AbortController();
+    inFlight.current = { controller, before };
     setField(searchField);
     setText(value);
     setState({ kind: 'searching' });
@@ -160,14 +174,29 @@ export function TraceExplorerScreen() {
     });
     let envelope;
     try {
-      envelope = await getTraces({ [searchField]: value });
+      // The operator asked for this search, so it waits for the Bridge until they cancel it.
+      envelope = await getTraces(
+        { [searchField]: value },
+        { operatorStarted: true, signal: controller.signal },
+      );
     } catch {
       envelope = { success: false, error: null };
     }
     if (run !== sequence.current) return;
+    inFlight.current = null;
     if (!envelope.success) setState({ kind: 'failed', error: envelope.error ?? null });
     else if (!envelope.data || envelope.data.events.length === 0) setState({ kind: 'empty' });
     else setState({ kind: 'found', result: envelope.data });
+  }, []);
+
+  /** Stops waiting for the search and shows again what was there before it. */
+  const cancelSearch = useCallback(() => {
+    const current = inFlight.current;
+    if (!current) return;
+    sequence.current += 1;
+    inFlight.current = null;
+    current.controller.abort();
+    setState(current.before);
   }, []);
 
   const info = traceFieldInfo(field);
@@ -201,11 +230,15 @@ export function TraceExplorerScreen() {
             value={text}
             onChange={(event) => setText(event.target.value)}
             onKeyDown={(event) => {
-              if (event.key === 'Enter' && !searching) void search(field, text);
+              if (event.key === 'Enter' && !searching) void search(field, text, state);
             }}
           />
         </div>
-        <Button size="sm" disabled={searching || text.trim() === ''} onClick={() => void search(field, text)}>
+        <Button
+          size="sm"
+          disabled={searching || text.trim() === ''}
+          onClick={() => void search(field, text, state)}
+        >
           {searching ? 'Searching…' : 'Search'}
         </Button>
       </ActionBar>
@@ -217,7 +250,7 @@ export function TraceExplorerScreen() {
               key={`${entry.field}:${entry.value}`}
               type="button"
               disabled={searching}
-              onClick={() => void search(entry.field, entry.value)}
+              onClick={() => void search(entry.field, entry.value, state)}
               className="rounded-full border border-border-default px-2 py-0.5 text-desktop-xs text-text-secondary hover:bg-surface-elevated disabled:opacity-50"
             >
               {traceFieldInfo(entry.field).chip} {entry.value}
@@ -242,6 +275,7 @@ export function TraceExplorerScreen() {
               <Loader2 aria-hidden size={16} className="animate-spin" />
               Collecting correlated events…
             </p>
+            {isOverdue && <WaitNotice className="mt-2" onCancel={cancelSearch} />}
           </ToolSection>
         )}
         {state.kind === 'failed' && (

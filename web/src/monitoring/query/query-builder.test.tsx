@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useNorvStore } from '@/client-core';
+import { READ_TIME_LIMIT_MS, useNorvStore } from '@/client-core';
 import { ok, refused, stubBridge, type RouteTable } from '../fixtures/bridge-stub';
 import { installRadixPolyfills } from '../fixtures/radix-polyfills';
 import { QueryBuilder } from './query-builder';
@@ -238,5 +238,82 @@ describe('the query builder', () => {
     vi.useRealTimers();
     fireEvent.keyDown(dialog, { key: 'Escape' });
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  });
+});
+
+describe('a query or export the Bridge is slow to answer', () => {
+  const NOT_YET = 'The Bridge has not answered yet…';
+  const STALLED = 'The export has stalled: nothing has come from the Bridge for a while. Still waiting…';
+  const advance = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+  /** A route that answers only when the test says so. */
+  function held() {
+    const route: { answer?: (answer: Response) => void; signal?: AbortSignal } = {};
+    const handler = (request: { signal?: AbortSignal }) =>
+      new Promise<Response>((resolve) => {
+        route.answer = resolve;
+        route.signal = request.signal;
+      });
+    return { route, handler };
+  }
+
+  it('says the query is still waiting after the limit, and shows its answer when it comes', async () => {
+    vi.useFakeTimers();
+    const query = held();
+    bridge({ 'GET /api/norv/analytics/timeseries': query.handler });
+    render(<QueryBuilder />);
+    fireEvent.click(screen.getByRole('button', { name: 'Run Query' }));
+    await advance(READ_TIME_LIMIT_MS - 1);
+    expect(screen.queryByText(NOT_YET)).toBeNull();
+    await advance(1);
+    expect(screen.getByRole('status')).toHaveTextContent(NOT_YET);
+    expect(screen.getByRole('button', { name: 'Running...' })).toBeDisabled();
+    await advance(5_000);
+    await act(async () =>
+      query.route.answer?.(new Response(JSON.stringify({ success: true, data: points(3) }))),
+    );
+    expect(screen.getByText('3 data points')).toBeInTheDocument();
+    expect(screen.queryByText(NOT_YET)).toBeNull();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('cancels a waiting query, keeping the result shown before it', async () => {
+    vi.useFakeTimers();
+    bridge({ 'GET /api/norv/analytics/timeseries': () => ok(points(2)) });
+    render(<QueryBuilder />);
+    fireEvent.click(screen.getByRole('button', { name: 'Run Query' }));
+    await advance(0);
+    expect(screen.getByText('2 data points')).toBeInTheDocument();
+    const query = held();
+    bridge({ 'GET /api/norv/analytics/timeseries': query.handler });
+    fireEvent.click(screen.getByRole('button', { name: 'Run Query' }));
+    await advance(READ_TIME_LIMIT_MS);
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+    await advance(0);
+    expect(query.route.signal?.aborted).toBe(true);
+    expect(screen.getByRole('button', { name: 'Run Query' })).toBeEnabled();
+    expect(screen.getByText('2 data points')).toBeInTheDocument();
+    expect(screen.queryByText(NOT_YET)).toBeNull();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('says when an export has had no answer for the limit, and Cancel puts the button back', async () => {
+    vi.useFakeTimers();
+    const download = held();
+    bridge({ 'GET /api/norv/analytics/export/csv': download.handler });
+    render(<QueryBuilder />);
+    const exportButton = screen.getByRole('button', { name: 'Export CSV' });
+    fireEvent.click(exportButton);
+    await advance(READ_TIME_LIMIT_MS - 1);
+    expect(screen.queryByText(STALLED)).toBeNull();
+    expect(exportButton).toBeDisabled();
+    await advance(1);
+    expect(screen.getByText(STALLED)).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel export' }));
+    await advance(0);
+    expect(download.route.signal?.aborted).toBe(true);
+    expect(screen.queryByText(STALLED)).toBeNull();
+    expect(exportButton).toBeEnabled();
+    expect(screen.getByRole('status')).toHaveTextContent('The export was cancelled, so nothing was saved.');
   });
 });

@@ -1,7 +1,7 @@
 'use client';
 
 import { useState, type ReactNode } from 'react';
-import { Button, Card, MetricsChart, Select, SelectItem } from '@/design-system';
+import { Button, Card, MetricsChart, Select, SelectItem, WaitNotice } from '@/design-system';
 import { ChoiceButtons } from '../shared/range-buttons';
 import { CliDialog } from './cli-dialog';
 import {
@@ -116,6 +116,14 @@ export function QueryBuilder() {
             Export CSV
           </Button>
         </div>
+        {runner.isQueryOverdue && <WaitNotice onCancel={runner.cancelQuery} />}
+        {runner.isExportStalled && (
+          <WaitNotice
+            message="The export has stalled: nothing has come from the Bridge for a while. Still waiting…"
+            cancelLabel="Cancel export"
+            onCancel={runner.cancelExport}
+          />
+        )}
         {runner.exportResult &&
           (runner.exportResult.isError ? (
             <p role="alert" className="text-desktop-sm text-status-error">

@@ -1,10 +1,11 @@
 'use client';
 
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   exportAnalyticsCsv,
   queryTimeSeries,
   saveBlob,
+  useOverdue,
   type DownloadOutcome,
   type MetricSeries,
 } from '@/client-core';
@@ -24,7 +25,13 @@ function describeSave(fileName: string, outcome: DownloadOutcome): ExportResult 
   return { message: `Could not save ${fileName}: ${outcome.message}`, isError: true };
 }
 
-/** Runs the builder's query and export; the latest started query wins. */
+export const EXPORT_CANCELLED_MESSAGE = 'The export was cancelled, so nothing was saved.';
+
+/**
+ * Runs the builder's query and export; the latest started query wins. Both wait for the
+ * Bridge as long as it takes: after the read time limit they say so, and the operator
+ * may cancel them.
+ */
 export function useQueryRunner() {
   const [result, setResult] = useState<MetricSeries | null>(null);
   // The chart is labelled with the metric of the query that produced it.
@@ -33,14 +40,34 @@ export function useQueryRunner() {
   const [queryError, setQueryError] = useState<string | null>(null);
   const [isExporting, setIsExporting] = useState(false);
   const [exportResult, setExportResult] = useState<ExportResult | null>(null);
+  const [isExportStalled, setIsExportStalled] = useState(false);
   const run = useRef(0);
+  const query = useRef<AbortController | null>(null);
+  const download = useRef<AbortController | null>(null);
+  const isQueryOverdue = useOverdue(isRunning);
+
+  useEffect(
+    () => () => {
+      run.current += 1;
+      query.current?.abort();
+      download.current?.abort();
+    },
+    [],
+  );
 
   const runQuery = useCallback(async (choice: QueryChoice) => {
     const mine = ++run.current;
+    query.current?.abort();
+    const controller = new AbortController();
+    query.current = controller;
     setIsRunning(true);
     setQueryError(null);
-    const answer = await queryTimeSeries(buildTimeSeriesQuery(choice));
+    const answer = await queryTimeSeries(buildTimeSeriesQuery(choice), {
+      operatorStarted: true,
+      signal: controller.signal,
+    });
     if (mine !== run.current) return;
+    query.current = null;
     if (answer.success && answer.data) {
       setResult(answer.data);
       setLastMetric(choice.metric);
@@ -52,10 +79,29 @@ export function useQueryRunner() {
     setIsRunning(false);
   }, []);
 
+  /** Stops waiting for the running query; what was shown before it stays. */
+  const cancelQuery = useCallback(() => {
+    run.current += 1;
+    query.current?.abort();
+    query.current = null;
+    setIsRunning(false);
+  }, []);
+
   const exportCsv = useCallback(async (choice: QueryChoice) => {
+    const controller = new AbortController();
+    download.current = controller;
     setIsExporting(true);
+    setIsExportStalled(false);
     setExportResult(null);
-    const answer = await exportAnalyticsCsv(buildTimeSeriesQuery(choice));
+    const answer = await exportAnalyticsCsv(buildTimeSeriesQuery(choice), {
+      signal: controller.signal,
+      onStall: (stalled) => {
+        if (!controller.signal.aborted) setIsExportStalled(stalled);
+      },
+    });
+    // A cancelled export has already put the button back and said so.
+    if (controller.signal.aborted) return;
+    download.current = null;
     if (answer.success && answer.data) {
       const fileName = exportFileName(choice);
       setExportResult(describeSave(fileName, await saveBlob(answer.data, fileName)));
@@ -63,8 +109,30 @@ export function useQueryRunner() {
       const message = answer.error?.message || 'The export failed, so nothing was saved.';
       setExportResult({ message, isError: true });
     }
+    setIsExportStalled(false);
     setIsExporting(false);
   }, []);
 
-  return { result, lastMetric, isRunning, queryError, runQuery, isExporting, exportResult, exportCsv };
+  const cancelExport = useCallback(() => {
+    download.current?.abort();
+    download.current = null;
+    setIsExportStalled(false);
+    setIsExporting(false);
+    setExportResult({ message: EXPORT_CANCELLED_MESSAGE, isError: false });
+  }, []);
+
+  return {
+    result,
+    lastMetric,
+    isRunning,
+    isQueryOverdue,
+    queryError,
+    runQuery,
+    cancelQuery,
+    isExporting,
+    isExportStalled,
+    exportResult,
+    exportCsv,
+    cancelExport,
+  };
 }
