@@ -57,7 +57,9 @@ export function InterfaceHealthCard({ item, onClick }: InterfaceHealthCardProps)
         <ArrowUpRight aria-hidden size={16} className="text-text-tertiary group-hover:text-accent-current" />
       </div>
       <div className="min-w-0">
-        <h3 className="truncate text-desktop-base font-semibold text-text-primary">{displayText(item.name)}</h3>
+        <h3 className="truncate text-desktop-base font-semibold text-text-primary">
+          {displayText(item.name)}
+        </h3>
         <p className="truncate text-desktop-xs text-text-secondary">{displayText(subtitle)}</p>
       </div>
       {isEvidence && (

@@ -58,7 +58,9 @@ function SystemIcon({ type }: { type: string | undefined }) {
 function NodeText({ eyebrow, title, detail }: { eyebrow: string; title: string; detail: string }) {
   return (
     <div className="min-w-0">
-      <div className="truncate text-[10px] tracking-wide text-text-tertiary uppercase">{displayText(eyebrow)}</div>
+      <div className="truncate text-[10px] tracking-wide text-text-tertiary uppercase">
+        {displayText(eyebrow)}
+      </div>
       <div className="truncate text-desktop-sm font-semibold text-text-primary">{displayText(title)}</div>
       <div className="truncate text-desktop-xs text-text-secondary">{displayText(detail)}</div>
     </div>

@@ -102,7 +102,9 @@ function TailRows({ rows }: { rows: readonly AlertItem[] }) {
                   <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">
                     {displayText(alert.summary)}
                   </span>
-                  <span className="shrink-0 text-desktop-xs text-text-secondary">{displayText(alert.interfaceName)}</span>
+                  <span className="shrink-0 text-desktop-xs text-text-secondary">
+                    {displayText(alert.interfaceName)}
+                  </span>
                   <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
                     {alertAge(alert.timestamp, now)}
                   </span>
