@@ -4,7 +4,8 @@
 // combining acute accents (U+0301), and 1 MiB of zero-width spaces (U+200B). For each
 // screen that draws them it prints the longest main-thread task from the action (a hub
 // alert arriving, a page opened, a reply streamed) until the text is drawn and the page has
-// settled for a second, and the time until it was drawn:
+// settled for a second, and the time until it was drawn, beside the same figures for
+// ordinary words of the same shape (what starting, reading and drawing cost anyway):
 // - the live alert tail on /alerts, for a hub alert whose summary and interface name carry
 //   the marks;
 // - /partners, with a partner named so;
@@ -109,41 +110,30 @@ async function opened(browser, bridge, origin, path, selector, start) {
   return figures;
 }
 
-async function liveTail(browser, bridge, origin) {
+async function liveTail(browser, bridge, origin, words) {
   const page = await newPage(browser, bridge);
   await page.goto(`${origin}/alerts`);
-  await page.waitForSelector(
-    '[data-testid="bridge-link-status"][data-status="online"]',
-    { timeout: 60_000 },
-  );
-  await page.waitForSelector('[data-testid="live-alert-row"]', {
-    timeout: 60_000,
-  });
+  await page.waitForSelector('[data-testid="bridge-link-status"][data-status="online"]', { timeout: 60_000 });
+  await page.waitForSelector('[data-testid="live-alert-row"]', { timeout: 60_000 });
   await page.waitForTimeout(SETTLE_MS);
   const from = await page.evaluate(() => performance.now());
-  await control(bridge, "/__control/alerts", {
-    interfaceId: "epic-adt",
-    severity: "critical",
-    summary: marked("t"),
-  });
+  const summary = words.marked("t");
+  await control(bridge, "/__control/alerts", { interfaceId: "epic-adt", severity: "critical", summary });
   const figures = await settle(page, from, textStarts, {
     selector: '[data-testid="live-alert-row"]',
-    start: `CRITICALt${ACUTE}`,
+    start: `CRITICAL${summary.slice(0, 2)}`,
   });
   await page.context().close();
   return figures;
 }
 
-async function assistantReply(browser, bridge, origin) {
+async function assistantReply(browser, bridge, origin, words) {
   const page = await newPage(browser, bridge);
   await page.route("**/api/ai/chat-stream", (route) =>
     route.fulfill({
       status: 200,
-      headers: {
-        "content-type": "application/x-ndjson",
-        "access-control-allow-origin": "*",
-      },
-      body: `${JSON.stringify({ delta: `Reply ${ZERO_WIDTH} end` })}\n${JSON.stringify({ done: true, tokensUsed: 7 })}\n`,
+      headers: { "content-type": "application/x-ndjson", "access-control-allow-origin": "*" },
+      body: `${JSON.stringify({ delta: `Reply ${words.zeroWidth} end` })}\n${JSON.stringify({ done: true, tokensUsed: 7 })}\n`,
     }),
   );
   await page.goto(`${origin}/settings?tab=about`);
@@ -159,8 +149,8 @@ async function assistantReply(browser, bridge, origin) {
     page,
     from,
     () =>
-      [...document.querySelectorAll('ol[aria-label="Conversation"] > li')].some(
-        (li) => li.textContent.includes("7 tokens"),
+      [...document.querySelectorAll('ol[aria-label="Conversation"] > li')].some((li) =>
+        li.textContent.includes("7 tokens"),
       ),
     null,
   );
@@ -168,96 +158,65 @@ async function assistantReply(browser, bridge, origin) {
   return figures;
 }
 
+// The hostile words, and ordinary ones of the same shape for the same screens, so that
+// what the page costs anyway (starting, reading, drawing) shows beside them.
+const HOSTILE = { name: "hostile", marked, zeroWidth: ZERO_WIDTH };
+const ORDINARY = { name: "ordinary", marked: (base) => `${base} ordinary title`, zeroWidth: "z ordinary title" };
+
+/** Measures every case against a stand-in Bridge that sends `words`. */
+async function measureAll(browser, origin, words) {
+  const bridge = await startStandInBridge();
+  try {
+    await control(bridge, "/__control/names", {
+      interfaces: { "epic-adt": words.marked("i") },
+      partners: { "partner-epic": words.marked("p") },
+    });
+    const caseTitle = words.marked("c");
+    await control(bridge, "/__control/alerts", { interfaceId: "epic-pharmacy", severity: "critical", summary: caseTitle });
+    await control(bridge, "/__control/alerts", { interfaceId: "cerner-lab", severity: "error", summary: words.zeroWidth });
+    const markedCase = await caseTitled(bridge, caseTitle);
+    const zeroWidthCase = await caseTitled(bridge, words.zeroWidth);
+    const heading = '[data-testid="alert-workspace"] h1';
+    const open = (path, selector, start) => opened(browser, bridge, origin, path, selector, start);
+    return [
+      ["live tail on /alerts, hub alert with 65,536 marks in summary and interface name", () =>
+        liveTail(browser, bridge, origin, words)],
+      ["/partners opened, a partner named with 65,536 marks", () => open("/partners", "a", words.marked("p").slice(0, 2))],
+      ["case workspace opened, a case titled with 65,536 marks", () =>
+        open(`/alert?alertId=${encodeURIComponent(markedCase)}`, heading, caseTitle.slice(0, 2))],
+      ["alert queue opened, a case titled with 1 MiB of U+200B", () =>
+        open("/alerts", `[data-cv-row-id="${zeroWidthCase}"]`, "")],
+      ["case workspace opened, a case titled with 1 MiB of U+200B", () =>
+        open(`/alert?alertId=${encodeURIComponent(zeroWidthCase)}`, heading, words.zeroWidth.slice(0, 1))],
+      ["assistant reply streamed with 1 MiB of U+200B", () => assistantReply(browser, bridge, origin, words)],
+    ].reduce(async (done, [name, measure]) => [...(await done), { name, ...(await measure()) }], Promise.resolve([]));
+  } finally {
+    bridge.child.kill("SIGTERM");
+  }
+}
+
 async function main() {
   requireExport("index.html");
-  const bridge = await startStandInBridge();
   const site = serveExport();
   const origin = `http://127.0.0.1:${await listen(site)}`;
   const browser = await launchChromium();
   try {
-    await control(bridge, "/__control/names", {
-      interfaces: { "epic-adt": marked("i") },
-      partners: { "partner-epic": marked("p") },
-    });
-    await control(bridge, "/__control/alerts", {
-      interfaceId: "epic-pharmacy",
-      severity: "critical",
-      summary: marked("c"),
-    });
-    await control(bridge, "/__control/alerts", {
-      interfaceId: "cerner-lab",
-      severity: "error",
-      summary: ZERO_WIDTH,
-    });
-    const markedCase = await caseTitled(bridge, marked("c"));
-    const zeroWidthCase = await caseTitled(bridge, ZERO_WIDTH);
-    const heading = '[data-testid="alert-workspace"] h1';
-
-    const cases = [
-      [
-        "live tail on /alerts, hub alert with 65,536 marks in summary and interface name",
-        () => liveTail(browser, bridge, origin),
-      ],
-      [
-        "/partners opened, a partner named with 65,536 marks",
-        () => opened(browser, bridge, origin, "/partners", "a", `p${ACUTE}`),
-      ],
-      [
-        "case workspace opened, a case titled with 65,536 marks",
-        () =>
-          opened(
-            browser,
-            bridge,
-            origin,
-            `/alert?alertId=${encodeURIComponent(markedCase)}`,
-            heading,
-            `c${ACUTE}`,
-          ),
-      ],
-      [
-        "alert queue opened, a case titled with 1 MiB of U+200B",
-        () =>
-          opened(
-            browser,
-            bridge,
-            origin,
-            "/alerts",
-            `[data-cv-row-id="${zeroWidthCase}"]`,
-            "",
-          ),
-      ],
-      [
-        "case workspace opened, a case titled with 1 MiB of U+200B",
-        () =>
-          opened(
-            browser,
-            bridge,
-            origin,
-            `/alert?alertId=${encodeURIComponent(zeroWidthCase)}`,
-            heading,
-            "\u200b",
-          ),
-      ],
-      [
-        "assistant reply streamed with 1 MiB of U+200B",
-        () => assistantReply(browser, bridge, origin),
-      ],
-    ];
+    const ordinary = await measureAll(browser, origin, ORDINARY);
+    const hostile = await measureAll(browser, origin, HOSTILE);
     let worst = 0;
-    for (const [name, measure] of cases) {
-      const { drawnMs, longest } = await measure();
+    hostile.forEach(({ name, longest, drawnMs }, index) => {
+      const plain = ordinary[index];
       worst = Math.max(worst, longest);
       console.log(
-        `${name}: longest main-thread task ${longest.toFixed(0)} ms, drawn after ${drawnMs.toFixed(0)} ms`,
+        `${name}: longest main-thread task ${longest.toFixed(0)} ms, drawn after ${drawnMs.toFixed(0)} ms (ordinary words: ${plain.longest.toFixed(0)} ms, ${plain.drawnMs.toFixed(0)} ms)`,
       );
-    }
+    });
     console.log(
       `longest main-thread task over all cases: ${worst.toFixed(0)} ms (target: none over ${TARGET_MS} ms, ${worst <= TARGET_MS ? "met" : "not met"})`,
     );
   } finally {
     await browser.close();
     site.close();
-    bridge.child.kill("SIGTERM");
   }
 }
 
