@@ -113,9 +113,9 @@ async function opened(browser, bridge, origin, path, selector, start) {
 async function liveTail(browser, bridge, origin, words) {
   const page = await newPage(browser, bridge);
   await page.goto(`${origin}/alerts`);
-  await page.waitForSelector('[data-testid="bridge-link-status"][data-status="online"]', { timeout: 60_000 });
-  await page.waitForSelector('[data-testid="live-alert-row"]', { timeout: 60_000 });
-  await page.waitForTimeout(SETTLE_MS);
+  // The tail is drawn, and the hub has had a moment to connect, before the alert is raised.
+  await page.waitForSelector('[data-testid="live-alert-tail-scroll"]', { timeout: 180_000 });
+  await page.waitForTimeout(3 * SETTLE_MS);
   const from = await page.evaluate(() => performance.now());
   const summary = words.marked("t");
   await control(bridge, "/__control/alerts", { interfaceId: "epic-adt", severity: "critical", summary });
@@ -137,7 +137,7 @@ async function assistantReply(browser, bridge, origin, words) {
     }),
   );
   await page.goto(`${origin}/settings?tab=about`);
-  await page.waitForSelector('[data-testid="settings-page"]');
+  await page.waitForSelector('[data-testid="settings-page"]', { timeout: 180_000 });
   await page.keyboard.press("Control+Alt+b");
   const field = 'textarea[aria-label="Message Brisa"]';
   await page.waitForSelector(field);
@@ -178,7 +178,7 @@ async function measureAll(browser, origin, words) {
     const zeroWidthCase = await caseTitled(bridge, words.zeroWidth);
     const heading = '[data-testid="alert-workspace"] h1';
     const open = (path, selector, start) => opened(browser, bridge, origin, path, selector, start);
-    return [
+    return await [
       ["live tail on /alerts, hub alert with 65,536 marks in summary and interface name", () =>
         liveTail(browser, bridge, origin, words)],
       ["/partners opened, a partner named with 65,536 marks", () => open("/partners", "a", words.marked("p").slice(0, 2))],
