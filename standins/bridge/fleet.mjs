@@ -169,6 +169,11 @@ export class Fleet {
       lastMessageAt: null,
       latestMessageType: blueprint.messageTypes[0],
     }));
+    /**
+     * Names a test gave the trading partners, by partner id; the others keep their own.
+     * @type {Map<string, string>}
+     */
+    this.partnerNames = new Map();
     this.#backfill(now);
     this.alertCapacity = ALERT_CAPACITY;
     if (options.alertCases) {
@@ -208,6 +213,25 @@ export class Fleet {
   /** @param {string} id */
   findInterface(id) {
     return this.interfaces.find((i) => i.blueprint.id === id);
+  }
+
+  /**
+   * Gives an interface another name from now on: its records, its new alerts and the cases
+   * they open carry it. The blueprint is copied, since the blueprints are shared.
+   * @param {string} id
+   * @param {string} name
+   * @returns {boolean} whether the interface exists
+   */
+  renameInterface(id, name) {
+    const iface = this.findInterface(id);
+    if (!iface) return false;
+    iface.blueprint = { ...iface.blueprint, name };
+    return true;
+  }
+
+  /** @param {{ id: string, name: string }} partner */
+  partnerName(partner) {
+    return this.partnerNames.get(partner.id) ?? partner.name;
   }
 
   /**

@@ -50,21 +50,24 @@ export class HttpError extends Error {
 
 /** Request bodies are small JSON documents; anything larger is refused. */
 export const BODY_LIMIT_BYTES = 1024 * 1024;
+/** The control surface takes larger ones: a test may raise an alert with megabytes of text. */
+export const CONTROL_BODY_LIMIT_BYTES = 16 * 1024 * 1024;
 
 /**
  * Reads the request body as JSON. An empty body reads as an empty object, since
  * several endpoints take "{}" and some clients send nothing instead.
  * @param {import("node:http").IncomingMessage} req
+ * @param {number} [limit]
  * @returns {Promise<unknown>}
  */
-export async function readJsonBody(req) {
+export async function readJsonBody(req, limit = BODY_LIMIT_BYTES) {
   /** @type {Buffer[]} */
   const chunks = [];
   let size = 0;
   for await (const chunk of req) {
     size += chunk.length;
-    if (size > BODY_LIMIT_BYTES) {
-      throw new HttpError(413, "PAYLOAD_TOO_LARGE", `Request body exceeds ${BODY_LIMIT_BYTES} bytes`);
+    if (size > limit) {
+      throw new HttpError(413, "PAYLOAD_TOO_LARGE", `Request body exceeds ${limit} bytes`);
     }
     chunks.push(chunk);
   }

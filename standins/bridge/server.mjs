@@ -1,7 +1,7 @@
 // @ts-check
 import http from "node:http";
 import { answerPreflight, applyCors } from "./cors.mjs";
-import { HttpError, fail, readJsonBody, writeCutReply, writeReply } from "./http-io.mjs";
+import { CONTROL_BODY_LIMIT_BYTES, HttpError, fail, readJsonBody, writeCutReply, writeReply } from "./http-io.mjs";
 
 /** @typedef {import("./services.mjs").BridgeServices} BridgeServices */
 /** @typedef {import("./router.mjs").Router} Router */
@@ -174,7 +174,7 @@ async function handle(services, parts, req, res) {
 
   /** @type {Promise<unknown> | null} */
   let bodyPromise = null;
-  const body = () => (bodyPromise ??= readJsonBody(req));
+  const body = () => (bodyPromise ??= readJsonBody(req, isControl ? CONTROL_BODY_LIMIT_BYTES : undefined));
   try {
     const reply = await match.handler({
       req,

@@ -1,5 +1,6 @@
 // @ts-check
 import { HttpError, ok } from "../http-io.mjs";
+import { PARTNERS } from "../fleet-blueprints.mjs";
 import { ScenarioError, parseScenario } from "../scenarios.mjs";
 
 /** The variables a supervisor sets or must remove; reported so its tests can check them. */
@@ -37,6 +38,22 @@ function optionalText(body, key) {
   if (value === undefined) return undefined;
   if (typeof value !== "string") throw new HttpError(400, "BAD_REQUEST", `${key} must be a string`);
   return value;
+}
+
+/**
+ * @param {Record<string, unknown>} body
+ * @param {string} key
+ * @returns {Record<string, string>}
+ */
+function nameMap(body, key) {
+  const value = body[key] ?? {};
+  const isMap =
+    typeof value === "object" &&
+    value !== null &&
+    !Array.isArray(value) &&
+    Object.values(value).every((name) => typeof name === "string");
+  if (!isMap) throw new HttpError(400, "BAD_REQUEST", `${key} must map ids to names`);
+  return /** @type {Record<string, string>} */ (value);
 }
 
 /**
@@ -92,6 +109,23 @@ export function registerControlRoutes(router, where) {
     });
     if (!alert) throw new HttpError(404, "NOT_FOUND", "No such interface");
     return ok(alert, 201);
+  });
+
+  // Renames interfaces and trading partners, so a test can see how the page draws any name
+  // the Bridge may send. Each map goes from an id to its new name.
+  router.post("/__control/names", async ({ services, body }) => {
+    const input = objectBody(await body());
+    const interfaces = nameMap(input, "interfaces");
+    const partners = nameMap(input, "partners");
+    for (const id of Object.keys(partners)) {
+      if (!PARTNERS.some((p) => p.id === id)) throw new HttpError(404, "NOT_FOUND", `No partner '${id}'`);
+    }
+    for (const id of Object.keys(interfaces)) {
+      if (!services.fleet.findInterface(id)) throw new HttpError(404, "NOT_FOUND", `No interface '${id}'`);
+    }
+    for (const [id, name] of Object.entries(interfaces)) services.fleet.renameInterface(id, name);
+    for (const [id, name] of Object.entries(partners)) services.fleet.partnerNames.set(id, name);
+    return ok({ interfaces: Object.keys(interfaces), partners: Object.keys(partners) });
   });
 
   router.post("/__control/faults", async ({ services, body }) => {

@@ -434,6 +434,47 @@ describe("the summary forms and faults", () => {
     }
   });
 
+  it("renames interfaces and partners, and raises alerts of megabytes, through the control surface", async () => {
+    const bridge = await startBridge({ env: { NORV_STANDIN_TICK_MS: "0" } });
+    try {
+      const url = (/** @type {string} */ path) => `${bridge.baseUrl}${path}`;
+      const interfaceId = (await fetchJson(url("/api/norv/interfaces"))).data[0].id;
+      const partnerId = (await fetchJson(url("/api/norv/partners"))).data[0].id;
+      const name = `a${"\u0301".repeat(65536)}`;
+      const renamed = await sendJson(url("/__control/names"), {
+        interfaces: { [interfaceId]: name },
+        partners: { [partnerId]: name },
+      });
+      assert.equal(renamed.status, 200);
+      const record = (await fetchJson(url("/api/norv/interfaces"))).data.find(
+        (/** @type {any} */ i) => i.id === interfaceId,
+      );
+      assert.equal(record.name, name);
+      assert.equal((await fetchJson(url("/api/norv/partners"))).data[0].name, name);
+      assert.equal((await fetchJson(url(`/api/norv/partners/${partnerId}/scorecard`))).data.partnerName, name);
+
+      // Three bytes a character: past the API's body limit, within the control surface's.
+      const summary = "\u200b".repeat(1024 * 1024);
+      const raised = await sendJson(url("/__control/alerts"), { interfaceId, summary });
+      assert.equal(raised.status, 201);
+      const alert = /** @type {any} */ (await raised.json()).data;
+      assert.equal(alert.summary, summary);
+      assert.equal(alert.interfaceName, name);
+
+      for (const body of [
+        { partners: { "partner-nowhere": "x" } },
+        { interfaces: { "iface-nowhere": "x" } },
+        { partners: { [partnerId]: 7 } },
+        { interfaces: ["x"] },
+      ]) {
+        const refused = await sendJson(url("/__control/names"), body);
+        assert.ok([400, 404].includes(refused.status), JSON.stringify(body));
+      }
+    } finally {
+      await bridge.stop();
+    }
+  });
+
   it("cuts a download part way under cut-streams", async () => {
     const bridge = await startBridge({ env: { NORV_STANDIN_SCENARIO: "cut-streams", NORV_STANDIN_TICK_MS: "0" } });
     try {

@@ -387,7 +387,7 @@ export function registerNetworkRoutes(router) {
         const last = Math.max(...interfaces.map((i) => i.lastMessageAt ?? 0));
         return {
           id: partner.id,
-          name: partner.name,
+          name: services.fleet.partnerName(partner),
           autoDetected: partner.autoDetected,
           healthStatus: statuses.every((s) => s === "stopped")
             ? "unhealthy"
@@ -421,7 +421,7 @@ export function registerNetworkRoutes(router) {
     const now = services.clock.now();
     const { partner, interfaces } = partnerInterfaces(services, params.partnerId);
     return ok({
-      partnerName: partner.name,
+      partnerName: services.fleet.partnerName(partner),
       aggregate: { interfaceCount: interfaces.length },
       interfaces: interfaces.map((iface) => {
         const sums = iface.series.sum(now - DAY_MS, now + 1);

@@ -4,7 +4,7 @@ import Link from 'next/link';
 import { useRouter } from 'next/navigation';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useNorvStore, detailRouteHref, type AlertItem } from '@/client-core';
-import { Badge, Button, cn, EmptyState, ErrorState } from '@/design-system';
+import { Badge, Button, cn, displayText, EmptyState, ErrorState } from '@/design-system';
 import { Breadcrumb, useDetailRouteId } from '@/frame';
 import { refreshAlertFeed } from './alert-queue-screen';
 import { SEVERITY_LABELS } from './severity-pill';
@@ -118,7 +118,7 @@ function AlertDetail({ alert }: { alert: AlertItem }) {
       </div>
       <section className={cn('rounded-surface border p-4', CARD_TONES[alert.severity])}>
         <p className="cv-text-eyebrow">{SEVERITY_LABELS[alert.severity] ?? alert.severity}</p>
-        <h1 className="text-desktop-xl font-semibold">{alert.summary}</h1>
+        <h1 className="text-desktop-xl font-semibold">{displayText(alert.summary)}</h1>
         <p className="text-desktop-sm text-text-secondary">
           {time}
           {alert.errorCount > 0
@@ -128,7 +128,7 @@ function AlertDetail({ alert }: { alert: AlertItem }) {
       </section>
       <div className="grid grid-cols-1 gap-3 md:grid-cols-3">
         <Tile label="Interface">
-          {alert.interfaceName}
+          {displayText(alert.interfaceName)}
           <Link href="/traces" className="text-accent-current hover:underline">
             {' View traces'}
           </Link>

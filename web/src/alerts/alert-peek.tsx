@@ -2,7 +2,7 @@
 
 import { useEffect, useRef, useState } from 'react';
 import { AskAiAction } from '@/assistant';
-import { Button, cn, InlinePeek } from '@/design-system';
+import { Button, cn, displayText, InlinePeek } from '@/design-system';
 import { plural, queueClassLabel, relativeTime } from './alert-catalog';
 import { acknowledgeAlertCase, getAlertCase, getAlertEvidence } from './alert-case-client';
 import type { AlertCase, AlertCaseDetail, OccurrenceEvidence } from './alert-case-records';
@@ -85,7 +85,7 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
     <InlinePeek
       header={
         <div className="min-w-0">
-          <p className="truncate">{alertCase.title}</p>
+          <p className="truncate">{displayText(alertCase.title)}</p>
           <p className="text-desktop-xs font-normal text-text-secondary">
             {queueClassLabel(alertCase.alertClass)} · {plural(alertCase.occurrenceCount, 'occurrence')} · Last
             seen {relativeTime(alertCase.lastSeenAt, now)}

@@ -1,7 +1,7 @@
 'use client';
 
 import { memo, useCallback, useMemo, type ReactNode } from 'react';
-import { Badge, Checkbox, DataTable, type DataTableColumn } from '@/design-system';
+import { Badge, Checkbox, DataTable, displayText, type DataTableColumn } from '@/design-system';
 import { initials, plural, queueClassLabel, relativeTime, staleHours } from './alert-catalog';
 import type { AlertCase } from './alert-case-records';
 import { KindChip } from './kind-chip';
@@ -61,11 +61,11 @@ interface TwoLinesProps {
 function TwoLines({ first, second, firstTitle, secondTitle }: TwoLinesProps) {
   return (
     <div className="flex min-w-0 flex-col">
-      <span className="truncate" title={firstTitle}>
+      <span className="truncate" title={firstTitle && displayText(firstTitle)}>
         {first}
       </span>
       {second !== undefined && (
-        <span className="truncate text-text-tertiary" title={secondTitle}>
+        <span className="truncate text-text-tertiary" title={secondTitle && displayText(secondTitle)}>
           {second}
         </span>
       )}
@@ -107,7 +107,7 @@ export const AlertQueueTable = memo(function AlertQueueTable(props: AlertQueueTa
         width: '44px',
         cell: (_value, row) => (
           <Checkbox
-            aria-label={`Select ${row.alertCase.title}`}
+            aria-label={`Select ${displayText(row.alertCase.title)}`}
             checked={selectedIds.includes(row.id)}
             onCheckedChange={() => onToggleSelected(row.id)}
           />

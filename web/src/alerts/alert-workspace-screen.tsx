@@ -3,7 +3,7 @@
 import { useRouter, useSearchParams } from 'next/navigation';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useSelectionStore, useSha256Hex } from '@/client-core';
-import { asSentence, cn, EmptyState, ErrorState, PropertyGrid } from '@/design-system';
+import { asSentence, cn, displayText, EmptyState, ErrorState, PropertyGrid } from '@/design-system';
 import {
   ALERTS_PANE_KEY,
   syntheticContext,
@@ -112,7 +112,7 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
   const prompt = workspace.prompt;
   const promptLabel =
     prompt?.kind === 'silence'
-      ? `Silence this exact fingerprint on ${alert.interfaceName ?? ''} for one hour. Reason:`
+      ? `Silence this exact fingerprint on ${displayText(alert.interfaceName ?? '')} for one hour. Reason:`
       : prompt?.kind === 'resolve'
         ? 'Resolution note'
         : 'Add an operator note';

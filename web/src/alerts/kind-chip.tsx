@@ -11,7 +11,7 @@ import {
   TriangleAlert,
   type LucideIcon,
 } from 'lucide-react';
-import { Badge, cn } from '@/design-system';
+import { Badge, cn, displayText } from '@/design-system';
 import { lookupKind, mpiEndpoint } from './alert-catalog';
 
 const ICONS: Record<string, LucideIcon> = {
@@ -66,9 +66,9 @@ export function KindChip({ kind, title }: KindChipProps) {
           variant="neutral"
           size="sm"
           className="block max-w-full min-w-0 truncate normal-case"
-          title={`MPI endpoint: ${endpoint}`}
+          title={`MPI endpoint: ${displayText(endpoint)}`}
         >
-          {endpoint}
+          {displayText(endpoint)}
         </Badge>
       )}
     </span>

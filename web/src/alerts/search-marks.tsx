@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { displayText } from '@/design-system';
 
 /** Splits a text at every case-insensitive, literal occurrence of a term of 3 or more characters. */
 export function markParts(text: string, term: string): { text: string; isMatch: boolean }[] {
@@ -17,8 +18,9 @@ export function markParts(text: string, term: string): { text: string; isMatch: 
 }
 
 export function Marked({ text, term }: { text: string; term: string }): ReactNode {
-  const parts = markParts(text, term);
-  if (parts.length === 1 && !parts[0]?.isMatch) return text;
+  const drawn = displayText(text);
+  const parts = markParts(drawn, term);
+  if (parts.length === 1 && !parts[0]?.isMatch) return drawn;
   return parts.map((part, index) =>
     part.isMatch ? (
       <mark key={index} className="rounded-[2px] bg-status-warning/30 text-inherit">

@@ -3,7 +3,7 @@
 import { MessageSquare, Sparkles, Stethoscope } from 'lucide-react';
 import type { MouseEvent, ReactNode } from 'react';
 import { useSelectionStore } from '@/client-core';
-import { cn } from '@/design-system';
+import { cn, displayText } from '@/design-system';
 import { useCopilotUiStore, type AssistantMode } from './copilot-ui-store';
 import { nounForKind } from './item-kinds';
 
@@ -40,7 +40,7 @@ export function askAiHandlers(item: AskAiItem): AskAiHandlers {
     pin();
     useCopilotUiStore
       .getState()
-      .openWithSeed({ prompt: `${verb} this ${nounForKind(item.kind)}: ${item.summary}`, mode });
+      .openWithSeed({ prompt: `${verb} this ${nounForKind(item.kind)}: ${displayText(item.summary)}`, mode });
   };
   return {
     ask: () => {
@@ -101,7 +101,7 @@ export function AskAiActions({
     return (
       <ActionButton
         title="Ask AI about this"
-        label={`Ask AI about ${item.summary}`}
+        label={`Ask AI about ${displayText(item.summary)}`}
         icon={<Sparkles aria-hidden size={12} />}
         onPress={groupActions.ask}
         className={cn('opacity-0 group-hover:opacity-100 focus-visible:opacity-100', className)}
@@ -113,7 +113,7 @@ export function AskAiActions({
   return (
     <div role="group" aria-label="Ask AI" className={cn('inline-flex items-center gap-1', className)}>
       <ActionButton
-        title={`Ask AI about ${item.summary}`}
+        title={`Ask AI about ${displayText(item.summary)}`}
         icon={<MessageSquare aria-hidden size={12} />}
         onPress={groupActions.ask}
       >

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { displayText } from './display-text';
 import { cn } from './lib/cn';
 
 export interface ActivityTimelineItem {
@@ -15,6 +16,9 @@ export interface ActivityTimelineProps {
   className?: string;
 }
 
+// An entry's texts are often a record's own words, which are drawn bounded.
+const drawn = (node: ReactNode) => (typeof node === 'string' ? displayText(node) : node);
+
 export function ActivityTimeline({
   items,
   empty = 'No activity recorded.',
@@ -27,10 +31,10 @@ export function ActivityTimeline({
     <ol data-slot="activity-timeline" className={cn('divide-y divide-border-subtle', className)}>
       {items.map((item) => (
         <li key={item.id} className="flex items-start gap-3 py-2 text-desktop-sm">
-          <span className="shrink-0 font-medium text-text-primary">{item.actor}</span>
+          <span className="shrink-0 font-medium text-text-primary">{drawn(item.actor)}</span>
           <div className="min-w-0 flex-1">
-            <p className="text-text-secondary">{item.action}</p>
-            {item.detail && <p className="text-desktop-xs text-text-tertiary">{item.detail}</p>}
+            <p className="text-text-secondary">{drawn(item.action)}</p>
+            {item.detail && <p className="text-desktop-xs text-text-tertiary">{drawn(item.detail)}</p>}
           </div>
           <span className="cv-text-caption shrink-0 text-text-tertiary">{item.time}</span>
         </li>

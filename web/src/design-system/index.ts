@@ -2,6 +2,7 @@ export { cn } from './lib/cn';
 export { FIELD_DISABLED, FIELD_FOCUS, FIELD_STATUS, type FieldStatus } from './lib/field-state';
 export { formatShortcutForPlatform, isApplePlatform } from './lib/shortcut';
 export { asSentence } from './lib/sentence';
+export * from './display-text';
 
 export * from './product-accent';
 export * from './button';

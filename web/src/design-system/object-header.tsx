@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { displayText } from './display-text';
 import { cn } from './lib/cn';
 
 export interface ObjectHeaderProps {
@@ -33,10 +34,13 @@ export function ObjectHeader({
       {(eyebrow || status) && (
         <div className="flex flex-wrap items-center gap-2">
           {eyebrow && <span className="cv-text-eyebrow">{eyebrow}</span>}
-          {status}
+          {typeof status === 'string' ? displayText(status) : status}
         </div>
       )}
-      <h1 className="max-w-[72ch] text-desktop-xl font-semibold break-words text-text-primary">{title}</h1>
+      <h1 className="max-w-[72ch] text-desktop-xl font-semibold break-words text-text-primary">
+        {/* A title is often a record's own words, drawn bounded. */}
+        {typeof title === 'string' ? displayText(title) : title}
+      </h1>
       {metadata && (
         <div className="flex flex-wrap items-center gap-x-4 gap-y-1 text-desktop-xs text-text-secondary">
           {metadata}

@@ -12,6 +12,7 @@ import {
   type ReactNode,
 } from 'react';
 import { createPortal } from 'react-dom';
+import { displayText } from './display-text';
 import { cn } from './lib/cn';
 import { useIsClient } from './lib/use-is-client';
 
@@ -80,9 +81,9 @@ function ToastItem({ toast, onDismiss }: { toast: Toast; onDismiss: (id: string)
       <span aria-hidden className={cn('absolute inset-y-0 left-0 w-1', stripe)} />
       <Glyph aria-hidden size={16} className={cn('mt-0.5 shrink-0', text)} />
       <div className="min-w-0 flex-1">
-        <p className="text-desktop-sm font-semibold">{toast.title}</p>
+        <p className="text-desktop-sm font-semibold">{displayText(toast.title)}</p>
         {toast.description && (
-          <p className="mt-0.5 text-desktop-sm text-text-secondary">{toast.description}</p>
+          <p className="mt-0.5 text-desktop-sm text-text-secondary">{displayText(toast.description)}</p>
         )}
         {toast.action && (
           <button

@@ -3,7 +3,15 @@
 import Link from 'next/link';
 import { useDetailRouteId } from '@/frame';
 import type { PartnerScorecard } from '@/client-core';
-import { Badge, DataTable, EmptyState, ErrorState, MetricCard, type DataTableColumn } from '@/design-system';
+import {
+  Badge,
+  DataTable,
+  displayText,
+  EmptyState,
+  ErrorState,
+  MetricCard,
+  type DataTableColumn,
+} from '@/design-system';
 import { formatCount, formatFixed } from './shared/format';
 import { PulsingCards } from './shared/placeholders';
 import { usePartnerScorecard } from './partners/use-partner-scorecard';
@@ -142,7 +150,7 @@ export function PartnerDetailRoute() {
         <Link href="/partners" className="text-desktop-sm text-accent-current hover:underline">
           Partners
         </Link>
-        <h1 className="text-desktop-xl font-semibold text-text-primary">{title}</h1>
+        <h1 className="text-desktop-xl font-semibold text-text-primary">{displayText(title)}</h1>
       </header>
       {body}
     </div>

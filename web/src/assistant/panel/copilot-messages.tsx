@@ -5,6 +5,7 @@ import { projectAgentTranscript, type ProjectedTranscript } from '../agent-trans
 import type { AssistantMessage } from '../ai-threads';
 import { CopilotResultCards, CopilotStepTimeline, type RunOutcome } from './copilot-results';
 import { plural } from './panel-model';
+import { displayText } from '@/design-system';
 
 /** What the panel shows of one thread message. */
 export interface MessageDisplay {
@@ -49,14 +50,14 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
         role="alert"
         className="rounded-data bg-status-error/10 px-3 py-2 text-desktop-sm text-status-error"
       >
-        {`Error: ${display.error}`}
+        {`Error: ${displayText(display.error)}`}
       </li>
     );
   }
   if (display.role === 'user') {
     return (
       <li className="ml-8 rounded-data bg-accent-current/10 px-3 py-2 text-desktop-sm whitespace-pre-wrap text-text-primary [contain-intrinsic-size:auto_40px] [content-visibility:auto]">
-        {display.content}
+        {displayText(display.content, { maxLength: Infinity })}
       </li>
     );
   }
@@ -74,7 +75,7 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
           <p className="font-medium">{`Plan (${plural(display.plan.length, ' step', ' steps')})`}</p>
           <ol className="ml-4 list-decimal text-text-secondary">
             {display.plan.map((step, index) => (
-              <li key={index}>{step}</li>
+              <li key={index}>{displayText(step)}</li>
             ))}
           </ol>
         </div>
@@ -87,7 +88,10 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
           verification={transcript.verification}
         />
       )}
-      {display.content !== '' && <p className="whitespace-pre-wrap">{display.content}</p>}
+      {/* A reply may be long, so only its runs of marks and invisible characters are kept short. */}
+      {display.content !== '' && (
+        <p className="whitespace-pre-wrap">{displayText(display.content, { maxLength: Infinity })}</p>
+      )}
       {display.tokensUsed !== undefined && (
         <span className="text-desktop-xs text-text-tertiary">{`${display.tokensUsed} tokens`}</span>
       )}

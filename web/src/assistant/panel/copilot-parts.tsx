@@ -3,7 +3,7 @@
 import { forwardRef, useState } from 'react';
 import Link from 'next/link';
 import { AlertTriangle, Bell, FileText, MessageSquare, Paperclip, Route, Server, X } from 'lucide-react';
-import { cn } from '@/design-system';
+import { cn, displayText } from '@/design-system';
 import type { ContextPane, ContextPin } from '../ai-context';
 import {
   badgeTexts,
@@ -156,10 +156,10 @@ export function CopilotPinRow({ pins, onRemove }: { pins: ContextPin[]; onRemove
             className="inline-flex items-center gap-1 rounded-full bg-surface-raised px-2 py-0.5 text-desktop-xs"
           >
             <Icon aria-hidden size={11} />
-            <span className="max-w-40 truncate">{pin.summary}</span>
+            <span className="max-w-40 truncate">{displayText(pin.summary)}</span>
             <button
               type="button"
-              aria-label={`Remove ${pin.summary}`}
+              aria-label={`Remove ${displayText(pin.summary)}`}
               onClick={() => onRemove(pin.id)}
               className="rounded text-text-tertiary hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
             >

@@ -2,7 +2,7 @@
 
 import { useState } from 'react';
 import { AlertTriangle, CheckCircle2, ChevronRight } from 'lucide-react';
-import { Badge, cn } from '@/design-system';
+import { Badge, cn, displayText } from '@/design-system';
 import type { ProjectedArtifact, ProjectedStep, VerificationView } from '../agent-transcript';
 import { formatBytes, formatTypeLabel, plural, shortenArtifactId } from './panel-model';
 
@@ -76,7 +76,7 @@ function StepRow({ step }: { step: ProjectedStep }) {
         <div className="min-w-0 flex-1">
           <p className="font-mono text-desktop-xs text-text-primary">{step.tool}</p>
           <p className="text-desktop-xs break-words text-text-secondary">
-            {step.argsSummary} → {step.resultSummary}
+            {displayText(step.argsSummary)} → {displayText(step.resultSummary)}
           </p>
         </div>
         {badge && (
@@ -87,7 +87,7 @@ function StepRow({ step }: { step: ProjectedStep }) {
       </div>
       {isOpen && (
         <pre className="mt-1 ml-5 overflow-x-auto rounded-data bg-surface-raised p-2 font-mono text-[11px] whitespace-pre-wrap text-text-secondary">
-          {step.detail}
+          {displayText(step.detail, { maxLength: Infinity })}
         </pre>
       )}
       {step.verification && (

@@ -3,7 +3,7 @@
 import type { KeyboardEvent } from 'react';
 import { ArrowUpRight } from 'lucide-react';
 import type { MonitoredInterface } from '@/client-core';
-import { cn } from '@/design-system';
+import { cn, displayText } from '@/design-system';
 import { formatAge, formatCount, plural, statusWord } from './fleet-model';
 
 const BADGE_COLOURS: Record<string, { dot: string; text: string }> = {
@@ -57,8 +57,10 @@ export function InterfaceHealthCard({ item, onClick }: InterfaceHealthCardProps)
         <ArrowUpRight aria-hidden size={16} className="text-text-tertiary group-hover:text-accent-current" />
       </div>
       <div className="min-w-0">
-        <h3 className="truncate text-desktop-base font-semibold text-text-primary">{item.name}</h3>
-        <p className="truncate text-desktop-xs text-text-secondary">{subtitle}</p>
+        <h3 className="truncate text-desktop-base font-semibold text-text-primary">
+          {displayText(item.name)}
+        </h3>
+        <p className="truncate text-desktop-xs text-text-secondary">{displayText(subtitle)}</p>
       </div>
       {isEvidence && (
         <span className="self-start rounded bg-surface-overlay px-2 py-0.5 text-[10px] text-text-secondary">

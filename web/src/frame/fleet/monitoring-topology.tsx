@@ -20,7 +20,7 @@ import {
 } from '@xyflow/react';
 import { Activity, Building2, Cable, Database, FlaskConical, GitBranch, Server } from 'lucide-react';
 import type { MonitoredInterface } from '@/client-core';
-import { Badge } from '@/design-system';
+import { Badge, displayText } from '@/design-system';
 import {
   MAX_ZOOM,
   MIN_ZOOM,
@@ -58,9 +58,11 @@ function SystemIcon({ type }: { type: string | undefined }) {
 function NodeText({ eyebrow, title, detail }: { eyebrow: string; title: string; detail: string }) {
   return (
     <div className="min-w-0">
-      <div className="truncate text-[10px] tracking-wide text-text-tertiary uppercase">{eyebrow}</div>
-      <div className="truncate text-desktop-sm font-semibold text-text-primary">{title}</div>
-      <div className="truncate text-desktop-xs text-text-secondary">{detail}</div>
+      <div className="truncate text-[10px] tracking-wide text-text-tertiary uppercase">
+        {displayText(eyebrow)}
+      </div>
+      <div className="truncate text-desktop-sm font-semibold text-text-primary">{displayText(title)}</div>
+      <div className="truncate text-desktop-xs text-text-secondary">{displayText(detail)}</div>
     </div>
   );
 }
@@ -97,7 +99,7 @@ function ChannelNode({ data }: NodeProps<TopologyNode>) {
                 key={chip}
                 className="rounded bg-surface-overlay px-1.5 py-0.5 font-mono text-[10px] text-text-secondary"
               >
-                {chip}
+                {displayText(chip)}
               </span>
             ))}
           </div>

@@ -3,7 +3,7 @@
 import { Search } from 'lucide-react';
 import { useId, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
-import { Kbd, cn } from '@/design-system';
+import { Kbd, cn, displayText } from '@/design-system';
 import { useIsClient, useLayerAccent } from '../shell/frame-hooks';
 import { useFocusTrap } from '../shell/use-focus-trap';
 import type { PaletteCommand } from './palette-commands';
@@ -189,7 +189,7 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
                   ) : (
                     <span className="w-[14px]" />
                   )}
-                  <span className="min-w-0 flex-1 truncate">{command.label}</span>
+                  <span className="min-w-0 flex-1 truncate">{displayText(command.label)}</span>
                   {command.hint && (
                     <span className="text-desktop-xs tracking-wide text-text-secondary uppercase">
                       {command.hint}

@@ -2,7 +2,7 @@
 
 import Link from 'next/link';
 import { useNorvStore } from '@/client-core';
-import { cn } from '@/design-system';
+import { cn, displayText } from '@/design-system';
 import { statusWord } from '../fleet/fleet-model';
 
 export const MINI_MAP_LIMIT = 12;
@@ -30,8 +30,8 @@ export function FleetMiniMap() {
             prefetch={false}
             key={item.id}
             href="/sources"
-            title={`${item.name} — ${word}`}
-            aria-label={`${item.name}: ${word}`}
+            title={`${displayText(item.name)} — ${word}`}
+            aria-label={`${displayText(item.name)}: ${word}`}
             className={cn(
               'block h-2.5 w-2.5 rounded-full transition-transform hover:scale-125',
               DOT_COLOURS[item.status] ?? 'bg-text-tertiary',

@@ -3,7 +3,7 @@
 import Link from 'next/link';
 import { useState } from 'react';
 import { useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
-import { EmptyState, cn, useRowWindow } from '@/design-system';
+import { EmptyState, cn, displayText, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { DockBadge } from '../shell/bottom-dock';
 import { alertAge, newestFirstOrder } from './alert-age';
@@ -100,9 +100,11 @@ function TailRows({ rows }: { rows: readonly AlertItem[] }) {
                     {alert.severity.toUpperCase()}
                   </span>
                   <span className="min-w-0 flex-1 truncate text-desktop-sm text-text-primary">
-                    {alert.summary}
+                    {displayText(alert.summary)}
                   </span>
-                  <span className="shrink-0 text-desktop-xs text-text-secondary">{alert.interfaceName}</span>
+                  <span className="shrink-0 text-desktop-xs text-text-secondary">
+                    {displayText(alert.interfaceName)}
+                  </span>
                   <span className="w-16 shrink-0 text-right text-desktop-xs text-text-tertiary">
                     {alertAge(alert.timestamp, now)}
                   </span>

@@ -4,7 +4,7 @@ import Link from 'next/link';
 import { useMemo } from 'react';
 import { useNorvStore, type AlertItem, type AuditEntry, type NorvStore } from '@/client-core';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
-import { EmptyState, useRowWindow } from '@/design-system';
+import { EmptyState, displayText, useRowWindow } from '@/design-system';
 import { byNewest } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
 
@@ -111,7 +111,7 @@ function EventRow({ event }: { event: TimelineEvent }) {
         {event.kind}
       </span>
       <span className="shrink-0 font-medium text-text-primary">{event.label}</span>
-      <span className="min-w-0 flex-1 truncate text-text-secondary">{event.detail}</span>
+      <span className="min-w-0 flex-1 truncate text-text-secondary">{displayText(event.detail)}</span>
     </>
   );
   if (!event.href) return <div className={ROW_CLASS}>{content}</div>;

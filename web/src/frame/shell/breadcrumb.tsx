@@ -1,5 +1,6 @@
 import { ChevronRight } from 'lucide-react';
 import { Fragment, type ComponentType, type ReactNode } from 'react';
+import { displayText } from '@/design-system';
 import { breadcrumbSegments, type BreadcrumbSegment } from './frame-model';
 
 export interface BreadcrumbLinkProps {
@@ -40,11 +41,11 @@ export function Breadcrumb({ path, segments, linkComponent: Link = PlainLink }: 
               <li className="min-w-0 truncate">
                 {isLast ? (
                   <span aria-current="page" className="font-medium text-text-primary">
-                    {crumb.label}
+                    {displayText(crumb.label)}
                   </span>
                 ) : (
                   <Link href={crumb.href} className="text-text-secondary hover:text-text-primary">
-                    {crumb.label}
+                    {displayText(crumb.label)}
                   </Link>
                 )}
               </li>

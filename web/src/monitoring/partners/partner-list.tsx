@@ -9,7 +9,7 @@ import {
   type PartnerSummary,
 } from '@/client-core';
 
-import { Badge, DataTable, EmptyState, ErrorState, type DataTableColumn } from '@/design-system';
+import { Badge, DataTable, displayText, EmptyState, ErrorState, type DataTableColumn } from '@/design-system';
 import { formatCount, formatDateTime, formatFixed } from '../shared/format';
 import { PulsingRows } from '../shared/placeholders';
 
@@ -40,7 +40,7 @@ const COLUMNS: DataTableColumn<PartnerSummary>[] = [
           href={detailRouteHref('partners', row.id)}
           className="font-medium text-accent-current hover:underline"
         >
-          {row.name}
+          {displayText(row.name)}
         </Link>
         {row.autoDetected && <span className="ml-2 text-desktop-xs text-text-tertiary">auto-detected</span>}
       </span>

@@ -1,0 +1,78 @@
+/**
+ * What to draw for words that came from elsewhere (titles, summaries, names, replies).
+ *
+ * A text engine shapes a letter with its combining marks as one unit, and the cost of
+ * that grows much faster than the number of marks: a letter carrying tens of thousands of
+ * them, or a long run of zero-width characters, holds the page still for seconds while
+ * it is laid out. No script stacks more than a few marks on a letter, so a run longer
+ * than `KEPT_MARKS` keeps its first ones and shows `MARKS_OMITTED` in place of the rest.
+ * The same holds for invisible characters (zero-width spaces and joiners, direction
+ * controls, variation selectors, tags), which count with the marks, since a run that
+ * mixes both is shaped as one unit as well. A lone surrogate shows as U+FFFD, and the
+ * whole is bounded in length. Only what is drawn changes: the record, Copy and exports
+ * keep the full text.
+ */
+
+/** How many marks and invisible characters in a row are drawn before the rest is left out. */
+export const KEPT_MARKS = 8;
+/** What stands for the marks and invisible characters left out of a run. */
+export const MARKS_OMITTED = '\u22ef';
+/** The longest title, summary or name drawn, in UTF-16 code units. */
+export const DISPLAY_TEXT_LENGTH = 512;
+
+// A lone surrogate, or a run of marks and invisible characters longer than KEPT_MARKS.
+// Both alternatives read each code unit a bounded number of times, so the scan is linear.
+const HOSTILE = new RegExp(
+  `\\p{Cs}|[\\p{M}\\p{Cf}\\p{Default_Ignorable_Code_Point}]{${KEPT_MARKS + 1},}`,
+  'gu',
+);
+
+// Long titles drawn lately at the default length, so a screen redrawn many times over
+// does not scan the same megabyte each time. The keys are the records' own strings, so
+// the cache holds no copies of them; short texts are cheaper to scan again than to look up.
+const CACHE_LIMIT = 16;
+const CACHED_FROM = 4096;
+const cache = new Map<string, string>();
+
+export interface DisplayTextOptions {
+  /** The longest text drawn, in UTF-16 code units; longer text ends in "…". Default `DISPLAY_TEXT_LENGTH`. */
+  maxLength?: number;
+}
+
+/** The index just after the first `count` code points of `run`. */
+function afterCodePoints(run: string, count: number): number {
+  let at = 0;
+  for (let seen = 0; seen < count && at < run.length; seen += 1) {
+    const unit = run.charCodeAt(at);
+    at += unit >= 0xd800 && unit <= 0xdbff && at + 1 < run.length ? 2 : 1;
+  }
+  return at;
+}
+
+function tame(match: string): string {
+  if (match.length === 1) return '\ufffd';
+  return match.slice(0, afterCodePoints(match, KEPT_MARKS)) + MARKS_OMITTED;
+}
+
+/** `text` cut to `maxLength` code units, never between the halves of a surrogate pair. */
+function bounded(text: string, maxLength: number): string {
+  if (text.length <= maxLength) return text;
+  let cut = Math.max(0, maxLength - 1);
+  const last = text.charCodeAt(cut - 1);
+  if (last >= 0xd800 && last <= 0xdbff) cut -= 1;
+  return `${text.slice(0, cut)}…`;
+}
+
+/** What to draw for `text`: ordinary text of any script comes back unchanged. */
+export function displayText(text: string, options: DisplayTextOptions = {}): string {
+  const maxLength = options.maxLength ?? DISPLAY_TEXT_LENGTH;
+  const isCached = maxLength === DISPLAY_TEXT_LENGTH && text.length >= CACHED_FROM;
+  const known = isCached ? cache.get(text) : undefined;
+  if (known !== undefined) return known;
+  const drawn = bounded(text.replace(HOSTILE, tame), maxLength);
+  if (isCached) {
+    if (cache.size >= CACHE_LIMIT) cache.delete(cache.keys().next().value ?? '');
+    cache.set(text, drawn);
+  }
+  return drawn;
+}
