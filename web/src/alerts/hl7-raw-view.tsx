@@ -10,7 +10,14 @@ import {
   type MouseEvent,
   type ReactNode,
 } from 'react';
-import { cn, drawnCells, foldedString, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
+import {
+  cn,
+  drawnCells,
+  foldedString,
+  PlainTextView,
+  textOffsetAtPoint,
+  useDrawnRows,
+} from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { SelectedField } from './assistant-context';
 import { hl7FieldDefinition } from './hl7-dictionary';

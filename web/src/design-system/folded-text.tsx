@@ -23,7 +23,12 @@ export function foldedText(source: string, start: number, end: number, hasCarria
   for (const run of runs) {
     if (run.start > at) parts.push(shownText(source, at, run.start, hasCarriageReturn));
     parts.push(
-      <span key={run.start} data-folded-marks={run.count} title={foldedTitle(run.count)} className={FOLDED_CLASS}>
+      <span
+        key={run.start}
+        data-folded-marks={run.count}
+        title={foldedTitle(run.count)}
+        className={FOLDED_CLASS}
+      >
         {foldedRunLabel(run.count)}
       </span>,
     );

@@ -108,11 +108,7 @@ function blockContent(
     // The pieces left out take their space, as wide as their characters.
     if (pieces.length === 0 && piece.fromColumn > 0)
       pieces.push(
-        <span
-          key="before"
-          aria-hidden
-          style={{ display: 'inline-block', width: `${piece.fromColumn}ch` }}
-        />,
+        <span key="before" aria-hidden style={{ display: 'inline-block', width: `${piece.fromColumn}ch` }} />,
       );
     pieces.push(
       <span

@@ -323,7 +323,7 @@ export const foldedRunLabel = (count: number) => `[+${count.toLocaleString('en-U
 export function drawnCells(source: string, start: number, end: number, wide = 2): number {
   const bmp = (bmpCells ??= new Uint8Array(0x10000));
   let cells = 0;
-  for (let at = start; at < end; ) {
+  for (let at = start; at < end;) {
     const code = source.charCodeAt(at);
     if (code < 0x300) {
       cells += code === 9 ? 8 : 1;
