@@ -4,8 +4,9 @@ import { foldedRunLabel, foldedRuns } from './text-cuts';
 
 export { DRAWN_MARKS_KEPT, drawnCells, foldedRunLabel, foldedRuns, type FoldedRun } from './text-cuts';
 
-const FOLDED_CLASS =
-  'mx-px rounded-[2px] bg-surface-overlay px-0.5 text-text-tertiary italic select-none whitespace-pre';
+// No padding or margin: the label takes exactly the cells its characters do, as widths are
+// reckoned before the text is laid out.
+const FOLDED_CLASS = 'rounded-[2px] bg-surface-overlay text-text-tertiary italic select-none whitespace-pre';
 
 const foldedTitle = (count: number) =>
   `${count.toLocaleString('en-US')} more combining marks or invisible characters, not drawn; Copy keeps them`;

@@ -1,6 +1,6 @@
 'use client';
 
-import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { isValidElement, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { foldedText } from './folded-text';
 import { cn } from './lib/cn';
 import { RunningHeights } from './running-heights';
@@ -129,9 +129,26 @@ function blockContent(
       </span>,
     );
   });
+  const lineColumns = pieceColumns?.at(-1);
+  if (columns && lineColumns !== undefined && columns.to > (pieceColumns?.at(-2) ?? 0) && pieces.length > 0) {
+    // The line's end is drawn: it is laid against the line's reckoned end, where the view
+    // scrolled to its end stands, however far the cells reckoned for the pieces drawn
+    // are from their laid-out width.
+    const drawn = pieces[0] && piecesBefore(pieces) ? pieces.slice(1) : pieces;
+    pieces.length = 0;
+    pieces.push(
+      <span key="end" style={{ display: 'inline-flex', width: `${lineColumns}ch`, verticalAlign: 'top' }}>
+        <span style={{ marginLeft: 'auto', whiteSpace: 'pre' }}>{drawn}</span>
+      </span>,
+    );
+  }
   if (lineEnd < block.end) pieces.push(shownText(source, lineEnd, block.end, hasCarriageReturn));
   return pieces;
 }
+
+/** Whether the first of the pieces drawn is the box standing for those left out. */
+const piecesBefore = (pieces: readonly ReactNode[]) =>
+  isValidElement(pieces[0]) && pieces[0].key === 'before';
 
 /**
  * The wrapped rows of a long line from `first` up to but not including `end`, each one

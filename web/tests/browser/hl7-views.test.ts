@@ -380,7 +380,7 @@ describe('a line of characters that take no cell, wrapped', () => {
       const raw = page.getByTestId('hl7-raw');
       await raw.locator('[data-text-row]').first().waitFor();
       // A line that ends in a long run of marks draws that run's end as a count.
-      const tail = /[\u0301\u200B]$/.test(content) ? ' marks]' : content.slice(-8);
+      const tail = /[\u0301\u200B]$/.test(content) ? ' marks]' : content.slice(-8).replaceAll(MARK, '');
       // Where the box stands, whether the text drawn in it ends with the line's end, and
       // the longest row drawn.
       const endState = () =>
@@ -438,13 +438,20 @@ describe('a hostile HL7 message', () => {
 
 // Lines that one character of thousands of code points, or a run of invisible ones, makes
 // costly to lay out: under the field views' limit, and past it. A visible end follows. No
-// lone surrogate here: the clipboard holds UTF-8, which cannot carry one.
-const EVERY_FAMILY = `e${MARK}\u0308\u200D\u200C\u202E\u2066\uFE0F\u{1F3FD}\u{E0067}\u1161\u200B\u{1D400}`;
+// lone surrogate here: the clipboard holds UTF-8, which cannot carry one. Each override
+// and isolate is closed, among the marks kept: one left open draws the rest of the line,
+// its end included, from right to left.
+const EVERY_FAMILY = `e${MARK}\u0308\u202E\u202C\u2066\u2069\u200D\u200C\uFE0F\u{1F3FD}\u{E0067}\u1161\u200B\u{1D400}`;
+// A line longer than a mebibyte goes on in the next row: these stay one row, with their end.
+const ROW_SHORT_OF_A_MEBIBYTE = (1 << 20) - 64;
 const LONG_CHARACTER_LINES: [string, string][] = [
   ["'a' and 200,000 marks", `a${MARK.repeat(200_000)}`],
   ["100 KiB of 'x', then 'a' and 65,536 marks", `${'x'.repeat(100 * 1024)}a${MARK.repeat(65_536)}`],
-  ['a mebibyte of zero-width spaces', '\u200B'.repeat(1 << 20)],
-  ['a mebibyte mixing every family', EVERY_FAMILY.repeat(Math.ceil((1 << 20) / EVERY_FAMILY.length))],
+  ['a mebibyte of zero-width spaces', '\u200B'.repeat(ROW_SHORT_OF_A_MEBIBYTE)],
+  [
+    'a mebibyte mixing every family',
+    EVERY_FAMILY.repeat(Math.floor(ROW_SHORT_OF_A_MEBIBYTE / EVERY_FAMILY.length)),
+  ],
 ];
 
 describe('a line holding a character of thousands of marks, unwrapped', () => {
