@@ -28,7 +28,12 @@ describe('textBlocks', () => {
   it.each([
     ['plain characters', 'x'.repeat(20 * 1024), [8192, 8192, 4096], 20 * 1024],
     // A cut that would fall between the two halves of a four-byte character moves before it.
-    ['a four-byte character on the cut', `${'x'.repeat(8191)}😀${'y'.repeat(9000)}`, [8191, 8192, 810], 17_193],
+    [
+      'a four-byte character on the cut',
+      `${'x'.repeat(8191)}😀${'y'.repeat(9000)}`,
+      [8191, 8192, 810],
+      17_193,
+    ],
     // A combining mark stays with the letter before it, and takes no cell.
     ['a combining mark on the cut', `${'x'.repeat(8191)}e\u0301${'y'.repeat(100)}`, [8191, 102], 8292],
   ])('keeps a line longer than a block one block, cut into pieces (%s)', (_label, long, pieces, cells) => {
