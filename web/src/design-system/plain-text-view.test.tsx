@@ -168,8 +168,9 @@ describe('PlainTextView', () => {
     });
     expect(root.textContent).toContain('xEND');
     expect(root.textContent!.length).toBeLessThan(20_000);
-    const skipped = root.querySelector<HTMLElement>('[data-text-block] > [aria-hidden]');
-    expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBeGreaterThan(line.length - 20_000);
+    // The drawn end lies against the line's end, the characters left out taking their space.
+    const skipped = root.querySelector<HTMLElement>('[data-text-block] > [data-line-end]');
+    expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBe(line.length);
   });
 
   it('keeps only the rows near the view of a long line wrapped past the whole-text length', () => {

@@ -137,7 +137,11 @@ function blockContent(
     const drawn = pieces[0] && piecesBefore(pieces) ? pieces.slice(1) : pieces;
     pieces.length = 0;
     pieces.push(
-      <span key="end" style={{ display: 'inline-flex', width: `${lineColumns}ch`, verticalAlign: 'top' }}>
+      <span
+        key="end"
+        data-line-end
+        style={{ display: 'inline-flex', width: `${lineColumns}ch`, verticalAlign: 'top' }}
+      >
         <span style={{ marginLeft: 'auto', whiteSpace: 'pre' }}>{drawn}</span>
       </span>,
     );
