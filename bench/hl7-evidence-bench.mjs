@@ -94,6 +94,18 @@ const MESSAGES = [
     inWindow: true,
     wrap: true,
   },
+  // One character of many marks under the field views' limit is drawn field by field.
+  {
+    name: "'a' and 200,000 marks in one field",
+    content: `${HEADER}\rOBX|1|ST|X||a${"\u0301".repeat(200_000)}`,
+    inWindow: true,
+  },
+  {
+    name: "Wrap on 100 KiB of 'x', 'a' and 65,536 marks in one field",
+    content: `${HEADER}\rOBX|1|ST|X||${"x".repeat(100 * 1024)}a${"\u0301".repeat(65_536)}`,
+    inWindow: true,
+    wrap: true,
+  },
   { name: "one million segments", content: `${HEADER}\r${"Z\r".repeat(1_000_000)}` },
   { name: "1 MiB of '^' in one field", content: `${HEADER}\rOBX|1|ST|X||${"^".repeat(MIB)}` },
   { name: "500 typical segments", content: segments(499, OBX) },

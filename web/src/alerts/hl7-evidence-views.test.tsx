@@ -97,6 +97,44 @@ const HEADER = 'MSH|^~\\&|LAB|UH|EHR|UH|20260301||ORU^R01|C1|P|2.5.1';
 const segments = (count: number, line: string) =>
   [HEADER, ...Array.from({ length: count }, () => line)].join('\r');
 
+const MARK = '\u0301';
+
+/** The most combining marks that follow one another in any text node drawn. */
+function longestMarkRun(root: HTMLElement): number {
+  let longest = 0;
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode())
+    for (const run of (node.textContent ?? '').match(/\p{M}+/gu) ?? [])
+      longest = Math.max(longest, run.length);
+  return longest;
+}
+
+describe('a field holding a character of thousands of marks', () => {
+  it.each([
+    ["'a' and 200,000 marks", `a${MARK.repeat(200_000)}`, 'OBX.5'],
+    ["100 KiB of 'x', 'a' and 65,536 marks", `${'x'.repeat(100 * 1024)}a${MARK.repeat(65_536)}`, 'OBX.5'],
+    [
+      "'a' and 200,000 marks, among many components",
+      `${'c^'.repeat(40)}a${MARK.repeat(200_000)}`,
+      'OBX.5.41',
+    ],
+  ])('draws %s with a few marks and their count, field by field', (_label, field, locatorPath) => {
+    const { container } = render(
+      <Hl7RawView
+        content={`MSH|^~\\&|LAB\rOBX|1|ST|X||${field}|N`}
+        locatorPath={locatorPath}
+        isWrapped={false}
+        selectedField={null}
+        onSelectField={() => {}}
+      />,
+    );
+    expect(screen.queryByRole('note')).toBeNull();
+    expect(longestMarkRun(container)).toBeLessThanOrEqual(8);
+    expect(container.querySelector('[data-folded-marks]')).not.toBeNull();
+    expect(container.querySelectorAll('button').length).toBeGreaterThan(0);
+  });
+});
+
 describe('a message under the field limits', () => {
   // Every row is drawn here (the page cannot tell what is in view), so these bound what
   // one row draws: its first fields, and those around the marked field.

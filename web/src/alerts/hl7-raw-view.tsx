@@ -10,7 +10,14 @@ import {
   type MouseEvent,
   type ReactNode,
 } from 'react';
-import { cn, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
+import {
+  cn,
+  drawnCells,
+  foldedString,
+  PlainTextView,
+  textOffsetAtPoint,
+  useDrawnRows,
+} from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { SelectedField } from './assistant-context';
 import { hl7FieldDefinition } from './hl7-dictionary';
@@ -239,7 +246,7 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
             <span className="font-mono font-semibold">{selectedField.path}</span> · {selectedField.label}
           </p>
           <p className="text-text-secondary">{selectedField.description}</p>
-          <p className="mt-1 font-mono break-all">{selectedField.value}</p>
+          <p className="mt-1 font-mono break-all">{foldedString(selectedField.value)}</p>
         </div>
       )}
     </div>
@@ -258,7 +265,9 @@ function lineStretches(lines: readonly Hl7Line[]) {
   const close = (end: number) => stretchEnds.fill(end, first, end);
   lines.forEach((line, index) => {
     const length = line.text.length;
-    widest = Math.max(widest, length);
+    // The box is as wide as the widest line drawn: marks take no cell, and a long run of
+    // them is drawn as its count.
+    widest = Math.max(widest, drawnCells(line.text, 0, length));
     if (index > first && (index - first >= STRETCH_LINES || characters + length > STRETCH_CHARACTERS)) {
       close(index);
       first = index;
@@ -326,7 +335,7 @@ const PlainRows = memo(function PlainRows({ lines, first, end, pendingRef }: Pla
       <span aria-hidden className={GUTTER_CLASS}>
         {numbers.join('\n')}
       </span>
-      <span data-plain-line>{texts.join('\n')}</span>
+      <span data-plain-line>{foldedString(texts.join('\n'))}</span>
     </div>
   );
 });
@@ -386,23 +395,25 @@ export function drawnFields(
 /** A field's components, their separator dimmed and the marked one underlined; many of them as one text. */
 function fieldContent(text: string, underlined: number | null, separator: string): ReactNode {
   const components = text.split(separator);
-  const underline = (component: string) => <span className="underline decoration-2">{component}</span>;
+  const underline = (component: string) => (
+    <span className="underline decoration-2">{foldedString(component)}</span>
+  );
   if (components.length > FIELD_COMPONENTS_DRAWN) {
-    if (underlined === null || underlined > components.length) return text;
+    if (underlined === null || underlined > components.length) return foldedString(text);
     const before = components.slice(0, underlined - 1).join(separator);
     const after = components.slice(underlined).join(separator);
     return (
       <>
-        {underlined > 1 && `${before}${separator}`}
+        {underlined > 1 && foldedString(`${before}${separator}`)}
         {underline(components[underlined - 1] ?? '')}
-        {underlined < components.length && `${separator}${after}`}
+        {underlined < components.length && foldedString(`${separator}${after}`)}
       </>
     );
   }
   return components.map((component, position) => (
     <Fragment key={position}>
       {position > 0 && <span className={DIM}>{separator}</span>}
-      {underlined === position + 1 ? underline(component) : component}
+      {underlined === position + 1 ? underline(component) : foldedString(component)}
     </Fragment>
   ));
 }
@@ -445,7 +456,7 @@ const RawLine = memo(function RawLine({
     if (plain === '') return;
     parts.push(
       <span key={`plain-${plainStart}`} data-plain-line data-offset={plainStart}>
-        {plain}
+        {foldedString(plain)}
       </span>,
     );
     plain = '';
@@ -496,10 +507,10 @@ const RawLine = memo(function RawLine({
       </span>
       {line.segment === '' ? (
         // A line that is not a segment has no fields to number: it is shown as sent.
-        <span className={cn(!isWrapped && 'whitespace-pre')}>{line.text}</span>
+        <span className={cn(!isWrapped && 'whitespace-pre')}>{foldedString(line.text)}</span>
       ) : (
         <span className={cn(!isWrapped && 'whitespace-pre')}>
-          <span className="font-semibold text-accent-current">{line.segment}</span>
+          <span className="font-semibold text-accent-current">{foldedString(line.segment)}</span>
           {parts}
         </span>
       )}

@@ -1,5 +1,5 @@
 import { Fragment, useMemo } from 'react';
-import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
+import { cn, foldedString, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
 import { decodedTable, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
@@ -153,7 +153,7 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
                     <td className="px-3 py-1 font-mono">{row.path}</td>
                     <td className="px-3 py-1">{row.name}</td>
                     <td className="px-3 py-1 text-text-secondary">{row.description}</td>
-                    <td className="px-3 py-1 font-mono break-all">{row.value}</td>
+                    <td className="px-3 py-1 font-mono break-all">{foldedString(row.value)}</td>
                   </tr>
                 </Fragment>
               );

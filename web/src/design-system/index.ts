@@ -52,6 +52,7 @@ export * from './property-grid';
 export * from './inline-peek';
 export * from './evidence-viewer-shell';
 export * from './plain-text-view';
+export * from './folded-text';
 export * from './use-drawn-rows';
 export * from './use-row-window';
 export * from './activity-timeline';

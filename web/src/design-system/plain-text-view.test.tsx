@@ -26,12 +26,17 @@ describe('textBlocks', () => {
   });
 
   it.each([
-    ['plain characters', 'x'.repeat(20 * 1024), [8192, 8192, 4096]],
+    ['plain characters', 'x'.repeat(20 * 1024), [8192, 8192, 4096], 20 * 1024],
     // A cut that would fall between the two halves of a four-byte character moves before it.
-    ['a four-byte character on the cut', `${'x'.repeat(8191)}😀${'y'.repeat(9000)}`, [8191, 8192, 810]],
-    // A combining mark stays with the letter before it.
-    ['a combining mark on the cut', `${'x'.repeat(8191)}e\u0301${'y'.repeat(100)}`, [8191, 102]],
-  ])('keeps a line longer than a block one block, cut into pieces (%s)', (_label, long, pieces) => {
+    [
+      'a four-byte character on the cut',
+      `${'x'.repeat(8191)}😀${'y'.repeat(9000)}`,
+      [8191, 8192, 810],
+      17_193,
+    ],
+    // A combining mark stays with the letter before it, and takes no cell.
+    ['a combining mark on the cut', `${'x'.repeat(8191)}e\u0301${'y'.repeat(100)}`, [8191, 102], 8292],
+  ])('keeps a line longer than a block one block, cut into pieces (%s)', (_label, long, pieces, cells) => {
     const source = `${long}\r\nNTE|1`;
     const { blocks, widest } = textBlocks(source);
     expect(blocks.map((block) => blockText(source, block))).toEqual([`${long}\n`, 'NTE|1']);
@@ -39,7 +44,8 @@ describe('textBlocks', () => {
     const ends = blocks[0]?.pieceEnds ?? [];
     expect(ends.map((end, index) => end - (ends[index - 1] ?? 0))).toEqual(pieces);
     expect(ends.at(-1)).toBe(long.length);
-    expect(widest).toBe(long.length);
+    // The view is as wide as the cells the line takes.
+    expect(widest).toBe(cells);
   });
 });
 
@@ -162,8 +168,9 @@ describe('PlainTextView', () => {
     });
     expect(root.textContent).toContain('xEND');
     expect(root.textContent!.length).toBeLessThan(20_000);
-    const skipped = root.querySelector<HTMLElement>('[data-text-block] > [aria-hidden]');
-    expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBeGreaterThan(line.length - 20_000);
+    // The drawn end lies against the line's end, the characters left out taking their space.
+    const skipped = root.querySelector<HTMLElement>('[data-text-block] > [data-line-end]');
+    expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBe(line.length);
   });
 
   it('keeps only the rows near the view of a long line wrapped past the whole-text length', () => {

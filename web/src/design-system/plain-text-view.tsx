@@ -1,6 +1,7 @@
 'use client';
 
-import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { isValidElement, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { foldedText } from './folded-text';
 import { cn } from './lib/cn';
 import { RunningHeights } from './running-heights';
 import { shownText, textBlocks, type TextBlock } from './text-blocks';
@@ -58,20 +59,20 @@ function stretchContent(
     if (!mark || mark.start >= end) break;
     const from = Math.max(start, mark.start);
     const to = Math.min(end, mark.start + mark.length);
-    if (from > at) parts.push(shownText(source, at, from, hasCarriageReturn));
+    if (from > at) parts.push(foldedText(source, at, from, hasCarriageReturn));
     parts.push(
       <mark key={mark.start} title={mark.label} className={MARK_CLASS}>
-        {shownText(source, from, to, hasCarriageReturn)}
+        {foldedText(source, from, to, hasCarriageReturn)}
       </mark>,
     );
     at = to;
   }
-  if (parts.length === 0) return shownText(source, start, end, hasCarriageReturn);
-  if (at < end) parts.push(shownText(source, at, end, hasCarriageReturn));
+  if (parts.length === 0) return foldedText(source, start, end, hasCarriageReturn);
+  if (at < end) parts.push(foldedText(source, at, end, hasCarriageReturn));
   return parts;
 }
 
-/** The characters of a long line unwrapped to draw, counted from its start; the rest is left out. */
+/** The cells of a long line unwrapped to draw, counted from its start; the rest is left out. */
 export interface DrawnColumns {
   from: number;
   to: number;
@@ -79,9 +80,9 @@ export interface DrawnColumns {
 
 /**
  * A block's text with its marks. The pieces of a long line unwrapped are boxes side by
- * side, each as wide as its characters until laid out, so that only those near the view
- * are laid out; wrapped, they flow as one text. With `columns`, only the pieces that
- * reach into them are drawn, after a box as wide as the pieces left out.
+ * side, each as wide as its characters take cells until laid out, so that only those
+ * near the view are laid out; wrapped, they flow as one text. With `columns`, only the
+ * pieces that reach into them are drawn, after a box as wide as the pieces left out.
  */
 function blockContent(
   source: string,
@@ -91,30 +92,27 @@ function blockContent(
   lineHeight: number,
   columns: DrawnColumns | null,
 ): ReactNode {
-  const { pieceEnds: ends, hasCarriageReturn } = block;
+  const { pieceEnds: ends, pieceColumns, hasCarriageReturn } = block;
   if (!ends) return stretchContent(source, block.start, block.end, hasCarriageReturn, marks);
   const pieces: ReactNode[] = [];
   // The line end, after the last piece.
   const lineEnd = ends[ends.length - 1] ?? block.end;
   let from = block.start;
-  for (const to of ends) {
-    if (columns && to - block.start <= columns.from) {
-      from = to;
-      continue;
-    }
-    if (columns && from - block.start >= columns.to) break;
+  let fromColumn = 0;
+  ends.forEach((to, index) => {
+    const toColumn = pieceColumns?.[index] ?? to - block.start;
+    const piece = { from, fromColumn };
+    from = to;
+    fromColumn = toColumn;
+    if (columns && (toColumn <= columns.from || piece.fromColumn >= columns.to)) return;
     // The pieces left out take their space, as wide as their characters.
-    if (pieces.length === 0 && from > block.start)
+    if (pieces.length === 0 && piece.fromColumn > 0)
       pieces.push(
-        <span
-          key="before"
-          aria-hidden
-          style={{ display: 'inline-block', width: `${from - block.start}ch` }}
-        />,
+        <span key="before" aria-hidden style={{ display: 'inline-block', width: `${piece.fromColumn}ch` }} />,
       );
     pieces.push(
       <span
-        key={from}
+        key={piece.from}
         data-text-piece
         style={
           isWrapped
@@ -123,18 +121,38 @@ function blockContent(
                 display: 'inline-block',
                 verticalAlign: 'top',
                 contentVisibility: 'auto',
-                containIntrinsicSize: `auto ${to - from}ch auto ${lineHeight}px`,
+                containIntrinsicSize: `auto ${toColumn - piece.fromColumn}ch auto ${lineHeight}px`,
               }
         }
       >
-        {stretchContent(source, from, to, false, marks)}
+        {stretchContent(source, piece.from, to, false, marks)}
       </span>,
     );
-    from = to;
+  });
+  const lineColumns = pieceColumns?.at(-1);
+  if (columns && lineColumns !== undefined && columns.to > (pieceColumns?.at(-2) ?? 0) && pieces.length > 0) {
+    // The line's end is drawn: it is laid against the line's reckoned end, where the view
+    // scrolled to its end stands, however far the cells reckoned for the pieces drawn
+    // are from their laid-out width.
+    const drawn = pieces[0] && piecesBefore(pieces) ? pieces.slice(1) : pieces;
+    pieces.length = 0;
+    pieces.push(
+      <span
+        key="end"
+        data-line-end
+        style={{ display: 'inline-flex', width: `${lineColumns}ch`, verticalAlign: 'top' }}
+      >
+        <span style={{ marginLeft: 'auto', whiteSpace: 'pre' }}>{drawn}</span>
+      </span>,
+    );
   }
   if (lineEnd < block.end) pieces.push(shownText(source, lineEnd, block.end, hasCarriageReturn));
   return pieces;
 }
+
+/** Whether the first of the pieces drawn is the box standing for those left out. */
+const piecesBefore = (pieces: readonly ReactNode[]) =>
+  isValidElement(pieces[0]) && pieces[0].key === 'before';
 
 /**
  * The wrapped rows of a long line from `first` up to but not including `end`, each one
@@ -309,8 +327,8 @@ function useNearBlocks(
 }
 
 /**
- * The characters of a long line unwrapped near the view: the text is as wide as its
- * longest line, so that line's characters give the width of one.
+ * The cells of a long line unwrapped near the view: the text is as wide as its longest
+ * line, so that line's cells give the width of one.
  */
 function nearColumns(span: ViewSpan, widest: number): DrawnColumns {
   const characterPx = span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX;

@@ -4,7 +4,7 @@
  */
 
 import { onSessionEnd } from '@/client-core';
-import { graphemeCut } from './text-cuts';
+import { drawnCells, graphemeCut } from './text-cuts';
 
 // A block holds at most this much text and this many lines, so that laying out the
 // one block that scrolls into view stays a short task whatever the text holds. A line
@@ -28,11 +28,20 @@ export interface TextBlock {
    * line, and only those near the view are laid out.
    */
   pieceEnds?: readonly number[];
+  /**
+   * For a line cut into pieces, the monospace cells its text takes as drawn up to each
+   * piece's end: marks and zero-width characters take none and wide ones two, so a
+   * piece's characters are no measure of its width.
+   */
+  pieceColumns?: readonly number[];
 }
 
 export interface TextBlocks {
   blocks: TextBlock[];
-  /** The characters of the longest line, so that the view is as wide before it is laid out. */
+  /**
+   * The monospace cells the widest line takes as drawn, so that the view is as wide
+   * before it is laid out, and no wider than its text.
+   */
   widest: number;
 }
 
@@ -50,6 +59,17 @@ function pieceEnds(source: string, start: number, end: number): number[] {
   }
   ends.push(end);
   return ends;
+}
+
+/** The cells a line takes as drawn up to each of its pieces' ends. */
+function pieceColumns(source: string, start: number, ends: readonly number[]): number[] {
+  let from = start;
+  let cells = 0;
+  return ends.map((to) => {
+    cells += drawnCells(source, from, to);
+    from = to;
+    return cells;
+  });
 }
 
 /** A block's text with every line end written as a line feed. */
@@ -91,15 +111,22 @@ export function textBlocks(source: string): TextBlocks {
     let end = start;
     let lines = 0;
     let hasCarriageReturn = false;
+    // Whether the line being read holds characters whose cells must be counted.
+    let isMeasured = false;
     for (let at = start; at < limit && lines < BLOCK_LINES; at += 1) {
       const code = source.charCodeAt(at);
-      if (code !== LF && code !== CR) continue;
+      if (code !== LF && code !== CR) {
+        if (code >= 0x300 || code === 9) isMeasured = true;
+        continue;
+      }
       let next = at + 1;
       if (code === CR) {
         hasCarriageReturn = true;
         if (next < length && source.charCodeAt(next) === LF) next += 1;
       }
-      widest = Math.max(widest, at - end);
+      // A line of characters below the combining marks, tabs aside, takes a cell each.
+      widest = Math.max(widest, isMeasured ? drawnCells(source, end, at) : at - end);
+      isMeasured = false;
       end = next;
       lines += 1;
       at = next - 1;
@@ -126,9 +153,16 @@ export function textBlocks(source: string): TextBlocks {
     } else {
       end = lineEnd;
     }
-    widest = Math.max(widest, lineEnd - start);
     const ends = pieceEnds(source, start, lineEnd);
-    blocks.push({ start, end, lines: 1, hasCarriageReturn, ...(ends.length > 1 && { pieceEnds: ends }) });
+    const columns = pieceColumns(source, start, ends);
+    widest = Math.max(widest, columns.at(-1) ?? 0);
+    blocks.push({
+      start,
+      end,
+      lines: 1,
+      hasCarriageReturn,
+      ...(ends.length > 1 && { pieceEnds: ends, pieceColumns: columns }),
+    });
     start = end;
   }
   lastSource = source;

@@ -238,3 +238,102 @@ export function wrappedRowStarts(
   }
   return starts.slice(0, count);
 }
+
+/**
+ * The most characters without a place of their own (combining marks, joiners, format and
+ * bidi controls, variation selectors, skin tones, Hangul vowel and final jamo) drawn in a
+ * row. A reader's character is rarely more than a few of them; a run of thousands is one
+ * cluster that the page shapes in time growing faster than its length, so the rest of a
+ * longer run is drawn as a count.
+ */
+export const DRAWN_MARKS_KEPT = 8;
+
+const WITHOUT_PLACE_CLASS = String.raw`[\p{M}\p{Cf}\u115F\u1160-\u11FF\u3164\uD7B0-\uD7FF\uFFA0\u{1F3FB}-\u{1F3FF}]`;
+const WITHOUT_PLACE = new RegExp(WITHOUT_PLACE_CLASS, 'u');
+const LONG_RUN = new RegExp(`${WITHOUT_PLACE_CLASS}{${DRAWN_MARKS_KEPT + 1},}`, 'gu');
+const RUN_HEAD = new RegExp(`${WITHOUT_PLACE_CLASS}+`, 'uy');
+
+/** A stretch of a run of characters without a place of their own that is drawn as its count. */
+export interface FoldedRun {
+  /** Where the stretch starts and ends in the source text. */
+  start: number;
+  end: number;
+  /** The code points it holds. */
+  count: number;
+}
+
+const isWithoutPlace = (code: number) => WITHOUT_PLACE.test(String.fromCodePoint(code));
+
+/** The code units `count` code points take from `at` on. */
+function codePointsEnd(source: string, at: number, count: number): number {
+  let end = at;
+  for (let left = count; left > 0 && end < source.length; left -= 1)
+    end += (source.codePointAt(end) ?? 0) > 0xffff ? 2 : 1;
+  return end;
+}
+
+function codePointsIn(source: string, start: number, end: number): number {
+  let count = 0;
+  for (let at = start; at < end; at += (source.codePointAt(at) ?? 0) > 0xffff ? 2 : 1) count += 1;
+  return count;
+}
+
+/**
+ * The stretches of `source` from `start` to `end` drawn as a count rather than as
+ * characters: each run of characters without a place of their own past its first
+ * `DRAWN_MARKS_KEPT`. A run that began before `start` counts from where it began, so
+ * that a text drawn in pieces draws what it would drawn whole.
+ */
+export function foldedRuns(source: string, start: number, end: number): FoldedRun[] {
+  const runs: FoldedRun[] = [];
+  const fold = (runStart: number, runEnd: number, kept: number) => {
+    const from = codePointsEnd(source, runStart, kept);
+    if (from < runEnd) runs.push({ start: from, end: runEnd, count: codePointsIn(source, from, runEnd) });
+  };
+  let from = start;
+  // How much of a run ends just before the start: counted back no further than is kept.
+  let before = 0;
+  for (let at = start; at > 0 && before < DRAWN_MARKS_KEPT; before += 1) {
+    const code = codePointBefore(source, at);
+    if (!isWithoutPlace(code)) break;
+    at -= code > 0xffff ? 2 : 1;
+  }
+  const stretch = source.slice(0, end);
+  if (before > 0) {
+    RUN_HEAD.lastIndex = start;
+    const head = RUN_HEAD.exec(stretch);
+    if (head) {
+      from = start + head[0].length;
+      fold(start, from, DRAWN_MARKS_KEPT - before);
+    }
+  }
+  LONG_RUN.lastIndex = from;
+  for (let run = LONG_RUN.exec(stretch); run; run = LONG_RUN.exec(stretch))
+    fold(run.index, run.index + run[0].length, DRAWN_MARKS_KEPT);
+  return runs;
+}
+
+/** The text a folded run is drawn as. */
+export const foldedRunLabel = (count: number) => `[+${count.toLocaleString('en-US')} marks]`;
+
+/**
+ * How many monospace cells the text from `start` to `end` takes as drawn, each wide
+ * character taking `wide` cells, a tab eight and a folded run its label's length.
+ */
+export function drawnCells(source: string, start: number, end: number, wide = 2): number {
+  const bmp = (bmpCells ??= new Uint8Array(0x10000));
+  let cells = 0;
+  for (let at = start; at < end;) {
+    const code = source.charCodeAt(at);
+    if (code < 0x300) {
+      cells += code === 9 ? 8 : 1;
+      at += 1;
+      continue;
+    }
+    const point = source.codePointAt(at) ?? code;
+    cells += cellsOf(point, bmp, wide);
+    at += point > 0xffff ? 2 : 1;
+  }
+  for (const run of foldedRuns(source, start, end)) cells += foldedRunLabel(run.count).length;
+  return cells;
+}

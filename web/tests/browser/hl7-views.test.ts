@@ -379,7 +379,8 @@ describe('a line of characters that take no cell, wrapped', () => {
       await pressButton(page, 'Wrap');
       const raw = page.getByTestId('hl7-raw');
       await raw.locator('[data-text-row]').first().waitFor();
-      const tail = content.slice(-8);
+      // A line that ends in a long run of marks draws that run's end as a count.
+      const tail = /[\u0301\u200B]$/.test(content) ? ' marks]' : content.slice(-8).replaceAll(MARK, '');
       // Where the box stands, whether the text drawn in it ends with the line's end, and
       // the longest row drawn.
       const endState = () =>
@@ -433,4 +434,67 @@ describe('a hostile HL7 message', () => {
     await page.getByText(/shown field by field; it is shown as plain text\.$/).waitFor();
     expect(await page.locator('tr').count()).toBe(0);
   });
+});
+
+// Lines that one character of thousands of code points, or a run of invisible ones, makes
+// costly to lay out: under the field views' limit, and past it. A visible end follows. No
+// lone surrogate here: the clipboard holds UTF-8, which cannot carry one. Each override
+// and isolate is closed, among the marks kept: one left open draws the rest of the line,
+// its end included, from right to left.
+const EVERY_FAMILY = `e${MARK}\u0308\u202E\u202C\u2066\u2069\u200D\u200C\uFE0F\u{1F3FD}\u{E0067}\u1161\u200B\u{1D400}`;
+// A line longer than a mebibyte goes on in the next row: these stay one row, with their end.
+const ROW_SHORT_OF_A_MEBIBYTE = (1 << 20) - 64;
+const LONG_CHARACTER_LINES: [string, string][] = [
+  ["'a' and 200,000 marks", `a${MARK.repeat(200_000)}`],
+  ["100 KiB of 'x', then 'a' and 65,536 marks", `${'x'.repeat(100 * 1024)}a${MARK.repeat(65_536)}`],
+  ['a mebibyte of zero-width spaces', '\u200B'.repeat(ROW_SHORT_OF_A_MEBIBYTE)],
+  [
+    'a mebibyte mixing every family',
+    EVERY_FAMILY.repeat(Math.floor(ROW_SHORT_OF_A_MEBIBYTE / EVERY_FAMILY.length)),
+  ],
+];
+
+describe('a line holding a character of thousands of marks, unwrapped', () => {
+  it.each(LONG_CHARACTER_LINES)(
+    'opens %s with the page answering, draws its end where the view scrolls to, and copies it as it came',
+    async (_label, line) => {
+      const tail = 'END-OF-LINE';
+      const content = `${HEADER}\rOBX|1|ST|X||${line}${tail}`;
+      const page = await openWithEvidence(content);
+      const raw = page.getByTestId('hl7-raw');
+      // The page answers, and shows the evidence rather than its loading state.
+      await poll(() =>
+        page.evaluate(() => document.body.textContent?.includes('Loading evidence') ?? true),
+      ).toBe(false);
+      await poll(() => raw.evaluate((box) => (box.textContent ?? '').includes('OBX'))).toBe(true);
+      // Scrolled to its right end, the line's end is drawn inside the box.
+      const look = () =>
+        raw.evaluate((box, end) => {
+          box.scrollTo({ left: box.scrollWidth, top: box.scrollHeight });
+          const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+          let last: Text | null = null;
+          for (let node = walker.nextNode(); node; node = walker.nextNode())
+            if ((node as Text).data.includes(end)) last = node as Text;
+          if (!last) return { drawn: false, inView: false };
+          const range = document.createRange();
+          const at = last.data.lastIndexOf(end);
+          range.setStart(last, at);
+          range.setEnd(last, at + end.length);
+          const rect = range.getBoundingClientRect();
+          const frame = box.getBoundingClientRect();
+          const inView = rect.width > 0 && rect.left >= frame.left && rect.right <= frame.right;
+          return { drawn: true, inView };
+        }, tail);
+      await poll(look).toEqual({ drawn: true, inView: true });
+
+      await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {
+        origin: suite.server.origin,
+      });
+      await pressButton(page, 'Copy');
+      await page.getByText('Evidence copied.').waitFor();
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      expect(copied.length).toBe(content.length);
+      expect(copied === content).toBe(true);
+    },
+  );
 });
