@@ -17,6 +17,7 @@
 // usage: node bench/bridge-words-bench.mjs        (after a web build)
 import { launchChromium } from "./lib/chromium.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
+import { preparePage } from "./lib/live-tail.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
 import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
@@ -27,23 +28,6 @@ const TARGET_MS = 500;
 const SETTLE_MS = 1000;
 // A page held still by one of these texts has taken minutes before it drew.
 const DRAWN_TIMEOUT_MS = 600_000;
-
-// Marks the first visit done, opens the dock on the live tail and records long tasks.
-function preparePage() {
-  localStorage.setItem("corvane:norv:first-visit-seen", "1");
-  localStorage.setItem(
-    "norv:bottom-dock",
-    JSON.stringify({ open: true, activeTabId: "live-alert-tail", height: 240 }),
-  );
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries())
-      window.__longTasks.push({
-        start: entry.startTime,
-        duration: entry.duration,
-      });
-  }).observe({ type: "longtask", buffered: true });
-}
 
 async function control(bridge, path, body) {
   const answer = await fetch(`${bridge.base}${path}`, {

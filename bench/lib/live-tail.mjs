@@ -6,7 +6,7 @@ import { benchSession, installShellStandIn } from "./shell-stand-in.mjs";
 export const TAIL_BADGE = '[data-testid="dock-badge-live-alert-tail"]';
 
 // Opens the dock on the tail, marks the first visit done and records long tasks.
-function preparePage() {
+export function preparePage() {
   localStorage.setItem("corvane:norv:first-visit-seen", "1");
   localStorage.setItem(
     "norv:bottom-dock",

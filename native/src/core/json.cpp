@@ -1,5 +1,6 @@
 #include "core/json.hpp"
 
+#include "core/text.hpp"
 #include "core/url_encoding.hpp"
 
 #include <set>
@@ -174,16 +175,6 @@ Result<Json> parse_json_unique_keys(std::string_view text, UniqueKeys scope) {
 
 namespace {
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The code unit of the "\uXXXX" escape that starts at `at`, or -1 when none starts there.
 int escaped_unit(std::string_view text, std::size_t at) {
     if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
@@ -191,7 +182,7 @@ int escaped_unit(std::string_view text, std::size_t at) {
     }
     int unit = 0;
     for (std::size_t i = at + 2; i < at + 6; ++i) {
-        const int digit = hex_digit(text[i]);
+        const int digit = hex_digit_value(text[i]);
         if (digit < 0) {
             return -1;
         }

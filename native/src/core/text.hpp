@@ -14,4 +14,7 @@ bool starts_with(std::string_view text, std::string_view prefix);
 // sequence.
 std::string_view utf8_prefix(std::string_view text, std::size_t limit);
 
+// The value of one hexadecimal digit, or -1 when `c` is none.
+int hex_digit_value(char c);
+
 } // namespace norv

@@ -1,5 +1,7 @@
 #include "core/url_encoding.hpp"
 
+#include "core/text.hpp"
+
 namespace norv {
 
 namespace {
@@ -21,16 +23,6 @@ bool in_userinfo_set(unsigned char byte) {
 
 bool in_component_set(unsigned char byte) {
     return in_userinfo_set(byte) || (byte >= '$' && byte <= '&') || byte == '+' || byte == ',';
-}
-
-int hex_value(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -87,8 +79,8 @@ std::string percent_decode(std::string_view input) {
     out.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
         if (input[i] == '%' && i + 2 < input.size()) {
-            const int high = hex_value(static_cast<unsigned char>(input[i + 1]));
-            const int low = hex_value(static_cast<unsigned char>(input[i + 2]));
+            const int high = hex_digit_value(input[i + 1]);
+            const int low = hex_digit_value(input[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
                 i += 2;
