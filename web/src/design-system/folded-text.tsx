@@ -41,3 +41,56 @@ export function foldedText(source: string, start: number, end: number, hasCarria
 
 /** A whole string as drawn, runs of characters without a place of their own bounded. */
 export const foldedString = (text: string): ReactNode => foldedText(text, 0, text.length);
+
+const MARKUP_ESCAPES: Record<string, string> = {
+  '&': '&amp;',
+  '<': '&lt;',
+  '>': '&gt;',
+  '"': '&quot;',
+  "'": '&#39;',
+};
+
+/** Text written into markup: it may hold anything, markup included. */
+const escapedMarkup = (text: string) =>
+  text.replace(/[&<>"']/g, (character) => MARKUP_ESCAPES[character] ?? character);
+
+/**
+ * `foldedText` written as markup, element for element what it renders, for views that
+ * write many rows through the page's parser at once. Everything from the source is escaped.
+ */
+export function foldedMarkup(source: string, start: number, end: number): string {
+  const runs = foldedRuns(source, start, end);
+  if (runs.length === 0) return escapedMarkup(source.slice(start, end));
+  let markup = '';
+  let at = start;
+  for (const run of runs) {
+    if (run.start > at) markup += escapedMarkup(source.slice(at, run.start));
+    markup +=
+      `<span data-folded-marks="${run.count}" title="${escapedMarkup(foldedTitle(run.count))}" ` +
+      `class="${FOLDED_CLASS}">${escapedMarkup(foldedRunLabel(run.count))}</span>`;
+    at = run.end;
+  }
+  if (at < end) markup += escapedMarkup(source.slice(at, end));
+  return markup;
+}
+
+/**
+ * Where in the source a caret at `offset` inside `node` falls, for an element drawn by
+ * `foldedText` from `source` (its children its text pieces and folded runs, in order). A
+ * caret inside a folded run falls at the run's start; null when `node` is not a child.
+ */
+export function foldedSourceOffset(element: Node, source: string, node: Node, offset: number): number | null {
+  const runs = foldedRuns(source, 0, source.length);
+  let at = 0;
+  let run = 0;
+  for (const child of element.childNodes) {
+    const folded = child instanceof HTMLElement && child.hasAttribute('data-folded-marks');
+    const stretch = folded ? runs[run] : undefined;
+    if (child === node || child.contains(node)) return folded ? at : at + offset;
+    if (stretch) {
+      at = stretch.end;
+      run += 1;
+    } else at += child.textContent?.length ?? 0;
+  }
+  return null;
+}

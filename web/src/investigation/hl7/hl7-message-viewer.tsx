@@ -11,7 +11,7 @@ import {
   type ReactNode,
 } from 'react';
 import { SegmentSparkleTrigger } from '@/assistant';
-import { cn, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
+import { cn, foldedSourceOffset, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
 import { HL7DiffView } from './hl7-diff-view';
 import { FieldMenu, RefineSegmentDialog, type FieldMenuItem, type PointerPlace } from './hl7-field-menu';
 import {
@@ -82,6 +82,28 @@ function tokenAtOffset(tokens: readonly HL7Token[], offset: number): number {
   return tokens.length - 1;
 }
 
+/**
+ * Where in its line the pointer is over a row not drawn yet: the row holds its line as
+ * one text, or as pieces of text and folded runs of marks when it has long ones.
+ */
+function plainLineOffset(
+  plain: HTMLElement,
+  tokens: readonly HL7Token[],
+  x: number,
+  y: number,
+): number | null {
+  const first = plain.firstChild;
+  if (!first) return null;
+  if (plain.childNodes.length === 1) return textOffsetAtPoint(x, y, first);
+  const source = tokens.map((token) => token.value).join('');
+  for (const child of plain.childNodes) {
+    if (child.nodeType !== Node.TEXT_NODE) continue;
+    const offset = textOffsetAtPoint(x, y, child);
+    if (offset !== null) return foldedSourceOffset(plain, source, child, offset);
+  }
+  return null;
+}
+
 function tokenTarget(
   event: MouseEvent<HTMLElement>,
   tokensOf: (lineIndex: number) => readonly HL7Token[] | undefined,
@@ -100,10 +122,9 @@ function tokenTarget(
     };
   // A row not drawn yet holds its line as one text: find the token under the pointer.
   const plain = target.closest<HTMLElement>('[data-plain-line]');
-  const text = plain?.firstChild;
   const tokens = tokensOf(lineIndex);
-  if (!plain || !text || !tokens) return null;
-  const offset = textOffsetAtPoint(event.clientX, event.clientY, text);
+  if (!plain || !tokens) return null;
+  const offset = plainLineOffset(plain, tokens, event.clientX, event.clientY);
   if (offset === null) return null;
   return {
     lineIndex,

@@ -2,6 +2,7 @@
 
 import { ChevronDown, ChevronRight } from 'lucide-react';
 import { memo, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { foldedMarkup, foldedRuns, foldedString, foldedText } from '@/design-system';
 import { TOKEN_COLORS, type FieldAnnotation, type HL7SegmentLine, type HL7Token } from './hl7-lines';
 
 export interface SegmentAnnotations {
@@ -103,9 +104,15 @@ function tokensMarkup(
   referenceField: number,
 ): string {
   let markup = '';
+  // A line holding a long run of marks draws each token's share of it folded, counted
+  // along the whole line; any other line is written as it stands.
+  const source = lineSource(tokens);
+  let at = 0;
   for (let tokenIndex = 0; tokenIndex < tokens.length; tokenIndex += 1) {
     const token = tokens[tokenIndex];
     if (!token) continue;
+    const start = at;
+    at += token.value.length;
     const { marks, severity, isPinned, isReference, isEmptyMark, className } = tokenLook(
       name,
       token,
@@ -123,9 +130,18 @@ function tokensMarkup(
       markup += ` aria-label="${escapeMarkup(`${name}.${token.fieldIndex} empty: ${annotationTitle(marks ?? [])}`)}"`;
     markup += ` style="color: ${TOKEN_COLORS[token.type]};"`;
     if (className) markup += ` class="${className}"`;
-    markup += `>${escapeMarkup(token.value)}</span>`;
+    markup += `>${source === null ? escapeMarkup(token.value) : foldedMarkup(source, start, at)}</span>`;
   }
   return markup;
+}
+
+/**
+ * The text of a row's tokens when it holds a run of characters without a place of their
+ * own long enough to be folded, else null. Laying such a run out whole stalls the page.
+ */
+function lineSource(tokens: readonly HL7Token[]): string | null {
+  const source = tokens.map((token) => token.value).join('');
+  return foldedRuns(source, 0, source.length).length > 0 ? source : null;
 }
 
 export interface HL7RowProps {
@@ -210,6 +226,8 @@ function HL7RowView({
       ? tokensMarkup(name, tokens, annotations, pinnedPaths, referenceField)
       : null;
   const textRef = useRef<HTMLSpanElement>(null);
+  const source = drawn && !collapsed && markup === null ? lineSource(tokens) : null;
+  let tokenStart = 0;
   // The hovered field is marked on the tokens in place, so that pointing does not
   // rewrite the row under a selection being made.
   useLayoutEffect(() => {
@@ -288,9 +306,11 @@ function HL7RowView({
       ) : (
         <span data-plain-line={drawn ? undefined : true} className={wordWrap ? TEXT_WRAPPED : TEXT_UNWRAPPED}>
           {!drawn
-            ? line.raw
+            ? foldedString(line.raw)
             : tokens.map((token, tokenIndex) => {
                 const key = tokenIndex;
+                const start = tokenStart;
+                tokenStart += token.value.length;
                 if (tokenIndex === editingToken) {
                   return (
                     <TokenEditor
@@ -326,7 +346,7 @@ function HL7RowView({
                     style={TOKEN_STYLES[token.type]}
                     className={className || undefined}
                   >
-                    {token.value}
+                    {source === null ? token.value : foldedText(source, start, tokenStart)}
                   </span>
                 );
               })}
@@ -374,7 +394,7 @@ export function plainRowsMarkup(
       `style="content-visibility: auto; contain-intrinsic-size: auto 24px;" class="${ROW_CLASS}">` +
       (showLineNumbers ? `<span class="${GUTTER_CLASS}" aria-hidden="true">${line.lineNumber}</span>` : '') +
       `<button type="button" aria-label="Collapse ${name}" class="${CHEVRON_CLASS}"></button>` +
-      `<span data-plain-line="true" class="${textClass}">${escapeMarkup(line.raw)}</span></div>`;
+      `<span data-plain-line="true" class="${textClass}">${foldedMarkup(line.raw, 0, line.raw.length)}</span></div>`;
   }
   return markup;
 }
