@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { DISPLAY_TEXT_LENGTH, KEPT_MARKS, MARKS_OMITTED, displayText } from './display-text';
+import { foldedRuns } from './text-cuts';
 
 const ACUTE = '\u0301';
 const ZWSP = '\u200b';
@@ -88,5 +89,31 @@ describe('displayText', () => {
     const title = `a${ACUTE.repeat(10_000)}`;
     expect(displayText(title)).toBe(displayText(`${title}`));
     expect(displayText(title, { maxLength: 4 })).toBe(`a${ACUTE.repeat(2)}…`);
+  });
+});
+
+// One character of each family that takes no place of its own.
+const WITHOUT_PLACE: [string, string][] = [
+  ['a combining mark', '\u0301'],
+  ['a zero-width space', ZWSP],
+  ['a direction control', '\u202E'],
+  ['a variation selector', '\uFE0F'],
+  ['a tag', '\u{E0067}'],
+  ['a Hangul filler', '\u3164'],
+  ['a Hangul vowel jamo', '\u1161'],
+  ['a Hangul final jamo of the extended block', '\uD7B0'],
+  ['a skin tone', '\u{1F3FD}'],
+  ['a code point reserved never to be drawn', '\u2065'],
+];
+
+describe('the titles and the text views', () => {
+  it.each(WITHOUT_PLACE)('both draw a long run of %s as its first few', (_label, character) => {
+    const run = character.repeat(20);
+    const text = `a${run}b`;
+    expect(displayText(text)).toBe(`a${character.repeat(KEPT_MARKS)}${MARKS_OMITTED}b`);
+    const folded = foldedRuns(text, 0, text.length);
+    expect(folded).toEqual([
+      { start: 1 + character.length * KEPT_MARKS, end: 1 + run.length, count: 20 - KEPT_MARKS },
+    ]);
   });
 });

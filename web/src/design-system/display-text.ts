@@ -7,14 +7,17 @@
  * it is laid out. No script stacks more than a few marks on a letter, so a run longer
  * than `KEPT_MARKS` keeps its first ones and shows `MARKS_OMITTED` in place of the rest.
  * The same holds for invisible characters (zero-width spaces and joiners, direction
- * controls, variation selectors, tags), which count with the marks, since a run that
- * mixes both is shaped as one unit as well. A lone surrogate shows as U+FFFD, and the
+ * controls, variation selectors, tags, Hangul vowel and final jamo, skin tones: the text
+ * views' `WITHOUT_PLACE_CLASS`), which count with the marks, since a run that mixes both
+ * is shaped as one unit as well. A lone surrogate shows as U+FFFD, and the
  * whole is bounded in length. Only what is drawn changes: the record, Copy and exports
  * keep the full text.
  */
 
+import { DRAWN_MARKS_KEPT, WITHOUT_PLACE_CLASS } from './text-cuts';
+
 /** How many marks and invisible characters in a row are drawn before the rest is left out. */
-export const KEPT_MARKS = 8;
+export const KEPT_MARKS = DRAWN_MARKS_KEPT;
 /** What stands for the marks and invisible characters left out of a run. */
 export const MARKS_OMITTED = '\u22ef';
 /** The longest title, summary or name drawn, in UTF-16 code units. */
@@ -22,10 +25,7 @@ export const DISPLAY_TEXT_LENGTH = 512;
 
 // A lone surrogate, or a run of marks and invisible characters longer than KEPT_MARKS.
 // Both alternatives read each code unit a bounded number of times, so the scan is linear.
-const HOSTILE = new RegExp(
-  `\\p{Cs}|[\\p{M}\\p{Cf}\\p{Default_Ignorable_Code_Point}]{${KEPT_MARKS + 1},}`,
-  'gu',
-);
+const HOSTILE = new RegExp(`\\p{Cs}|${WITHOUT_PLACE_CLASS}{${KEPT_MARKS + 1},}`, 'gu');
 
 // Long titles drawn lately at the default length, so a screen redrawn many times over
 // does not scan the same megabyte each time. The keys are the records' own strings, so

@@ -248,7 +248,14 @@ export function wrappedRowStarts(
  */
 export const DRAWN_MARKS_KEPT = 8;
 
-const WITHOUT_PLACE_CLASS = String.raw`[\p{M}\p{Cf}\u115F\u1160-\u11FF\u3164\uD7B0-\uD7FF\uFFA0\u{1F3FB}-\u{1F3FF}]`;
+/**
+ * The characters without a place of their own, as a regular expression class (for the
+ * `u` flag): marks, format and bidi controls, the code points that are never drawn
+ * (joiners, variation selectors, tags, Hangul fillers), Hangul vowel and final jamo, and
+ * skin tones. Every view that bounds how many of them it draws in a row uses this one
+ * class, so a text is folded alike wherever it appears.
+ */
+export const WITHOUT_PLACE_CLASS = String.raw`[\p{M}\p{Cf}\p{Default_Ignorable_Code_Point}\u1160-\u11FF\uD7B0-\uD7FF\u{1F3FB}-\u{1F3FF}]`;
 const WITHOUT_PLACE = new RegExp(WITHOUT_PLACE_CLASS, 'u');
 const LONG_RUN = new RegExp(`${WITHOUT_PLACE_CLASS}{${DRAWN_MARKS_KEPT + 1},}`, 'gu');
 const RUN_HEAD = new RegExp(`${WITHOUT_PLACE_CLASS}+`, 'uy');
