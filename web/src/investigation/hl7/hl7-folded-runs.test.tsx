@@ -91,4 +91,15 @@ describe('HL7MessageViewer lines holding long runs of marks', () => {
     fireEvent.contextMenu(line, { clientX: 5, clientY: 5 });
     expect(screen.getByRole('menu', { name: 'NTE.3' })).toBeInTheDocument();
   });
+
+  it('draws a collapsed segment named with a long run folded', () => {
+    const name = `Z${MARK.repeat(5_000)}`;
+    const { container } = render(
+      <HL7MessageViewer message={`${HEADER}\r${name}|1|N`} collapsedSegments={[name]} />,
+    );
+    const row = container.querySelector('[data-line="1"]')!;
+    expect(row.querySelector('button')).toHaveTextContent(/\(2 fields\)$/);
+    expect(longestDrawnRun(row)).toBeLessThanOrEqual(DRAWN_MARKS_KEPT);
+    expect(foldedCount(row)).toBe(5_000 - DRAWN_MARKS_KEPT);
+  });
 });

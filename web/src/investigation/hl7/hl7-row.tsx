@@ -264,7 +264,7 @@ function HL7RowView({
           className="flex items-center gap-1 rounded-sm px-1 text-text-secondary hover:bg-surface-elevated"
         >
           <ChevronRight aria-hidden size={12} />
-          <span style={{ color: TOKEN_COLORS['segment-name'] }}>{name}</span>
+          <span style={{ color: TOKEN_COLORS['segment-name'] }}>{foldedString(name)}</span>
           <span className="text-text-tertiary">
             ({count} {count === 1 ? 'field' : 'fields'})
           </span>

@@ -11,7 +11,7 @@ import {
   type ValidationFinding,
 } from '@/client-core';
 import { useDetailRouteId } from '@/frame';
-import { Badge, EditorSurface, Ribbon, ToolScreen, ToolSection, cn } from '@/design-system';
+import { Badge, EditorSurface, Ribbon, ToolScreen, ToolSection, cn, foldedString } from '@/design-system';
 import { HL7MessageViewer } from '../hl7/hl7-message-viewer';
 import { parseHL7Lines, type FieldAnnotation } from '../hl7/hl7-lines';
 
@@ -138,7 +138,7 @@ export function InspectedMessageView({
                     isActive && 'bg-accent-current/20 text-text-primary ring-1 ring-accent-current',
                   )}
                 >
-                  {line.segmentName}
+                  {foldedString(line.segmentName)}
                   {isFlagged && (
                     <span aria-label="has findings" className="size-2 rounded-full bg-status-error" />
                   )}
