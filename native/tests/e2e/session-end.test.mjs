@@ -1,7 +1,8 @@
 // What a session leaves behind in the real shell when it ends: after "Sign out" nothing the
-// Bridge sent for it stays on screen (dock, palette, badge, status bar), a sign-in link the
-// account service does not know says why on the sign-in screen, and another account that
-// signs in, after a sign-out or straight over the first one, sees none of the first one's alerts.
+// Bridge sent for it stays on screen (dock, palette, badge, status bar, the assistant's
+// pane), a sign-in link the account service does not know says why on the sign-in screen,
+// and another account that signs in, after a sign-out or straight over the first one, sees
+// none of the first one's alerts.
 // Run under scripts/with-desktop.sh; NORV_BIN is the executable under test.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
@@ -124,6 +125,12 @@ describe("the end of a session", () => {
       "the status bar shows the fleet",
     );
 
+    // The assistant's pane is open when the session ends.
+    await press('button[aria-label="Show right panel"]');
+    await waitFor(async () => (await count('[data-testid="assistant-pane"]')) === 1, {
+      what: "the assistant pane",
+    });
+
     await press('button[aria-label="Profile menu"]');
     await press('[role="menuitem"]', /^Sign out$/);
     await waitForSignIn();
@@ -139,6 +146,12 @@ describe("the end of a session", () => {
       await count('nav[aria-label="Interface topology mini-map"]'),
       0,
     );
+    assert.equal(
+      await count('[data-testid="assistant-pane"]'),
+      0,
+      "no assistant pane beside the sign-in screen",
+    );
+    assert.equal(await count('button[aria-label$=" right panel"]'), 0);
     assert.deepEqual(await paletteAlerts(), []);
     assert.equal(await pageHolds(summary), false);
   });

@@ -6,6 +6,8 @@ const INTERFACES = [{ id: 'lab', name: 'Lab results', status: 'healthy' }];
 
 // The feed's body as the Bridge would send it; each test sets how it answers.
 let answerFeed: (signal?: AbortSignal) => Promise<string | null>;
+const answerWithInterfaces = async () => ({ success: true, data: INTERFACES });
+let answerInterfaces: () => Promise<unknown> = answerWithInterfaces;
 const feedBody = (data: unknown) => Promise.resolve(JSON.stringify({ success: true, data }));
 
 vi.mock('@/client-core', async (importOriginal) => {
@@ -13,7 +15,7 @@ vi.mock('@/client-core', async (importOriginal) => {
   return {
     ...actual,
     getText: (_path: string, signal?: AbortSignal) => answerFeed(signal),
-    getInterfaces: async () => ({ success: true, data: INTERFACES }),
+    getInterfaces: () => answerInterfaces(),
   };
 });
 
@@ -44,6 +46,7 @@ const flush = async () => {
 
 beforeEach(() => {
   useNorvStore.getState().reset();
+  answerInterfaces = answerWithInterfaces;
 });
 
 describe('the alert feed refresh', () => {
@@ -106,6 +109,20 @@ describe('the alert feed refresh', () => {
     liveBridge({ alerts: [bridgeAlert('a'), { id: 'broken', summary: null }, bridgeAlert('c')] });
     await new AlertFeed().refresh();
     expect(ids()).toEqual(['a', 'c']);
+  });
+
+  it('reads the feed without waiting for an interface list that does not answer, naming by the last good one', async () => {
+    const feed = { alerts: [bridgeAlert('a')] };
+    liveBridge(feed);
+    const refresher = new AlertFeed(1_000);
+    await refresher.refresh();
+    answerInterfaces = () => new Promise(() => undefined);
+    feed.alerts = [bridgeAlert('a'), bridgeAlert('b')];
+    expect(await refresher.refresh()).toBe('applied');
+    expect(useNorvStore.getState().alerts.map((alert) => alert.interfaceName)).toEqual([
+      'Lab results',
+      'Lab results',
+    ]);
   });
 
   it('changes nothing when the feed call fails', async () => {

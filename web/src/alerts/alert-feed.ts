@@ -7,6 +7,7 @@ import {
   isSameJson,
   readFeedRecord,
   toApiResponse,
+  useAlertFeedStatus,
   useNorvStore,
   type AlertItem,
   type CachedFeedAlert,
@@ -103,13 +104,19 @@ export class AlertFeed {
     const controller = new AbortController();
     this.inFlight = controller;
     const timer = setTimeout(() => controller.abort(), this.timeLimitMs);
+    this.readInterfaces(mine);
     try {
       const outcome = await this.run(mine, controller.signal);
       if (outcome === 'applied' || outcome === 'unchanged') {
         this.lastReadAt = Date.now();
         this.lastFailure = null;
-      } else if (outcome === 'timed-out') {
-        this.lastFailure = TOO_SLOW;
+        useAlertFeedStatus.getState().report(null);
+      } else if (outcome === 'failed' || outcome === 'timed-out') {
+        if (outcome === 'timed-out') this.lastFailure = TOO_SLOW;
+        useAlertFeedStatus.getState().report({
+          reason: this.lastFailure ?? 'The alert feed could not be read.',
+          since: this.lastReadAt,
+        });
       }
       return outcome;
     } finally {
@@ -126,29 +133,36 @@ export class AlertFeed {
     if (this.reader === undefined) this.reader = AlertFeedReader.create();
     const reader = this.reader;
     if (reader?.isAvailable && !isOnboardingSampleActive()) {
-      // The worker fills in the interface names as it reads, so the list comes first.
-      const interfaces = await Promise.race([getInterfaces(), gaveUp]);
-      if (interfaces === 'timed-out') return dropped();
-      if (mine !== this.sequence) return 'superseded';
-      const names = new Map(this.keepInterfaces(interfaces).map((entry) => [entry.id, entry.name]));
-      const read = await Promise.race([reader.read(FEED_PATH, names, signal), gaveUp]);
-      if (read === 'timed-out') return dropped();
-      if (mine !== this.sequence) return 'superseded';
-      // A worker that stopped working leaves this refresh, and the later ones, to the page.
-      if (read.kind === 'unavailable') return this.run(mine, signal);
-      if (read.kind === 'failed') return this.failed('The alert feed could not be read.');
-      const isApplied =
-        read.version === this.appliedVersion && useNorvStore.getState().alerts === this.lastApplied;
-      if (read.kind === 'unchanged' && isApplied) return 'unchanged';
-      this.appliedVersion = read.version;
-      return this.apply(read.alerts());
+      let outcome: FeedOutcome = 'unchanged';
+      // The feed is read with the interface names known when it is asked for. A list that
+      // answers meanwhile with other names has the feed read again with them, once.
+      for (let pass = 0; pass < 2; pass += 1) {
+        const listed = useNorvStore.getState().interfaces;
+        const names = new Map(listed.map((entry) => [entry.id, entry.name]));
+        const read = await Promise.race([reader.read(FEED_PATH, names, signal), gaveUp]);
+        if (read === 'timed-out') return dropped();
+        if (mine !== this.sequence) return 'superseded';
+        // A worker that stopped working leaves this refresh, and the later ones, to the page.
+        if (read.kind === 'unavailable') return this.run(mine, signal);
+        if (read.kind === 'failed') return this.failed(read.reason ?? 'The alert feed could not be read.');
+        const isApplied =
+          read.version === this.appliedVersion && useNorvStore.getState().alerts === this.lastApplied;
+        if (read.kind !== 'unchanged' || !isApplied) {
+          this.appliedVersion = read.version;
+          if (this.apply(read.alerts()) === 'applied') outcome = 'applied';
+        }
+        if (namesKey(useNorvStore.getState().interfaces) === namesKey(listed)) break;
+      }
+      return outcome;
     }
 
-    const read = await Promise.race([Promise.all([this.readFeedText(signal), getInterfaces()]), gaveUp]);
-    if (read === 'timed-out') return dropped();
+    const text = await Promise.race([this.readFeedText(signal), gaveUp]);
+    if (text === 'timed-out') return dropped();
     if (mine !== this.sequence) return 'superseded';
-    const [text, interfaces] = read;
-    const listed = this.keepInterfaces(interfaces);
+    if (text === null) return this.failed(UNREACHABLE);
+    // The interface list kept in the store names the alerts: this refresh's answer when it
+    // came first, else the last good one.
+    const listed = useNorvStore.getState().interfaces;
     const names = namesKey(listed);
     if (names !== this.lastNames) {
       // Names changed, so every record's interface name may have.
@@ -156,7 +170,6 @@ export class AlertFeed {
       this.lastNames = names;
       this.lastText = null;
     }
-    if (text === null) return this.failed(UNREACHABLE);
 
     // The same answer as last time, into a store nobody else has changed: nothing to do.
     if (text === this.lastText && useNorvStore.getState().alerts === this.lastApplied) return 'unchanged';
@@ -170,17 +183,31 @@ export class AlertFeed {
     return this.apply(items);
   }
 
+  /**
+   * Asks for the interface list beside the feed, without holding the feed up: a list that
+   * is slow or fails leaves the alerts to be read with the names of the last good one. A
+   * non-empty answer is kept in the store unless a later refresh (or the session's end)
+   * has started since.
+   */
+  private readInterfaces(mine: number): void {
+    void getInterfaces().then(
+      (answer) => {
+        if (mine === this.sequence) this.keepInterfaces(answer);
+      },
+      () => undefined,
+    );
+  }
+
   private failed(reason: string): FeedOutcome {
     this.lastFailure = reason;
     return 'failed';
   }
 
-  /** Stores a non-empty interface list and answers it; a failed or empty one keeps the previous list. */
-  private keepInterfaces(interfaces: Awaited<ReturnType<typeof getInterfaces>>): MonitoredInterface[] {
+  /** Stores a non-empty interface list; a failed or empty one keeps the previous list. */
+  private keepInterfaces(interfaces: Awaited<ReturnType<typeof getInterfaces>>): void {
     const listed = interfaces.success && interfaces.data ? interfaces.data : [];
     const { setInterfaces } = useNorvStore.getState();
     if (listed.length > 0 && !isSameJson(listed, useNorvStore.getState().interfaces)) setInterfaces(listed);
-    return listed;
   }
 
   /**

@@ -1,13 +1,14 @@
 'use client';
 
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { AskAiAction } from '@/assistant';
 import { Button, cn, displayText, InlinePeek } from '@/design-system';
 import { plural, queueClassLabel, relativeTime } from './alert-catalog';
-import { acknowledgeAlertCase, getAlertCase, getAlertEvidence } from './alert-case-client';
-import type { AlertCase, AlertCaseDetail, OccurrenceEvidence } from './alert-case-records';
+import { acknowledgeAlertCase, getAlertCase } from './alert-case-client';
+import type { AlertCase } from './alert-case-records';
 import { peekPayload } from './assistant-context';
 import { excerptLines } from './hl7-evidence';
+import { usePeekReads } from './use-peek-reads';
 
 export interface AlertPeekProps {
   alertCase: AlertCase;
@@ -26,30 +27,34 @@ function Fact({ label, value }: { label: string; value: string }) {
   );
 }
 
+/** In place of what a peek read would show: why it failed, with a Retry that reads it again. */
+function PeekFailure({ title, reason, onRetry }: { title: string; reason: string; onRetry: () => void }) {
+  return (
+    <div role="alert" className="flex flex-col items-start gap-1">
+      <p className="text-desktop-sm font-medium text-status-error">{title}</p>
+      <p className="text-desktop-xs text-text-secondary">{reason}</p>
+      <Button size="sm" variant="secondary" onClick={onRetry}>
+        Retry
+      </Button>
+    </div>
+  );
+}
+
+function PeekLoading({ text }: { text: string }) {
+  return (
+    <p role="status" className="mt-1 text-desktop-xs text-text-secondary">
+      {text}
+    </p>
+  );
+}
+
 /** The inline view of one case: its first finding, a raw excerpt and the quick actions. */
 export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: AlertPeekProps) {
-  const [detail, setDetail] = useState<AlertCaseDetail | null>(null);
-  const [evidence, setEvidence] = useState<OccurrenceEvidence | null>(null);
+  const reads = usePeekReads(alertCase.id);
   const [writeError, setWriteError] = useState<string | null>(null);
   const [isAcknowledging, setIsAcknowledging] = useState(false);
   // Set on the press itself, so that a double click sends one write, not two with one version.
   const isAcknowledgingRef = useRef(false);
-  const caseId = alertCase.id;
-
-  useEffect(() => {
-    // Answers that arrive after the peek closed (or moved to another case) are dropped.
-    let isOpen = true;
-    void (async () => {
-      const answer = await getAlertCase(caseId);
-      if (!isOpen || !answer.success || !answer.data) return;
-      setDetail(answer.data);
-      const read = await getAlertEvidence(answer.data.latestOccurrence.id);
-      if (isOpen && read.success && read.data) setEvidence(read.data);
-    })();
-    return () => {
-      isOpen = false;
-    };
-  }, [caseId]);
 
   const acknowledge = async () => {
     const answer = await acknowledgeAlertCase(alertCase.id, alertCase.version);
@@ -62,7 +67,7 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
     setWriteError(answer.error?.message || 'The Alert could not be acknowledged.');
     const fresh = await getAlertCase(alertCase.id);
     if (fresh.success && fresh.data) {
-      setDetail(fresh.data);
+      reads.showDetail(fresh.data);
       onCaseChanged(fresh.data.alert);
     }
   };
@@ -76,9 +81,11 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
     setIsAcknowledging(false);
   };
 
+  const detail = reads.detail.state === 'read' ? reads.detail.value : null;
   const finding = detail?.findings[0];
   const occurrence = detail?.latestOccurrence;
   const disposition = occurrence?.deliveryState || alertCase.latestDeliveryState;
+  const evidence = reads.evidence.state === 'read' ? reads.evidence.value : null;
   const lines = evidence ? excerptLines(evidence.content, finding?.locator.path) : [];
 
   return (
@@ -118,42 +125,60 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
         </div>
       }
     >
-      <dl className="grid grid-cols-2 gap-3 lg:grid-cols-4">
-        <Fact label="Observed" value={finding?.observed || 'Not reported'} />
-        <Fact label="Expected" value={finding?.expected || 'Not established'} />
-        <Fact
-          label="Facility / interface"
-          value={`${alertCase.facilityName || 'Not reported'} / ${alertCase.interfaceName ?? ''}`}
-        />
-        <Fact
-          label="Traffic disposition"
-          value={
-            disposition ? `${disposition} · ACK ${occurrence?.acknowledgementState ?? 'Unknown'}` : 'Unknown'
-          }
-        />
-      </dl>
-      <div className="mt-3">
-        <p className="text-[11px] text-text-tertiary">Raw HL7 excerpt</p>
-        {lines.length > 0 ? (
-          <pre
-            data-peek-layout={layout}
-            className={cn(
-              'mt-1 rounded-data bg-surface-input p-2 font-mono text-[11px] leading-4 text-text-primary',
-              layout === 'wrap' ? 'break-all whitespace-pre-wrap' : 'overflow-x-auto whitespace-pre',
+      {reads.detail.state === 'loading' && <PeekLoading text="Loading the Alert…" />}
+      {reads.detail.state === 'failed' && (
+        <PeekFailure title="Alert details unavailable" reason={reads.detail.reason} onRetry={reads.retry} />
+      )}
+      {detail && (
+        <>
+          <dl className="grid grid-cols-2 gap-3 lg:grid-cols-4">
+            <Fact label="Observed" value={finding?.observed || 'Not reported'} />
+            <Fact label="Expected" value={finding?.expected || 'Not established'} />
+            <Fact
+              label="Facility / interface"
+              value={`${alertCase.facilityName || 'Not reported'} / ${alertCase.interfaceName ?? ''}`}
+            />
+            <Fact
+              label="Traffic disposition"
+              value={
+                disposition
+                  ? `${disposition} · ACK ${occurrence?.acknowledgementState ?? 'Unknown'}`
+                  : 'Unknown'
+              }
+            />
+          </dl>
+          <div className="mt-3">
+            <p className="text-[11px] text-text-tertiary">Raw HL7 excerpt</p>
+            {reads.evidence.state === 'loading' ? (
+              <PeekLoading text="Loading evidence…" />
+            ) : reads.evidence.state === 'failed' ? (
+              <PeekFailure
+                title="Evidence unavailable"
+                reason={reads.evidence.reason}
+                onRetry={reads.retry}
+              />
+            ) : lines.length > 0 ? (
+              <pre
+                data-peek-layout={layout}
+                className={cn(
+                  'mt-1 rounded-data bg-surface-input p-2 font-mono text-[11px] leading-4 text-text-primary',
+                  layout === 'wrap' ? 'break-all whitespace-pre-wrap' : 'overflow-x-auto whitespace-pre',
+                )}
+              >
+                {lines.map((line, index) => (
+                  <div key={index} data-excerpt-line>
+                    {line}
+                  </div>
+                ))}
+              </pre>
+            ) : (
+              <p className="mt-1 text-desktop-xs text-text-secondary">
+                Evidence is not available for this occurrence.
+              </p>
             )}
-          >
-            {lines.map((line, index) => (
-              <div key={index} data-excerpt-line>
-                {line}
-              </div>
-            ))}
-          </pre>
-        ) : (
-          <p className="mt-1 text-desktop-xs text-text-secondary">
-            Evidence is not available for this occurrence.
-          </p>
-        )}
-      </div>
+          </div>
+        </>
+      )}
     </InlinePeek>
   );
 }

@@ -1,9 +1,9 @@
 'use client';
 
 import { useSearchParams } from 'next/navigation';
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { onSessionEnd } from '@/client-core';
-import { Skeleton, StaleNotice } from '@/design-system';
+import { useEffect, useState } from 'react';
+import { onSessionEnd, useAlertFeedStatus } from '@/client-core';
+import { StaleNotice, UnavailableNotice } from '@/design-system';
 import { AlertFeed, type FeedOutcome } from './alert-feed';
 import { AlertWorkbench } from './alert-workbench';
 import type { InterfaceFilter } from './use-workbench-query';
@@ -13,30 +13,20 @@ export const FEED_REFRESH_MS = 10_000;
 // One feed for the page: it remembers the last answer, so an unchanged refresh costs nothing.
 const alertFeed = new AlertFeed();
 onSessionEnd(() => alertFeed.forget());
+// The live tail offers the same Retry wherever it is shown.
+useAlertFeedStatus.getState().setRetry(() => void alertFeed.refresh());
 
 /** Reads the feed and the interfaces into the app store, with interface names filled in. */
 export function refreshAlertFeed(): Promise<FeedOutcome> {
   return alertFeed.refresh();
 }
 
-function QueuePlaceholder() {
-  return (
-    <div data-testid="alert-queue-loading" className="flex flex-col gap-3 px-6 py-5">
-      <h1 className="cv-text-display">Alerts</h1>
-      <Skeleton height={36} />
-      {[0, 1, 2, 3, 4].map((row) => (
-        <Skeleton key={row} height={28} className="animate-pulse" />
-      ))}
-    </div>
-  );
-}
-
 /** The "/alerts" route: keeps the client's alert feed fresh and shows the workbench. */
 export function AlertQueueScreen() {
   const params = useSearchParams();
-  const [hasRefreshed, setHasRefreshed] = useState(false);
-  // A failed refresh after a good read: the feed keeps the alerts it read then.
-  const [stale, setStale] = useState<{ since: number; reason: string } | null>(null);
+  // A failed refresh: after a good read the feed keeps the alerts it read then; before
+  // one, it has nothing, and says that it could not be read.
+  const trouble = useAlertFeedStatus((state) => state.failure);
   const interfaceId = params.get('interfaceId');
   const interfaceIdPrefix = params.get('interfaceIdPrefix');
   const [interfaceFilter] = useState<InterfaceFilter | null>(() =>
@@ -47,50 +37,39 @@ export function AlertQueueScreen() {
         : null,
   );
 
-  const follow = useCallback((outcome: FeedOutcome) => {
-    if (outcome === 'applied' || outcome === 'unchanged') setStale(null);
-    else if (outcome === 'failed' || outcome === 'timed-out') {
-      const since = alertFeed.lastReadAt;
-      setStale(since === null ? null : { since, reason: alertFeed.lastFailure ?? 'The refresh failed.' });
-    }
-  }, []);
-  const refreshRef = useRef<() => Promise<void>>(async () => {});
-
   useEffect(() => {
-    let isMounted = true;
-    const refresh = () =>
-      alertFeed
-        .refresh()
-        .then((outcome) => {
-          if (isMounted) follow(outcome);
-        })
-        .finally(() => {
-          if (isMounted) setHasRefreshed(true);
-        });
-    refreshRef.current = refresh;
-    void refresh();
+    void alertFeed.refresh();
     // One refresh at a time: a tick that finds the last one still running (within its
     // time limit) lets it finish instead of piling a second call on the Bridge.
     const timer = window.setInterval(() => {
-      if (!alertFeed.isRunning) void refresh();
+      if (!alertFeed.isRunning) void alertFeed.refresh();
     }, FEED_REFRESH_MS);
     return () => {
-      isMounted = false;
       window.clearInterval(timer);
       alertFeed.stop();
     };
-  }, [follow]);
+  }, []);
 
-  if (!hasRefreshed) return <QueuePlaceholder />;
+  const retry = () => void alertFeed.refresh();
+  // The workbench reads its cases itself, so it shows them without waiting for the feed.
   return (
     <>
-      {stale && (
+      {trouble && trouble.since !== null && (
         <StaleNotice
           className="mx-6 mt-4"
-          since={stale.since}
-          reason={stale.reason}
+          since={trouble.since}
+          reason={trouble.reason}
           subject="alerts"
-          onRetry={() => void refreshRef.current()}
+          onRetry={retry}
+        />
+      )}
+      {trouble && trouble.since === null && (
+        // The workbench's cases come from a read of their own, so they show beside this.
+        <UnavailableNotice
+          className="mx-6 mt-4"
+          title="Alert feed unavailable"
+          reason={trouble.reason}
+          onRetry={retry}
         />
       )}
       <AlertWorkbench initialInterfaceFilter={interfaceFilter} />

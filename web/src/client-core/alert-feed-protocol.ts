@@ -14,4 +14,4 @@ export type FeedWorkerReply =
   | { type: 'items'; id: number; items: AlertItem[] }
   | { type: 'done'; id: number; order: string[] }
   | { type: 'unchanged'; id: number }
-  | { type: 'failed'; id: number };
+  | { type: 'failed'; id: number; reason?: string };

@@ -99,6 +99,24 @@ describe('the alert feed read in a worker', () => {
     expect(after.alerts().map((alert) => alert.id)).toEqual(['a']);
   });
 
+  it.each([
+    [
+      'a refusal',
+      () => new Response('{"success":false,"error":{"message":"busy"}}', { status: 503 }),
+      'busy',
+    ],
+    [
+      'a body that is not JSON',
+      () => new Response('Bad gateway', { status: 502 }),
+      'The Bridge returned an unexpected response (HTTP 502 body is not JSON)',
+    ],
+    ['no Bridge', () => Promise.reject(new TypeError('Failed to fetch')), "Can't reach the Bridge"],
+  ])('says why a read failed: %s', async (_what, answer, reason) => {
+    const reader = AlertFeedReader.create()!;
+    vi.stubGlobal('fetch', async () => answer());
+    expect(await reader.read('/api/norv/alerts', NAMES, signal())).toEqual({ kind: 'failed', reason });
+  });
+
   it('leaves the reading to the page when the worker cannot run', async () => {
     class BrokenWorker extends InThreadWorker {
       override postMessage() {

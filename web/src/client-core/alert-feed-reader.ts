@@ -5,7 +5,7 @@ import type { AlertItem } from './records';
 /** How a read of the feed in the worker ended; `unavailable` asks the caller to read it itself. */
 export type FeedWorkerRead =
   | { kind: 'changed' | 'unchanged'; alerts: () => AlertItem[]; version: number }
-  | { kind: 'failed' }
+  | { kind: 'failed'; reason?: string }
   | { kind: 'unavailable' };
 
 interface PendingRead {
@@ -116,7 +116,7 @@ export class AlertFeedReader {
       case 'unchanged':
         return this.settle(reply.id, { kind: 'unchanged', alerts: this.list, version: this.version });
       case 'failed':
-        return this.settle(reply.id, { kind: 'failed' });
+        return this.settle(reply.id, { kind: 'failed', reason: reply.reason });
     }
   }
 

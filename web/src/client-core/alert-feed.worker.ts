@@ -2,12 +2,13 @@
 // thousands of alerts and megabytes of text, and decoding, parsing and checking it in
 // the page would hold the page for as long; here it costs the page nothing, and the
 // page receives only the alerts that changed since the last read.
-import { toApiResponse } from './bridge-envelope';
+import { malformedErr, NETWORK_ERROR_MESSAGE, toApiResponse } from './bridge-envelope';
 import type { FeedWorkerReply, FeedWorkerRequest } from './alert-feed-protocol';
 import { readFeedRecord, type CachedFeedAlert } from './feed-records';
 
 /** New or changed alerts go to the page in messages of at most this many, so that no one message is long to receive. */
 const ITEMS_PER_MESSAGE = 250;
+const UNREADABLE = 'The Bridge returned an unexpected response.';
 
 const scope = self as unknown as {
   postMessage: (reply: FeedWorkerReply) => void;
@@ -22,33 +23,40 @@ const running = new Map<number, AbortController>();
 const namesKey = (names: ReadonlyMap<string, string>) =>
   [...names].map(([id, name]) => `${id}\u0000${name}`).join('\u0001');
 
-async function fetchText(url: string, signal: AbortSignal): Promise<string | null> {
+/** The feed's body with the answer's status, or null when no answer came. */
+async function fetchText(url: string, signal: AbortSignal): Promise<{ text: string; status: number } | null> {
   try {
     const response = await fetch(url, { signal });
-    return await response.text();
+    return { text: await response.text(), status: response.status };
   } catch {
     return null;
   }
 }
 
-/** The feed's records, or null when the body is not a successful envelope holding a list. */
-function recordsOf(text: string): unknown[] | null {
+/** The feed's records, or why the body is not a successful envelope holding a list. */
+function recordsOf(text: string, status: number): unknown[] | { reason: string } {
   let body: unknown;
   try {
     body = JSON.parse(text);
   } catch {
-    return null;
+    return { reason: malformedErr(`HTTP ${status} body is not JSON`).error?.message ?? UNREADABLE };
   }
   const envelope = toApiResponse(body);
-  return envelope.success && Array.isArray(envelope.data) ? (envelope.data as unknown[]) : null;
+  if (envelope.success && Array.isArray(envelope.data)) return envelope.data as unknown[];
+  return { reason: envelope.error?.message || UNREADABLE };
 }
 
 async function read(id: number, url: string, names: ReadonlyMap<string, string>): Promise<void> {
   const controller = new AbortController();
   running.set(id, controller);
-  const text = await fetchText(url, controller.signal);
+  const answer = await fetchText(url, controller.signal);
   running.delete(id);
-  if (text === null) return scope.postMessage({ type: 'failed', id });
+  if (answer === null) {
+    // A read the page gave up needs no reason; one that found no Bridge says so.
+    const reason = controller.signal.aborted ? undefined : NETWORK_ERROR_MESSAGE;
+    return scope.postMessage({ type: 'failed', id, reason });
+  }
+  const { text } = answer;
   // Reading and answering below runs without a pause, so the page receives each
   // read's messages whole and in the order the cache changed.
   const key = namesKey(names);
@@ -59,8 +67,8 @@ async function read(id: number, url: string, names: ReadonlyMap<string, string>)
     lastText = null;
   }
   if (text === lastText) return scope.postMessage({ type: 'unchanged', id });
-  const records = recordsOf(text);
-  if (records === null) return scope.postMessage({ type: 'failed', id });
+  const records = recordsOf(text, answer.status);
+  if (!Array.isArray(records)) return scope.postMessage({ type: 'failed', id, reason: records.reason });
   const next = new Map<string, CachedFeedAlert>();
   const order: string[] = [];
   let changed = [];

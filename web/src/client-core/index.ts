@@ -22,6 +22,7 @@ export * from './api';
 export * from './storage';
 export * from './stores/norv-store';
 export * from './stores/selection-store';
+export * from './stores/alert-feed-status';
 export * from './session-data';
 export * from './value-ledger';
 export * from './shell-window';

@@ -1,4 +1,4 @@
-import { History } from 'lucide-react';
+import { AlertTriangle, History } from 'lucide-react';
 import { Button } from './button';
 import { cn } from './lib/cn';
 
@@ -47,6 +47,38 @@ export function StaleNotice({ since, reason, onRetry, subject, className }: Stal
     >
       <History aria-hidden size={16} className="shrink-0 text-status-warning" />
       <span className="font-medium text-text-primary">{staleNoticeTitle(since, subject)}</span>
+      <span className="min-w-0 flex-1 text-text-secondary">{reason}</span>
+      <Button size="sm" variant="secondary" onClick={onRetry}>
+        Retry
+      </Button>
+    </div>
+  );
+}
+
+export interface UnavailableNoticeProps {
+  /** What could not be read, as "… unavailable". */
+  title: string;
+  reason: string;
+  onRetry: () => void;
+  className?: string;
+}
+
+/**
+ * Says, above what a screen shows of its other reads, that one read it refreshes could
+ * not be read and that nothing earlier of it is there to show, why, with a way to try again.
+ */
+export function UnavailableNotice({ title, reason, onRetry, className }: UnavailableNoticeProps) {
+  return (
+    <div
+      role="alert"
+      data-slot="unavailable-notice"
+      className={cn(
+        'flex flex-wrap items-center gap-x-3 gap-y-1 rounded-data border border-status-error/40 bg-status-error/10 px-3 py-2 text-desktop-sm',
+        className,
+      )}
+    >
+      <AlertTriangle aria-hidden size={16} className="shrink-0 text-status-error" />
+      <span className="font-medium text-text-primary">{title}</span>
       <span className="min-w-0 flex-1 text-text-secondary">{reason}</span>
       <Button size="sm" variant="secondary" onClick={onRetry}>
         Retry

@@ -535,9 +535,13 @@ describe('alerts acknowledged in the page', () => {
     await page.getByRole('button', { name: 'Acknowledge' }).click();
     await page.getByText('Acknowledged', { exact: true }).waitFor();
     await poll(() => badge(page).textContent()).toBe(String(before - 1));
-    // The queue shows once its first read of the feed has been put into the store.
+    // The queue reads the feed at once and every 10 seconds; the second read starts only
+    // once the first one has been put into the store.
+    const firstRead = page.waitForRequest(isFeedRead, { timeout: 15_000 });
     await page.getByRole('link', { name: 'Back to alerts' }).click();
     await page.getByText('Alert workbench', { exact: true }).waitFor();
+    await firstRead;
+    await page.waitForRequest(isFeedRead, { timeout: 15_000 });
     expect(await badge(page).textContent()).toBe(String(before - 1));
   });
 });

@@ -47,6 +47,22 @@ async function openAssistantPane(page: Page): Promise<void> {
   await page.getByTestId('assistant-pane').waitFor();
 }
 
+// The pair sections read for one interface and message type, picked by the operator.
+async function pickPair(page: Page): Promise<void> {
+  await page.getByRole('combobox', { name: 'Interface' }).click();
+  await page.getByRole('option').nth(1).click();
+  const mix = page.locator('section[aria-labelledby="network-message-mix"]');
+  await mix.getByRole('row').nth(1).click();
+}
+
+// A listed case whose latest occurrence kept its evidence, for the peek's two reads.
+let peeked = { id: '', occurrence: '' };
+
+// The peek of that case, opened by a click on its row.
+async function openPeek(page: Page): Promise<void> {
+  await page.locator(`[data-cv-row-id="${peeked.id}"]`).click();
+}
+
 // A partner with traffic, so both its totals and its interfaces have something to show.
 let partner = { id: '', name: '' };
 
@@ -146,14 +162,28 @@ const ROWS: (() => Row)[] = [
     path: '/api/norv/network/allowlisted-leaves',
     kind: 'http-error',
     failed: 'Allowlisted leaves unavailable',
-    // The coded values are read for one interface and message type, picked by the operator.
-    prepare: async (page) => {
-      await page.getByRole('combobox', { name: 'Interface' }).click();
-      await page.getByRole('option').nth(1).click();
-      const mix = page.locator('section[aria-labelledby="network-message-mix"]');
-      await mix.getByRole('row').nth(1).click();
-    },
+    prepare: pickPair,
     present: ['Share of total'],
+    after: 'Share of occurrences',
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/drift',
+    kind: 'http-error',
+    failed: 'Drift timeline per interface could not be read.',
+    prepare: pickPair,
+    present: ['Share of total', 'Share of occurrences'],
+    after: /learned bucket holds/,
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/code-distribution',
+    kind: 'http-error',
+    failed: 'Coded-value distribution could not be read.',
+    prepare: pickPair,
+    present: ['Share of total', /learned bucket holds/],
     after: 'Share of occurrences',
     claims: [],
   }),
@@ -183,6 +213,35 @@ const ROWS: (() => Row)[] = [
     present: ['No saved view'],
     after: 'Severity / status',
     claims: [/^No alerts/, 'Active Alerts'],
+  }),
+  () => ({
+    route: '/alerts',
+    path: '/api/norv/alerts',
+    kind: 'http-error',
+    failed: 'Alert feed unavailable',
+    present: ['Severity / status'],
+    after: 'Severity / status',
+    claims: [],
+  }),
+  () => ({
+    route: '/alerts',
+    path: `/api/norv/alerts/${encodeURIComponent(peeked.id)}`,
+    kind: 'http-error',
+    failed: 'Alert details unavailable',
+    prepare: openPeek,
+    present: ['Severity / status'],
+    after: 'Observed',
+    claims: ['Not established', 'Evidence is not available for this occurrence.'],
+  }),
+  () => ({
+    route: '/alerts',
+    path: `/api/norv/alert-occurrences/${encodeURIComponent(peeked.occurrence)}/evidence`,
+    kind: 'http-error',
+    failed: 'Evidence unavailable',
+    prepare: openPeek,
+    present: ['Observed', 'Raw HL7 excerpt'],
+    after: /^MSH\|/,
+    claims: ['Evidence is not available for this occurrence.'],
   }),
   () => ({
     route: '/healing',
@@ -248,6 +307,45 @@ const ROWS: (() => Row)[] = [
     claims: [/^No alerts/],
   }),
   () => ({
+    route: '/alerts',
+    path: '/api/norv/alerts',
+    kind: 'latency',
+    failed: 'Alert feed unavailable',
+    present: ['Severity / status'],
+    after: 'Severity / status',
+    claims: [],
+  }),
+  () => ({
+    route: '/alerts',
+    path: `/api/norv/alerts/${encodeURIComponent(peeked.id)}`,
+    kind: 'latency',
+    failed: 'Alert details unavailable',
+    prepare: openPeek,
+    present: ['Severity / status'],
+    after: 'Observed',
+    claims: ['Not established', 'Evidence is not available for this occurrence.'],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/drift',
+    kind: 'latency',
+    failed: 'Drift timeline per interface could not be read.',
+    prepare: pickPair,
+    present: ['Share of total', 'Share of occurrences'],
+    after: /learned bucket holds/,
+    claims: [],
+  }),
+  () => ({
+    route: '/network',
+    path: '/api/norv/network/code-distribution',
+    kind: 'latency',
+    failed: 'Coded-value distribution could not be read.',
+    prepare: pickPair,
+    present: ['Share of total', /learned bucket holds/],
+    after: 'Share of occurrences',
+    claims: [],
+  }),
+  () => ({
     route: '/evidence',
     path: '/api/norv/healing/audit',
     kind: 'latency',
@@ -299,6 +397,19 @@ beforeAll(async () => {
   const busy = partners.find((entry) => entry.totalMessages > 0);
   if (!busy) throw new Error('the stand-in has no partner with traffic');
   partner = { id: busy.id, name: busy.name };
+  const cases = (await suite.bridge.control(
+    'GET',
+    '/api/norv/alerts/workbench?status=Open%2CInvestigating&limit=50',
+  )) as { items: { id: string }[] };
+  for (const { id } of cases.items) {
+    const detail = (await suite.bridge.control('GET', `/api/norv/alerts/${encodeURIComponent(id)}`)) as {
+      latestOccurrence: { id: string; evidenceAvailable: boolean };
+    };
+    if (!detail.latestOccurrence.evidenceAvailable) continue;
+    peeked = { id, occurrence: detail.latestOccurrence.id };
+    break;
+  }
+  if (!peeked.id) throw new Error('the stand-in lists no case with evidence');
 });
 
 afterEach(async () => {
@@ -312,7 +423,10 @@ describe('one read of a screen failing alone', () => {
       const row = makeRow();
       return [
         String(row.failed),
-        row.path.replace('/api/norv/partners//', '/api/norv/partners/…/'),
+        row.path
+          .replace('/api/norv/partners//', '/api/norv/partners/…/')
+          .replace(/^\/api\/norv\/alerts\/$/, '/api/norv/alerts/…')
+          .replace('/alert-occurrences//', '/alert-occurrences/…/'),
         row.kind,
         makeRow,
       ] as const;
@@ -348,5 +462,69 @@ describe('one read of a screen failing alone', () => {
     await retry.click();
     await expect.poll(() => failedState(page, row.failed).count(), { timeout: 15_000 }).toBe(0);
     await shown(page, row.after).waitFor({ timeout: 15_000 });
+  });
+});
+
+describe('the alert queue beside its feed', () => {
+  const badge = (page: Page) => page.getByTestId('dock-badge-live-alert-tail');
+
+  it('brings the feed to the live tail, and shows the workbench, while the interface list never answers', async () => {
+    await suite.bridge.armFault({
+      kind: 'latency',
+      path: '/api/norv/interfaces',
+      exact: true,
+      method: 'GET',
+      times: 0,
+      latencyMs: 120_000,
+    });
+    const page = await suite.open('/alerts');
+    await badge(page).waitFor({ timeout: 25_000 });
+    expect(Number(await badge(page).textContent())).toBeGreaterThan(0);
+    await page.locator('[data-cv-row-id]').first().waitFor();
+    expect(await failedState(page, 'Alert feed unavailable').count()).toBe(0);
+  });
+});
+
+describe('the live tail beside a feed that could not be read', () => {
+  it('says so in place of an empty tail, and its Retry reads the feed again', async () => {
+    await suite.bridge.armFault({
+      kind: 'http-error',
+      path: '/api/norv/alerts',
+      exact: true,
+      method: 'GET',
+      times: 0,
+    });
+    const page = await suite.open('/alerts');
+    await page.getByRole('button', { name: 'Show bottom dock', exact: true }).click();
+    const tail = page.getByRole('tabpanel');
+    const failed = tail
+      .getByRole('alert')
+      .filter({ has: page.getByText('Alert feed unavailable', { exact: true }) });
+    await failed.waitFor({ timeout: 20_000 });
+    expect(await failed.textContent()).toMatch(REASONS['http-error']!);
+    expect(await tail.getByText('No alerts yet').count()).toBe(0);
+
+    await suite.bridge.clearFaults();
+    await failed.getByRole('button', { name: 'Retry', exact: true }).click();
+    await tail.getByTestId('live-alert-row').first().waitFor({ timeout: 15_000 });
+    await expect.poll(() => failed.count()).toBe(0);
+  });
+});
+
+describe("the assistant's model status still being read", () => {
+  it('says the provider is being checked, not that none is ready', async () => {
+    await suite.bridge.armFault({
+      kind: 'latency',
+      path: '/api/ai/models/status',
+      exact: true,
+      method: 'GET',
+      times: 0,
+      latencyMs: 120_000,
+    });
+    const page = await suite.open('/sources');
+    await openAssistantPane(page);
+    const notice = page.getByTestId('unavailable-notice');
+    await notice.getByText('Checking the model provider…', { exact: true }).waitFor();
+    expect(await page.getByText(/^No usable model provider is ready\./).count()).toBe(0);
   });
 });

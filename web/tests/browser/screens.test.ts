@@ -69,6 +69,24 @@ async function open(
   return page;
 }
 
+// The shell's session changes: it answers the new one and says so, as after a sign-out or sign-in.
+async function reportSession(page: Page, session: typeof SESSION | null): Promise<void> {
+  await page.evaluate((next) => {
+    const target = window as unknown as {
+      __NORV__: { core: { invoke: (cmd: string, args?: unknown) => Promise<unknown> } };
+      __shellEmit: (e: string, p: unknown) => void;
+      __sessionAnswer?: unknown;
+    };
+    if (!('__sessionAnswer' in target)) {
+      const previous = target.__NORV__.core.invoke;
+      target.__NORV__.core.invoke = (cmd, args) =>
+        cmd === 'get_session' ? Promise.resolve(target.__sessionAnswer) : previous(cmd, args);
+    }
+    target.__sessionAnswer = next;
+    target.__shellEmit('cloud-auth-changed', null);
+  }, session);
+}
+
 function signedIn(apiBase: string, extra: Record<string, StandInAnswer> = {}): Record<string, StandInAnswer> {
   return {
     get_session: { value: SESSION },
@@ -454,6 +472,50 @@ describe('the frame', () => {
     await poll(async () => (await shellStoreFile(page))['corvane:norv:copilot-open']).toBe(
       JSON.stringify({ open: false }),
     );
+  });
+
+  it('shows no assistant answer beside the sign-in screen, and keeps the history for the next sign-in', async () => {
+    const answer = `Interface ADT-7 stopped at ${Date.now()}`;
+    const now = new Date().toISOString();
+    const thread = {
+      id: 't-1-signout',
+      title: 'Why did ADT-7 stop?',
+      mode: 'ask',
+      createdAt: now,
+      updatedAt: now,
+      archived: false,
+      messages: [
+        { id: 'm-1-q', role: 'user', content: 'Why did ADT-7 stop?', timestamp: now },
+        { id: 'm-2-a', role: 'assistant', content: answer, timestamp: now },
+      ],
+    };
+    const page = await browser.context.newPage();
+    pages.push(page);
+    await page.addInitScript((stored) => {
+      window.localStorage.setItem('corvane:norv:first-visit-seen', '1');
+      window.localStorage.setItem('corvane-norv-ai-threads', JSON.stringify({ [stored.id]: stored }));
+      window.localStorage.setItem('corvane-norv-ai-active-thread', JSON.stringify(stored.id));
+    }, thread);
+    await installShell(page, {
+      answers: signedIn(bridge.base),
+      storeFile: { 'corvane:norv:copilot-open': JSON.stringify({ open: true }) },
+    });
+    await page.goto(server.origin + '/');
+    const pane = page.getByTestId('assistant-pane');
+    await pane.getByText(answer).waitFor();
+
+    // The shell signs out and tells the page.
+    await reportSession(page, null);
+    await page.getByRole('button', { name: 'Sign in with Corvane' }).waitFor();
+    await poll(() => pane.count()).toBe(0);
+    expect(await page.getByRole('button', { name: /^(Show|Hide) right panel$/ }).count()).toBe(0);
+    expect(await page.evaluate((text) => document.documentElement.outerHTML.includes(text), answer)).toBe(
+      false,
+    );
+
+    // The history stays on the device: the next sign-in finds the pane and the answer again.
+    await reportSession(page, SESSION);
+    await pane.getByText(answer).waitFor();
   });
 
   it('greets a first visit with the welcome, and skipping it is remembered', async () => {

@@ -20,6 +20,7 @@ import {
   guideSupport,
   healthSummary,
   isPanelBlocked,
+  isReadinessPending,
   localStatusFailure,
   MODES,
   planningEstimate,
@@ -131,6 +132,7 @@ function NorvCopilotPanelBody({ onClose }: { onClose: () => void }) {
       support: { guide },
       verdicts: interaction,
       blocked,
+      isReadinessPending: isReadinessPending(config, localModel.status),
       localStatusFailure:
         localFailure === undefined ? undefined : { reason: localFailure, onRetry: localModel.retry },
       agentCapability,

@@ -6,6 +6,7 @@ import {
   formatBytes,
   guideSupport,
   isPanelBlocked,
+  isReadinessPending,
   localStatusFailure,
   residencyOf,
   resolvePostureOption,
@@ -220,6 +221,8 @@ describe('on-device model status', () => {
   const NO_PROVIDER =
     'No usable model provider is ready. Corvane’s deterministic product tools remain available.';
   const UNREAD = 'The on-device model status could not be read. The Bridge answered 500.';
+  const pending = { state: 'pending' } as const;
+  const CHECKING = 'Brisa is still reading which model provider is set up and whether it is ready.';
   it.each([
     {
       name: 'unread, with an on-device provider',
@@ -240,6 +243,26 @@ describe('on-device model status', () => {
       status: unread,
       reason: NO_PROVIDER,
     },
+    // A read that has not answered says nothing yet about a provider.
+    {
+      name: 'still reading, with an on-device provider',
+      config: { state: 'ok', data: local },
+      status: pending,
+      reason: CHECKING,
+    },
+    { name: 'still reading the configuration', config: pending, status: noModel, reason: CHECKING },
+    {
+      name: 'still reading the configuration, status unread',
+      config: pending,
+      status: unread,
+      reason: CHECKING,
+    },
+    {
+      name: 'still reading the status, with a keyless cloud provider',
+      config: { state: 'ok', data: keylessCloud },
+      status: pending,
+      reason: NO_PROVIDER,
+    },
   ] as const)('$name', ({ config, status, reason }) => {
     const retry = () => undefined;
     const failure = localStatusFailure(config, status);
@@ -247,6 +270,7 @@ describe('on-device model status', () => {
       'ask',
       inputs({
         blocked: isPanelBlocked(config, false),
+        isReadinessPending: isReadinessPending(config, status),
         localStatusFailure: failure === undefined ? undefined : { reason: failure, onRetry: retry },
       }),
     );

@@ -111,6 +111,16 @@ export function localStatusFailure(
   return dependsOnLocal ? status.error : undefined;
 }
 
+/**
+ * Whether the panel's readiness still waits on a read: the configuration naming the provider,
+ * or the on-device model status while the provider is on-device. Until then nothing says
+ * whether a provider is ready, so a blocked panel is checking, not without a provider.
+ */
+export function isReadinessPending(config: PanelRead<AiConfig>, status: PanelRead<unknown>): boolean {
+  if (config.state === 'pending') return true;
+  return status.state === 'pending' && (config.state !== 'ok' || providerSummary(config.data).isLocal);
+}
+
 export type Residency = 'on-device' | 'in-network' | 'cloud';
 
 /** Where chats run; none until the configuration was read, so no claim is made before. */
@@ -206,6 +216,8 @@ export interface PostureInputs {
   support: Partial<Record<AssistantMode, PostureSupport>>;
   verdicts: VerdictState | null;
   blocked: boolean;
+  /** Set while readiness hangs on a read that has not answered yet. */
+  isReadinessPending?: boolean;
   /** Set when readiness hangs on an on-device model status that could not be read. */
   localStatusFailure?: { reason: string; onRetry: () => void };
   agentCapability?: AgentCapability;
@@ -218,6 +230,7 @@ const NO_VERDICT = 'The execution host did not return an admission verdict.';
 const ENGINE_ONLY = 'The current topology admits deterministic engine work only.';
 const NO_PROVIDER =
   'No usable model provider is ready. Corvane’s deterministic product tools remain available.';
+const CHECKING_PROVIDER = 'Brisa is still reading which model provider is set up and whether it is ready.';
 const LOCAL_STATUS_UNREAD = 'The on-device model status could not be read.';
 const NO_MULTI_STEP = 'The current model or approval policy does not admit multi-step execution.';
 
@@ -271,6 +284,9 @@ export function resolvePostureOption(mode: AssistantMode, inputs: PostureInputs)
     };
   }
   const band = verdict?.band;
+  if (inputs.blocked && !engineOnlyCapable && inputs.isReadinessPending) {
+    return { ...base, available: false, band, reason: CHECKING_PROVIDER, reasonCode: 'provider-checking' };
+  }
   if (inputs.blocked && !engineOnlyCapable && inputs.localStatusFailure) {
     const { reason, onRetry } = inputs.localStatusFailure;
     return {
@@ -317,6 +333,7 @@ const PAUSED_CODES = ['memory-pressure', 'thermal-pressure', 'battery-policy'];
 export function noticeTitle(option: PostureOption): string {
   if (option.reasonCode && PAUSED_CODES.includes(option.reasonCode))
     return 'Model work is paused for this device';
+  if (option.reasonCode === 'provider-checking') return 'Checking the model provider…';
   if (option.band === 'engine-only' || option.reasonCode === 'provider-unavailable') {
     return 'Brisa is in engine-only mode';
   }

@@ -2,8 +2,8 @@
 
 import Link from 'next/link';
 import { useState } from 'react';
-import { useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
-import { EmptyState, cn, displayText, useRowWindow } from '@/design-system';
+import { useAlertFeedStatus, useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
+import { EmptyState, StaleNotice, UnavailableNotice, cn, displayText, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { DockBadge } from '../shell/bottom-dock';
 import { alertAge, newestFirstOrder } from './alert-age';
@@ -34,12 +34,41 @@ export function LiveAlertTailBadge() {
   return unacknowledged > 0 ? <DockBadge tabId={LIVE_ALERT_TAIL_ID}>{unacknowledged}</DockBadge> : null;
 }
 
-/** The alerts of this session as they arrive, newest first. */
+/**
+ * The alerts of this session as they arrive, newest first. When the alert queue's latest
+ * read of the feed failed, the tail says so above them: with nothing read, an empty tail
+ * is no sign of a quiet fleet.
+ */
 export function LiveAlertTail() {
   const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
+  const failure = useAlertFeedStatus((state) => state.failure);
+  const retry = useAlertFeedStatus((state) => state.retry);
   const [newestFirst] = useState(() => newestFirstOrder<AlertItem>());
   const rows = newestFirst(alerts);
-  return <TailRows rows={rows} />;
+  if (!failure) return <TailRows rows={rows} />;
+  return (
+    <div className="flex h-full flex-col">
+      {failure.since === null ? (
+        <UnavailableNotice
+          className="m-2"
+          title="Alert feed unavailable"
+          reason={failure.reason}
+          onRetry={retry}
+        />
+      ) : (
+        <StaleNotice
+          className="m-2"
+          since={failure.since}
+          reason={failure.reason}
+          subject="alerts"
+          onRetry={retry}
+        />
+      )}
+      <div className="min-h-0 flex-1">
+        <TailRows rows={rows} isUnread={failure.since === null} />
+      </div>
+    </div>
+  );
 }
 
 /**
@@ -47,7 +76,7 @@ export function LiveAlertTail() {
  * drawn, so a tail of thousands costs what a screenful does. The box stays while the
  * tail is empty, so the first alerts of a burst find it already measured.
  */
-function TailRows({ rows }: { rows: readonly AlertItem[] }) {
+function TailRows({ rows, isUnread = false }: { rows: readonly AlertItem[]; isUnread?: boolean }) {
   const now = useAgeClock();
   const {
     scrollRef,
@@ -62,7 +91,7 @@ function TailRows({ rows }: { rows: readonly AlertItem[] }) {
   });
   return (
     <div ref={scrollRef} data-testid="live-alert-tail-scroll" className="h-full overflow-auto">
-      {rows.length === 0 ? (
+      {rows.length === 0 && isUnread ? null : rows.length === 0 ? (
         <EmptyState
           title="No alerts yet"
           description="The live tail streams alerts as they arrive from the Norv Bridge. Keep this dock open during your monitoring shift to watch the fleet in real time."

@@ -137,7 +137,7 @@ export function NorvAppShell({ children }: { children: ReactNode }) {
   if (!isHydrated) return null;
   return (
     <OnboardingProvider>
-      <NorvFrame>
+      <NorvFrame hasAssistant={session.status === 'signed-in'}>
         {loadError && <AnnouncementBar variant="error" message={loadError} />}
         <SessionBridgeGate session={session} onRetrySession={reload}>
           {/* A page open when its session ended starts afresh, with nothing it had read. */}

@@ -94,7 +94,7 @@ function useCliMirror(): void {
   }, [interfaces, selectedInterfaceId]);
 }
 
-function FrameContent({ children }: { children: ReactNode }) {
+function FrameContent({ children, hasAssistant }: { children: ReactNode; hasAssistant: boolean }) {
   const router = useRouter();
   const onboarding = useNorvOnboarding();
   const { bridgeStatus, connectionMode, port, retry } = useBridgeLinkStatus();
@@ -141,12 +141,14 @@ function FrameContent({ children }: { children: ReactNode }) {
           </>
         }
         rightPane={
-          <AssistantPane
-            onClose={() => {
-              setAssistantOpen(false);
-              focusAssistantToggle();
-            }}
-          />
+          hasAssistant ? (
+            <AssistantPane
+              onClose={() => {
+                setAssistantOpen(false);
+                focusAssistantToggle();
+              }}
+            />
+          ) : undefined
         }
         isRightPaneVisible={isAssistantOpen}
         onToggleRightPane={toggleAssistant}
@@ -203,8 +205,13 @@ function FrameContent({ children }: { children: ReactNode }) {
   );
 }
 
-/** The window's frame around every page: keyboard layer, toasts, panes, palette, help and onboarding. */
-export function NorvFrame({ children }: { children: ReactNode }) {
+/**
+ * The window's frame around every page: keyboard layer, toasts, panes, palette, help and onboarding.
+ * The assistant's pane is offered only with `hasAssistant`, while an account is signed in: its
+ * answers belong to the session, so none of them stands beside the sign-in screen. Its open
+ * state and its history stay on the device and come back with the next sign-in.
+ */
+export function NorvFrame({ children, hasAssistant }: { children: ReactNode; hasAssistant: boolean }) {
   const { onboardingActive } = useNorvOnboarding();
   return (
     <ChordProvider>
@@ -213,7 +220,7 @@ export function NorvFrame({ children }: { children: ReactNode }) {
         <AmbientBoundaryWatcher isOnboardingActive={onboardingActive} />
         <CliMirrorChord />
         <ExternalOpenerProvider opener={openThroughShell}>
-          <FrameContent>{children}</FrameContent>
+          <FrameContent hasAssistant={hasAssistant}>{children}</FrameContent>
         </ExternalOpenerProvider>
       </ToastProvider>
     </ChordProvider>
