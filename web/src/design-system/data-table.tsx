@@ -230,12 +230,24 @@ export function DataTable<Row>({
     [byKey, density, isFirstSticky],
   );
   const frameRef = useRef<HTMLDivElement>(null);
+  const scrollbarProbeRef = useRef<HTMLDivElement>(null);
   const [frameWidth, setFrameWidth] = useState(0);
   // Measured before paint, so a table that must give way never shows at its full width.
+  // A frame of bounded height fits its columns beside the scrollbar it gets once rows or a
+  // peek outgrow it, whether or not that scrollbar shows yet: the engine does not report the
+  // frame as resized when its own scrollbar comes and goes, so columns fitted without it
+  // would run under it for good.
   useLayoutEffect(() => {
     const frame = frameRef.current;
     if (!fitWidth || !frame) return;
-    const measure = () => setFrameWidth(frame.clientWidth);
+    const measure = () => {
+      const probe = scrollbarProbeRef.current;
+      const style = getComputedStyle(frame);
+      const inner =
+        frame.offsetWidth - (parseFloat(style.borderLeftWidth) || 0) - (parseFloat(style.borderRightWidth) || 0);
+      const reserve = probe ? probe.offsetWidth - probe.clientWidth : 0;
+      setFrameWidth(Math.min(frame.clientWidth, inner - reserve));
+    };
     measure();
     if (typeof ResizeObserver === 'undefined') return;
     const observer = new ResizeObserver(measure);
@@ -294,6 +306,13 @@ export function DataTable<Row>({
         className="min-h-0 overflow-auto rounded-data border border-border-default bg-surface-elevated"
         style={{ maxHeight: bodyMaxHeight }}
       >
+        {fitWidth && bodyMaxHeight !== undefined && (
+          <div
+            ref={scrollbarProbeRef}
+            aria-hidden
+            className="pointer-events-none invisible absolute h-8 w-8 overflow-y-scroll"
+          />
+        )}
         <table role={tableRole} className={cn('w-full border-collapse', hasWidths && 'table-fixed')}>
           <DataTableHeader
             table={table}

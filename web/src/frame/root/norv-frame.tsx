@@ -141,15 +141,14 @@ function FrameContent({ children, hasAssistant }: { children: ReactNode; hasAssi
           </>
         }
         rightPane={
-          hasAssistant ? (
-            <AssistantPane
-              onClose={() => {
-                setAssistantOpen(false);
-                focusAssistantToggle();
-              }}
-            />
-          ) : undefined
+          <AssistantPane
+            onClose={() => {
+              setAssistantOpen(false);
+              focusAssistantToggle();
+            }}
+          />
         }
+        isRightPaneOffered={hasAssistant}
         isRightPaneVisible={isAssistantOpen}
         onToggleRightPane={toggleAssistant}
         bottomDock={{

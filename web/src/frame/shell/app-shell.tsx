@@ -47,6 +47,8 @@ export interface AppShellProps {
   onOmniboxSubmit?: (text: string) => void;
   statusBarRight?: ReactNode;
   rightPane?: ReactNode;
+  /** False while the right pane is not offered: it keeps its place in the split but shows nothing and has no toggle. */
+  isRightPaneOffered?: boolean;
   isRightPaneVisible?: boolean;
   onToggleRightPane?: () => void;
   bottomDock?: BottomDockConfig;
@@ -63,7 +65,8 @@ export function AppShell(props: AppShellProps) {
   const [isDockOpen, setIsDockOpen] = useState(dock?.isOpenByDefault ?? false);
   const activityToggleRef = useRef<HTMLButtonElement>(null);
   const rightToggleRef = useRef<HTMLButtonElement>(null);
-  const isRightVisible = rightPane !== undefined && props.isRightPaneVisible === true;
+  const isRightOffered = rightPane !== undefined && props.isRightPaneOffered !== false;
+  const isRightVisible = isRightOffered && props.isRightPaneVisible === true;
 
   useEffect(() => {
     applyPersistedHighContrast();
@@ -139,7 +142,7 @@ export function AppShell(props: AppShellProps) {
       testId: 'toggle-right-pane',
       handler: () => onToggleRightPane?.(),
     },
-    { enabled: rightPane !== undefined && onToggleRightPane !== undefined },
+    { enabled: isRightOffered && onToggleRightPane !== undefined },
   );
   useSettingsShortcut(props.onOpenSettings);
 
@@ -168,7 +171,7 @@ export function AppShell(props: AppShellProps) {
           }}
           dock={dock && { isOn: isDockOpen, onToggle: () => changeDockOpen(!isDockOpen) }}
           rightPane={
-            rightPane !== undefined && onToggleRightPane
+            isRightOffered && onToggleRightPane
               ? { isOn: isRightVisible, onToggle: onToggleRightPane, buttonRef: rightToggleRef }
               : undefined
           }
@@ -239,13 +242,14 @@ export function AppShell(props: AppShellProps) {
                 visible={isRightVisible}
               >
                 {/* A closed pane keeps its content (drafts, scroll) but nothing in it can take the
-                    focus or be read until it opens again. */}
+                    focus or be read until it opens again. A pane not offered keeps its place in the
+                    split, so the split's layout stays as it was made, but holds nothing. */}
                 <aside
                   aria-label="Right pane"
                   inert={!isRightVisible}
                   className="h-full border-l border-border-subtle bg-surface-panel"
                 >
-                  {rightPane}
+                  {isRightOffered ? rightPane : null}
                 </aside>
               </Allotment.Pane>
             )}
