@@ -16,6 +16,9 @@ const OVERVIEW_REFRESH_MS = 30000;
 
 const FAULTS = ["http-error", "malformed-json", "refuse"];
 
+// How long a failed state's Retry stays in one place before it is clicked.
+const SETTLE_MS = 1000;
+
 // The reason each fault gives the page; a screen may also name the Bridge in words of its own.
 const REASONS = {
   "http-error": /HTTP 502|body is not JSON|Bridge/i,
@@ -178,6 +181,10 @@ describe("screens whose read from the Bridge fails, in the real window", () => {
         await open(screen.path);
         if (screen.tab) await openTab(screen.tab);
 
+        // The screen's other reads fail too and say so as their answers come, which can move
+        // the Retry while the page loads; it is clicked where it has stayed for a second, as
+        // an operator reading the failure would.
+        let settled = null;
         const failed = await waitFor(
           async () => {
             const shown = await session.execute(`return (${shownState})(arguments[0], arguments[1]);`, [
@@ -185,7 +192,10 @@ describe("screens whose read from the Bridge fails, in the real window", () => {
               screen.below === true,
             ]);
             const state = shown.states.find((candidate) => titled(candidate, screen.title) && candidate.retry);
-            return state ? { state, claimed: shown.claimed, zeroes: shown.zeroes } : null;
+            const at = state ? JSON.stringify(state.retry) : null;
+            if (settled?.at !== at) settled = { at, since: Date.now() };
+            if (!state || Date.now() - settled.since < SETTLE_MS) return null;
+            return { state, claimed: shown.claimed, zeroes: shown.zeroes };
           },
           {
             what: `the failed state of ${screen.path} with Retry in view`,

@@ -244,7 +244,9 @@ export function DataTable<Row>({
       const probe = scrollbarProbeRef.current;
       const style = getComputedStyle(frame);
       const inner =
-        frame.offsetWidth - (parseFloat(style.borderLeftWidth) || 0) - (parseFloat(style.borderRightWidth) || 0);
+        frame.offsetWidth -
+        (parseFloat(style.borderLeftWidth) || 0) -
+        (parseFloat(style.borderRightWidth) || 0);
       const reserve = probe ? probe.offsetWidth - probe.clientWidth : 0;
       setFrameWidth(Math.min(frame.clientWidth, inner - reserve));
     };
