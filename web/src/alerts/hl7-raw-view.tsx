@@ -11,11 +11,12 @@ import {
   type ReactNode,
 } from 'react';
 import {
+  caretAtPoint,
   cn,
   drawnCells,
+  foldedSourceOffset,
   foldedString,
   PlainTextView,
-  textOffsetAtPoint,
   useDrawnRows,
 } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
@@ -175,16 +176,24 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
   const handlePlainClick = (event: MouseEvent<HTMLDivElement>) => {
     const plain = (event.target as HTMLElement).closest<HTMLElement>('[data-plain-line]');
     const row = plain?.closest<HTMLElement>('[data-row-index]');
-    const text = plain?.firstChild;
-    if (!plain || !row || !text) return;
+    if (!plain || !row) return;
+    const caret = caretAtPoint(event.clientX, event.clientY, plain);
+    if (!caret) return;
     let index = Number(row.dataset.rowIndex);
-    let offset = textOffsetAtPoint(event.clientX, event.clientY, text);
+    const isRun = row.dataset.rowEnd !== undefined;
+    // What the stretch draws, in pieces and folded runs: a run of rows is their lines
+    // joined by line feeds; a stretch of a row is its line from where it starts.
+    const source = isRun
+      ? lines
+          .slice(index, Number(row.dataset.rowEnd))
+          .map((line) => line.text)
+          .join('\n')
+      : (lines[index]?.text ?? '').slice(Number(plain.dataset.offset ?? 0));
+    let offset = foldedSourceOffset(plain, source, caret.node, caret.offset);
     if (offset === null) return;
-    if (row.dataset.rowEnd !== undefined) {
-      // A run of rows is their lines joined by line feeds.
-      const joined = text.textContent ?? '';
-      const lineStart = joined.lastIndexOf('\n', offset - 1) + 1;
-      for (let at = joined.indexOf('\n'); at >= 0 && at < lineStart; at = joined.indexOf('\n', at + 1))
+    if (isRun) {
+      const lineStart = source.lastIndexOf('\n', offset - 1) + 1;
+      for (let at = source.indexOf('\n'); at >= 0 && at < lineStart; at = source.indexOf('\n', at + 1))
         index += 1;
       offset -= lineStart;
     }
@@ -507,9 +516,11 @@ const RawLine = memo(function RawLine({
       </span>
       {line.segment === '' ? (
         // A line that is not a segment has no fields to number: it is shown as sent.
-        <span className={cn(!isWrapped && 'whitespace-pre')}>{foldedString(line.text)}</span>
+        <span className={cn(isWrapped ? 'min-w-0 flex-1 basis-0' : 'whitespace-pre')}>
+          {foldedString(line.text)}
+        </span>
       ) : (
-        <span className={cn(!isWrapped && 'whitespace-pre')}>
+        <span className={cn(isWrapped ? 'min-w-0 flex-1 basis-0' : 'whitespace-pre')}>
           <span className="font-semibold text-accent-current">{foldedString(line.segment)}</span>
           {parts}
         </span>

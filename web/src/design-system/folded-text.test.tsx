@@ -78,6 +78,21 @@ describe('a run of characters without a place of their own', () => {
   });
 
   it.each([
+    ["100 KiB of 'x'", 'x'.repeat(100 * 1024)],
+    ['thumbs with a skin tone', '\u{1F44D}\u{1F3FD}'.repeat(30_000)],
+    ['letters with a mark', `e${MARK}`.repeat(40_000)],
+  ])('draws a long text as short texts, each cut between characters (%s)', (_label, line) => {
+    const { container } = render(<span>{foldedString(line)}</span>);
+    const nodes = [...container.firstChild!.childNodes].map((node) => node.textContent ?? '');
+    expect(nodes.length).toBeGreaterThan(1);
+    expect(nodes.join('')).toBe(line);
+    for (const node of nodes) {
+      expect(node.length).toBeLessThanOrEqual(1024);
+      expect(node).not.toMatch(/^[\uDC00-\uDFFF\p{M}\u{1F3FB}-\u{1F3FF}]/u);
+    }
+  });
+
+  it.each([
     ['a letter with two marks', `e${MARK}\u0308`],
     ['a family joined by joiners', '\u{1F468}\u200D\u{1F469}\u200D\u{1F467}'],
     ['a flag of tag characters', '\u{1F3F4}\u{E0067}\u{E0062}\u{E0065}\u{E006E}\u{E0067}\u{E007F}'],

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { shownText } from './text-blocks';
-import { foldedRunLabel, foldedRuns } from './text-cuts';
+import { foldedRunLabel, foldedRuns, graphemeCut } from './text-cuts';
 
 export { DRAWN_MARKS_KEPT, drawnCells, foldedRunLabel, foldedRuns, type FoldedRun } from './text-cuts';
 
@@ -11,6 +11,25 @@ const FOLDED_CLASS = 'rounded-[2px] bg-surface-overlay text-text-tertiary italic
 const foldedTitle = (count: number) =>
   `${count.toLocaleString('en-US')} more combining marks or invisible characters, not drawn; Copy keeps them`;
 
+// The longest text node a drawn stretch is given. WebKit measures a text node whole
+// for each line it breaks out of it, so a field of 100 KiB without spaces, wrapped, costs
+// it seconds as one node and milliseconds as pieces.
+const DRAWN_PIECE = 1024;
+
+/** A drawn stretch as text nodes of at most about `DRAWN_PIECE` units, cut between characters. */
+function inPieces(text: string): ReactNode {
+  if (text.length <= DRAWN_PIECE) return text;
+  const pieces: string[] = [];
+  let at = 0;
+  while (at < text.length) {
+    let end = graphemeCut(text, at, at + DRAWN_PIECE);
+    if (end <= at) end = Math.min(text.length, at + DRAWN_PIECE);
+    pieces.push(text.slice(at, end));
+    at = end;
+  }
+  return pieces;
+}
+
 /**
  * The text from `start` to `end` as drawn: as it stands, but for any run of characters
  * without a place of their own past its first few, which is drawn as its count. A text
@@ -18,11 +37,11 @@ const foldedTitle = (count: number) =>
  */
 export function foldedText(source: string, start: number, end: number, hasCarriageReturn = false): ReactNode {
   const runs = foldedRuns(source, start, end);
-  if (runs.length === 0) return shownText(source, start, end, hasCarriageReturn);
+  if (runs.length === 0) return inPieces(shownText(source, start, end, hasCarriageReturn));
   const parts: ReactNode[] = [];
   let at = start;
   for (const run of runs) {
-    if (run.start > at) parts.push(shownText(source, at, run.start, hasCarriageReturn));
+    if (run.start > at) parts.push(inPieces(shownText(source, at, run.start, hasCarriageReturn)));
     parts.push(
       <span
         key={run.start}
@@ -35,7 +54,7 @@ export function foldedText(source: string, start: number, end: number, hasCarria
     );
     at = run.end;
   }
-  if (at < end) parts.push(shownText(source, at, end, hasCarriageReturn));
+  if (at < end) parts.push(inPieces(shownText(source, at, end, hasCarriageReturn)));
   return parts;
 }
 

@@ -198,28 +198,31 @@ function nearRows(entry: IntersectionObserverEntry): number[] {
   return Array.from({ length: stop - start }, (_, offset) => start + offset);
 }
 
-/** The offset of the character under the pointer within a text node, or null when the pointer is elsewhere. */
-export function textOffsetAtPoint(x: number, y: number, text: Node): number | null {
+/**
+ * The caret under the point, when it falls inside `within`: the text node (or element) it
+ * falls in and where in it, past the middle of a character after it.
+ */
+export function caretAtPoint(x: number, y: number, within: Node): { node: Node; offset: number } | null {
   const doc = document as Document & {
     caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
     caretRangeFromPoint?: (x: number, y: number) => Range | null;
   };
-  let offset: number | null = null;
+  let caret: { node: Node; offset: number } | null = null;
   if (doc.caretPositionFromPoint) {
     const position = doc.caretPositionFromPoint(x, y);
-    if (position?.offsetNode === text) offset = position.offset;
+    if (position) caret = { node: position.offsetNode, offset: position.offset };
   } else if (doc.caretRangeFromPoint) {
     const range = doc.caretRangeFromPoint(x, y);
-    if (range?.startContainer === text) offset = range.startOffset;
+    if (range) caret = { node: range.startContainer, offset: range.startOffset };
   }
-  if (offset === null) return null;
+  if (caret === null || !within.contains(caret.node)) return null;
   // A caret falls between characters: past the middle of a character it lands after it.
-  if (offset > 0) {
+  if (caret.offset > 0 && caret.node.nodeType === Node.TEXT_NODE) {
     const range = document.createRange();
-    range.setStart(text, offset - 1);
-    range.setEnd(text, offset);
+    range.setStart(caret.node, caret.offset - 1);
+    range.setEnd(caret.node, caret.offset);
     if (typeof range.getBoundingClientRect === 'function' && x <= range.getBoundingClientRect().right)
-      offset -= 1;
+      caret.offset -= 1;
   }
-  return offset;
+  return caret;
 }

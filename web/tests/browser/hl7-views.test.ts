@@ -207,7 +207,8 @@ describe('an HL7 message just under the field limits', () => {
       const stretch = [...element.querySelectorAll<HTMLElement>('[data-plain-line]')].find((span) =>
         span.textContent?.includes('|v800|'),
       )!;
-      const node = stretch.firstChild!;
+      // A long stretch is drawn as several pieces of text.
+      const node = [...stretch.childNodes].find((child) => child.textContent?.includes('|v800|'))!;
       const at = node.textContent!.indexOf('|v800|') + 2;
       const range = document.createRange();
       range.setStart(node, at);

@@ -11,7 +11,7 @@ import {
   type ReactNode,
 } from 'react';
 import { SegmentSparkleTrigger } from '@/assistant';
-import { cn, foldedSourceOffset, PlainTextView, textOffsetAtPoint, useDrawnRows } from '@/design-system';
+import { caretAtPoint, cn, foldedSourceOffset, PlainTextView, useDrawnRows } from '@/design-system';
 import { HL7DiffView } from './hl7-diff-view';
 import { FieldMenu, RefineSegmentDialog, type FieldMenuItem, type PointerPlace } from './hl7-field-menu';
 import {
@@ -92,16 +92,10 @@ function plainLineOffset(
   x: number,
   y: number,
 ): number | null {
-  const first = plain.firstChild;
-  if (!first) return null;
-  if (plain.childNodes.length === 1) return textOffsetAtPoint(x, y, first);
+  const caret = caretAtPoint(x, y, plain);
+  if (!caret) return null;
   const source = tokens.map((token) => token.value).join('');
-  for (const child of plain.childNodes) {
-    if (child.nodeType !== Node.TEXT_NODE) continue;
-    const offset = textOffsetAtPoint(x, y, child);
-    if (offset !== null) return foldedSourceOffset(plain, source, child, offset);
-  }
-  return null;
+  return foldedSourceOffset(plain, source, caret.node, caret.offset);
 }
 
 function tokenTarget(
