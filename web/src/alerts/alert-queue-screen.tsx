@@ -3,7 +3,7 @@
 import { useSearchParams } from 'next/navigation';
 import { useEffect, useState } from 'react';
 import { onSessionEnd, useAlertFeedStatus } from '@/client-core';
-import { StaleNotice, UnavailableNotice } from '@/design-system';
+import { RefreshFailureNotice } from '@/design-system';
 import { AlertFeed, type FeedOutcome } from './alert-feed';
 import { AlertWorkbench } from './alert-workbench';
 import type { InterfaceFilter } from './use-workbench-query';
@@ -51,24 +51,16 @@ export function AlertQueueScreen() {
   }, []);
 
   const retry = () => void alertFeed.refresh();
-  // The workbench reads its cases itself, so it shows them without waiting for the feed.
+  // The workbench reads its cases itself, so it shows them beside the feed's notice
+  // without waiting for the feed.
   return (
     <>
-      {trouble && trouble.since !== null && (
-        <StaleNotice
+      {trouble && (
+        <RefreshFailureNotice
           className="mx-6 mt-4"
-          since={trouble.since}
-          reason={trouble.reason}
-          subject="alerts"
-          onRetry={retry}
-        />
-      )}
-      {trouble && trouble.since === null && (
-        // The workbench's cases come from a read of their own, so they show beside this.
-        <UnavailableNotice
-          className="mx-6 mt-4"
+          failure={trouble}
           title="Alert feed unavailable"
-          reason={trouble.reason}
+          subject="alerts"
           onRetry={retry}
         />
       )}

@@ -86,3 +86,35 @@ export function UnavailableNotice({ title, reason, onRetry, className }: Unavail
     </div>
   );
 }
+
+export interface RefreshFailureNoticeProps {
+  /** The latest refresh's failure: since when what is on screen is old, or null when nothing was read. */
+  failure: { since: number | null; reason: string };
+  /** The title when nothing earlier was read, as "… unavailable". */
+  title: string;
+  /** What the screen keeps showing after a good read, in the plural. */
+  subject: string;
+  onRetry: () => void;
+  className?: string;
+}
+
+/** A failed refresh said as it stands: over what an earlier read gave, or in place of it. */
+export function RefreshFailureNotice({
+  failure,
+  title,
+  subject,
+  onRetry,
+  className,
+}: RefreshFailureNoticeProps) {
+  return failure.since === null ? (
+    <UnavailableNotice className={className} title={title} reason={failure.reason} onRetry={onRetry} />
+  ) : (
+    <StaleNotice
+      className={className}
+      since={failure.since}
+      reason={failure.reason}
+      subject={subject}
+      onRetry={onRetry}
+    />
+  );
+}

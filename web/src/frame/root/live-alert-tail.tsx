@@ -3,7 +3,7 @@
 import Link from 'next/link';
 import { useState } from 'react';
 import { useAlertFeedStatus, useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
-import { EmptyState, StaleNotice, UnavailableNotice, cn, displayText, useRowWindow } from '@/design-system';
+import { EmptyState, RefreshFailureNotice, cn, displayText, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
 import { DockBadge } from '../shell/bottom-dock';
 import { alertAge, newestFirstOrder } from './alert-age';
@@ -48,22 +48,13 @@ export function LiveAlertTail() {
   if (!failure) return <TailRows rows={rows} />;
   return (
     <div className="flex h-full flex-col">
-      {failure.since === null ? (
-        <UnavailableNotice
-          className="m-2"
-          title="Alert feed unavailable"
-          reason={failure.reason}
-          onRetry={retry}
-        />
-      ) : (
-        <StaleNotice
-          className="m-2"
-          since={failure.since}
-          reason={failure.reason}
-          subject="alerts"
-          onRetry={retry}
-        />
-      )}
+      <RefreshFailureNotice
+        className="m-2"
+        failure={failure}
+        title="Alert feed unavailable"
+        subject="alerts"
+        onRetry={retry}
+      />
       <div className="min-h-0 flex-1">
         <TailRows rows={rows} isUnread={failure.since === null} />
       </div>
