@@ -13,7 +13,7 @@
 // and the badge after it (the acknowledged alerts must stay acknowledged: no badge).
 //
 // usage: node bench/ack-all-bench.mjs [alerts] [runs] [route ...]        (after a web build)
-import { launchChromium } from "./lib/chromium.mjs";
+import { withExportInChromium } from "./lib/chromium.mjs";
 import { median } from "./lib/figures.mjs";
 import {
   longTasksSince,
@@ -24,7 +24,6 @@ import {
   tailRowsDrawn,
 } from "./lib/live-tail.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
-import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
 const ALERTS = Number(process.argv[2] ?? 10000);
 const RUNS = Number(process.argv[3] ?? 3);
@@ -133,12 +132,8 @@ async function oneRun(browser, origin, route) {
 }
 
 async function main() {
-  requireExport("index.html");
-  const site = serveExport();
-  const origin = `http://127.0.0.1:${await listen(site)}`;
-  const browser = await launchChromium();
-  const mark = (value, target) => (value <= target ? "met" : "not met");
-  try {
+  await withExportInChromium(async (browser, origin) => {
+    const mark = (value, target) => (value <= target ? "met" : "not met");
     for (const route of ROUTES) {
       const runs = [];
       for (let run = 0; run < RUNS; run += 1) {
@@ -169,10 +164,7 @@ async function main() {
         );
       }
     }
-  } finally {
-    await browser.close();
-    site.close();
-  }
+  });
 }
 
 main().catch((error) => {

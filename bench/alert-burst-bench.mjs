@@ -8,7 +8,7 @@
 // - the time from the Bridge's end to the Bridge-offline screen.
 //
 // usage: node bench/alert-burst-bench.mjs [alerts] [runs]        (after a web build)
-import { launchChromium } from "./lib/chromium.mjs";
+import { withExportInChromium } from "./lib/chromium.mjs";
 import { median } from "./lib/figures.mjs";
 import {
   longTasksSince,
@@ -19,7 +19,6 @@ import {
   tailRowsDrawn,
 } from "./lib/live-tail.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
-import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
 const ALERTS = Number(process.argv[2] ?? 5000);
 const RUNS = Number(process.argv[3] ?? 3);
@@ -74,11 +73,7 @@ async function oneRun(browser, origin) {
 }
 
 async function main() {
-  requireExport("index.html");
-  const site = serveExport();
-  const origin = `http://127.0.0.1:${await listen(site)}`;
-  const browser = await launchChromium();
-  try {
+  await withExportInChromium(async (browser, origin) => {
     const runs = [];
     for (let run = 0; run < RUNS; run += 1) {
       const figures = await oneRun(browser, origin);
@@ -100,10 +95,7 @@ async function main() {
     console.log(
       `Bridge-offline screen: ${offline} ms median after the Bridge ended (target within ${OFFLINE_TARGET_MS} ms, ${mark(offline, OFFLINE_TARGET_MS)})`,
     );
-  } finally {
-    await browser.close();
-    site.close();
-  }
+  });
 }
 
 main().catch((error) => {

@@ -15,11 +15,10 @@
 // Target: no task over 500 ms.
 //
 // usage: node bench/bridge-words-bench.mjs        (after a web build)
-import { launchChromium } from "./lib/chromium.mjs";
+import { withExportInChromium } from "./lib/chromium.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
 import { preparePage } from "./lib/live-tail.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
-import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
 
 const ACUTE = "\u0301";
 const marked = (base) => `${base}${ACUTE.repeat(65_536)}`;
@@ -98,11 +97,17 @@ async function liveTail(browser, bridge, origin, words) {
   const page = await newPage(browser, bridge);
   await page.goto(`${origin}/alerts`);
   // The tail is drawn, and the hub has had a moment to connect, before the alert is raised.
-  await page.waitForSelector('[data-testid="live-alert-tail-scroll"]', { timeout: 180_000 });
+  await page.waitForSelector('[data-testid="live-alert-tail-scroll"]', {
+    timeout: 180_000,
+  });
   await page.waitForTimeout(3 * SETTLE_MS);
   const from = await page.evaluate(() => performance.now());
   const summary = words.marked("t");
-  await control(bridge, "/__control/alerts", { interfaceId: "epic-adt", severity: "critical", summary });
+  await control(bridge, "/__control/alerts", {
+    interfaceId: "epic-adt",
+    severity: "critical",
+    summary,
+  });
   const figures = await settle(page, from, textStarts, {
     selector: '[data-testid="live-alert-row"]',
     start: `CRITICAL${summary.slice(0, 2)}`,
@@ -116,12 +121,17 @@ async function assistantReply(browser, bridge, origin, words) {
   await page.route("**/api/ai/chat-stream", (route) =>
     route.fulfill({
       status: 200,
-      headers: { "content-type": "application/x-ndjson", "access-control-allow-origin": "*" },
+      headers: {
+        "content-type": "application/x-ndjson",
+        "access-control-allow-origin": "*",
+      },
       body: `${JSON.stringify({ delta: `Reply ${words.zeroWidth} end` })}\n${JSON.stringify({ done: true, tokensUsed: 7 })}\n`,
     }),
   );
   await page.goto(`${origin}/settings?tab=about`);
-  await page.waitForSelector('[data-testid="settings-page"]', { timeout: 180_000 });
+  await page.waitForSelector('[data-testid="settings-page"]', {
+    timeout: 180_000,
+  });
   await page.keyboard.press("Control+Alt+b");
   const field = 'textarea[aria-label="Message Brisa"]';
   await page.waitForSelector(field);
@@ -133,8 +143,8 @@ async function assistantReply(browser, bridge, origin, words) {
     page,
     from,
     () =>
-      [...document.querySelectorAll('ol[aria-label="Conversation"] > li')].some((li) =>
-        li.textContent.includes("7 tokens"),
+      [...document.querySelectorAll('ol[aria-label="Conversation"] > li')].some(
+        (li) => li.textContent.includes("7 tokens"),
       ),
     null,
   );
@@ -145,7 +155,11 @@ async function assistantReply(browser, bridge, origin, words) {
 // The hostile words, and ordinary ones of the same shape for the same screens, so that
 // what the page costs anyway (starting, reading, drawing) shows beside them.
 const HOSTILE = { name: "hostile", marked, zeroWidth: ZERO_WIDTH };
-const ORDINARY = { name: "ordinary", marked: (base) => `${base} ordinary title`, zeroWidth: "z ordinary title" };
+const ORDINARY = {
+  name: "ordinary",
+  marked: (base) => `${base} ordinary title`,
+  zeroWidth: "z ordinary title",
+};
 
 /** Measures every case against a stand-in Bridge that sends `words`. */
 async function measureAll(browser, origin, words) {
@@ -156,35 +170,70 @@ async function measureAll(browser, origin, words) {
       partners: { "partner-epic": words.marked("p") },
     });
     const caseTitle = words.marked("c");
-    await control(bridge, "/__control/alerts", { interfaceId: "epic-pharmacy", severity: "critical", summary: caseTitle });
-    await control(bridge, "/__control/alerts", { interfaceId: "cerner-lab", severity: "error", summary: words.zeroWidth });
+    await control(bridge, "/__control/alerts", {
+      interfaceId: "epic-pharmacy",
+      severity: "critical",
+      summary: caseTitle,
+    });
+    await control(bridge, "/__control/alerts", {
+      interfaceId: "cerner-lab",
+      severity: "error",
+      summary: words.zeroWidth,
+    });
     const markedCase = await caseTitled(bridge, caseTitle);
     const zeroWidthCase = await caseTitled(bridge, words.zeroWidth);
     const heading = '[data-testid="alert-workspace"] h1';
-    const open = (path, selector, start) => opened(browser, bridge, origin, path, selector, start);
+    const open = (path, selector, start) =>
+      opened(browser, bridge, origin, path, selector, start);
     return await [
-      ["live tail on /alerts, hub alert with 65,536 marks in summary and interface name", () =>
-        liveTail(browser, bridge, origin, words)],
-      ["/partners opened, a partner named with 65,536 marks", () => open("/partners", "a", words.marked("p").slice(0, 2))],
-      ["case workspace opened, a case titled with 65,536 marks", () =>
-        open(`/alert?alertId=${encodeURIComponent(markedCase)}`, heading, caseTitle.slice(0, 2))],
-      ["alert queue opened, a case titled with 1 MiB of U+200B", () =>
-        open("/alerts", `[data-cv-row-id="${zeroWidthCase}"]`, "")],
-      ["case workspace opened, a case titled with 1 MiB of U+200B", () =>
-        open(`/alert?alertId=${encodeURIComponent(zeroWidthCase)}`, heading, words.zeroWidth.slice(0, 1))],
-      ["assistant reply streamed with 1 MiB of U+200B", () => assistantReply(browser, bridge, origin, words)],
-    ].reduce(async (done, [name, measure]) => [...(await done), { name, ...(await measure()) }], Promise.resolve([]));
+      [
+        "live tail on /alerts, hub alert with 65,536 marks in summary and interface name",
+        () => liveTail(browser, bridge, origin, words),
+      ],
+      [
+        "/partners opened, a partner named with 65,536 marks",
+        () => open("/partners", "a", words.marked("p").slice(0, 2)),
+      ],
+      [
+        "case workspace opened, a case titled with 65,536 marks",
+        () =>
+          open(
+            `/alert?alertId=${encodeURIComponent(markedCase)}`,
+            heading,
+            caseTitle.slice(0, 2),
+          ),
+      ],
+      [
+        "alert queue opened, a case titled with 1 MiB of U+200B",
+        () => open("/alerts", `[data-cv-row-id="${zeroWidthCase}"]`, ""),
+      ],
+      [
+        "case workspace opened, a case titled with 1 MiB of U+200B",
+        () =>
+          open(
+            `/alert?alertId=${encodeURIComponent(zeroWidthCase)}`,
+            heading,
+            words.zeroWidth.slice(0, 1),
+          ),
+      ],
+      [
+        "assistant reply streamed with 1 MiB of U+200B",
+        () => assistantReply(browser, bridge, origin, words),
+      ],
+    ].reduce(
+      async (done, [name, measure]) => [
+        ...(await done),
+        { name, ...(await measure()) },
+      ],
+      Promise.resolve([]),
+    );
   } finally {
     bridge.child.kill("SIGTERM");
   }
 }
 
 async function main() {
-  requireExport("index.html");
-  const site = serveExport();
-  const origin = `http://127.0.0.1:${await listen(site)}`;
-  const browser = await launchChromium();
-  try {
+  await withExportInChromium(async (browser, origin) => {
     const ordinary = await measureAll(browser, origin, ORDINARY);
     const hostile = await measureAll(browser, origin, HOSTILE);
     let worst = 0;
@@ -198,10 +247,7 @@ async function main() {
     console.log(
       `longest main-thread task over all cases: ${worst.toFixed(0)} ms (target: none over ${TARGET_MS} ms, ${worst <= TARGET_MS ? "met" : "not met"})`,
     );
-  } finally {
-    await browser.close();
-    site.close();
-  }
+  });
 }
 
 main().catch((error) => {

@@ -1,5 +1,6 @@
 // Debian's Chromium, driven through the web project's playwright-core.
 import { createRequire } from "node:module";
+import { listen, requireExport, serveExport } from "./web-export.mjs";
 
 const require = createRequire(
   new URL("../../web/package.json", import.meta.url),
@@ -13,3 +14,20 @@ export const launchChromium = () =>
     headless: true,
     args: ["--no-sandbox", "--disable-gpu"],
   });
+
+/**
+ * Serves the built export on loopback and starts Chromium for `measure(browser, origin)`,
+ * ending both once it has finished or failed. Answers what `measure` answers.
+ */
+export async function withExportInChromium(measure) {
+  requireExport("index.html");
+  const site = serveExport();
+  const origin = `http://127.0.0.1:${await listen(site)}`;
+  const browser = await launchChromium();
+  try {
+    return await measure(browser, origin);
+  } finally {
+    await browser.close();
+    site.close();
+  }
+}

@@ -62,64 +62,62 @@ function pageReady(session) {
   });
 }
 
-describe('a window whose web process is killed', () => {
-  let norv;
-  let session;
-
+// A window of its own for the tests of one block, ready before them and ended after them.
+// Its `session` is replaced by the tests as the page is reloaded.
+function ownWindow() {
+  const shell = { norv: undefined, session: undefined };
   before(async () => {
-    norv = await startInspectableNorv(makeProfile());
-    session = await NorvSession.attach(norv);
-    await pageReady(session);
+    shell.norv = await startInspectableNorv(makeProfile());
+    shell.session = await NorvSession.attach(shell.norv);
+    await pageReady(shell.session);
   });
   after(async () => {
-    await session?.close();
-    await norv?.stop();
+    await shell.session?.close();
+    await shell.norv?.stop();
   });
+  return shell;
+}
+
+describe('a window whose web process is killed', () => {
+  const shell = ownWindow();
 
   test('brings its page back, working, and says so until dismissed', async () => {
-    session = await killWebProcess(norv, session);
-    const notice = await waitFor(() => session.text(RELOADED), { what: 'the notice on the reloaded page' });
+    shell.session = await killWebProcess(shell.norv, shell.session);
+    const notice = await waitFor(() => shell.session.text(RELOADED), { what: 'the notice on the reloaded page' });
     assert.equal(notice, "Norv's window stopped unexpectedly and was reloaded.Dismiss");
-    await pageReady(session);
-    assert.deepEqual(await session.invoke('get_health_state'), { ok: true, value: 'Gray' });
+    await pageReady(shell.session);
+    assert.deepEqual(await shell.session.invoke('get_health_state'), { ok: true, value: 'Gray' });
 
-    await session.execute(`document.querySelector('${RELOADED} button').click(); return null;`);
-    assert.equal(await session.count(RELOADED), 0);
+    await shell.session.execute(`document.querySelector('${RELOADED} button').click(); return null;`);
+    assert.equal(await shell.session.count(RELOADED), 0);
   });
 });
 
 describe('a window whose web process is killed again and again', () => {
-  let norv;
-  let session;
-
-  before(async () => {
-    norv = await startInspectableNorv(makeProfile());
-    session = await NorvSession.attach(norv);
-    await pageReady(session);
-  });
-  after(async () => {
-    await session?.close();
-    await norv?.stop();
-  });
+  const shell = ownWindow();
 
   test('reloads three times, then stops on a plain page whose link brings the page back', async () => {
     for (let reload = 1; reload <= 3; reload++) {
-      session = await killWebProcess(norv, session);
-      await waitFor(async () => (await session.count(RELOADED)) === 1, { what: `the notice of reload ${reload}` });
-      assert.equal(await session.count(STOPPED), 0);
+      shell.session = await killWebProcess(shell.norv, shell.session);
+      await waitFor(async () => (await shell.session.count(RELOADED)) === 1, {
+        what: `the notice of reload ${reload}`,
+      });
+      assert.equal(await shell.session.count(STOPPED), 0);
     }
-    session = await killWebProcess(norv, session);
-    const stopped = await waitFor(() => session.text(STOPPED), { what: 'the stopped page' });
+    shell.session = await killWebProcess(shell.norv, shell.session);
+    const stopped = await waitFor(() => shell.session.text(STOPPED), { what: 'the stopped page' });
     assert.match(stopped, /^Norv's window stopped/);
     assert.match(stopped, /stopped unexpectedly several times in a row/);
-    assert.equal(await session.count(RELOADED), 0);
+    assert.equal(await shell.session.count(RELOADED), 0);
 
-    await session.click(`${STOPPED} a`);
-    await pageReady(session);
-    assert.equal(await session.count(STOPPED), 0);
-    assert.equal(await session.count(RELOADED), 0);
+    await shell.session.click(`${STOPPED} a`);
+    await pageReady(shell.session);
+    assert.equal(await shell.session.count(STOPPED), 0);
+    assert.equal(await shell.session.count(RELOADED), 0);
     // Asked for by the user, the page is reloaded by itself again after the next crash.
-    session = await killWebProcess(norv, session);
-    await waitFor(async () => (await session.count(RELOADED)) === 1, { what: 'the notice after the user reloaded' });
+    shell.session = await killWebProcess(shell.norv, shell.session);
+    await waitFor(async () => (await shell.session.count(RELOADED)) === 1, {
+      what: 'the notice after the user reloaded',
+    });
   });
 });

@@ -119,15 +119,7 @@ describe('a field holding a character of thousands of marks', () => {
       'OBX.5.41',
     ],
   ])('draws %s with a few marks and their count, field by field', (_label, field, locatorPath) => {
-    const { container } = render(
-      <Hl7RawView
-        content={`MSH|^~\\&|LAB\rOBX|1|ST|X||${field}|N`}
-        locatorPath={locatorPath}
-        isWrapped={false}
-        selectedField={null}
-        onSelectField={() => {}}
-      />,
-    );
+    const { container } = renderRaw(`MSH|^~\\&|LAB\rOBX|1|ST|X||${field}|N`, locatorPath);
     expect(screen.queryByRole('note')).toBeNull();
     expect(longestMarkRun(container)).toBeLessThanOrEqual(8);
     expect(container.querySelector('[data-folded-marks]')).not.toBeNull();
@@ -142,15 +134,7 @@ describe('a message under the field limits', () => {
     ['24 segments of 2,000 "|"', segments(24, `ZPD${'|'.repeat(2000)}`), 'ZPD.1500', 3_000],
     ['49 segments of 1,000 "^"', segments(49, `OBX|1|ST|X||${'^'.repeat(1000)}`), 'OBX.5.3', 400],
   ])('draws a bounded number of fields for %s', (_label, content, locatorPath, most) => {
-    const { container } = render(
-      <Hl7RawView
-        content={content}
-        locatorPath={locatorPath}
-        isWrapped={false}
-        selectedField={null}
-        onSelectField={() => {}}
-      />,
-    );
+    const { container } = renderRaw(content, locatorPath);
     expect(screen.queryByRole('note')).toBeNull();
     expect(container.querySelectorAll('button').length).toBeLessThan(most);
     expect(container.querySelectorAll('*').length).toBeLessThan(most * 4);
@@ -163,14 +147,9 @@ describe('a message under the field limits', () => {
   });
 
   it('underlines the marked component of a field of many components', () => {
-    render(
-      <Hl7RawView
-        content={segments(1, `OBX|1|ST|X||${Array.from({ length: 100 }, (_, i) => `c${i + 1}`).join('^')}`)}
-        locatorPath="OBX.5.40"
-        isWrapped={false}
-        selectedField={null}
-        onSelectField={() => {}}
-      />,
+    renderRaw(
+      segments(1, `OBX|1|ST|X||${Array.from({ length: 100 }, (_, i) => `c${i + 1}`).join('^')}`),
+      'OBX.5.40',
     );
     const marked = document.querySelector('[data-evidence-field="marked"]');
     expect(marked?.querySelector('.underline')?.textContent).toBe('c40');

@@ -30,6 +30,51 @@ export function staleNoticeTitle(since: number | null, subject = 'figures'): str
     : `Refresh failed — showing ${subject} from ${formatReadTime(since)}`;
 }
 
+// The tone of a notice: figures kept from an earlier read, or a read with nothing to show.
+const TONES = {
+  stale: {
+    role: 'status',
+    slot: 'stale-notice',
+    box: 'border-status-warning/40 bg-status-warning/10',
+    icon: <History aria-hidden size={16} className="shrink-0 text-status-warning" />,
+  },
+  unavailable: {
+    role: 'alert',
+    slot: 'unavailable-notice',
+    box: 'border-status-error/40 bg-status-error/10',
+    icon: <AlertTriangle aria-hidden size={16} className="shrink-0 text-status-error" />,
+  },
+} as const;
+
+/** One line: the tone's icon, what happened, why, and Retry. */
+function NoticeLine(props: {
+  tone: keyof typeof TONES;
+  title: string;
+  reason: string;
+  onRetry: () => void;
+  className?: string;
+}) {
+  const tone = TONES[props.tone];
+  return (
+    <div
+      role={tone.role}
+      data-slot={tone.slot}
+      className={cn(
+        'flex flex-wrap items-center gap-x-3 gap-y-1 rounded-data border px-3 py-2 text-desktop-sm',
+        tone.box,
+        props.className,
+      )}
+    >
+      {tone.icon}
+      <span className="font-medium text-text-primary">{props.title}</span>
+      <span className="min-w-0 flex-1 text-text-secondary">{props.reason}</span>
+      <Button size="sm" variant="secondary" onClick={props.onRetry}>
+        Retry
+      </Button>
+    </div>
+  );
+}
+
 /**
  * Says that a screen's periodic refresh failed and the figures on screen are the last
  * good ones, since when, why, with a way to try again. The screen drops it at its next
@@ -37,21 +82,13 @@ export function staleNoticeTitle(since: number | null, subject = 'figures'): str
  */
 export function StaleNotice({ since, reason, onRetry, subject, className }: StaleNoticeProps) {
   return (
-    <div
-      role="status"
-      data-slot="stale-notice"
-      className={cn(
-        'flex flex-wrap items-center gap-x-3 gap-y-1 rounded-data border border-status-warning/40 bg-status-warning/10 px-3 py-2 text-desktop-sm',
-        className,
-      )}
-    >
-      <History aria-hidden size={16} className="shrink-0 text-status-warning" />
-      <span className="font-medium text-text-primary">{staleNoticeTitle(since, subject)}</span>
-      <span className="min-w-0 flex-1 text-text-secondary">{reason}</span>
-      <Button size="sm" variant="secondary" onClick={onRetry}>
-        Retry
-      </Button>
-    </div>
+    <NoticeLine
+      tone="stale"
+      title={staleNoticeTitle(since, subject)}
+      reason={reason}
+      onRetry={onRetry}
+      className={className}
+    />
   );
 }
 
@@ -69,21 +106,7 @@ export interface UnavailableNoticeProps {
  */
 export function UnavailableNotice({ title, reason, onRetry, className }: UnavailableNoticeProps) {
   return (
-    <div
-      role="alert"
-      data-slot="unavailable-notice"
-      className={cn(
-        'flex flex-wrap items-center gap-x-3 gap-y-1 rounded-data border border-status-error/40 bg-status-error/10 px-3 py-2 text-desktop-sm',
-        className,
-      )}
-    >
-      <AlertTriangle aria-hidden size={16} className="shrink-0 text-status-error" />
-      <span className="font-medium text-text-primary">{title}</span>
-      <span className="min-w-0 flex-1 text-text-secondary">{reason}</span>
-      <Button size="sm" variant="secondary" onClick={onRetry}>
-        Retry
-      </Button>
-    </div>
+    <NoticeLine tone="unavailable" title={title} reason={reason} onRetry={onRetry} className={className} />
   );
 }
 

@@ -1,21 +1,11 @@
 import type { Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './support/chromium';
-import { installShell, type StandInAnswer } from './support/shell-stand-in';
-import { startStandInBridge, type StandInBridge } from './support/standin-bridge';
-import { startStaticServer, type StaticServer } from './support/static-server';
-import { WEB_OUT } from './support/web-out';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { defineStandInSuite } from './support/standin-suite';
 
 // Titles and names the Bridge sends that no text engine lays out quickly: a letter carrying
 // tens of thousands of combining marks, and a megabyte of zero-width spaces. The page draws
 // them bounded, counted here in the characters of the drawn nodes, while the records keep
 // them whole.
-
-const SESSION = {
-  access_token: 'token',
-  expires_at: Math.floor(Date.now() / 1000) + 3600,
-  user: { id: 'u1', email: 'ops@example.org', email_verified: true, created_at: '2025-01-01T00:00:00Z' },
-};
 
 const MARKS = `a${'\u0301'.repeat(65_536)}`;
 const ZERO_WIDTH = '\u200b'.repeat(1024 * 1024);
@@ -23,54 +13,26 @@ const ZERO_WIDTH = '\u200b'.repeat(1024 * 1024);
 // thousands of characters or more.
 const DRAWN_BOUND = 2_000;
 
-let server: StaticServer;
-let bridge: StandInBridge;
-let browser: ChromiumSession;
-const pages: Page[] = [];
+const suite = defineStandInSuite({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '6' });
 
 beforeAll(async () => {
-  [server, bridge, browser] = await Promise.all([
-    startStaticServer(WEB_OUT),
-    startStandInBridge({ NORV_STANDIN_ALERTS_PER_HOUR: '0', NORV_STANDIN_ALERT_CASES: '6' }),
-    launchChromium(),
-  ]);
-  await bridge.control('POST', '/__control/names', {
+  await suite.bridge.control('POST', '/__control/names', {
     interfaces: { 'epic-adt': MARKS },
     partners: { 'partner-epic': MARKS },
   });
 });
 
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await bridge?.stop();
-  await server?.close();
-});
-
-function signedIn(apiBase: string): Record<string, StandInAnswer> {
-  return {
-    get_session: { value: SESSION },
-    get_bridge_connection: { value: { mode: 'sidecar', apiBase } },
-    retry_bridge: { value: null },
-    append_diagnostics_log: { value: null },
-  };
-}
-
 async function open(path: string): Promise<Page> {
-  const page = await browser.context.newPage();
-  pages.push(page);
-  await page.addInitScript(() => window.localStorage.setItem('corvane:norv:first-visit-seen', '1'));
-  await installShell(page, { answers: signedIn(bridge.base) });
+  const page = await suite.open();
   // The export holds one page for every partner id, as the shell serves it.
   await page.route(/\/partners\/[^/?]+$/, (route) =>
     route.continue(
-      route.request().resourceType() === 'document' ? { url: `${server.origin}/partners/_` } : undefined,
+      route.request().resourceType() === 'document'
+        ? { url: `${suite.server.origin}/partners/_` }
+        : undefined,
     ),
   );
-  await page.goto(server.origin + path);
+  await page.goto(suite.server.origin + path);
   return page;
 }
 
@@ -88,11 +50,11 @@ function drawnCharacters(node: Locator): Promise<number> {
 }
 
 async function raise(body: Record<string, string>): Promise<{ id: string; summary: string }> {
-  return (await bridge.control('POST', '/__control/alerts', body)) as { id: string; summary: string };
+  return (await suite.bridge.control('POST', '/__control/alerts', body)) as { id: string; summary: string };
 }
 
 async function caseTitled(title: string): Promise<{ id: string; title: string }> {
-  const answer = (await (await fetch(`${bridge.base}/api/norv/alerts/workbench?limit=500`)).json()) as {
+  const answer = (await (await fetch(`${suite.bridge.base}/api/norv/alerts/workbench?limit=500`)).json()) as {
     data: { items: { id: string; title: string }[] };
   };
   const found = answer.data.items.find((item) => item.title === title);

@@ -100,6 +100,18 @@ const pressDecoded = (page: Page) =>
     [...document.querySelectorAll('button')].find((button) => button.textContent === 'Decoded')?.click(),
   );
 
+/** Presses Copy and checks that the clipboard holds the evidence byte for byte. */
+async function expectCopied(page: Page, content: string): Promise<void> {
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {
+    origin: suite.server.origin,
+  });
+  await pressButton(page, 'Copy');
+  await page.getByText('Evidence copied.').waitFor();
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  expect(copied.length).toBe(content.length);
+  expect(copied === content).toBe(true);
+}
+
 describe('a long HL7 message', () => {
   it('keeps every line in the raw view, drawing fields only near the view', async () => {
     const page = await openWithEvidence(LONG);
@@ -407,14 +419,7 @@ describe('a line of characters that take no cell, wrapped', () => {
       expect(seen.longestRow).toBeLessThanOrEqual(WRAPPED_ROW_UNITS);
       expect(await raw.evaluate((box) => box.scrollTop)).toBeGreaterThan(1_000);
 
-      await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {
-        origin: suite.server.origin,
-      });
-      await pressButton(page, 'Copy');
-      await page.getByText('Evidence copied.').waitFor();
-      const copied = await page.evaluate(() => navigator.clipboard.readText());
-      expect(copied.length).toBe(content.length);
-      expect(copied === content).toBe(true);
+      await expectCopied(page, content);
     },
   );
 });
@@ -488,14 +493,7 @@ describe('a line holding a character of thousands of marks, unwrapped', () => {
         }, tail);
       await poll(look).toEqual({ drawn: true, inView: true });
 
-      await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], {
-        origin: suite.server.origin,
-      });
-      await pressButton(page, 'Copy');
-      await page.getByText('Evidence copied.').waitFor();
-      const copied = await page.evaluate(() => navigator.clipboard.readText());
-      expect(copied.length).toBe(content.length);
-      expect(copied === content).toBe(true);
+      await expectCopied(page, content);
     },
   );
 });

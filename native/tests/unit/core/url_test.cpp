@@ -1,4 +1,5 @@
 #include "core/form_urlencoded.hpp"
+#include "core/text.hpp"
 #include "core/url.hpp"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,13 @@ namespace {
 
 const std::string CONFORMANCE_FILE = std::string(NORV_FIXTURES_DIR) + "/whatwg-url/urltestdata.json";
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of the "\uXXXX" escape at `at`, or -1 when there is none.
 int escape_at(const std::string& text, std::size_t at) {
     if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
         return -1;
     int value = 0;
     for (std::size_t i = at + 2; i < at + 6; ++i) {
-        const int digit = hex_value(text[i]);
+        const int digit = hex_digit_value(text[i]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;
