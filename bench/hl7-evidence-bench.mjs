@@ -56,6 +56,9 @@ function fhirBundle(characters) {
 }
 
 const HIGHLIGHTED = fhirBundle(400_000);
+/** `bytes` bytes of every value in turn, in base64: an embedded document as HL7 carries it. */
+const base64 = (bytes) => Buffer.from(Uint8Array.from({ length: bytes }, (_, index) => (index * 7) % 256)).toString("base64");
+
 // Letters, marks, CJK, flags, emoji with skin tones and joiners, Hangul written as jamo.
 const MIXED = "ab\u{1F1FA}\u{1F1F8}\u{1F44D}\u{1F3FD}\u1100\u1161\u11A8qe\u0301\u{1F468}\u200D\u{1F469}漢字|^~";
 const MESSAGES = [
@@ -73,18 +76,21 @@ const MESSAGES = [
   {
     name: "Wrap on 256 KiB of 'x', then 'a' and 65,536 marks",
     content: `${HEADER}\r${"x".repeat(256 * 1024)}a${"\u0301".repeat(65_536)}`,
+    drawnTail: "[+65,528 marks]",
     inWindow: true,
     wrap: true,
   },
   {
     name: "Wrap on one character of 1 MiB",
     content: `${HEADER}\ra${"\u0301".repeat(MIB)}`,
+    drawnTail: "[+1,048,568 marks]",
     inWindow: true,
     wrap: true,
   },
   {
     name: "Wrap on 'x' and 1 MiB of zero-width spaces",
     content: `${HEADER}\rx${"\u200B".repeat(MIB)}`,
+    drawnTail: "[+1,048,568 marks]",
     inWindow: true,
     wrap: true,
   },
@@ -103,6 +109,14 @@ const MESSAGES = [
   {
     name: "Wrap on 100 KiB of 'x', 'a' and 65,536 marks in one field",
     content: `${HEADER}\rOBX|1|ST|X||${"x".repeat(100 * 1024)}a${"\u0301".repeat(65_536)}`,
+    drawnTail: "[+65,528 marks]",
+    inWindow: true,
+    wrap: true,
+  },
+  // An embedded document just under the field views' limit: one word of 250 KiB.
+  {
+    name: "Wrap on 250 KiB of base64 in one field",
+    content: `${HEADER}\rOBX|1|ED|PDF^Report||^application^pdf^Base64^${base64(187_000)}`,
     inWindow: true,
     wrap: true,
   },
@@ -130,6 +144,9 @@ const MESSAGES = [
     })),
   },
 ];
+
+/** The last characters of a message as drawn. */
+const lastDrawn = (message) => message.drawnTail ?? message.content.slice(-8);
 
 function watchTasks() {
   localStorage.setItem("corvane:norv:first-visit-seen", "1");
@@ -203,7 +220,7 @@ async function measure(browser, origin, bridge, message) {
   await page.waitForTimeout(1500);
   const cdp = await browser.newBrowserCDPSession();
   const before = { rss: await rendererMemory(cdp), heap: await heapUsed(page) };
-  await page.evaluate((tail) => (window.__benchLastCharacters = tail), message.content.slice(-8));
+  await page.evaluate((tail) => (window.__benchLastCharacters = tail), lastDrawn(message));
   const start = await page.evaluate(() => performance.now());
   release();
   const wallStart = Date.now();

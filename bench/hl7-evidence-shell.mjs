@@ -108,7 +108,7 @@ async function wrapAndScroll(session, message) {
        window.__benchBeat.start();
        [...document.querySelectorAll('button')].find((button) => button.textContent === 'Wrap').click();
        return null;`,
-      [message.content.slice(-8)],
+      [message.drawnTail ?? message.content.slice(-8)],
     );
     await settle();
     figures.wrapTask = await inPage("after pressing Wrap", "return window.__benchBeat.longest;");

@@ -1,10 +1,13 @@
 // What the evidence benchmark reads in the page after pressing Wrap, in Chromium and in the
 // real window, and how it reports it.
 
-/** Whether the raw view stands at its end, and whether the message's last characters are drawn. */
+/**
+ * Whether the raw view stands at its end, and whether the message's last characters are
+ * drawn (`__benchLastCharacters`: the last characters as drawn, a folded run as its label).
+ */
 export function endState() {
   const box = document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]');
-  const text = box.querySelector('[data-slot="plain-text"]')?.textContent ?? "";
+  const text = (box.querySelector('[data-slot="plain-text"]') ?? box).textContent ?? "";
   return {
     stays: box.scrollTop + box.clientHeight >= box.scrollHeight - 2,
     scrollTop: Math.round(box.scrollTop),

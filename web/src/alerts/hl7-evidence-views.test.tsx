@@ -127,6 +127,34 @@ describe('a field holding a character of thousands of marks', () => {
   });
 });
 
+describe('a field of an embedded document', () => {
+  // Base64 as senders embed a PDF: one word of 100 KiB, the line's marked field.
+  const value = btoa(String.fromCharCode(...Array.from({ length: 75_000 }, (_, index) => (index * 7) % 256)));
+  const content = `MSH|^~\\&|LAB\rOBX|1|ED|PDF||^application^pdf^Base64^${value}|N`;
+
+  it.each([
+    ['a click', (field: HTMLElement) => fireEvent.click(field)],
+    ['Enter', (field: HTMLElement) => fireEvent.keyDown(field, { key: 'Enter' })],
+    ['Space', (field: HTMLElement) => fireEvent.keyDown(field, { key: ' ' })],
+  ])('is text in the line that %s selects', (_label, press) => {
+    const { container, onSelectField } = renderRaw(content, 'OBX.5');
+    const field = container.querySelector<HTMLElement>('[data-evidence-field="marked"]')!;
+    // Not a box of its own, which the page would size to the whole word before wrapping it.
+    expect(field.tagName).toBe('SPAN');
+    expect(field.getAttribute('role')).toBe('button');
+    expect(field.tabIndex).toBe(0);
+    expect(field.textContent).toBe(`^application^pdf^Base64^${value}`);
+    press(field);
+    expect(onSelectField).toHaveBeenCalledTimes(1);
+    expect(onSelectField.mock.calls[0]?.[0]).toMatchObject({
+      path: 'OBX.5',
+      value: `^application^pdf^Base64^${value}`,
+    });
+    // Short fields stay buttons.
+    expect(container.querySelector('button[title^="OBX.2 "]')).not.toBeNull();
+  });
+});
+
 describe('a message under the field limits', () => {
   // Every row is drawn here (the page cannot tell what is in view), so these bound what
   // one row draws: its first fields, and those around the marked field.

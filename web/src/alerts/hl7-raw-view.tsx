@@ -7,6 +7,7 @@ import {
   useLayoutEffect,
   useMemo,
   useRef,
+  type KeyboardEvent,
   type MouseEvent,
   type ReactNode,
 } from 'react';
@@ -427,6 +428,46 @@ function fieldContent(text: string, underlined: number | null, separator: string
   ));
 }
 
+// A field longer than this is drawn as text that acts as a button. A button is a box of
+// its own, sized to its text: wrapped, WebKit measures a field of hundreds of KiB once to
+// size the box and again to lay its lines out, where text in the line is laid out once.
+const LONG_FIELD_UNITS = 1024;
+
+interface FieldButtonProps {
+  isLong: boolean;
+  title: string;
+  'data-evidence-field': string | undefined;
+  onPress: () => void;
+  className: string;
+  children: ReactNode;
+}
+
+/** A field as a button: a button element, or for a long field, inline text with a button's role and keys. */
+function FieldButton({ isLong, onPress, children, ...rest }: FieldButtonProps) {
+  const handleClick = (event: MouseEvent<HTMLElement>) => {
+    event.stopPropagation();
+    onPress();
+  };
+  if (!isLong) {
+    return (
+      <button type="button" onClick={handleClick} {...rest}>
+        {children}
+      </button>
+    );
+  }
+  const handleKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    event.stopPropagation();
+    onPress();
+  };
+  return (
+    <span role="button" tabIndex={0} onClick={handleClick} onKeyDown={handleKeyDown} {...rest}>
+      {children}
+    </span>
+  );
+}
+
 interface RawLineProps {
   line: Hl7Line;
   index: number;
@@ -485,14 +526,11 @@ const RawLine = memo(function RawLine({
     parts.push(
       <Fragment key={field.number}>
         <span className={DIM}>{fieldSeparator}</span>
-        <button
-          type="button"
+        <FieldButton
+          isLong={field.text.length > LONG_FIELD_UNITS}
           title={`${path} · ${definition.name}`}
           data-evidence-field={isMarked ? 'marked' : undefined}
-          onClick={(event) => {
-            event.stopPropagation();
-            onSelectField(fieldOf(line, field));
-          }}
+          onPress={() => onSelectField(fieldOf(line, field))}
           className={cn(
             'rounded-[2px] font-mono hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none',
             isMarked && 'bg-status-error/20 font-semibold text-status-error',
@@ -500,7 +538,7 @@ const RawLine = memo(function RawLine({
           )}
         >
           {fieldContent(field.text, isMarked ? locator.component : null, component)}
-        </button>
+        </FieldButton>
       </Fragment>,
     );
   });

@@ -1,6 +1,6 @@
 import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { foldedString } from './folded-text';
+import { foldedMarkup, foldedString } from './folded-text';
 import { PlainTextView } from './plain-text-view';
 import { DRAWN_MARKS_KEPT, drawnCells, foldedRunLabel, foldedRuns } from './text-cuts';
 
@@ -83,13 +83,25 @@ describe('a run of characters without a place of their own', () => {
     ['letters with a mark', `e${MARK}`.repeat(40_000)],
   ])('draws a long text as short texts, each cut between characters (%s)', (_label, line) => {
     const { container } = render(<span>{foldedString(line)}</span>);
-    const nodes = [...container.firstChild!.childNodes].map((node) => node.textContent ?? '');
+    const drawnNodes = [...container.firstChild!.childNodes];
+    const nodes = drawnNodes
+      .filter((node) => node.nodeType === Node.TEXT_NODE)
+      .map((node) => node.textContent ?? '');
     expect(nodes.length).toBeGreaterThan(1);
-    expect(nodes.join('')).toBe(line);
+    expect(container.textContent).toBe(line);
     for (const node of nodes) {
       expect(node.length).toBeLessThanOrEqual(1024);
       expect(node).not.toMatch(/^[\uDC00-\uDFFF\p{M}\u{1F3FB}-\u{1F3FF}]/u);
     }
+    // Between two pieces stands a break opportunity, which adds no text: the page breaks a
+    // wrapped word of any length within a piece, never measuring the word whole.
+    expect(drawnNodes.map((node) => node.nodeName)).toEqual(
+      nodes.flatMap((_node, index) => (index === 0 ? ['#text'] : ['WBR', '#text'])),
+    );
+    // Written as markup, the same pieces.
+    const written = document.createElement('span');
+    written.innerHTML = foldedMarkup(line, 0, line.length);
+    expect(written.innerHTML).toBe((container.firstChild as HTMLElement).innerHTML);
   });
 
   it.each([

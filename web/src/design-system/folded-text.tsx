@@ -12,22 +12,36 @@ const foldedTitle = (count: number) =>
   `${count.toLocaleString('en-US')} more combining marks or invisible characters, not drawn; Copy keeps them`;
 
 // The longest text node a drawn stretch is given. WebKit measures a text node whole
-// for each line it breaks out of it, so a field of 100 KiB without spaces, wrapped, costs
-// it seconds as one node and milliseconds as pieces.
+// for each line it breaks out of it, and an unbroken word (a field of 100 KiB without
+// spaces, base64 say) across all its nodes for each line too: wrapped, such a field costs
+// it seconds as one node or as pieces alone, and milliseconds as pieces with a break
+// opportunity (<wbr>, which adds no text to the page or to a copy) between them.
 const DRAWN_PIECE = 1024;
 
-/** A drawn stretch as text nodes of at most about `DRAWN_PIECE` units, cut between characters. */
-function inPieces(text: string): ReactNode {
-  if (text.length <= DRAWN_PIECE) return text;
-  const pieces: string[] = [];
+/** Where a drawn stretch is cut into pieces of at most about `DRAWN_PIECE` units, between characters. */
+function pieceEnds(text: string): number[] {
+  const ends: number[] = [];
   let at = 0;
   while (at < text.length) {
     let end = graphemeCut(text, at, at + DRAWN_PIECE);
     if (end <= at) end = Math.min(text.length, at + DRAWN_PIECE);
-    pieces.push(text.slice(at, end));
+    ends.push(end);
     at = end;
   }
-  return pieces;
+  return ends;
+}
+
+/** A drawn stretch as text nodes of at most about `DRAWN_PIECE` units, a break opportunity between them. */
+function inPieces(text: string): ReactNode {
+  if (text.length <= DRAWN_PIECE) return text;
+  const parts: ReactNode[] = [];
+  let at = 0;
+  for (const end of pieceEnds(text)) {
+    if (at > 0) parts.push(<wbr key={at} />);
+    parts.push(text.slice(at, end));
+    at = end;
+  }
+  return parts;
 }
 
 /**
@@ -73,23 +87,36 @@ const MARKUP_ESCAPES: Record<string, string> = {
 const escapedMarkup = (text: string) =>
   text.replace(/[&<>"']/g, (character) => MARKUP_ESCAPES[character] ?? character);
 
+/** A drawn stretch written into markup, in the pieces `inPieces` draws. */
+function piecesMarkup(text: string): string {
+  if (text.length <= DRAWN_PIECE) return escapedMarkup(text);
+  let markup = '';
+  let at = 0;
+  for (const end of pieceEnds(text)) {
+    if (at > 0) markup += '<wbr>';
+    markup += escapedMarkup(text.slice(at, end));
+    at = end;
+  }
+  return markup;
+}
+
 /**
  * `foldedText` written as markup, element for element what it renders, for views that
  * write many rows through the page's parser at once. Everything from the source is escaped.
  */
 export function foldedMarkup(source: string, start: number, end: number): string {
   const runs = foldedRuns(source, start, end);
-  if (runs.length === 0) return escapedMarkup(source.slice(start, end));
+  if (runs.length === 0) return piecesMarkup(source.slice(start, end));
   let markup = '';
   let at = start;
   for (const run of runs) {
-    if (run.start > at) markup += escapedMarkup(source.slice(at, run.start));
+    if (run.start > at) markup += piecesMarkup(source.slice(at, run.start));
     markup +=
       `<span data-folded-marks="${run.count}" title="${escapedMarkup(foldedTitle(run.count))}" ` +
       `class="${FOLDED_CLASS}">${escapedMarkup(foldedRunLabel(run.count))}</span>`;
     at = run.end;
   }
-  if (at < end) markup += escapedMarkup(source.slice(at, end));
+  if (at < end) markup += piecesMarkup(source.slice(at, end));
   return markup;
 }
 
