@@ -136,8 +136,8 @@ describe('a field of an embedded document', () => {
     ['a click', (field: HTMLElement) => fireEvent.click(field)],
     ['Enter', (field: HTMLElement) => fireEvent.keyDown(field, { key: 'Enter' })],
     ['Space', (field: HTMLElement) => fireEvent.keyDown(field, { key: ' ' })],
-  ])('is text in the line that %s selects', (_label, press) => {
-    const { container, onSelectField } = renderRaw(content, 'OBX.5');
+  ])('is wrapped as text in the line that %s selects', (_label, press) => {
+    const { container, onSelectField } = renderRaw(content, 'OBX.5', vi.fn(), true);
     const field = container.querySelector<HTMLElement>('[data-evidence-field="marked"]')!;
     // Not a box of its own, which the page would size to the whole word before wrapping it.
     expect(field.tagName).toBe('SPAN');
@@ -370,12 +370,12 @@ const READING: ReadingCase[] = [
   },
 ];
 
-function renderRaw(content: string, locatorPath: string, onSelectField = vi.fn()) {
+function renderRaw(content: string, locatorPath: string, onSelectField = vi.fn(), isWrapped = false) {
   const view = render(
     <Hl7RawView
       content={content}
       locatorPath={locatorPath}
-      isWrapped={false}
+      isWrapped={isWrapped}
       selectedField={null}
       onSelectField={onSelectField}
     />,

@@ -429,12 +429,14 @@ function fieldContent(text: string, underlined: number | null, separator: string
 }
 
 // A field longer than this is drawn as text that acts as a button. A button is a box of
-// its own, sized to its text: wrapped, WebKit measures a field of hundreds of KiB once to
+// its own, sized to its text: WebKit measures a wrapped field of hundreds of KiB once to
 // size the box and again to lay its lines out, where text in the line is laid out once.
+// On one line the box is the quicker of the two, so there the text is drawn as a box.
 const LONG_FIELD_UNITS = 1024;
 
 interface FieldButtonProps {
   isLong: boolean;
+  isWrapped: boolean;
   title: string;
   'data-evidence-field': string | undefined;
   onPress: () => void;
@@ -443,14 +445,14 @@ interface FieldButtonProps {
 }
 
 /** A field as a button: a button element, or for a long field, inline text with a button's role and keys. */
-function FieldButton({ isLong, onPress, children, ...rest }: FieldButtonProps) {
+function FieldButton({ isLong, isWrapped, onPress, children, className, ...rest }: FieldButtonProps) {
   const handleClick = (event: MouseEvent<HTMLElement>) => {
     event.stopPropagation();
     onPress();
   };
   if (!isLong) {
     return (
-      <button type="button" onClick={handleClick} {...rest}>
+      <button type="button" onClick={handleClick} className={className} {...rest}>
         {children}
       </button>
     );
@@ -462,7 +464,14 @@ function FieldButton({ isLong, onPress, children, ...rest }: FieldButtonProps) {
     onPress();
   };
   return (
-    <span role="button" tabIndex={0} onClick={handleClick} onKeyDown={handleKeyDown} {...rest}>
+    <span
+      role="button"
+      tabIndex={0}
+      onClick={handleClick}
+      onKeyDown={handleKeyDown}
+      className={cn(className, !isWrapped && 'inline-block')}
+      {...rest}
+    >
       {children}
     </span>
   );
@@ -528,6 +537,7 @@ const RawLine = memo(function RawLine({
         <span className={DIM}>{fieldSeparator}</span>
         <FieldButton
           isLong={field.text.length > LONG_FIELD_UNITS}
+          isWrapped={isWrapped}
           title={`${path} · ${definition.name}`}
           data-evidence-field={isMarked ? 'marked' : undefined}
           onPress={() => onSelectField(fieldOf(line, field))}
