@@ -65,6 +65,45 @@ describe('the decoded view', () => {
   });
 });
 
+describe('the value of a field of an embedded document', () => {
+  const value = btoa(String.fromCharCode(...Array.from({ length: 75_000 }, (_, index) => (index * 7) % 256)));
+  const content = `${MESSAGE}\rOBX|1|ED|PDF||${value}|N`;
+  const selected = { path: 'OBX.5', label: 'Observation value', description: '', value };
+
+  it.each([
+    [
+      'a decoded row',
+      () => {
+        render(<DecodedView content={content} locatorPath="OBX.5" isWrapped={false} />);
+        return within(screen.getByRole('row', { name: /OBX\.5/ })).getAllByRole('cell')[3]!;
+      },
+    ],
+    [
+      'the selected field',
+      () => {
+        render(
+          <Hl7RawView
+            content={content}
+            locatorPath="OBX.5"
+            isWrapped
+            selectedField={selected}
+            onSelectField={vi.fn()}
+          />,
+        );
+        return screen.getByTestId('field-strip');
+      },
+    ],
+  ])('keeps only its lines near the view in the page, in %s', (_label, shown) => {
+    const box = shown();
+    const drawn = box.querySelector('[data-slot="plain-text"]')?.textContent ?? '';
+    expect(drawn.length).toBeGreaterThan(0);
+    expect(drawn.length).toBeLessThan(value.length / 4);
+    expect(value.startsWith(drawn)).toBe(true);
+    // The rest keeps its place: the value is as tall as all its lines.
+    expect(box.querySelector<HTMLElement>('[data-wrapped-rows]')?.style.height).toMatch(/^\d+px$/);
+  });
+});
+
 describe('a message past the field limits', () => {
   it.each([
     [

@@ -102,6 +102,23 @@ export function Hl7Notes({ notes }: { notes: readonly string[] }) {
   );
 }
 
+// A value longer than this (an embedded document, say) is cut into rows one line tall,
+// only those near the view in the page, in a box of its own that scrolls them: WebKit
+// takes about a second to wrap a word of 250 KiB, and a box of a set height keeps the
+// decoded row that holds it one height while its rows are cut and drawn.
+const VALUE_WHOLE_UP_TO = 8 * 1024;
+const VALUE_LINE_PX = 16;
+
+/** A field's value wrapped, runs of marks folded; a long one in a box, only near the view. */
+export function FieldValue({ value }: { value: string }) {
+  if (value.length <= VALUE_WHOLE_UP_TO) return foldedString(value);
+  return (
+    <div data-long-value className="h-60 overflow-auto">
+      <PlainTextView text={value} isWrapped wholeUpTo={0} lineHeight={VALUE_LINE_PX} />
+    </div>
+  );
+}
+
 /** The message line by line, fields as buttons, the finding's line and field marked and centred. */
 export function Hl7RawView(props: Hl7RawViewProps) {
   const refusal = useMemo(() => hl7TextRefusal(props.content), [props.content]);
@@ -256,7 +273,9 @@ function FieldsRawView({ content, locatorPath, isWrapped, selectedField, onSelec
             <span className="font-mono font-semibold">{selectedField.path}</span> · {selectedField.label}
           </p>
           <p className="text-text-secondary">{selectedField.description}</p>
-          <p className="mt-1 font-mono break-all">{foldedString(selectedField.value)}</p>
+          <div className="mt-1 font-mono break-all">
+            <FieldValue value={selectedField.value} />
+          </div>
         </div>
       )}
     </div>

@@ -1,10 +1,10 @@
 import { Fragment, useMemo } from 'react';
-import { cn, foldedString, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
+import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
 import { decodedTable, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
 import { beginsWithHeader, sharedHl7Reading } from './hl7-evidence';
-import { Hl7Notes } from './hl7-raw-view';
+import { FieldValue, Hl7Notes } from './hl7-raw-view';
 
 const count = (value: number) => value.toLocaleString('en-US');
 
@@ -153,7 +153,9 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
                     <td className="px-3 py-1 font-mono">{row.path}</td>
                     <td className="px-3 py-1">{row.name}</td>
                     <td className="px-3 py-1 text-text-secondary">{row.description}</td>
-                    <td className="px-3 py-1 font-mono break-all">{foldedString(row.value)}</td>
+                    <td className="px-3 py-1 font-mono break-all">
+                      <FieldValue value={row.value} />
+                    </td>
                   </tr>
                 </Fragment>
               );

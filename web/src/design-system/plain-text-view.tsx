@@ -364,13 +364,15 @@ export interface PlainTextViewProps {
   lineHeight?: number;
   /** Stretches to mark, in order and not overlapping. */
   marks?: readonly TextMark[];
+  /** The longest text kept in the page whole; a longer one keeps only the blocks near the view. */
+  wholeUpTo?: number;
   className?: string;
 }
 
 const NO_MARKS: readonly TextMark[] = [];
 
 /**
- * Text of any length as it stands. A text up to `PLAIN_TEXT_WHOLE_UP_TO` is in the page
+ * Text of any length as it stands. A text up to `wholeUpTo` (`PLAIN_TEXT_WHOLE_UP_TO`) is in the page
  * whole, only the blocks near the view laid out and painted; a longer one keeps only
  * the blocks near the view in the page, and the space of the others. Wrapped, such a
  * text's long lines are cut into rows as wide as the view, each exactly one line tall, so
@@ -381,10 +383,11 @@ export function PlainTextView({
   isWrapped,
   lineHeight = 20,
   marks = NO_MARKS,
+  wholeUpTo = PLAIN_TEXT_WHOLE_UP_TO,
   className,
 }: PlainTextViewProps) {
   const { blocks, widest } = useMemo(() => textBlocks(text), [text]);
-  const isWindowed = text.length > PLAIN_TEXT_WHOLE_UP_TO;
+  const isWindowed = text.length > wholeUpTo;
   const rootRef = useRef<HTMLDivElement>(null);
   const span = useViewSpan(rootRef, isWindowed);
   const longLines = useMemo(

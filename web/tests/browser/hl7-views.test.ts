@@ -237,6 +237,40 @@ describe('an HL7 message just under the field limits', () => {
   });
 });
 
+describe('an embedded document of 250 KiB in one field', () => {
+  const value = Buffer.from(Uint8Array.from({ length: 187_000 }, (_, index) => (index * 7) % 256)).toString(
+    'base64',
+  );
+  const content = `${HEADER}\rOBX|1|ED|PDF^Report||${value}|N`;
+
+  it('is decoded in a box of its own as lines near the view, its end reached by scrolling', async () => {
+    const page = await openWithEvidence(content);
+    await pressDecoded(page);
+    const box = page.locator(
+      '[data-testid="hl7-decoded"] [data-window-row] td:nth-child(4) [data-long-value]',
+    );
+    await poll(() => box.count()).toBe(1);
+    const drawn = () => box.evaluate((element) => element.textContent ?? '');
+    await poll(async () => (await drawn()).length).toBeGreaterThan(0);
+    expect(value.startsWith(await drawn())).toBe(true);
+    expect((await drawn()).length).toBeLessThan(value.length / 4);
+    // The value is as tall as all its lines: its last ones are drawn at the bottom of its box.
+    await box.evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
+    await poll(async () => (await drawn()).endsWith(value.slice(-40))).toBe(true);
+    await settled(box);
+    const rows = await box.evaluate((element) => {
+      const bottoms = [...element.querySelectorAll('[data-text-row]')].map(
+        (row) => row.getBoundingClientRect().bottom,
+      );
+      const view = element.getBoundingClientRect();
+      return { last: Math.max(...bottoms), top: view.top, bottom: view.bottom, scrollTop: element.scrollTop };
+    });
+    expect(rows.scrollTop).toBeGreaterThan(10_000);
+    expect(rows.last).toBeGreaterThan(rows.top);
+    expect(rows.last).toBeLessThanOrEqual(rows.bottom + 1);
+  });
+});
+
 describe('a document that is not HL7', () => {
   it('keeps only the text near the view of a 4 MB document, and reaches its end by scrolling', async () => {
     const content = `${fhirBundle(4_000_000).slice(0, -2)},"last-entry"]}`;
