@@ -2,7 +2,7 @@
 
 import { useRef, useState } from 'react';
 import { AskAiAction } from '@/assistant';
-import { Button, cn, displayText, InlinePeek } from '@/design-system';
+import { Button, cn, displayText, foldedString, InlinePeek } from '@/design-system';
 import { plural, queueClassLabel, relativeTime } from './alert-catalog';
 import { acknowledgeAlertCase, getAlertCase } from './alert-case-client';
 import type { AlertCase } from './alert-case-records';
@@ -167,7 +167,7 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
               >
                 {lines.map((line, index) => (
                   <div key={index} data-excerpt-line>
-                    {line}
+                    {foldedString(line)}
                   </div>
                 ))}
               </pre>

@@ -26,6 +26,21 @@ interface Highlight {
   label: string;
 }
 
+/** Every evidence the page reads holds `content`, with `highlights` when given. */
+async function replaceEvidence(page: Page, content: string, highlights?: Highlight[]): Promise<void> {
+  await page.route(/\/evidence$/, async (route) => {
+    const answer = await route.fetch();
+    const body = (await answer.json()) as {
+      data: { content: string; isMasked: boolean; highlights: Highlight[] };
+    };
+    body.data.content = content;
+    body.data.isMasked = false;
+    // A document without highlights of its own is shown re-indented.
+    if (highlights !== undefined) body.data.highlights = highlights;
+    await route.fulfill({ response: answer, json: body });
+  });
+}
+
 /**
  * Opens a case whose evidence holds `content`; with `standard`, the case's occurrences
  * name that standard instead of HL7.
@@ -57,17 +72,7 @@ async function openWithEvidence(
       const text = (await answer.text()).replace(/"standard":"[^"]*"/g, `"standard":"${standard}"`);
       await route.fulfill({ response: answer, body: text });
     });
-  await page.route(/\/evidence$/, async (route) => {
-    const answer = await route.fetch();
-    const body = (await answer.json()) as {
-      data: { content: string; isMasked: boolean; highlights: Highlight[] };
-    };
-    body.data.content = content;
-    body.data.isMasked = false;
-    // A document without highlights of its own is shown re-indented.
-    if (standard !== undefined) body.data.highlights = highlights ?? [];
-    await route.fulfill({ response: answer, json: body });
-  });
+  await replaceEvidence(page, content, standard === undefined ? undefined : (highlights ?? []));
   await page.goto(`${suite.server.origin}/alert?alertId=case-seed-00007`);
   await page.getByTestId(standard === undefined ? 'hl7-raw' : 'evidence-raw').waitFor();
   return page;
@@ -530,4 +535,35 @@ describe('a line holding a character of thousands of marks, unwrapped', () => {
       await expectCopied(page, content);
     },
   );
+});
+
+describe("a case's peek whose excerpt holds a character of thousands of marks", () => {
+  it.each(LONG_CHARACTER_LINES)('draws %s folded, the page answering', async (_label, line) => {
+    const tail = 'END-OF-LINE';
+    const page = await suite.open();
+    // The header is always in the excerpt, whatever segment the finding names.
+    await replaceEvidence(page, `${HEADER}|${line}${tail}`);
+    await page.goto(`${suite.server.origin}/alerts`);
+    await page.locator('[data-cv-row-id="case-seed-00007"]').click();
+    const excerpt = page.locator('[data-peek-layout]');
+    await excerpt.waitFor();
+    const drawn = await excerpt.evaluate((element) => {
+      let run = 0;
+      let longest = 0;
+      const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode())
+        for (const character of (node as Text).data) {
+          run = /[\p{M}\p{Cf}\p{Default_Ignorable_Code_Point}\u1160-\u11FF\u{1F3FB}-\u{1F3FF}]/u.test(
+            character,
+          )
+            ? run + 1
+            : 0;
+          longest = Math.max(longest, run);
+        }
+      return { longest, text: element.textContent ?? '' };
+    });
+    expect(drawn.longest).toBeLessThanOrEqual(8);
+    expect(drawn.text).toContain(tail);
+    expect(drawn.text.startsWith('MSH|')).toBe(true);
+  });
 });
