@@ -2,7 +2,7 @@
 
 import { WrapText } from 'lucide-react';
 import { Fragment, useMemo } from 'react';
-import { cn, PlainTextView, useRowWindow } from '@/design-system';
+import { cn, foldedString, PlainTextView, useRowWindow } from '@/design-system';
 import { diffHL7, type DiffPair, type DiffStatus } from './hl7-diff-pairs';
 import { tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
 import { hl7TextRefusal } from './hl7-size';
@@ -71,7 +71,7 @@ function DiffCell({
         >
           {tokenizeLine(line).map((token, index) => (
             <span key={index} style={{ color: TOKEN_COLORS[token.type] }}>
-              {token.value}
+              {foldedString(token.value)}
             </span>
           ))}
         </span>

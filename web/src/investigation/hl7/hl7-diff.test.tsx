@@ -286,6 +286,23 @@ describe('diffHL7', () => {
   });
 });
 
+describe('a compared line holding a character of thousands of marks', () => {
+  it.each([true, false])('is drawn with a few marks and their count (wrapped: %s)', (wordWrap) => {
+    const line = `OBX|1|ST|X||a${'\u0301'.repeat(200_000)}|N`;
+    const { container } = render(
+      <HL7DiffView left={BASE} right={`${BASE}\r${line}`} wordWrap={wordWrap} setWrap={() => undefined} />,
+    );
+    const row = container.querySelector('[role="row"][data-status="added"]')!;
+    let longest = 0;
+    const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode())
+      for (const run of (node.textContent ?? '').match(/\p{M}+/gu) ?? [])
+        longest = Math.max(longest, run.length);
+    expect(longest).toBeLessThanOrEqual(8);
+    expect(row.querySelector('[data-folded-marks]')?.textContent).toBe('[+199,992 marks]');
+  });
+});
+
 describe('equalLinePairs', () => {
   it('keeps a longest run of equal lines in order on both sides', () => {
     // A fixed pseudo-random walk over short lists drawn from few texts, so repeats,
