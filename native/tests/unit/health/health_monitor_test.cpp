@@ -77,10 +77,12 @@ protected:
         return out;
     }
 
-    testing::TestApp app;
+    // The fakes outlive the application: its background tasks, ended as it is torn down,
+    // may still be calling them when a test body returns.
     HttpByUrl http;
     FakeTray tray;
     FakeNotifier notifier;
+    testing::TestApp app;
 };
 
 TEST_F(HealthMonitorTest, AnnouncesAndRedrawsOnlyWhenTheColourChanges) {

@@ -97,8 +97,9 @@ TEST(NotificationCooldown, HoldsASourceForFiveMinutes) {
 class NotifyPassTest : public ::testing::Test {
 protected:
     NotifyPassTest() { app.app->platform().notifier = &notifier; }
-    testing::TestApp app;
+    // Declared first, so it outlives the application's background tasks.
     testing::FakeNotifier notifier;
+    testing::TestApp app;
 };
 
 TEST_F(NotifyPassTest, OneNotificationPerSourceWithinTheCooldown) {

@@ -117,8 +117,9 @@ protected:
         app.fixture.loop.run_pending();
     }
 
-    testing::TestApp app;
+    // Declared first, so it outlives the application's background tasks.
     testing::FakeTray tray;
+    testing::TestApp app;
 };
 
 TEST_F(TrayTest, CreatesTheGrayConnectingTray) {
