@@ -276,6 +276,28 @@ describe('an embedded document of 250 KiB in one field', () => {
   });
 });
 
+describe('evidence text', () => {
+  it('is set in the monospace face with each character drawn as itself, never as a ligature', async () => {
+    const page = await openWithEvidence(`${HEADER}\rOBX|1|ST|X||a->b==c||d|N`);
+    // The face and its ligatures where the field's text is drawn.
+    const drawnAs = (testId: string) =>
+      page.getByTestId(testId).evaluate((box) => {
+        const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (!(node as Text).data.includes('->')) continue;
+          const style = getComputedStyle(node.parentElement!);
+          return { face: style.fontFamily.split(',')[0], ligatures: style.fontVariantLigatures };
+        }
+        return null;
+      });
+    const monospace = { face: '"JetBrains Mono"', ligatures: 'none' };
+    expect(await drawnAs('hl7-raw')).toEqual(monospace);
+    await pressDecoded(page);
+    await page.getByTestId('hl7-decoded').waitFor();
+    await poll(() => drawnAs('hl7-decoded')).toEqual(monospace);
+  });
+});
+
 describe('a document that is not HL7', () => {
   it('keeps only the text near the view of a 4 MB document, and reaches its end by scrolling', async () => {
     const content = `${fhirBundle(4_000_000).slice(0, -2)},"last-entry"]}`;
