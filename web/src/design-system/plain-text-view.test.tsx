@@ -173,6 +173,27 @@ describe('PlainTextView', () => {
     expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBe(line.length);
   });
 
+  it.each([
+    ["512 KiB of 'x'", 'x'.repeat(1 << 19)],
+    ['a letter with 524,288 marks', `a${'\u0301'.repeat(1 << 19)}`],
+  ])('turns Wrap off on a long line of %s and draws its start and end once', (_label, line) => {
+    const text = `${line}END\nnext`;
+    const { container, rerender } = render(<PlainTextView text={text} isWrapped />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    root.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: 0, width: 800, height: 400 });
+    act(() => {
+      document.dispatchEvent(new Event('scroll'));
+    });
+    // Unwrapped, the view first reports the width it had wrapped, which takes the whole
+    // line as in view.
+    rerender(<PlainTextView text={text} isWrapped={false} />);
+    const end = root.querySelector<HTMLElement>('[data-text-block] > [data-line-end]');
+    expect(end?.textContent?.startsWith(line.slice(0, 1))).toBe(true);
+    expect(end?.textContent?.endsWith('END')).toBe(true);
+    expect(end?.querySelectorAll('[data-line-end]')).toHaveLength(0);
+    expect(root.textContent).toContain('next');
+  });
+
   it('keeps only the rows near the view of a long line wrapped past the whole-text length', () => {
     const line = `${'x'.repeat(1 << 20)}END`;
     const { container } = render(<PlainTextView text={`${line}\nnext`} isWrapped />);

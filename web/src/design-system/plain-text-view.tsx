@@ -134,9 +134,10 @@ function blockContent(
     // The line's end is drawn: it is laid against the line's reckoned end, where the view
     // scrolled to its end stands, however far the cells reckoned for the pieces drawn
     // are from their laid-out width.
-    const drawn = pieces[0] && piecesBefore(pieces) ? pieces.slice(1) : pieces;
-    pieces.length = 0;
-    pieces.push(
+    const drawn = pieces.slice(piecesBefore(pieces) ? 1 : 0);
+    pieces.splice(
+      0,
+      pieces.length,
       <span
         key="end"
         data-line-end

@@ -445,7 +445,7 @@ const ZERO_WIDTH_LINES: [string, string][] = [
 
 describe('a line of characters that take no cell, wrapped', () => {
   it.each(ZERO_WIDTH_LINES)(
-    'reaches the end of %s and stays there, and copies the evidence as it came',
+    'reaches the end of %s and stays there, copies the evidence as it came, and unwraps again',
     async (_label, line) => {
       const content = `${HEADER}\r${line}`;
       const page = await openWithEvidence(content);
@@ -481,6 +481,16 @@ describe('a line of characters that take no cell, wrapped', () => {
       expect(await raw.evaluate((box) => box.scrollTop)).toBeGreaterThan(1_000);
 
       await expectCopied(page, content);
+
+      // Turned off again at the line's start, the line is back on one line and the page
+      // still answers.
+      await raw.evaluate((box) => box.scrollTo({ top: 0 }));
+      await settled(raw);
+      await pressButton(page, 'Wrap');
+      await poll(() => page.getByRole('button', { name: 'Wrap' }).getAttribute('aria-pressed')).toBe('false');
+      await settled(raw);
+      expect(await raw.evaluate((box) => box.querySelectorAll('[data-text-row]').length)).toBe(0);
+      expect(await raw.evaluate((box) => box.textContent?.startsWith('MSH|'))).toBe(true);
     },
   );
 });
