@@ -76,27 +76,28 @@ const MESSAGES = [
   {
     name: "Wrap on 256 KiB of 'x', then 'a' and 65,536 marks",
     content: `${HEADER}\r${"x".repeat(256 * 1024)}a${"\u0301".repeat(65_536)}`,
-    drawnTail: "[+65,528 marks]",
+    drawnTail: " marks]",
     inWindow: true,
     wrap: true,
   },
   {
     name: "Wrap on one character of 1 MiB",
     content: `${HEADER}\ra${"\u0301".repeat(MIB)}`,
-    drawnTail: "[+1,048,568 marks]",
+    drawnTail: " marks]",
     inWindow: true,
     wrap: true,
   },
   {
     name: "Wrap on 'x' and 1 MiB of zero-width spaces",
     content: `${HEADER}\rx${"\u200B".repeat(MIB)}`,
-    drawnTail: "[+1,048,568 marks]",
+    drawnTail: " marks]",
     inWindow: true,
     wrap: true,
   },
   {
     name: "Wrap on 1 MiB of 'a', 200 marks and 'b'",
     content: `${HEADER}\r${"a".repeat(MIB)}${"\u0301".repeat(200)}b`,
+    drawnTail: "b",
     inWindow: true,
     wrap: true,
   },
@@ -146,6 +147,8 @@ const MESSAGES = [
 ];
 
 /** The last characters of a message as drawn. */
+// How the line's end is drawn when it is not its last characters: a folded run of marks ends
+// in its label, whose count depends on where the row it ends is cut.
 const lastDrawn = (message) => message.drawnTail ?? message.content.slice(-8);
 
 function watchTasks() {
@@ -259,10 +262,11 @@ async function measure(browser, origin, bridge, message) {
 }
 
 /**
- * Presses Wrap, then scrolls the raw view to its end, then narrows the view: the longest
- * task after each, and whether a second after the scroll the view is still at its end with
- * the text's last characters drawn. A page that does not answer within the limit, or whose
- * renderer ends, is reported as that, with the steps it got through.
+ * Presses Wrap, then scrolls the raw view to its end, then narrows the view, then turns
+ * Wrap off again at the line's start: the longest task after each, and whether a second
+ * after the scroll the view is still at its end with the text's last characters drawn. A
+ * page that does not answer within the limit, or whose renderer ends, is reported as that,
+ * with the steps it got through.
  */
 async function wrapAndScroll(page) {
   const figures = {};
@@ -287,6 +291,16 @@ async function wrapAndScroll(page) {
     await inPage("after narrowing the view", narrowView);
     await page.waitForTimeout(1500);
     figures.resizeTask = await answered(longestSince(page, resizeStart), "after narrowing the view");
+    await inPage("after narrowing the view", () =>
+      document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]').scrollTo({ top: 0 }),
+    );
+    await page.waitForTimeout(1500);
+    const unwrapStart = await inPage("after scrolling back to the start", now);
+    await inPage("after turning Wrap off", () =>
+      [...document.querySelectorAll("button")].find((button) => button.textContent === "Wrap").click(),
+    );
+    await page.waitForTimeout(1500);
+    figures.unwrapTask = await answered(longestSince(page, unwrapStart), "after turning Wrap off");
   } catch (error) {
     figures.failure = /crash/i.test(String(error)) ? "the page crashed (Target crashed)" : String(error.message);
   }

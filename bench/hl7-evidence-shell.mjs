@@ -85,16 +85,12 @@ async function measure(session, message, occurrence) {
   await session.execute(
     "[...document.querySelectorAll('button')].find((button) => button.textContent === 'Raw').click(); return null;",
   );
-  if (wrapped)
-    await session.execute(
-      "[...document.querySelectorAll('button')].find((button) => button.textContent === 'Wrap').click(); return null;",
-    );
   return { raw, decoded, wrapped };
 }
 
 /**
  * As in Chromium: presses Wrap, scrolls to the end, reads where the view stands a second
- * later, then narrows the view. A page that does not answer within the limit, or whose web
+ * later, then narrows the view, and turns Wrap off again at the line's start. A page that does not answer within the limit, or whose web
  * process ends, is reported as that, with the steps it got through.
  */
 async function wrapAndScroll(session, message) {
@@ -128,6 +124,20 @@ async function wrapAndScroll(session, message) {
     );
     await settle();
     figures.resizeTask = await inPage("after narrowing the view", "return window.__benchBeat.longest;");
+    await inPage(
+      "after narrowing the view",
+      `document.querySelector('[data-testid="hl7-raw"], [data-testid="evidence-raw"]').scrollTo({ top: 0 });
+       return null;`,
+    );
+    await settle();
+    await inPage(
+      "after turning Wrap off",
+      `window.__benchBeat.start();
+       [...document.querySelectorAll('button')].find((button) => button.textContent === 'Wrap').click();
+       return null;`,
+    );
+    await settle();
+    figures.unwrapTask = await inPage("after turning Wrap off", "return window.__benchBeat.longest;");
   } catch (error) {
     figures.failure = String(error.message).slice(0, 300);
   }

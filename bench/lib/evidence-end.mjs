@@ -39,17 +39,21 @@ export function narrowView() {
 /** The Wrap figures as a line of the report. */
 export function wrapLine(wrapped, taskTargetMs) {
   const ms = (value) => (value === undefined ? "not reached" : `${value.toFixed(0)} ms`);
-  const { wrapTask, endTask, resizeTask, stays, scrollTop, lastDrawn, failure } = wrapped;
+  const { wrapTask, endTask, resizeTask, unwrapTask, stays, scrollTop, lastDrawn, failure } = wrapped;
   const place =
     stays === undefined
       ? ""
       : `, a second later ${stays ? "still at the end" : `at ${scrollTop} px, not the end`}, ` +
         `last characters ${lastDrawn ? "drawn" : "not drawn"}`;
   const isMet =
-    failure === undefined && Math.max(wrapTask, endTask, resizeTask) <= taskTargetMs && stays && lastDrawn;
+    failure === undefined &&
+    Math.max(wrapTask, endTask, resizeTask, unwrapTask) <= taskTargetMs &&
+    stays &&
+    lastDrawn;
   return (
     `Wrap pressed: longest ${ms(wrapTask)}; scrolled to the end: ${ms(endTask)}${place}; ` +
-    `view narrowed: ${ms(resizeTask)}${failure ? `; ${failure}` : ""} (${isMet ? "met" : "not met"})`
+    `view narrowed: ${ms(resizeTask)}; Wrap turned off at the start: ${ms(unwrapTask)}` +
+    `${failure ? `; ${failure}` : ""} (${isMet ? "met" : "not met"})`
   );
 }
 

@@ -173,22 +173,34 @@ describe('PlainTextView', () => {
     expect(Number.parseInt(skipped?.style.width ?? '', 10)).toBe(line.length);
   });
 
-  it.each([
-    ["512 KiB of 'x'", 'x'.repeat(1 << 19)],
-    ['a letter with 524,288 marks', `a${'\u0301'.repeat(1 << 19)}`],
-  ])('turns Wrap off on a long line of %s and draws its start and end once', (_label, line) => {
-    const text = `${line}END\nnext`;
+  it('turns Wrap off on a long line and draws only the cells near the view', () => {
+    const line = `${'x'.repeat(1 << 19)}END`;
+    const text = `${line}\nnext`;
     const { container, rerender } = render(<PlainTextView text={text} isWrapped />);
     const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
     root.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: 0, width: 800, height: 400 });
     act(() => {
       document.dispatchEvent(new Event('scroll'));
     });
-    // Unwrapped, the view first reports the width it had wrapped, which takes the whole
-    // line as in view.
+    // Unwrapped, the view first reports the width it had wrapped, as if the whole line
+    // were in view.
     rerender(<PlainTextView text={text} isWrapped={false} />);
+    expect(root.textContent?.startsWith('xxx')).toBe(true);
+    expect(root.textContent!.length).toBeLessThan(20_000);
+    expect(root.textContent).toContain('next');
+  });
+
+  it('draws a long line whose start and end are both in view once, against its end', () => {
+    // 65,536 marks take a few cells as drawn, so the whole line fits in the view.
+    const line = `a${'\u0301'.repeat(65_536)}END`;
+    const { container } = render(<PlainTextView text={`${line}\nnext`} isWrapped={false} wholeUpTo={0} />);
+    const root = container.querySelector<HTMLElement>('[data-slot="plain-text"]')!;
+    root.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: 0, width: 1000, height: 40 });
+    act(() => {
+      document.dispatchEvent(new Event('scroll'));
+    });
     const end = root.querySelector<HTMLElement>('[data-text-block] > [data-line-end]');
-    expect(end?.textContent?.startsWith(line.slice(0, 1))).toBe(true);
+    expect(end?.textContent?.startsWith('a')).toBe(true);
     expect(end?.textContent?.endsWith('END')).toBe(true);
     expect(end?.querySelectorAll('[data-line-end]')).toHaveLength(0);
     expect(root.textContent).toContain('next');

@@ -329,10 +329,15 @@ function useNearBlocks(
 
 /**
  * The cells of a long line unwrapped near the view: the text is as wide as its longest
- * line, so that line's cells give the width of one.
+ * line, so that line's cells give the width of one. Just after Wrap is turned off the view
+ * still reports its wrapped width, which would take a cell for a sliver of a pixel and the
+ * whole line as in view: a cell is never taken as narrower than the fallback.
  */
 function nearColumns(span: ViewSpan, widest: number): DrawnColumns {
-  const characterPx = span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX;
+  const characterPx = Math.max(
+    FALLBACK_CHARACTER_PX,
+    span.width > 0 && widest > 0 ? span.width / widest : FALLBACK_CHARACTER_PX,
+  );
   return {
     from: Math.max(0, Math.floor((span.left - OVERSCAN_PX) / characterPx)),
     to: Math.ceil((span.right + OVERSCAN_PX) / characterPx),
