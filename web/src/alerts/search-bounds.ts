@@ -1,12 +1,12 @@
+import { REQUEST_LINE_TEXT_MAX_LENGTH, textBoundNote, type TextBound } from '@/client-core';
+
 /** The fewest characters a search needs before it is sent. */
 export const SEARCH_MIN_LENGTH = 3;
 
-/**
- * The most characters a search may have. The search travels in the request line, which
- * servers and proxies commonly refuse beyond 8 KiB; even a text whose every character
- * takes nine bytes once encoded stays well under that at this length.
- */
-export const SEARCH_MAX_LENGTH = 500;
+/** The most characters a search may have: it travels in the request line. */
+export const SEARCH_MAX_LENGTH = REQUEST_LINE_TEXT_MAX_LENGTH;
+
+const SEARCH_BOUND: TextBound = { carrier: 'request-line', what: 'Searches', to: 'search' };
 
 /**
  * The search to send for the text in the box: the trimmed text, or the empty text when
@@ -21,7 +21,5 @@ export function searchToApply(text: string): string | null {
 
 /** What the box says of a text too long to send; null for any other text. */
 export function searchLengthNote(text: string): string | null {
-  const length = text.trim().length;
-  if (length <= SEARCH_MAX_LENGTH) return null;
-  return `Searches are limited to ${SEARCH_MAX_LENGTH.toLocaleString('en-US')} characters. This one has ${length.toLocaleString('en-US')} and is not sent; shorten it to search.`;
+  return textBoundNote(text.trim(), SEARCH_BOUND);
 }

@@ -1,12 +1,24 @@
 'use client';
 
 import { useCallback, useEffect, useState } from 'react';
-import { createSilence, deleteSilence, getSilences, pathSegmentProblem, type Silence } from '@/client-core';
+import {
+  createSilence,
+  deleteSilence,
+  getSilences,
+  pathSegmentProblem,
+  textBoundNote,
+  type Silence,
+  type TextBound,
+} from '@/client-core';
 import { asSentence, Badge, Button, ErrorState, Input, Skeleton } from '@/design-system';
 import { toLocalDateTimeInput } from './alert-catalog';
 import { windowProblem } from './silence-windows';
 
 const LOAD_FAILED = 'Could not load silence windows.';
+
+// A window's name also addresses it when it is removed, so it travels in the request line.
+const NAME_BOUND: TextBound = { carrier: 'request-line', what: 'Window names', to: 'create the window' };
+const REASON_BOUND: TextBound = { carrier: 'body', what: 'Reasons', to: 'create the window' };
 
 /** The "/silences" route: planned windows in which the Bridge does not alert. */
 export function SilencesScreen() {
@@ -50,9 +62,14 @@ export function SilencesScreen() {
   const trimmedName = name.trim();
   // A window is removed by its name in the address, so a name that cannot be addressed
   // would leave alerting silenced until the window ends.
-  const nameProblem = trimmedName === '' ? null : pathSegmentProblem(trimmedName, 'window');
-  const problem = nameProblem ?? windowProblem(start, end, now);
-  const canCreate = !isCreating && trimmedName !== '' && problem === null;
+  const nameProblem =
+    trimmedName === ''
+      ? null
+      : (textBoundNote(trimmedName, NAME_BOUND) ?? pathSegmentProblem(trimmedName, 'window'));
+  const reasonProblem = textBoundNote(reason.trim(), REASON_BOUND);
+  const problem = windowProblem(start, end, now);
+  const canCreate =
+    !isCreating && trimmedName !== '' && nameProblem === null && reasonProblem === null && problem === null;
 
   const handleCreate = async () => {
     if (!canCreate) return;
@@ -108,12 +125,14 @@ export function SilencesScreen() {
           aria-label="Window name"
           placeholder="Window name (required)"
           value={name}
+          error={nameProblem ?? undefined}
           onChange={(event) => setName(event.target.value)}
         />
         <Input
           aria-label="Reason"
           placeholder="Reason (optional)"
           value={reason}
+          error={reasonProblem ?? undefined}
           onChange={(event) => setReason(event.target.value)}
         />
         <label className="flex flex-col gap-1 text-desktop-xs text-text-secondary">

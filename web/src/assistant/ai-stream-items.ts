@@ -62,6 +62,8 @@ export function streamFailureText(error: unknown): string {
     switch (error.kind) {
       case 'network':
         return NETWORK_ERROR_MESSAGE;
+      case 'refused':
+        return error.message;
       case 'status':
         return error.envelopeError?.message ?? `The Bridge answered HTTP ${error.status ?? 0}.`;
       case 'malformed':

@@ -1,12 +1,7 @@
 import { type z, type ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
-import {
-  cancelledErr,
-  malformedErr,
-  networkErr,
-  toApiResponse,
-  type BridgeEnvelope,
-} from './bridge-envelope';
+import { cancelledErr, malformedErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { unansweredErr } from './bridge-link';
 import { withinReadTimeLimit } from './read-time-limit';
 
 const JSON_HEADERS = { 'Content-Type': 'application/json' };
@@ -33,7 +28,7 @@ async function send(
     if (response.status === 204) return { success: true };
     text = await response.text();
   } catch {
-    return init?.signal?.aborted ? cancelledErr() : networkErr();
+    return init?.signal?.aborted ? cancelledErr() : unansweredErr();
   }
   let body: unknown;
   try {

@@ -1,5 +1,6 @@
 import { resolveBridgeBase } from './bridge-connection';
 import { cancelledErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { unansweredErr } from './bridge-link';
 import { watchForStall } from './read-time-limit';
 
 export const DOWNLOAD_CUT_MESSAGE = 'The download did not complete, so nothing was saved.';
@@ -71,7 +72,7 @@ export async function getDownload(
       response = await fetch(base + path, signal ? { signal } : undefined);
     } catch {
       if (signal?.aborted) return cancelledErr();
-      return failure('NETWORK_ERROR', "Can't reach the Bridge");
+      return unansweredErr();
     }
     watch.touch();
     let blob: Blob;

@@ -1,6 +1,7 @@
 import type { ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
-import { networkErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { unansweredErr } from './bridge-link';
 import { withinReadTimeLimit } from './read-time-limit';
 
 export type FetchFunction = (input: string, init: RequestInit) => Promise<Response>;
@@ -49,7 +50,7 @@ export function createBridgeRequester(options: BridgeRequesterOptions = {}): Bri
       response = await send(base + path, init);
       text = await response.text();
     } catch {
-      return networkErr();
+      return unansweredErr();
     }
     let parsed: unknown;
     try {

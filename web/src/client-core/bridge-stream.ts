@@ -1,13 +1,15 @@
 import { resolveBridgeBase } from './bridge-connection';
+import { unansweredErr } from './bridge-link';
 import { readNdjson } from './ndjson';
 
 /**
  * Why a streamed Bridge answer stopped: the request never got an answer
- * ("network"), the Bridge answered an error status ("status"), the body broke
+ * ("network"), or got none the page can read from a Bridge that answers its probe
+ * ("refused"), the Bridge answered an error status ("status"), the body broke
  * off part way ("interrupted"), a line was not JSON ("malformed"), or the
  * caller aborted it ("aborted").
  */
-export type BridgeStreamFailure = 'network' | 'status' | 'interrupted' | 'malformed' | 'aborted';
+export type BridgeStreamFailure = 'network' | 'refused' | 'status' | 'interrupted' | 'malformed' | 'aborted';
 
 export class BridgeStreamError extends Error {
   readonly kind: BridgeStreamFailure;
@@ -58,7 +60,9 @@ async function* streamFrom(path: string, init: RequestInit, signal: AbortSignal 
   } catch (error) {
     if (isAbort(error, signal))
       throw new BridgeStreamError('aborted', 'The request was cancelled', { cause: error });
-    throw new BridgeStreamError('network', "Can't reach the Bridge", { cause: error });
+    const unanswered = (await unansweredErr()).error;
+    const kind = unanswered?.code === 'REQUEST_REFUSED' ? 'refused' : 'network';
+    throw new BridgeStreamError(kind, unanswered?.message ?? "Can't reach the Bridge", { cause: error });
   }
   if (!response.ok) {
     const text = await response.text().catch(() => '');

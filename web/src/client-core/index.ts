@@ -4,6 +4,8 @@ export * from './session';
 export * from './bridge-diagnostics';
 export * from './bridge-connection';
 export * from './bridge-envelope';
+export { noteBridgeLink, refusedErr, REFUSED_MESSAGE, __resetBridgeLink } from './bridge-link';
+export { probeBridge, PROBE_TIMEOUT_MS } from './bridge-probe';
 export * from './record-list';
 export { get, post, put, del, getBlob, getText, type OperatorReadOptions } from './bridge-client';
 export * from './bridge-stream';

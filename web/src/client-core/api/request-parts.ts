@@ -1,3 +1,5 @@
+import { textBoundNote } from './text-bounds';
+
 export type TimeRange = '1h' | '6h' | '24h' | '7d';
 
 const RANGE_HOURS: Record<TimeRange, number> = { '1h': 1, '6h': 6, '24h': 24, '7d': 168 };
@@ -35,10 +37,13 @@ export function pathSegment(id: string): string {
 /**
  * Why a name cannot be the path segment that later addresses its record, or null when it
  * can. A record is only as reachable as its name: one made with such a name could never be
- * read, changed or removed from the console, so it is refused before it is made.
+ * read, changed or removed from the console, so it is refused before it is made. A name
+ * too long for the request line is one of them: the server refuses the request unread.
  */
 export function pathSegmentProblem(name: string, kind = 'record'): string | null {
   if (name === '') return 'A name is required.';
+  const tooLong = textBoundNote(name, { carrier: 'request-line', what: `${capitalised(kind)} names` });
+  if (tooLong !== null) return tooLong;
   if (name === '.' || name === '..') {
     return `A ${kind} named "${name}" cannot be addressed once made, since a web address reads it as a folder step. Choose another name.`;
   }
@@ -49,6 +54,10 @@ export function pathSegmentProblem(name: string, kind = 'record'): string | null
     return 'The name holds a broken character that cannot be sent in a web address. Choose another name.';
   }
   return null;
+}
+
+function capitalised(word: string): string {
+  return word.charAt(0).toUpperCase() + word.slice(1);
 }
 
 export function rangeSince(range: TimeRange, now: Date = new Date()): string {

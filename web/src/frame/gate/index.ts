@@ -1,4 +1,4 @@
-export { probeBridge, PROBE_TIMEOUT_MS } from './probe-bridge';
+export { probeBridge, PROBE_TIMEOUT_MS } from '@/client-core';
 export {
   useBridgeLinkStatus,
   BRIDGE_PROBE_INTERVAL_MS,

@@ -3,6 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   __resetBridgeConnectionCache,
+  noteBridgeLink,
+  probeBridge,
   resetConnection,
   resolveBridgeConnection,
   startConnection,
@@ -10,7 +12,6 @@ import {
   type BridgeConnection,
 } from '@/client-core';
 import { repeatWhileVisible } from '../shell/repeat-while-visible';
-import { probeBridge } from './probe-bridge';
 
 export type BridgeLinkStatus = 'connecting' | 'online' | 'degraded' | 'offline';
 
@@ -55,6 +56,7 @@ export function useBridgeLinkStatus(): BridgeLinkResult {
     const probe = () => {
       const ticket = ++sequence.current;
       void probeBridge().then((reachable) => {
+        noteBridgeLink(reachable);
         if (!mounted.current || ticket !== sequence.current) return;
         lastReachable.current = reachable;
         setBridgeStatus(reachable ? (useNorvStore.getState().connected ? 'online' : 'degraded') : 'offline');
@@ -80,6 +82,7 @@ export function useBridgeLinkStatus(): BridgeLinkResult {
     const connection = await resolveBridgeConnection();
     if (isCurrent()) setConnectionMode(connection.mode);
     const reachable = await probeBridge();
+    noteBridgeLink(reachable);
     if (!isCurrent()) return;
     lastReachable.current = reachable;
     const { setConnected } = useNorvStore.getState();

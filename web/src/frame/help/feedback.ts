@@ -1,4 +1,4 @@
-import { hostedFetch } from '@/client-core';
+import { hostedFetch, type TextBound } from '@/client-core';
 
 export const HELP_FEEDBACK_MIN_MESSAGE_LENGTH = 10;
 
@@ -40,6 +40,12 @@ export const FEEDBACK_UNREACHABLE =
   "Couldn't reach the feedback service. Check your connection and try again.";
 export const FEEDBACK_RATE_LIMITED = 'Too many submissions. Please try again later.';
 export const FEEDBACK_FAILED = "Couldn't submit feedback. Please try again later.";
+export const FEEDBACK_REFUSED =
+  'The feedback service turned the report away without an answer. Please try again later, or email us instead.';
+
+/** The report travels in one body, which the feedback service takes up to 64 KiB of. */
+export const FEEDBACK_MESSAGE_BOUND: TextBound = { carrier: 'body', what: 'Messages', to: 'send it' };
+export const FEEDBACK_EMAIL_BOUND: TextBound = { carrier: 'email', what: 'E-mail addresses', to: 'send' };
 
 /** Orders the members as the feedback service expects them and leaves out an empty e-mail. */
 export function buildFeedbackReport(draft: FeedbackDraft, installId: string): FeedbackReport {
@@ -71,15 +77,15 @@ export async function submitFeedback(
     headers.Authorization = `Bearer ${apiKey}`;
   }
   const send = options.fetchImpl ?? hostedFetch;
+  const address = `${baseUrl.replace(/\/$/, '')}/functions/v1/issue-forward`;
   let response: Response;
   try {
-    response = await send(`${baseUrl.replace(/\/$/, '')}/functions/v1/issue-forward`, {
-      method: 'POST',
-      headers,
-      body: JSON.stringify(report),
-    });
+    response = await send(address, { method: 'POST', headers, body: JSON.stringify(report) });
   } catch {
-    return { ok: false, error: FEEDBACK_UNREACHABLE };
+    return {
+      ok: false,
+      error: (await answersAtAll(send, address)) ? FEEDBACK_REFUSED : FEEDBACK_UNREACHABLE,
+    };
   }
   if (response.status === 429) return { ok: false, error: FEEDBACK_RATE_LIMITED };
   if (response.status < 200 || response.status > 299) return { ok: false, error: FEEDBACK_FAILED };
@@ -92,6 +98,21 @@ export async function submitFeedback(
   const issueUrl =
     typeof body === 'object' && body !== null ? (body as { issueUrl?: unknown }).issueUrl : undefined;
   return typeof issueUrl === 'string' ? { ok: true, issueUrl } : { ok: false, error: FEEDBACK_FAILED };
+}
+
+/**
+ * Whether the service answers a plain request at all. A report that got no answer the page
+ * can read was refused by a service that is there (a body it would not take, say) or never
+ * reached one; only the second is a matter of the connection. The opaque answer of a
+ * no-cors request says enough: it resolves whenever the server answered anything.
+ */
+async function answersAtAll(send: NonNullable<SubmitFeedbackOptions['fetchImpl']>, address: string) {
+  try {
+    await send(address, { method: 'GET', mode: 'no-cors', cache: 'no-store' });
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1']);

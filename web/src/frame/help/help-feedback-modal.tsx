@@ -14,7 +14,10 @@ import {
   useExternalOpener,
   type ExternalOpenResult,
 } from '@/design-system';
+import { textBoundNote } from '@/client-core';
 import {
+  FEEDBACK_EMAIL_BOUND,
+  FEEDBACK_MESSAGE_BOUND,
   HELP_FEEDBACK_MIN_MESSAGE_LENGTH,
   safeIssueUrl,
   type FeedbackCategory,
@@ -63,7 +66,13 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
   const ids = useId();
   const close = () => onOpenChange(false);
 
-  const canSend = message.trim().length >= HELP_FEEDBACK_MIN_MESSAGE_LENGTH && status.kind !== 'sending';
+  const messageNote = textBoundNote(message.trim(), FEEDBACK_MESSAGE_BOUND);
+  const emailNote = textBoundNote(email.trim(), FEEDBACK_EMAIL_BOUND);
+  const canSend =
+    message.trim().length >= HELP_FEEDBACK_MIN_MESSAGE_LENGTH &&
+    messageNote === null &&
+    emailNote === null &&
+    status.kind !== 'sending';
 
   const submit = () => {
     if (!canSend) return;
@@ -149,6 +158,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
             rows={4}
             placeholder="Describe what happened…"
             value={message}
+            error={messageNote ?? undefined}
             onChange={(event) => setMessage(event.target.value)}
           />
         </div>
@@ -161,6 +171,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
             type="email"
             placeholder="you@hospital.example"
             value={email}
+            error={emailNote ?? undefined}
             onChange={(event) => setEmail(event.target.value)}
           />
         </div>

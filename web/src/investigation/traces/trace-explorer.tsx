@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { AskAiAction } from '@/assistant';
 import {
   getTraces,
+  textBoundNote,
   useOverdue,
   useSelectionStore,
   type EnvelopeError,
@@ -26,6 +27,7 @@ import {
 import { GapCard, TraceFlowMap, TraceTimeline } from './trace-charts';
 import {
   TRACE_FIELDS,
+  TRACE_SEARCH_BOUND,
   addRecentSearch,
   formatDuration,
   readRecentSearches,
@@ -159,7 +161,8 @@ export function TraceExplorerScreen() {
 
   const search = useCallback(async (searchField: TraceField, raw: string, before: TraceState) => {
     const value = raw.trim();
-    if (value === '') return;
+    // A search too long to send is neither sent nor kept; the box says why.
+    if (value === '' || textBoundNote(value, TRACE_SEARCH_BOUND) !== null) return;
     const run = ++sequence.current;
     inFlight.current?.controller.abort();
     const controller = new AbortController();
@@ -200,6 +203,7 @@ export function TraceExplorerScreen() {
   }, []);
 
   const info = traceFieldInfo(field);
+  const lengthNote = textBoundNote(text.trim(), TRACE_SEARCH_BOUND);
   return (
     <ToolScreen>
       <Ribbon
@@ -228,6 +232,7 @@ export function TraceExplorerScreen() {
             aria-label={info.label}
             placeholder={info.placeholder}
             value={text}
+            error={lengthNote ?? undefined}
             onChange={(event) => setText(event.target.value)}
             onKeyDown={(event) => {
               if (event.key === 'Enter' && !searching) void search(field, text, state);
@@ -236,7 +241,7 @@ export function TraceExplorerScreen() {
         </div>
         <Button
           size="sm"
-          disabled={searching || text.trim() === ''}
+          disabled={searching || text.trim() === '' || lengthNote !== null}
           onClick={() => void search(field, text, state)}
         >
           {searching ? 'Searching…' : 'Search'}
@@ -250,8 +255,9 @@ export function TraceExplorerScreen() {
               key={`${entry.field}:${entry.value}`}
               type="button"
               disabled={searching}
+              title={entry.value}
               onClick={() => void search(entry.field, entry.value, state)}
-              className="rounded-full border border-border-default px-2 py-0.5 text-desktop-xs text-text-secondary hover:bg-surface-elevated disabled:opacity-50"
+              className="max-w-80 truncate rounded-full border border-border-default px-2 py-0.5 text-desktop-xs text-text-secondary hover:bg-surface-elevated disabled:opacity-50"
             >
               {traceFieldInfo(entry.field).chip} {entry.value}
             </button>

@@ -1,4 +1,4 @@
-import type { TraceEvent, TraceGap } from '@/client-core';
+import { isWithinBound, type TextBound, type TraceEvent, type TraceGap } from '@/client-core';
 
 export type TraceField = 'patientId' | 'accountNumber' | 'controlId';
 
@@ -25,6 +25,13 @@ export const TRACE_FIELDS: readonly TraceFieldInfo[] = [
   },
 ];
 
+/** A trace search travels as a query value, in the request line. */
+export const TRACE_SEARCH_BOUND: TextBound = {
+  carrier: 'request-line',
+  what: 'Trace searches',
+  to: 'search',
+};
+
 export function traceFieldInfo(field: TraceField): TraceFieldInfo {
   return TRACE_FIELDS.find((info) => info.field === field) ?? TRACE_FIELDS[0]!;
 }
@@ -40,7 +47,13 @@ const RECENT_LIMIT = 5;
 function isRecentSearch(entry: unknown): entry is RecentSearch {
   if (typeof entry !== 'object' || entry === null) return false;
   const { field, value } = entry as Record<string, unknown>;
-  return typeof value === 'string' && value !== '' && TRACE_FIELDS.some((info) => info.field === field);
+  // A value too long to send is not offered again: it could only fail.
+  return (
+    typeof value === 'string' &&
+    value !== '' &&
+    isWithinBound(value, 'request-line') &&
+    TRACE_FIELDS.some((info) => info.field === field)
+  );
 }
 
 /** The stored list: anything unreadable counts as empty, and unusable entries are dropped. */

@@ -1,4 +1,4 @@
-import { resolveBridgeBase } from '@/client-core';
+import { resolveBridgeBase } from './bridge-connection';
 
 export const PROBE_TIMEOUT_MS = 3000;
 
@@ -10,7 +10,6 @@ async function getWithTimeout(url: string): Promise<Answer> {
   try {
     // The probe needs the bare status and its own time-out, which the envelope
     // client does not give; it reads no body.
-    // eslint-disable-next-line no-restricted-globals
     const response = await fetch(url, { method: 'GET', signal: controller.signal, cache: 'no-store' });
     return { kind: 'answered', ok: response.ok };
   } catch {
