@@ -2,7 +2,7 @@
 
 import { useRouter, useSearchParams } from 'next/navigation';
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { useSelectionStore, useSha256Hex } from '@/client-core';
+import { useSelectionStore, useSha256Hex, type TextBound } from '@/client-core';
 import { asSentence, cn, displayText, EmptyState, ErrorState, PropertyGrid } from '@/design-system';
 import {
   ALERTS_PANE_KEY,
@@ -42,10 +42,18 @@ export function AlertWorkspaceScreen() {
   return <AlertWorkspace key={id} caseId={id} />;
 }
 
-const PROMPTS: Record<PromptKind, { title: string; submit: string }> = {
-  note: { title: 'Add note', submit: 'Add note' },
-  silence: { title: 'Silence', submit: 'Silence for one hour' },
-  resolve: { title: 'Resolve', submit: 'Resolve' },
+const PROMPTS: Record<PromptKind, { title: string; submit: string; bound: TextBound }> = {
+  note: { title: 'Add note', submit: 'Add note', bound: { carrier: 'body', what: 'Notes', to: 'add it' } },
+  silence: {
+    title: 'Silence',
+    submit: 'Silence for one hour',
+    bound: { carrier: 'body', what: 'Reasons', to: 'silence the alert' },
+  },
+  resolve: {
+    title: 'Resolve',
+    submit: 'Resolve',
+    bound: { carrier: 'body', what: 'Resolutions', to: 'resolve the alert' },
+  },
 };
 
 function AlertWorkspace({ caseId }: { caseId: string }) {
@@ -211,6 +219,7 @@ function AlertWorkspace({ caseId }: { caseId: string }) {
         initialText={prompt?.text ?? ''}
         error={prompt?.error}
         submitLabel={prompt ? PROMPTS[prompt.kind].submit : 'OK'}
+        bound={PROMPTS[prompt?.kind ?? 'note'].bound}
         onClose={workspace.closePrompt}
       />
     </div>

@@ -1,7 +1,7 @@
 'use client';
 
 import { Button, Checkbox, Input, Popover, PopoverContent, PopoverTrigger } from '@/design-system';
-import type { SavedViews } from './use-saved-views';
+import { viewNameNote, type SavedViews } from './use-saved-views';
 
 export interface SavedViewsPopoverProps {
   savedViews: SavedViews;
@@ -13,6 +13,7 @@ export function SavedViewsPopover({ savedViews, captures, onSave }: SavedViewsPo
   const hasSelection = savedViews.selectedId !== 'none';
   const { pendingWrite } = savedViews;
   const isWriting = pendingWrite !== null;
+  const nameNote = viewNameNote(savedViews.name);
   return (
     <Popover>
       <PopoverTrigger>
@@ -29,6 +30,7 @@ export function SavedViewsPopover({ savedViews, captures, onSave }: SavedViewsPo
             placeholder="View name"
             aria-label="View name"
             value={savedViews.name}
+            error={nameNote ?? undefined}
             onChange={(event) => savedViews.setName(event.target.value)}
           />
           <Checkbox
@@ -60,7 +62,7 @@ export function SavedViewsPopover({ savedViews, captures, onSave }: SavedViewsPo
               <Button
                 size="sm"
                 variant="secondary"
-                disabled={isWriting}
+                disabled={isWriting || nameNote !== null}
                 loading={pendingWrite === 'update'}
                 onClick={() => onSave(false)}
               >
@@ -69,7 +71,7 @@ export function SavedViewsPopover({ savedViews, captures, onSave }: SavedViewsPo
             )}
             <Button
               size="sm"
-              disabled={isWriting}
+              disabled={isWriting || nameNote !== null}
               loading={pendingWrite === 'create'}
               onClick={() => onSave(true)}
             >

@@ -1,6 +1,7 @@
 'use client';
 
 import { useState } from 'react';
+import { textBoundNote, type TextBound } from '@/client-core';
 import { Button, Modal, ModalFooter, Textarea } from '@/design-system';
 
 export interface TextPromptModalProps {
@@ -10,6 +11,8 @@ export interface TextPromptModalProps {
   initialText: string;
   error?: string | null;
   submitLabel: string;
+  /** How long the text may be, by where it is sent. */
+  bound: TextBound;
   /** The trimmed text, or null when the user cancelled. */
   onClose: (text: string | null) => void;
 }
@@ -22,6 +25,7 @@ export function TextPromptModal({
   initialText,
   error,
   submitLabel,
+  bound,
   onClose,
 }: TextPromptModalProps) {
   return (
@@ -32,6 +36,7 @@ export function TextPromptModal({
           initialText={initialText}
           error={error}
           submitLabel={submitLabel}
+          bound={bound}
           onClose={onClose}
         />
       )}
@@ -44,11 +49,14 @@ function PromptBody({
   initialText,
   error,
   submitLabel,
+  bound,
   onClose,
 }: Omit<TextPromptModalProps, 'open' | 'title'>) {
   const [text, setText] = useState(initialText);
+  const lengthNote = textBoundNote(text.trim(), bound);
   const submit = () => {
     const trimmed = text.trim();
+    if (lengthNote !== null) return;
     onClose(trimmed === '' ? null : trimmed);
   };
   return (
@@ -64,6 +72,7 @@ function PromptBody({
           autoFocus
           rows={3}
           value={text}
+          error={lengthNote ?? undefined}
           onChange={(event) => setText(event.target.value)}
           onKeyDown={(event) => {
             if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
@@ -82,7 +91,7 @@ function PromptBody({
         <Button type="button" variant="secondary" onClick={() => onClose(null)}>
           Cancel
         </Button>
-        <Button type="submit" disabled={text.trim() === ''}>
+        <Button type="submit" disabled={text.trim() === '' || lengthNote !== null}>
           {submitLabel}
         </Button>
       </ModalFooter>

@@ -1,6 +1,7 @@
 'use client';
 
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { textBoundNote, type TextBound } from '@/client-core';
 import { lookupKind, queueClassLabel, rangeWindow, type TimeRangeValue } from './alert-catalog';
 import {
   createAlertSavedView,
@@ -52,6 +53,13 @@ export function viewQuery(
 }
 
 /** The write a press started, while it runs. */
+const VIEW_NAME_BOUND: TextBound = { carrier: 'body', what: 'View names', to: 'save the view' };
+
+/** What the name field says of a name too long to send; null for any other name. */
+export function viewNameNote(name: string): string | null {
+  return textBoundNote(name.trim(), VIEW_NAME_BOUND);
+}
+
 export type SavedViewWrite = 'create' | 'update' | 'delete';
 
 export interface SavedViews {
@@ -132,6 +140,7 @@ export function useSavedViews(): SavedViews {
       setMessage('Name this view before saving it.');
       return;
     }
+    if (viewNameNote(trimmed) !== null) return;
     const captured = viewQuery(input);
     if (!captured.ok) {
       setMessage(captured.error);

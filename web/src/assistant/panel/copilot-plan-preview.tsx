@@ -2,6 +2,7 @@
 
 import { useRef } from 'react';
 import { X } from 'lucide-react';
+import { textBoundNote, type TextBound } from '@/client-core';
 import { Button, Textarea } from '@/design-system';
 import type { RunEstimate } from './panel-model';
 
@@ -18,6 +19,9 @@ export interface CopilotPlanPreviewProps {
   onRunBackground: () => void;
   onCancel: () => void;
 }
+
+// The approved steps travel in the run's JSON body.
+const STEP_BOUND: TextBound = { carrier: 'body', what: 'Plan steps', to: 'run the plan' };
 
 /** The proposed plan: edit or remove steps, then run it attached or in the background. */
 export function CopilotPlanPreview(props: CopilotPlanPreviewProps) {
@@ -62,6 +66,8 @@ export function CopilotPlanPreview(props: CopilotPlanPreviewProps) {
       ? 'Review the plan. Edit or remove a step, then run — nothing executes until you do.'
       : 'No steps proposed. Run to let the assistant proceed, or cancel to refine your request.';
   const estimate = props.estimate(steps.length);
+  const stepNotes = steps.map((step) => textBoundNote(step.trim(), STEP_BOUND));
+  const isTooLong = stepNotes.some((note) => note !== null);
 
   return (
     <div
@@ -80,6 +86,7 @@ export function CopilotPlanPreview(props: CopilotPlanPreviewProps) {
               aria-label={`Plan step ${index + 1}`}
               rows={2}
               value={step}
+              error={stepNotes[index] ?? undefined}
               onChange={(event) =>
                 onStepsChange(
                   steps.map((value, position) => (position === index ? event.target.value : value)),
@@ -103,7 +110,7 @@ export function CopilotPlanPreview(props: CopilotPlanPreviewProps) {
       <div className="flex flex-wrap gap-2">
         {toolsAllowed && (
           <>
-            <Button size="sm" onClick={props.onRun}>
+            <Button size="sm" disabled={isTooLong} onClick={props.onRun}>
               Run plan
             </Button>
             {estimate.offersBackground && (
@@ -111,6 +118,7 @@ export function CopilotPlanPreview(props: CopilotPlanPreviewProps) {
                 variant="secondary"
                 size="sm"
                 title="Run detached on the Bridge — keep working; the reply lands in this thread"
+                disabled={isTooLong}
                 onClick={props.onRunBackground}
               >
                 Run in background

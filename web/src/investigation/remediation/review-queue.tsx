@@ -13,6 +13,8 @@ import {
   useSession,
   type ReviewItem,
   type SessionStatus,
+  textBoundNote,
+  type TextBound,
 } from '@/client-core';
 import { JOURNEY_PERSIST_KEY, JourneyController, buildJourneySteps, useNorvOnboarding } from '@/frame';
 import {
@@ -30,6 +32,7 @@ import { useBusyRows } from './use-busy-rows';
 
 export const LOCAL_OPERATOR = 'local-operator';
 const JOURNEY = 'deviations-remediation';
+const REJECT_REASON_BOUND: TextBound = { carrier: 'body', what: 'Reasons', to: 'reject the rule' };
 
 export type Decision = 'approved' | 'rejected';
 
@@ -145,6 +148,7 @@ function RejectDialog({
   onConfirm: (reason: string) => void;
 }) {
   const [reason, setReason] = useState('');
+  const lengthNote = textBoundNote(reason.trim(), REJECT_REASON_BOUND);
   const close = () => {
     setReason('');
     onCancel();
@@ -165,6 +169,7 @@ function RejectDialog({
         rows={3}
         value={reason}
         placeholder="e.g. This fix would drop a valid identifier format used by our lab vendor."
+        error={lengthNote ?? undefined}
         onChange={(event) => setReason(event.target.value)}
       />
       {error && (
@@ -179,7 +184,7 @@ function RejectDialog({
         <Button
           variant="danger"
           loading={busy}
-          disabled={busy || reason.trim().length < 3}
+          disabled={busy || reason.trim().length < 3 || lengthNote !== null}
           onClick={() => onConfirm(reason.trim())}
         >
           Reject

@@ -1,3 +1,5 @@
+import { textBoundNote, type TextBound } from '@/client-core';
+
 export const REPORT_TEMPLATES = ['fleet', 'adt', 'labs', 'pharmacy', 'errors'] as const;
 export type ReportTemplate = (typeof REPORT_TEMPLATES)[number];
 
@@ -31,6 +33,17 @@ export const EMPTY_FORM: ScheduleForm = {
   cronExpression: '0 8 * * *',
   recipients: '',
 };
+
+const NAME_BOUND: TextBound = { carrier: 'body', what: 'Schedule names', to: 'create the schedule' };
+const RECIPIENTS_BOUND: TextBound = { carrier: 'body', what: 'Recipient lists', to: 'create the schedule' };
+
+/** What the name and recipients fields say of a text too long to send. */
+export function scheduleFormNotes(form: ScheduleForm): { name: string | null; recipients: string | null } {
+  return {
+    name: textBoundNote(form.name, NAME_BOUND),
+    recipients: textBoundNote(form.recipients, RECIPIENTS_BOUND),
+  };
+}
 
 export function scheduleBody(form: ScheduleForm) {
   return {

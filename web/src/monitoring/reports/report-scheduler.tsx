@@ -10,6 +10,7 @@ import {
   REPORT_TEMPLATES,
   SCHEDULE_PRESETS,
   templateLabel,
+  scheduleFormNotes,
   type ReportTemplate,
   type ScheduleForm,
 } from './report-model';
@@ -35,7 +36,11 @@ export function ReportScheduler() {
   const [isCreating, setIsCreating] = useState(false);
   const [createOutcome, setCreateOutcome] = useState<ActionOutcome | null>(null);
 
+  const notes = scheduleFormNotes(form);
+  const isTooLong = notes.name !== null || notes.recipients !== null;
+
   const handleCreate = async () => {
+    if (isTooLong) return;
     setIsCreating(true);
     setCreateOutcome(null);
     const outcome = await data.create(form);
@@ -101,6 +106,7 @@ export function ReportScheduler() {
             <Input
               placeholder="Weekly Overview Report"
               value={form.name}
+              error={notes.name ?? undefined}
               onChange={(event) => setForm({ ...form, name: event.target.value })}
             />
           </label>
@@ -139,11 +145,15 @@ export function ReportScheduler() {
             <Input
               placeholder="interfaces-oncall@yourhospital.org, integration-team@yourhospital.org"
               value={form.recipients}
+              error={notes.recipients ?? undefined}
               onChange={(event) => setForm({ ...form, recipients: event.target.value })}
             />
           </label>
           <div className="flex gap-2">
-            <Button disabled={isCreating || form.name.trim() === ''} onClick={() => void handleCreate()}>
+            <Button
+              disabled={isCreating || form.name.trim() === '' || isTooLong}
+              onClick={() => void handleCreate()}
+            >
               {isCreating ? 'Creating...' : 'Create Schedule'}
             </Button>
             <Button variant="secondary" onClick={() => setIsFormOpen(false)}>

@@ -3,7 +3,13 @@
 import { useId, type ReactNode } from 'react';
 import { Button, Drawer, Input, Select, SelectItem, Toggle } from '@/design-system';
 import type { SourceConfigRecord } from '@/client-core';
-import { UNSET_MODE, type SourceForm, type SourceFormText, type SourceFormToggle } from './source-form';
+import {
+  UNSET_MODE,
+  sourceFieldNote,
+  type SourceForm,
+  type SourceFormText,
+  type SourceFormToggle,
+} from './source-form';
 
 const TEXT_FIELDS: Record<
   Exclude<SourceFormText, 'validationMode'>,
@@ -105,6 +111,8 @@ export interface SourceConfigDrawerProps {
   onClose: () => void;
 }
 
+const TEXT_KEYS = Object.keys(TEXT_FIELDS) as (keyof typeof TEXT_FIELDS)[];
+
 export function SourceConfigDrawer(props: SourceConfigDrawerProps) {
   const baseId = useId();
   const { config, form } = props;
@@ -153,6 +161,7 @@ export function SourceConfigDrawer(props: SourceConfigDrawerProps) {
           inputSize="sm"
           placeholder={spec.placeholder}
           aria-describedby={`${id}-hint`}
+          error={sourceFieldNote(form, key) ?? undefined}
           value={form[key]}
           onChange={(event) => props.onFormChange({ ...form, [key]: event.target.value })}
         />
@@ -188,7 +197,11 @@ export function SourceConfigDrawer(props: SourceConfigDrawerProps) {
             </p>
           )}
           <div className="flex gap-2">
-            <Button onClick={props.onSave} loading={props.isSaving} disabled={props.isSaving}>
+            <Button
+              onClick={props.onSave}
+              loading={props.isSaving}
+              disabled={props.isSaving || TEXT_KEYS.some((key) => sourceFieldNote(form, key) !== null)}
+            >
               Save and apply
             </Button>
             <Button variant="secondary" onClick={props.onClose}>

@@ -1,4 +1,9 @@
-import type { MessageSource, SourceConfigRecord, SourceMonitoringConfig } from '@/client-core';
+import {
+  textBoundNote,
+  type MessageSource,
+  type SourceConfigRecord,
+  type SourceMonitoringConfig,
+} from '@/client-core';
 
 export const UNSET_MODE = '__unset__';
 
@@ -53,6 +58,14 @@ export function configBody(form: SourceForm): SourceMonitoringConfig {
     mpiEndpoint: trimmedOrNull(form.mpiEndpoint),
     mpiTimeout: trimmedOrNull(form.mpiTimeout),
   };
+}
+
+/** What a text field of the form says of a value too long to send; null for any other value. */
+export function sourceFieldNote(
+  form: SourceForm,
+  key: Exclude<SourceFormText, 'validationMode'>,
+): string | null {
+  return textBoundNote(form[key].trim(), { carrier: 'body', what: 'Values', to: 'save' });
 }
 
 export function sourceLabel(source: Pick<MessageSource, 'name' | 'sourceType'>): string {

@@ -8,6 +8,7 @@ import {
   hasStoredCredential,
   isFieldWritable,
   needsEndpoint,
+  providerFieldNote,
   type ProviderForm,
   type ProviderId,
 } from './provider-model';
@@ -37,6 +38,7 @@ function SecretInput({
   value: string;
   placeholder: string;
   disabled: boolean;
+  error: string | undefined;
   onValueChange: (value: string) => void;
 }) {
   const ref = useRef<HTMLInputElement>(null);
@@ -90,6 +92,7 @@ export function ProviderFields({
         <Input
           id={`${ids}-model`}
           value={form.model}
+          error={providerFieldNote(form, 'model') ?? undefined}
           placeholder={state?.model ?? 'Bundled model'}
           disabled={!writable('model')}
           autoComplete="off"
@@ -109,6 +112,7 @@ export function ProviderFields({
               id={`${ids}-endpoint`}
               type="url"
               value={form.endpoint}
+              error={providerFieldNote(form, 'endpoint') ?? undefined}
               placeholder={endpointPlaceholder(settings, providerId)}
               disabled={!writable('endpoint')}
               autoComplete="off"
@@ -128,6 +132,7 @@ export function ProviderFields({
           <Input
             id={`${ids}-deployment`}
             value={form.deployment}
+            error={providerFieldNote(form, 'deployment') ?? undefined}
             placeholder={state?.deployment ?? 'Azure deployment name'}
             disabled={!writable('deployment')}
             autoComplete="off"
@@ -139,6 +144,7 @@ export function ProviderFields({
           <Input
             id={`${ids}-model`}
             value={form.model}
+            error={providerFieldNote(form, 'model') ?? undefined}
             placeholder={state?.model ?? 'Provider default'}
             disabled={!writable('model')}
             autoComplete="off"
@@ -150,6 +156,7 @@ export function ProviderFields({
         <SecretInput
           id={`${ids}-credential`}
           value={form.credential}
+          error={providerFieldNote(form, 'credential') ?? undefined}
           placeholder={storedKey ? 'Stored securely · enter only to replace' : 'Paste key or bearer token'}
           disabled={!writable('credential')}
           onValueChange={(credential) => onChange({ credential })}

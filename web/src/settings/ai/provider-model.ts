@@ -1,3 +1,4 @@
+import { textBoundNote, type TextBound } from '@/client-core';
 import {
   findBrisaSetting,
   settingString,
@@ -152,6 +153,21 @@ export function initialLocus(state: ProviderState | undefined): ProviderLocus {
 
 const typed = (text: string) => text.trim() !== '';
 
+export type ProviderTextField = 'credential' | 'model' | 'endpoint' | 'deployment';
+
+// Every value travels in the provider write's JSON body.
+const FIELD_BOUNDS: Record<ProviderTextField, TextBound> = {
+  credential: { carrier: 'body', what: 'Credentials', to: 'save' },
+  model: { carrier: 'body', what: 'Model names', to: 'save' },
+  endpoint: { carrier: 'body', what: 'Endpoints', to: 'save' },
+  deployment: { carrier: 'body', what: 'Deployment names', to: 'save' },
+};
+
+/** What a field says of a value too long to send; null for any other value. */
+export function providerFieldNote(form: ProviderForm, field: ProviderTextField): string | null {
+  return textBoundNote(form[field].trim(), FIELD_BOUNDS[field]);
+}
+
 export function mainButtonLabel(id: ProviderId, state: ProviderState | undefined): string {
   if (id === 'local') return 'Use on-device';
   return state?.configured ? 'Save & use' : 'Configure & use';
@@ -164,6 +180,8 @@ export function canSaveProvider(
   form: ProviderForm,
 ): boolean {
   if (!providerWriteAccess(settings, id).isWritable) return false;
+  const fields = Object.keys(FIELD_BOUNDS) as ProviderTextField[];
+  if (fields.some((field) => providerFieldNote(form, field) !== null)) return false;
   const state = providerState(settings, id);
   if (needsEndpoint(id) && !typed(form.endpoint) && !state?.endpointSummary) return false;
   if (id === 'openai-compatible' && !typed(form.model) && !state?.model) return false;
