@@ -2,10 +2,10 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import type { ReactElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNorvStore } from '@/client-core';
-import { AlertWorkspaceScreen, SilencesScreen } from '@/alerts';
+import { AlertQueueScreen, AlertWorkspaceScreen, SilencesScreen } from '@/alerts';
 import { HelpFeedbackModal } from '@/frame';
 import { ReviewQueueScreen, TraceExplorerScreen } from '@/investigation';
-import { ReportScheduler } from '@/monitoring';
+import { ReportScheduler, SourcesPage } from '@/monitoring';
 import { caseDetail, NoResizeObserver, occurrence, occurrenceEvidence, reviewItem } from '@/test-support';
 
 // Every field whose text is sent takes only what can be sent: a text longer than its bound
@@ -28,6 +28,24 @@ const ANSWERS: Record<string, unknown> = {
   '/api/norv/alerts/case-1/occurrences': [occurrence()],
   '/api/norv/alerts/case-1/activity': [],
   '/api/norv/alert-occurrences/occ-1/evidence': occurrenceEvidence(),
+  '/api/norv/sources': [
+    {
+      name: 'adt-feed',
+      sourceType: 'mllp',
+      interfaceId: 'epic-adt',
+      interfaceIdIsPrefix: false,
+      isRunning: true,
+      isHealthy: true,
+      messagesReceived: 1200,
+      errorCount: 3,
+      consecutiveFailures: 0,
+    },
+  ],
+  '/api/norv/sources/config': [{ name: 'adt-feed', type: 'mllp', validationMode: 'strict' }],
+  '/api/norv/alerts': [],
+  '/api/norv/interfaces': [],
+  '/api/norv/alerts/workbench': { items: [], total: 0 },
+  '/api/norv/workspaces/local/alert-views': [],
 };
 
 beforeEach(() => {
@@ -196,6 +214,28 @@ const FIELDS: FieldCase[] = [
       return screen.getByRole('textbox', { name: /Recipients/ });
     },
     send: async () => clickButton('Create Schedule'),
+  },
+  {
+    field: "a source's monitoring setting (a body)",
+    text: 'epic'.repeat(2_600),
+    note: 'Values are limited to 10,000 characters. This one has 10,400',
+    open: async () => {
+      render(<SourcesPage />);
+      fireEvent.click((await screen.findAllByRole('button', { name: 'Configure' }))[0]!);
+      return within(await screen.findByRole('dialog')).getByRole('textbox', { name: 'Vendor profile' });
+    },
+    send: async () => clickButton('Save and apply'),
+  },
+  {
+    field: 'a saved view name (a body)',
+    text: 'Night shift '.repeat(900),
+    note: 'View names are limited to 10,000 characters. This one has 10,799',
+    open: async () => {
+      render(<AlertQueueScreen />);
+      fireEvent.click(await screen.findByRole('button', { name: 'Save view' }));
+      return screen.findByRole('textbox', { name: 'View name' });
+    },
+    send: async () => clickButton('Save as new'),
   },
 ];
 
