@@ -75,6 +75,60 @@ describe('the composer', () => {
   });
 });
 
+describe('a request or plan step longer than a body can carry', () => {
+  const LONG = 'Cluster these alerts. '.repeat(500);
+
+  it.each([
+    {
+      field: 'the request to Brisa',
+      note: 'Requests to Brisa are limited to 10,000 characters. This one has 10,999',
+      open: (sent: ReturnType<typeof vi.fn>) => {
+        render(<Harness onSend={sent} />);
+        const field = screen.getByRole('textbox', { name: 'Message Brisa' });
+        fireEvent.change(field, { target: { value: LONG } });
+        return field;
+      },
+      send: (field: HTMLElement) => {
+        fireEvent.keyDown(field, { key: 'Enter' });
+        fireEvent.click(screen.getByRole('button', { name: 'Send message' }));
+      },
+    },
+    {
+      field: 'a plan step',
+      note: 'Plan steps are limited to 10,000 characters. This one has 10,999',
+      open: (sent: ReturnType<typeof vi.fn>) => {
+        render(
+          <CopilotPlanPreview
+            planning={false}
+            planPreview=""
+            steps={['one', LONG]}
+            onStepsChange={vi.fn()}
+            estimate={(count) => runEstimate(count, true, 'qwen3:4b')}
+            toolsAllowed
+            onRun={sent}
+            onRunBackground={sent}
+            onCancel={vi.fn()}
+          />,
+        );
+        return screen.getByRole('textbox', { name: 'Plan step 2' });
+      },
+      send: () => {
+        fireEvent.click(screen.getByRole('button', { name: 'Run plan' }));
+        fireEvent.click(screen.getByRole('button', { name: 'Run in background' }));
+      },
+    },
+  ])('keeps $field, says so at the field and sends nothing', ({ open, send, note }) => {
+    const sent = vi.fn();
+    const field = open(sent);
+    send(field);
+    expect(field).toHaveValue(LONG);
+    expect(field).toHaveAttribute('aria-invalid', 'true');
+    const noteId = field.getAttribute('aria-describedby')?.split(' ').at(-1) ?? '';
+    expect(document.getElementById(noteId)?.textContent).toContain(note);
+    expect(sent).not.toHaveBeenCalled();
+  });
+});
+
 describe('messages', () => {
   it('shows answers, errors and tool summaries as text, never markup', () => {
     const messages: AssistantThread['messages'] = [
