@@ -6,6 +6,7 @@ import {
   FEEDBACK_FAILED,
   FEEDBACK_NOT_CONFIGURED,
   FEEDBACK_RATE_LIMITED,
+  FEEDBACK_REFUSED,
   FEEDBACK_UNREACHABLE,
   buildFeedbackReport,
   safeIssueUrl,
@@ -62,6 +63,15 @@ describe('submitFeedback', () => {
       'a network failure',
       () => vi.fn().mockRejectedValue(new TypeError('offline')),
       { ok: false, error: FEEDBACK_UNREACHABLE },
+    ],
+    [
+      'a report the service turned away unread while it answers',
+      () =>
+        vi.fn(async (_url: string, init?: RequestInit) => {
+          if (init?.method === 'POST') throw new TypeError('Failed to fetch');
+          return new Response(null, { status: 200 });
+        }),
+      { ok: false, error: FEEDBACK_REFUSED },
     ],
     ['429', () => answer(429, '{}'), { ok: false, error: FEEDBACK_RATE_LIMITED }],
     ['500', () => answer(500, '{}'), { ok: false, error: FEEDBACK_FAILED }],
