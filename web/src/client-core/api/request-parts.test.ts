@@ -37,6 +37,8 @@ describe('names in a path segment', () => {
     ['..', 'cannot be addressed once made'],
     ['bad\uD800half', 'cannot be sent in a web address'],
     ['\uDC00', 'cannot be sent in a web address'],
+    // 18,000 bytes once encoded: a server refuses the request line that would remove it.
+    ['é'.repeat(3_000), 'Window names are limited to 500 characters. This one has 3,000.'],
   ])('refuses %j with its reason', (name, reason) => {
     expect(pathSegmentProblem(name, 'window')).toContain(reason);
   });
