@@ -1,6 +1,12 @@
 import { type z, type ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
-import { cancelledErr, malformedErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import {
+  cancelledErr,
+  malformedErr,
+  networkErr,
+  toApiResponse,
+  type BridgeEnvelope,
+} from './bridge-envelope';
 import { unansweredErr } from './bridge-link';
 import { withinReadTimeLimit } from './read-time-limit';
 
@@ -25,10 +31,15 @@ async function send(
   try {
     const base = await resolveBridgeBase();
     response = init ? await fetch(base + path, init) : await fetch(base + path);
-    if (response.status === 204) return { success: true };
-    text = await response.text();
   } catch {
     return init?.signal?.aborted ? cancelledErr() : unansweredErr();
+  }
+  if (response.status === 204) return { success: true };
+  try {
+    text = await response.text();
+  } catch {
+    // An answer that broke off part way.
+    return init?.signal?.aborted ? cancelledErr() : networkErr();
   }
   let body: unknown;
   try {

@@ -1,6 +1,6 @@
 import type { ZodTypeAny } from 'zod';
 import { resolveBridgeBase } from './bridge-connection';
-import { toApiResponse, type BridgeEnvelope } from './bridge-envelope';
+import { networkErr, toApiResponse, type BridgeEnvelope } from './bridge-envelope';
 import { unansweredErr } from './bridge-link';
 import { withinReadTimeLimit } from './read-time-limit';
 
@@ -48,9 +48,15 @@ export function createBridgeRequester(options: BridgeRequesterOptions = {}): Bri
         init.headers = { ...headers };
       }
       response = await send(base + path, init);
+    } catch {
+      // A read given up at its time limit is answered for by the limit.
+      return signal?.aborted ? networkErr() : unansweredErr();
+    }
+    try {
       text = await response.text();
     } catch {
-      return unansweredErr();
+      // An answer that broke off part way.
+      return networkErr();
     }
     let parsed: unknown;
     try {

@@ -362,7 +362,9 @@ describe("a case's reads, each on its own", () => {
   const FAULTS = [
     { kind: 'http-error', reason: /HTTP 502 body is not JSON/ },
     { kind: 'malformed-json', reason: /body is not JSON/ },
-    { kind: 'refuse', reason: /Can't reach the Bridge/ },
+    // Refused unread: the words depend on whether the link's first probe has reached the
+    // Bridge by then.
+    { kind: 'refuse', reason: /Can't reach the Bridge|The Bridge refused this request/ },
   ] as const;
   const EMPTY_CLAIMS = ['Occurrences (0)', 'No data', 'No activity recorded for this Alert yet.'];
 
