@@ -2,7 +2,7 @@ import { networkErr, type BridgeEnvelope } from './bridge-envelope';
 import { probeBridge } from './bridge-probe';
 
 export const REFUSED_MESSAGE =
-  'The Bridge is running but refused this request without an answer the page can read';
+  'The Bridge refused this request without saying why; it is running and reachable';
 
 // What the link's last probe found. The page's link trackers write it after every probe;
 // until one has, the Bridge counts as not reached.
