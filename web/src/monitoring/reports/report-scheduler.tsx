@@ -32,14 +32,12 @@ export function ReportScheduler() {
   const data = useReportSchedules();
   const [isFormOpen, setIsFormOpen] = useState(false);
   const [form, setForm] = useState<ScheduleForm>(EMPTY_FORM);
-  const [isCreating, setIsCreating] = useState(false);
   const [createOutcome, setCreateOutcome] = useState<ActionOutcome | null>(null);
 
   const handleCreate = async () => {
-    setIsCreating(true);
     setCreateOutcome(null);
     const outcome = await data.create(form);
-    setIsCreating(false);
+    if (!outcome) return;
     setCreateOutcome(outcome);
     // A refused schedule keeps the form as typed so it can be corrected.
     if (outcome.isOk) {
@@ -143,8 +141,8 @@ export function ReportScheduler() {
             />
           </label>
           <div className="flex gap-2">
-            <Button disabled={isCreating || form.name.trim() === ''} onClick={() => void handleCreate()}>
-              {isCreating ? 'Creating...' : 'Create Schedule'}
+            <Button disabled={data.isCreating || form.name.trim() === ''} onClick={() => void handleCreate()}>
+              {data.isCreating ? 'Creating...' : 'Create Schedule'}
             </Button>
             <Button variant="secondary" onClick={() => setIsFormOpen(false)}>
               Cancel
