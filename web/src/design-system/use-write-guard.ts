@@ -35,20 +35,17 @@ export function useWriteGuard<As extends string = string>(): WriteGuard<As> {
   const running = useRef(new Map<string, As | null>());
   const [busy, setBusy] = useState<ReadonlyMap<string, As | null>>(() => new Map());
 
-  const run = useCallback(
-    async <T>(write: () => Promise<T>, key: string = ONE_WRITE, as?: As) => {
-      if (running.current.has(key)) return undefined;
-      running.current.set(key, as ?? null);
+  const run = useCallback(async <T>(write: () => Promise<T>, key: string = ONE_WRITE, as?: As) => {
+    if (running.current.has(key)) return undefined;
+    running.current.set(key, as ?? null);
+    setBusy(new Map(running.current));
+    try {
+      return await write();
+    } finally {
+      running.current.delete(key);
       setBusy(new Map(running.current));
-      try {
-        return await write();
-      } finally {
-        running.current.delete(key);
-        setBusy(new Map(running.current));
-      }
-    },
-    [],
-  );
+    }
+  }, []);
 
   const isBusy = useCallback((key: string = ONE_WRITE) => busy.has(key), [busy]);
   const busyAs = useCallback((key: string = ONE_WRITE) => busy.get(key) ?? null, [busy]);
