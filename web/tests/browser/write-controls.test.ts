@@ -308,3 +308,44 @@ describe('every control that writes, double clicked while its write is slow', ()
     }
   });
 });
+
+describe('a write whose screen is read again meanwhile', () => {
+  it('keeps a removed silence window gone when an earlier read of the list answers last', async () => {
+    await suite.bridge.control('POST', '/api/norv/silences', {
+      name: 'ward-9-works',
+      startUtc: new Date(Date.now() - HOUR_MS).toISOString(),
+      endUtc: new Date(Date.now() + HOUR_MS).toISOString(),
+    });
+    const page = await suite.open('/silences');
+    const remove = button(page, 'Remove ward-9-works');
+    await remove.waitFor();
+
+    // The read that follows the create is answered only after the remove's own read.
+    let release: () => void = () => undefined;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    let held = false;
+    await page.route(
+      (url) => url.pathname === '/api/norv/silences',
+      async (route) => {
+        if (route.request().method() !== 'GET' || held) return route.continue();
+        held = true;
+        const response = await route.fetch();
+        await released;
+        await route.fulfill({ response });
+      },
+    );
+    await page.getByRole('textbox', { name: 'Window name' }).fill('late-read');
+    await button(page, 'Create window').click();
+    await poll(() => held).toBe(true);
+    await remove.click();
+    await remove.waitFor({ state: 'detached' });
+
+    release();
+    await poll(() => button(page, 'Create window').getAttribute('aria-busy')).toBeNull();
+    await button(page, 'Remove late-read').waitFor();
+    expect(await remove.count()).toBe(0);
+    expect((await page.getByRole('alert').allTextContents()).filter((text) => text.trim() !== '')).toEqual(
+      [],
+    );
+  });
+});
