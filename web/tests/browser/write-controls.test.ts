@@ -20,7 +20,8 @@ const SLOW_MS = 800;
 interface WriteControl {
   /** The screen and the control, as the closing list names them. */
   control: string;
-  route: string;
+  /** Where the control is, or how to find out once the Bridge has been read. */
+  route: string | (() => Promise<string>);
   /** What the Bridge must hold before the page opens. */
   seed?: () => Promise<void>;
   /** Brings the control on screen once the route has opened. */
@@ -98,6 +99,12 @@ const CONTROLS: WriteControl[] = [
     sends: 'POST /api/norv/alerts/',
   },
   {
+    control: 'Alert case · Acknowledge',
+    route: '/alert?alertId=case-seed-00006',
+    press: (page) => button(page, 'Acknowledge'),
+    sends: 'POST /api/norv/alerts/case-seed-00006/acknowledge',
+  },
+  {
     control: 'Alert queue · Acknowledge N (selected cases)',
     route: '/alerts',
     reach: async (page) => {
@@ -128,6 +135,43 @@ const CONTROLS: WriteControl[] = [
     },
     press: (page) => page.getByRole('dialog', { name: 'Add note' }).getByRole('button', { name: 'Add note' }),
     sends: 'POST /api/norv/alerts/case-seed-00005/notes',
+  },
+  {
+    control: 'Alert case · Silence · Silence for one hour',
+    route: '/alert?alertId=case-seed-00009',
+    reach: async (page) => {
+      await button(page, 'Silence').click();
+      await page.getByRole('dialog', { name: 'Silence' }).getByRole('textbox').fill('Planned downtime');
+    },
+    press: (page) =>
+      page.getByRole('dialog', { name: 'Silence' }).getByRole('button', { name: 'Silence for one hour' }),
+    sends: 'POST /api/norv/alerts/case-seed-00009/silences',
+  },
+  {
+    control: 'Alert case · Resolve · Resolve',
+    route: '/alert?alertId=case-seed-00010',
+    reach: async (page) => {
+      await button(page, 'Resolve').click();
+      await page.getByRole('dialog', { name: 'Resolve' }).getByRole('textbox').fill('Fixed at the sender');
+    },
+    press: (page) =>
+      page.getByRole('dialog', { name: 'Resolve' }).getByRole('button', { name: 'Resolve', exact: true }),
+    sends: 'POST /api/norv/alerts/case-seed-00010/resolve',
+  },
+  {
+    control: 'Alert detail · Triage this alert',
+    route: async () => {
+      const feed = (await suite.bridge.control('GET', '/api/norv/alerts')) as {
+        id: string;
+        alertKind: string;
+        structuredDetails?: unknown;
+      }[];
+      const alert = feed.find((entry) => entry.alertKind === 'content-validation' && entry.structuredDetails);
+      if (!alert) throw new Error('The feed holds no alert that can be triaged.');
+      return `/alerts/${encodeURIComponent(alert.id)}`;
+    },
+    press: (page) => button(page, 'Triage this alert'),
+    sends: 'POST /api/norv/triage',
   },
   {
     control: 'Review queue · Approve',
@@ -200,6 +244,27 @@ const CONTROLS: WriteControl[] = [
     sends: 'POST /api/norv/analytics/reports/schedule',
   },
   {
+    control: 'Settings · Brisa · Test connection',
+    route: '/settings?tab=ai',
+    press: (page) => button(page, 'Test connection'),
+    sends: 'POST /api/ai/config/providers/',
+  },
+  {
+    control: 'Settings · Brisa · Save operations',
+    route: '/settings?tab=ai',
+    press: (page) => button(page, 'Save operations'),
+    sends: 'PUT /api/ai/config/operations',
+  },
+  {
+    control: 'Settings · Brisa · Export Norv history · Export with PHI',
+    route: '/settings?tab=ai',
+    reach: async (page) => {
+      await button(page, 'Export Norv history').click();
+    },
+    press: (page) => button(page, 'Export with PHI'),
+    saves: true,
+  },
+  {
     control: 'Settings · Brisa · Stop all runs',
     route: '/settings?tab=ai',
     press: (page) => button(page, 'Stop all runs'),
@@ -260,7 +325,7 @@ function watchDownloads(page: Page) {
 describe('every control that writes, double clicked while its write is slow', () => {
   it.each(CONTROLS)('$control writes once and reports no failure', async (row) => {
     await row.seed?.();
-    const page = await suite.open(row.route);
+    const page = await suite.open(typeof row.route === 'string' ? row.route : await row.route());
     const uncaught: string[] = [];
     page.on('pageerror', (error) => uncaught.push(error.message));
     try {
