@@ -98,7 +98,12 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
             </span>
           )}
           {!alertCase.acknowledgedAt && (
-            <Button size="sm" variant="secondary" loading={writes.isBusy()} onClick={() => void handleAcknowledge()}>
+            <Button
+              size="sm"
+              variant="secondary"
+              loading={writes.isBusy()}
+              onClick={() => void handleAcknowledge()}
+            >
               Acknowledge
             </Button>
           )}

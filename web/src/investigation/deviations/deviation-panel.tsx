@@ -73,12 +73,10 @@ export function DeviationAnalysisPanel({ deviation, guidance, onStatusChange }: 
 
   const send = async (kind: 'suppress' | 'reopen', target: string) => {
     setError(null);
-    const envelope = await (kind === 'suppress' ? suppressDeviation : reopenDeviation)(target).catch(
-      () => ({
-        success: false as const,
-        error: undefined,
-      }),
-    );
+    const envelope = await (kind === 'suppress' ? suppressDeviation : reopenDeviation)(target).catch(() => ({
+      success: false as const,
+      error: undefined,
+    }));
     if (envelope.success) {
       setSuppressed(kind === 'suppress');
       storeStatus(target, kind === 'suppress' ? 'Suppressed' : 'Detected');
