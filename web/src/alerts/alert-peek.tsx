@@ -1,8 +1,8 @@
 'use client';
 
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { AskAiAction } from '@/assistant';
-import { Button, cn, displayText, foldedString, InlinePeek } from '@/design-system';
+import { Button, cn, displayText, foldedString, InlinePeek, useWriteGuard } from '@/design-system';
 import { plural, queueClassLabel, relativeTime } from './alert-catalog';
 import { acknowledgeAlertCase, getAlertCase } from './alert-case-client';
 import type { AlertCase } from './alert-case-records';
@@ -52,9 +52,7 @@ function PeekLoading({ text }: { text: string }) {
 export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: AlertPeekProps) {
   const reads = usePeekReads(alertCase.id);
   const [writeError, setWriteError] = useState<string | null>(null);
-  const [isAcknowledging, setIsAcknowledging] = useState(false);
-  // Set on the press itself, so that a double click sends one write, not two with one version.
-  const isAcknowledgingRef = useRef(false);
+  const writes = useWriteGuard();
 
   const acknowledge = async () => {
     const answer = await acknowledgeAlertCase(alertCase.id, alertCase.version);
@@ -72,14 +70,7 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
     }
   };
 
-  const handleAcknowledge = async () => {
-    if (isAcknowledgingRef.current) return;
-    isAcknowledgingRef.current = true;
-    setIsAcknowledging(true);
-    await acknowledge();
-    isAcknowledgingRef.current = false;
-    setIsAcknowledging(false);
-  };
+  const handleAcknowledge = () => writes.run(acknowledge);
 
   const detail = reads.detail.state === 'read' ? reads.detail.value : null;
   const finding = detail?.findings[0];
@@ -107,7 +98,12 @@ export function AlertPeek({ alertCase, layout, now, onCaseChanged, onOpen }: Ale
             </span>
           )}
           {!alertCase.acknowledgedAt && (
-            <Button size="sm" variant="secondary" loading={isAcknowledging} onClick={handleAcknowledge}>
+            <Button
+              size="sm"
+              variant="secondary"
+              loading={writes.isBusy()}
+              onClick={() => void handleAcknowledge()}
+            >
               Acknowledge
             </Button>
           )}

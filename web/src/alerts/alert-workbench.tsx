@@ -9,7 +9,7 @@ import {
   useNorvStore,
   useSelectionStore,
 } from '@/client-core';
-import { Button, ToolSection } from '@/design-system';
+import { Button, ToolSection, useWriteGuard } from '@/design-system';
 import { timeRangeLabel, toLocalDateTimeInput, type TimeRangeValue } from './alert-catalog';
 import { bulkAlertCases } from './alert-case-client';
 import { BULK_ACKNOWLEDGE, type AlertCase } from './alert-case-records';
@@ -73,7 +73,8 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   );
   const [peekLayout, setPeekLayout] = useState<'wrap' | 'scroll'>('scroll');
   const [bulkMessage, setBulkMessage] = useState<string | null>(null);
-  const [isBulkBusy, setIsBulkBusy] = useState(false);
+  const writes = useWriteGuard();
+  const isBulkBusy = writes.isBusy();
   const [now, setNow] = useState(() => Date.now());
   const pendingFocus = useRef(restored?.focusedId ?? null);
   const savedViews = useSavedViews();
@@ -241,11 +242,13 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
   // at; the button counts those, and the others stay selected for a view that lists them.
   const targets = useMemo(() => bulkTargets(cases, selectedIds), [cases, selectedIds]);
 
-  const handleBulkAcknowledge = async () => {
+  const handleBulkAcknowledge = () => {
     if (targets.length === 0) return;
-    setIsBulkBusy(true);
-    const answer = await bulkAlertCases(BULK_ACKNOWLEDGE, targets);
-    setIsBulkBusy(false);
+    return writes.run(() => bulkAcknowledge(targets));
+  };
+
+  const bulkAcknowledge = async (sent: typeof targets) => {
+    const answer = await bulkAlertCases(BULK_ACKNOWLEDGE, sent);
     if (!answer.success || !answer.data) {
       // Nothing changed: the selection stays and the list is read again for fresh versions.
       setBulkMessage(answer.error?.message || 'The selected Alerts could not be acknowledged.');
@@ -256,7 +259,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     const returned = answer.data;
     // A tick changed while the write was out stays as the operator left it.
     setSelectedIds((current) => remainingSelection(current, returned));
-    setBulkMessage(bulkShortfallMessage(targets, returned));
+    setBulkMessage(bulkShortfallMessage(sent, returned));
   };
 
   const resetFilters = () => {

@@ -1,6 +1,6 @@
 'use client';
 
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   createSilence,
   deleteSilence,
@@ -10,7 +10,7 @@ import {
   type Silence,
   type TextBound,
 } from '@/client-core';
-import { asSentence, Badge, Button, ErrorState, Input, Skeleton } from '@/design-system';
+import { asSentence, Badge, Button, ErrorState, Input, Skeleton, useWriteGuard } from '@/design-system';
 import { toLocalDateTimeInput } from './alert-catalog';
 import { windowProblem } from './silence-windows';
 
@@ -26,7 +26,10 @@ export function SilencesScreen() {
   const [isLoading, setIsLoading] = useState(true);
   // Why the last read of the list failed; null once a read succeeds.
   const [loadError, setLoadError] = useState<string | null>(null);
-  const [isCreating, setIsCreating] = useState(false);
+  const writes = useWriteGuard();
+  // Each read of the list is numbered; only the latest one started may draw it, so a
+  // slow earlier read cannot bring back a window that a later one saw removed.
+  const loadRun = useRef(0);
   const [error, setError] = useState<string | null>(null);
   const [name, setName] = useState('');
   const [reason, setReason] = useState('');
@@ -35,8 +38,10 @@ export function SilencesScreen() {
   const [now, setNow] = useState(() => Date.now());
 
   const load = useCallback(async () => {
+    const run = ++loadRun.current;
     setIsLoading(true);
     const answer = await getSilences();
+    if (run !== loadRun.current) return;
     if (answer.success && answer.data) {
       setWindows(answer.data);
       setError(null);
@@ -68,28 +73,29 @@ export function SilencesScreen() {
       : (textBoundNote(trimmedName, NAME_BOUND) ?? pathSegmentProblem(trimmedName, 'window'));
   const reasonProblem = textBoundNote(reason.trim(), REASON_BOUND);
   const problem = windowProblem(start, end, now);
+  const isCreating = writes.isBusy('create');
   const canCreate =
     !isCreating && trimmedName !== '' && nameProblem === null && reasonProblem === null && problem === null;
 
   const handleCreate = async () => {
     if (!canCreate) return;
-    setIsCreating(true);
-    setError(null);
-    const trimmedReason = reason.trim();
-    const answer = await createSilence({
-      name: trimmedName,
-      startUtc: new Date(start).toISOString(),
-      endUtc: new Date(end).toISOString(),
-      ...(trimmedReason ? { reason: trimmedReason } : {}),
-    });
-    setIsCreating(false);
-    if (answer.success) {
-      setName('');
-      setReason('');
-      await load();
-    } else {
-      setError(answer.error?.message || 'Could not create the silence window.');
-    }
+    await writes.run(async () => {
+      setError(null);
+      const trimmedReason = reason.trim();
+      const answer = await createSilence({
+        name: trimmedName,
+        startUtc: new Date(start).toISOString(),
+        endUtc: new Date(end).toISOString(),
+        ...(trimmedReason ? { reason: trimmedReason } : {}),
+      });
+      if (answer.success) {
+        setName('');
+        setReason('');
+        await load();
+      } else {
+        setError(answer.error?.message || 'Could not create the silence window.');
+      }
+    }, 'create');
   };
 
   const handleRemove = async (windowName: string) => {
@@ -100,9 +106,13 @@ export function SilencesScreen() {
       setError(`Could not remove "${windowName}". ${unaddressable}`);
       return;
     }
-    const answer = await deleteSilence(windowName);
-    if (answer.success) await load();
-    else setError(answer.error?.message || `Could not remove "${windowName}".`);
+    // The list is read again inside the write: until it shows the window gone, "Remove"
+    // stays busy, so a second press cannot ask the Bridge for a window it no longer has.
+    await writes.run(async () => {
+      const answer = await deleteSilence(windowName);
+      if (answer.success) await load();
+      else setError(answer.error?.message || `Could not remove "${windowName}".`);
+    }, `remove:${windowName}`);
   };
 
   return (
@@ -193,6 +203,7 @@ export function SilencesScreen() {
                 size="sm"
                 variant="secondary"
                 aria-label={`Remove ${silence.name}`}
+                loading={writes.isBusy(`remove:${silence.name}`)}
                 onClick={() => void handleRemove(silence.name)}
               >
                 Remove

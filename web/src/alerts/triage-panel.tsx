@@ -8,7 +8,7 @@ import {
   withPayloadSchema,
   type AlertItem,
 } from '@/client-core';
-import { Button, HelpTip } from '@/design-system';
+import { Button, HelpTip, useWriteGuard } from '@/design-system';
 import {
   canTriage,
   claimCatch,
@@ -30,17 +30,20 @@ export function TriagePanel({ alert }: { alert: AlertItem }) {
   const [state, setState] = useState<TriageState>({ kind: 'idle' });
   const [isTimeRecorded, setIsTimeRecorded] = useState(false);
 
-  const handleRun = async () => {
-    setState({ kind: 'loading' });
-    setIsTimeRecorded(false);
-    const answer = withPayloadSchema(await triageAlert(triageRequest(alert)), triageResultSchema);
-    if (answer.success && answer.data) {
-      setState({ kind: 'done', result: answer.data });
-      if (claimCatch(alert.id)) recordNorvCatch(alert.alertKind);
-    } else {
-      setState({ kind: 'error', message: answer.error?.message || 'Triage request failed.' });
-    }
-  };
+  const writes = useWriteGuard();
+
+  const handleRun = () =>
+    writes.run(async () => {
+      setState({ kind: 'loading' });
+      setIsTimeRecorded(false);
+      const answer = withPayloadSchema(await triageAlert(triageRequest(alert)), triageResultSchema);
+      if (answer.success && answer.data) {
+        setState({ kind: 'done', result: answer.data });
+        if (claimCatch(alert.id)) recordNorvCatch(alert.alertKind);
+      } else {
+        setState({ kind: 'error', message: answer.error?.message || 'Triage request failed.' });
+      }
+    });
 
   const handleBucket = (bucket: string) => {
     if (recordInvestigationReduction(bucket).ok) setIsTimeRecorded(true);

@@ -25,6 +25,7 @@ import {
   type OccurrenceEvidence,
 } from './alert-case-records';
 import type { BridgeEnvelope } from '@/client-core';
+import { useWriteGuard } from '@/design-system';
 import { ACTIVITY_NOUNS, OCCURRENCE_NOUNS, useCaseList, type CaseList } from './case-list';
 
 export type { CaseList } from './case-list';
@@ -89,6 +90,8 @@ function evidenceOf(answer: BridgeEnvelope<OccurrenceEvidence>): {
   return { evidence: null, error: answer.error?.message || EVIDENCE_UNREAD };
 }
 
+const CASE_WRITE = 'case';
+
 const FALLBACK: Record<string, string> = {
   acknowledge: 'The Alert could not be acknowledged.',
   status: 'The status could not be changed.',
@@ -120,10 +123,10 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   const [evidenceError, setEvidenceError] = useState<string | null>(null);
   const [isLoading, setIsLoading] = useState(true);
   const [caseError, setCaseError] = useState<string | null>(null);
-  const [busyAction, setBusyAction] = useState<string | null>(null);
-  // Set at once on a press, before any render, so that a double click cannot send a
-  // second write with the same version.
-  const busyRef = useRef(false);
+  // Every write of the case carries its version, so one runs at a time: a second press
+  // (of any action) would send the same version again and be refused as stale.
+  const writes = useWriteGuard();
+  const busyAction = writes.busyAs(CASE_WRITE);
   const [actionError, setActionError] = useState<string | null>(null);
   const [revealError, setRevealError] = useState<string | null>(null);
   const [prompt, setPrompt] = useState<PendingPrompt | null>(null);
@@ -195,21 +198,10 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
 
   const version = detail?.alert.version;
 
-  /** Marks a write as running; false when another one already is. */
-  const begin = (action: string): boolean => {
-    if (busyRef.current) return false;
-    busyRef.current = true;
-    setBusyAction(action);
-    return true;
-  };
-  const end = () => {
-    busyRef.current = false;
-    setBusyAction(null);
-  };
-
   /**
-   * Runs one write that `begin` has marked; on refusal shows the Bridge's message,
-   * reads the case again and answers the message.
+   * Runs one write of the case; on refusal shows the Bridge's message, reads the case
+   * again and answers the message. The actions stay busy until the case is read again,
+   * so the next press carries the new version.
    */
   const send = async <T>(
     action: string,
@@ -220,15 +212,11 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     if (answer.success) {
       setActionError(null);
       await onDone(answer.data);
-      end();
       return null;
     }
-    // The actions stay disabled until the case is read again, so the next press
-    // carries the new version.
     const message = answer.error?.message || FALLBACK[action] || 'The change was refused.';
     await load(currentRef.current, false);
     setActionError(message);
-    end();
     return message;
   };
 
@@ -237,10 +225,8 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     action: string,
     request: () => Promise<BridgeEnvelope<T>>,
     onDone: (data: T | undefined) => Promise<void> | void,
-  ): Promise<string | null> => {
-    if (!begin(action)) return null;
-    return send(action, request, onDone);
-  };
+  ): Promise<string | null> =>
+    (await writes.run(() => send(action, request, onDone), CASE_WRITE, action)) ?? null;
 
   const replaceCase = (updated: AlertCase | undefined) => {
     if (updated) setDetail((current) => (current ? { ...current, alert: updated } : current));
@@ -258,9 +244,13 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   };
 
   const toggleAssignment = async () => {
+    if (!detail) return;
     // The members read is part of the press: the button is busy from the click on.
-    if (!detail || !begin('assign')) return;
-    const members = await getAlertWorkspaceMembers(detail.alert.workspaceId || LOCAL_WORKSPACE);
+    await writes.run(() => assign(detail), CASE_WRITE, 'assign');
+  };
+
+  const assign = async (shown: AlertCaseDetail) => {
+    const members = await getAlertWorkspaceMembers(shown.alert.workspaceId || LOCAL_WORKSPACE);
     const first = members.success ? members.data?.[0] : undefined;
     if (!first) {
       setActionError(
@@ -270,11 +260,10 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
               members.error?.message || 'no reason was given'
             }`,
       );
-      end();
       return;
     }
-    const member = detail.alert.assignee ? null : first;
-    await send('assign', () => assignAlertCase(detail.alert.id, member, version), replaceCase);
+    const member = shown.alert.assignee ? null : first;
+    await send('assign', () => assignAlertCase(shown.alert.id, member, version), replaceCase);
   };
 
   const closePrompt = async (text: string | null) => {
@@ -311,8 +300,11 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
   };
 
   const reveal = async () => {
-    if (!detail || !evidence || !begin('reveal')) return;
-    const occurrenceId = evidence.occurrenceId;
+    if (!detail || !evidence) return;
+    await writes.run(() => revealShown(evidence.occurrenceId), CASE_WRITE, 'reveal');
+  };
+
+  const revealShown = async (occurrenceId: string) => {
     const answer = await revealAlertEvidence(occurrenceId, version);
     if (answer.success && answer.data && currentRef.current === occurrenceId) {
       // A plain read of the evidence still under way would bring the masked text back.
@@ -327,7 +319,6 @@ export function useAlertWorkspace(caseId: string): AlertWorkspace {
     // The reveal is a recorded change of the case: read it and its activity again,
     // keeping the revealed text on screen.
     await load(currentRef.current, false);
-    end();
   };
 
   // The evidence of the chosen occurrence is read at once, beside the case and its lists.

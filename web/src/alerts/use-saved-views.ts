@@ -1,7 +1,8 @@
 'use client';
 
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { textBoundNote, type TextBound } from '@/client-core';
+import { useWriteGuard } from '@/design-system';
 import { lookupKind, queueClassLabel, rangeWindow, type TimeRangeValue } from './alert-catalog';
 import {
   createAlertSavedView,
@@ -88,23 +89,9 @@ export function useSavedViews(): SavedViews {
   const [isShared, setIsShared] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
-  const [pendingWrite, setPendingWrite] = useState<SavedViewWrite | null>(null);
-  // Set before the first await: the two presses of a double click can both land before
-  // React draws the disabled buttons, and the second must not write again.
-  const isWriting = useRef(false);
-
-  /** Runs one write at a time; a press while one runs is ignored. */
-  const writeOnce = async (write: SavedViewWrite, run: () => Promise<void>) => {
-    if (isWriting.current) return;
-    isWriting.current = true;
-    setPendingWrite(write);
-    try {
-      await run();
-    } finally {
-      isWriting.current = false;
-      setPendingWrite(null);
-    }
-  };
+  // One write at a time over the views: a press while one runs is ignored.
+  const writes = useWriteGuard<SavedViewWrite>();
+  const writeOnce = (write: SavedViewWrite, run: () => Promise<void>) => writes.run(run, 'view', write);
 
   const load = useCallback(async () => {
     const answer = await getAlertSavedViews(LOCAL_WORKSPACE);
@@ -134,7 +121,6 @@ export function useSavedViews(): SavedViews {
   };
 
   const save = async (asNew: boolean, input: WorkbenchQueryInput) => {
-    if (isWriting.current) return;
     const trimmed = name.trim();
     if (trimmed === '') {
       setMessage('Name this view before saving it.');
@@ -188,7 +174,7 @@ export function useSavedViews(): SavedViews {
     isShared,
     message,
     loadError,
-    pendingWrite,
+    pendingWrite: writes.busyAs('view'),
     reload: load,
     setName,
     setIsShared,

@@ -38,6 +38,7 @@ export * from './error-state';
 export * from './stale-notice';
 export * from './error-boundary';
 export * from './use-density';
+export * from './use-write-guard';
 
 export { DataTable, type DataTableProps } from './data-table';
 export type { DataTableColumn } from './data-table-model';

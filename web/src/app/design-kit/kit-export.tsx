@@ -21,11 +21,9 @@ export function KitExport() {
   return (
     <>
       <ExportButton
-        onExportCsv={() => {
+        onExportCsv={async () => {
           setStatus('Saving');
-          void saveCsv(KIT_EXPORT_CSV, KIT_EXPORT_FILE_NAME).then((outcome) =>
-            setStatus(describeOutcome(outcome)),
-          );
+          setStatus(describeOutcome(await saveCsv(KIT_EXPORT_CSV, KIT_EXPORT_FILE_NAME)));
         }}
       />
       <span data-testid="kit-export-status" aria-live="polite">

@@ -12,6 +12,7 @@ import {
   Textarea,
   Toggle,
   useExternalOpener,
+  useWriteGuard,
   type ExternalOpenResult,
 } from '@/design-system';
 import { textBoundNote } from '@/client-core';
@@ -63,6 +64,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
   const [includeScreenshot, setIncludeScreenshot] = useState(false);
   const [includeLogs, setIncludeLogs] = useState(false);
   const [status, setStatus] = useState<Status>({ kind: 'idle' });
+  const writes = useWriteGuard();
   const ids = useId();
   const close = () => onOpenChange(false);
 
@@ -87,21 +89,25 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
       route: diagnostics.route,
       diagnostics: { includeScreenshot, includeLogs },
     };
-    const pending = onSubmit(draft);
-    if (!pending) {
-      close();
-      return;
-    }
-    setStatus({ kind: 'sending' });
-    pending.then(
-      (result) =>
+    // Sent once per press: a second press while the report is out sends nothing.
+    void writes.run(async () => {
+      const pending = onSubmit(draft);
+      if (!pending) {
+        close();
+        return;
+      }
+      setStatus({ kind: 'sending' });
+      try {
+        const result = await pending;
         setStatus(
           result.ok
             ? { kind: 'sent', issueUrl: safeIssueUrl(result.issueUrl) }
             : { kind: 'error', message: result.error || SEND_FAILED },
-        ),
-      () => setStatus({ kind: 'error', message: SEND_FAILED }),
-    );
+        );
+      } catch {
+        setStatus({ kind: 'error', message: SEND_FAILED });
+      }
+    });
   };
 
   if (status.kind === 'sent')
@@ -206,7 +212,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
           <Button type="button" variant="ghost" onClick={close}>
             Cancel
           </Button>
-          <Button type="submit" disabled={!canSend}>
+          <Button type="submit" disabled={!canSend} loading={writes.isBusy()}>
             {status.kind === 'sending' ? 'Sending…' : status.kind === 'error' ? 'Try again' : 'Send feedback'}
           </Button>
         </ModalFooter>

@@ -12,6 +12,7 @@ import {
   ExternalOpenerProvider,
   ProductAccentProvider,
   ToastProvider,
+  useWriteGuard,
   type ProductAccent,
 } from '@/design-system';
 import { ChordProvider } from '../chords/chord-provider';
@@ -100,6 +101,8 @@ function FrameContent({ children, hasAssistant }: { children: ReactNode; hasAssi
   const { bridgeStatus, connectionMode, port, retry } = useBridgeLinkStatus();
   const [isPaletteOpen, setIsPaletteOpen] = useState(false);
   const [isHelpOpen, setIsHelpOpen] = useState(false);
+  // Sign-out is sent to the shell once, however often it is chosen while it runs.
+  const signOut = useWriteGuard();
   const isAssistantOpen = useCopilotUiStore((state) => state.open);
   const toggleAssistant = useCopilotUiStore((state) => state.toggle);
   const setAssistantOpen = useCopilotUiStore((state) => state.setOpen);
@@ -130,7 +133,7 @@ function FrameContent({ children, hasAssistant }: { children: ReactNode; hasAssi
         activityBarExpandedKey={ACTIVITY_BAR_EXPANDED_KEY}
         bridgeStatus={bridgeStatus}
         user={USER}
-        onSignOut={() => signOutUnlessHeld(() => void shellInvokeCommand('sign_out'))}
+        onSignOut={() => signOutUnlessHeld(() => void signOut.run(() => shellInvokeCommand('sign_out')))}
         onOpenSettings={() => router.push('/settings')}
         onOpenHelp={() => setIsHelpOpen(true)}
         onOmniboxSubmit={() => setIsPaletteOpen(true)}

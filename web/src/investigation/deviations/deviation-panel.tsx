@@ -4,7 +4,7 @@ import { AlertTriangle } from 'lucide-react';
 import Link from 'next/link';
 import { useState } from 'react';
 import { reopenDeviation, suppressDeviation, useNorvStore, type Deviation } from '@/client-core';
-import { Badge, Button, type BadgeVariant } from '@/design-system';
+import { Badge, Button, useWriteGuard, type BadgeVariant } from '@/design-system';
 import { DriftEvidence } from './drift-evidence';
 
 export interface DeviationGuidance {
@@ -60,25 +60,26 @@ export interface DeviationAnalysisPanelProps {
 
 export function DeviationAnalysisPanel({ deviation, guidance, onStatusChange }: DeviationAnalysisPanelProps) {
   const [suppressed, setSuppressed] = useState(deviation.status === 'Suppressed');
-  const [busy, setBusy] = useState<'suppress' | 'reopen' | null>(null);
+  const writes = useWriteGuard<'suppress' | 'reopen'>();
+  const busy = writes.busyAs();
   const [error, setError] = useState<string | null>(null);
   const [evidenceOpen, setEvidenceOpen] = useState(false);
   const fingerprint = deviation.deviationFingerprint.trim() === '' ? null : deviation.deviationFingerprint;
 
-  const act = async (kind: 'suppress' | 'reopen') => {
+  const act = (kind: 'suppress' | 'reopen') => {
     if (!fingerprint) return;
-    setBusy(kind);
+    return writes.run(() => send(kind, fingerprint), undefined, kind);
+  };
+
+  const send = async (kind: 'suppress' | 'reopen', target: string) => {
     setError(null);
-    const envelope = await (kind === 'suppress' ? suppressDeviation : reopenDeviation)(fingerprint).catch(
-      () => ({
-        success: false as const,
-        error: undefined,
-      }),
-    );
-    setBusy(null);
+    const envelope = await (kind === 'suppress' ? suppressDeviation : reopenDeviation)(target).catch(() => ({
+      success: false as const,
+      error: undefined,
+    }));
     if (envelope.success) {
       setSuppressed(kind === 'suppress');
-      storeStatus(fingerprint, kind === 'suppress' ? 'Suppressed' : 'Detected');
+      storeStatus(target, kind === 'suppress' ? 'Suppressed' : 'Detected');
       onStatusChange?.(kind === 'suppress' ? 'suppressed' : 'open');
     } else {
       setError(

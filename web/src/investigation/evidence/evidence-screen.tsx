@@ -24,6 +24,7 @@ import {
   ModuleHero,
   type BadgeVariant,
   type DataTableColumn,
+  useWriteGuard,
 } from '@/design-system';
 import {
   DEFAULT_EXPOSURE_PER_INSTALL,
@@ -175,6 +176,8 @@ export function EvidenceScreen() {
   const [state, setState] = useState<EvidenceState>({ kind: 'loading' });
   const [entry, setEntry] = useState(String(DEFAULT_EXPOSURE_PER_INSTALL));
   const [saved, setSaved] = useState<{ text: string; failed: boolean } | null>(null);
+  // A file is saved once per press: until the save has ended its button takes no other.
+  const writes = useWriteGuard();
   const run = useRef(0);
 
   const load = useCallback(async () => {
@@ -249,15 +252,15 @@ export function EvidenceScreen() {
   // Without readable reports, or without the audit trail, their figures are unknown:
   // a "$0" or a "0" beside the failure would claim that nothing was caught.
   const reportsFailed = state.reportError !== null || unreadableNote !== null;
-  const exportFile = (kind: 'csv' | 'html') => {
-    const name = evidenceFileName(kind);
-    setSaved({ text: `Saving ${name}…`, failed: false });
-    const saving =
-      kind === 'csv'
+  const exportFile = (kind: 'csv' | 'html') =>
+    writes.run(async () => {
+      const name = evidenceFileName(kind);
+      setSaved({ text: `Saving ${name}…`, failed: false });
+      const outcome = await (kind === 'csv'
         ? saveCsv(evidenceCsv(reports, perInstall), name)
-        : saveBlob(new Blob([evidenceHtml(reports, perInstall)], { type: 'text/html' }), name);
-    void saving.then((outcome) => setSaved(describeSave(name, outcome)));
-  };
+        : saveBlob(new Blob([evidenceHtml(reports, perInstall)], { type: 'text/html' }), name));
+      setSaved(describeSave(name, outcome));
+    }, kind);
   const reportRows: ReportRow[] = reports.map((report) => ({
     id: report.id,
     vendor: report.vendor,
@@ -291,7 +294,8 @@ export function EvidenceScreen() {
               variant="secondary"
               leftIcon={<Download aria-hidden size={14} />}
               disabled={reports.length === 0}
-              onClick={() => exportFile('csv')}
+              loading={writes.isBusy('csv')}
+              onClick={() => void exportFile('csv')}
             >
               CSV
             </Button>
@@ -300,7 +304,8 @@ export function EvidenceScreen() {
               variant="secondary"
               leftIcon={<FileText aria-hidden size={14} />}
               disabled={reports.length === 0}
-              onClick={() => exportFile('html')}
+              loading={writes.isBusy('html')}
+              onClick={() => void exportFile('html')}
             >
               HTML
             </Button>

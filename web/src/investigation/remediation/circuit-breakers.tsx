@@ -20,8 +20,8 @@ import {
   ToolEmptyState,
   type BadgeVariant,
   type DataTableColumn,
+  useWriteGuard,
 } from '@/design-system';
-import { useBusyRows } from './use-busy-rows';
 
 export function breakerVariant(state: string): BadgeVariant {
   const lower = state.toLowerCase();
@@ -46,20 +46,19 @@ export function CircuitBreakersScreen() {
   const breakers = useBridgeCall(getCircuitBreakers);
   const interfaces = useBridgeCall(getInterfaces);
   const [replaced, setReplaced] = useState<Record<string, CircuitBreaker>>({});
-  const busy = useBusyRows();
+  // One reset per breaker at a time; two breakers can be reset side by side.
+  const writes = useWriteGuard();
   const [actionError, setActionError] = useState<string | null>(null);
 
-  const reset = async (interfaceId: string) => {
-    if (busy.isBusy(interfaceId)) return;
-    busy.mark(interfaceId, true);
-    setActionError(null);
-    const envelope = await resetCircuitBreaker(interfaceId);
-    if (envelope.success && envelope.data) {
-      const breaker = envelope.data;
-      setReplaced((current) => ({ ...current, [breaker.interfaceId]: breaker }));
-    } else setActionError(envelope.error?.message || 'Reset failed.');
-    busy.mark(interfaceId, false);
-  };
+  const reset = (interfaceId: string) =>
+    writes.run(async () => {
+      setActionError(null);
+      const envelope = await resetCircuitBreaker(interfaceId);
+      if (envelope.success && envelope.data) {
+        const breaker = envelope.data;
+        setReplaced((current) => ({ ...current, [breaker.interfaceId]: breaker }));
+      } else setActionError(envelope.error?.message || 'Reset failed.');
+    }, interfaceId);
 
   const names = new Map((interfaces.data ?? []).map((entry) => [entry.id, entry.name]));
   const skippedNote = skippedRecordsNote(breakers.data?.skipped ?? 0, 'circuit breaker', 'circuit breakers');
@@ -124,8 +123,7 @@ export function CircuitBreakersScreen() {
           variant="secondary"
           aria-label={`Reset ${row.interface}`}
           leftIcon={<RotateCcw aria-hidden size={14} />}
-          loading={busy.isBusy(row.id)}
-          disabled={busy.isBusy(row.id)}
+          loading={writes.isBusy(row.id)}
           onClick={() => void reset(row.id)}
         >
           Reset

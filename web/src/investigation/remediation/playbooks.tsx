@@ -3,7 +3,7 @@
 import { BookOpen } from 'lucide-react';
 import { useState } from 'react';
 import { savePlaybook, useNorvStore, type Playbook } from '@/client-core';
-import { Badge, Checkbox, Input, Select, SelectItem } from '@/design-system';
+import { Badge, Checkbox, Input, Select, SelectItem, useWriteGuard } from '@/design-system';
 
 /** TTL minutes from the hours entry: 60 × the whole number it starts with, never below 60. */
 export function ttlMinutesFromEntry(entry: string): number {
@@ -16,6 +16,9 @@ function PlaybookCard({ playbook }: { playbook: Playbook }) {
   const updatePlaybook = useNorvStore((state) => state.updatePlaybook);
   const [ttlEntry, setTtlEntry] = useState(String(Math.round(playbook.defaultTtlMinutes / 60)));
   const [refusal, setRefusal] = useState<string | null>(null);
+  // Each change is built from the playbook as shown, so a second toggle while a save runs
+  // would send the same change again.
+  const writes = useWriteGuard();
 
   const save = async (changed: Playbook) => {
     setRefusal(null);
@@ -23,6 +26,7 @@ function PlaybookCard({ playbook }: { playbook: Playbook }) {
     if (envelope.success) updatePlaybook(changed);
     else setRefusal(`Not saved: ${envelope.error?.message || 'the Bridge refused the change.'}`);
   };
+  const saveOnce = (changed: Playbook) => writes.run(() => save(changed));
 
   return (
     <article
@@ -39,7 +43,8 @@ function PlaybookCard({ playbook }: { playbook: Playbook }) {
         <Checkbox
           label="Remediation"
           checked={playbook.selfHealEnabled}
-          onCheckedChange={() => void save({ ...playbook, selfHealEnabled: !playbook.selfHealEnabled })}
+          disabled={writes.isBusy()}
+          onCheckedChange={() => void saveOnce({ ...playbook, selfHealEnabled: !playbook.selfHealEnabled })}
         />
         <label className="flex flex-col gap-1">
           <span className="text-desktop-xs text-text-secondary">Approval Mode</span>
@@ -47,8 +52,9 @@ function PlaybookCard({ playbook }: { playbook: Playbook }) {
             ariaLabel="Approval Mode"
             size="sm"
             value={playbook.approvalMode}
+            disabled={writes.isBusy()}
             onValueChange={(value) =>
-              void save({ ...playbook, approvalMode: value as Playbook['approvalMode'] })
+              void saveOnce({ ...playbook, approvalMode: value as Playbook['approvalMode'] })
             }
           >
             <SelectItem value="one_click">1-Click Approval</SelectItem>

@@ -27,8 +27,8 @@ import {
   Textarea,
   ToolEmptyState,
   type BadgeVariant,
+  useWriteGuard,
 } from '@/design-system';
-import { useBusyRows } from './use-busy-rows';
 
 export const LOCAL_OPERATOR = 'local-operator';
 const JOURNEY = 'deviations-remediation';
@@ -199,7 +199,8 @@ export function ReviewQueueScreen() {
   const session = useSession();
   const onboarding = useNorvOnboarding();
   const [decisions, setDecisions] = useState<Record<string, Decision>>({});
-  const busy = useBusyRows();
+  // One decision per rule at a time; two rules can be decided side by side.
+  const writes = useWriteGuard();
   const [actionError, setActionError] = useState<string | null>(null);
   const [rejecting, setRejecting] = useState<string | null>(null);
   const [rejectError, setRejectError] = useState<string | null>(null);
@@ -214,27 +215,25 @@ export function ReviewQueueScreen() {
   // A decision waits for the session instead of going out as the local operator while it loads.
   const approver = async () => approverOf(session.status === 'loading' ? await readSessionStatus() : session);
 
-  const approve = async (ruleId: string) => {
-    busy.mark(ruleId, true);
-    setActionError(null);
-    const envelope = await approveReviewItem(ruleId, await approver());
-    if (envelope.success) setDecisions((current) => ({ ...current, [ruleId]: 'approved' }));
-    else setActionError(envelope.error?.message || 'Approve failed.');
-    busy.mark(ruleId, false);
-  };
+  const approve = (ruleId: string) =>
+    writes.run(async () => {
+      setActionError(null);
+      const envelope = await approveReviewItem(ruleId, await approver());
+      if (envelope.success) setDecisions((current) => ({ ...current, [ruleId]: 'approved' }));
+      else setActionError(envelope.error?.message || 'Approve failed.');
+    }, ruleId);
 
   // A refused rejection is told inside the dialog the user is looking at, and a later
   // success clears it with the dialog.
-  const reject = async (ruleId: string, reason: string) => {
-    busy.mark(ruleId, true);
-    setRejectError(null);
-    const envelope = await rejectReviewItem(ruleId, await approver(), reason);
-    if (envelope.success) {
-      setDecisions((current) => ({ ...current, [ruleId]: 'rejected' }));
-      setRejecting(null);
-    } else setRejectError(envelope.error?.message || 'Reject failed.');
-    busy.mark(ruleId, false);
-  };
+  const reject = (ruleId: string, reason: string) =>
+    writes.run(async () => {
+      setRejectError(null);
+      const envelope = await rejectReviewItem(ruleId, await approver(), reason);
+      if (envelope.success) {
+        setDecisions((current) => ({ ...current, [ruleId]: 'rejected' }));
+        setRejecting(null);
+      } else setRejectError(envelope.error?.message || 'Reject failed.');
+    }, ruleId);
 
   const items = data?.records ?? [];
   const skippedNote = skippedRecordsNote(data?.skipped ?? 0, 'proposed rule', 'proposed rules');
@@ -247,7 +246,7 @@ export function ReviewQueueScreen() {
       key={item.ruleId}
       item={item}
       decision={decisions[item.ruleId]}
-      busy={busy.isBusy(item.ruleId)}
+      busy={writes.isBusy(item.ruleId)}
       onApprove={() => void approve(item.ruleId)}
       onReject={() => {
         setActionError(null);
@@ -312,7 +311,7 @@ export function ReviewQueueScreen() {
       <RejectDialog
         key={rejecting ?? 'closed'}
         ruleId={rejecting}
-        busy={rejecting !== null && busy.isBusy(rejecting)}
+        busy={rejecting !== null && writes.isBusy(rejecting)}
         error={rejectError}
         onCancel={() => {
           setRejecting(null);

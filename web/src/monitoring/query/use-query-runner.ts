@@ -9,6 +9,7 @@ import {
   type DownloadOutcome,
   type MetricSeries,
 } from '@/client-core';
+import { useWriteGuard } from '@/design-system';
 import { buildTimeSeriesQuery, exportFileName, type QueryChoice } from './query-model';
 
 /** What became of an export, as the line under the buttons says it. */
@@ -45,6 +46,9 @@ export function useQueryRunner() {
   const query = useRef<AbortController | null>(null);
   const download = useRef<AbortController | null>(null);
   const isQueryOverdue = useOverdue(isRunning);
+  // One export at a time: a second press while one runs (until its file is saved or the
+  // export is cancelled) saves nothing.
+  const { run: writeOnce } = useWriteGuard();
 
   useEffect(
     () => () => {
@@ -87,31 +91,35 @@ export function useQueryRunner() {
     setIsRunning(false);
   }, []);
 
-  const exportCsv = useCallback(async (choice: QueryChoice) => {
-    const controller = new AbortController();
-    download.current = controller;
-    setIsExporting(true);
-    setIsExportStalled(false);
-    setExportResult(null);
-    const answer = await exportAnalyticsCsv(buildTimeSeriesQuery(choice), {
-      signal: controller.signal,
-      onStall: (stalled) => {
-        if (!controller.signal.aborted) setIsExportStalled(stalled);
-      },
-    });
-    // A cancelled export has already put the button back and said so.
-    if (controller.signal.aborted) return;
-    download.current = null;
-    if (answer.success && answer.data) {
-      const fileName = exportFileName(choice);
-      setExportResult(describeSave(fileName, await saveBlob(answer.data, fileName)));
-    } else {
-      const message = answer.error?.message || 'The export failed, so nothing was saved.';
-      setExportResult({ message, isError: true });
-    }
-    setIsExportStalled(false);
-    setIsExporting(false);
-  }, []);
+  const exportCsv = useCallback(
+    (choice: QueryChoice) =>
+      writeOnce(async () => {
+        const controller = new AbortController();
+        download.current = controller;
+        setIsExporting(true);
+        setIsExportStalled(false);
+        setExportResult(null);
+        const answer = await exportAnalyticsCsv(buildTimeSeriesQuery(choice), {
+          signal: controller.signal,
+          onStall: (stalled) => {
+            if (!controller.signal.aborted) setIsExportStalled(stalled);
+          },
+        });
+        // A cancelled export has already put the button back and said so.
+        if (controller.signal.aborted) return;
+        download.current = null;
+        if (answer.success && answer.data) {
+          const fileName = exportFileName(choice);
+          setExportResult(describeSave(fileName, await saveBlob(answer.data, fileName)));
+        } else {
+          const message = answer.error?.message || 'The export failed, so nothing was saved.';
+          setExportResult({ message, isError: true });
+        }
+        setIsExportStalled(false);
+        setIsExporting(false);
+      }),
+    [writeOnce],
+  );
 
   const cancelExport = useCallback(() => {
     download.current?.abort();

@@ -33,7 +33,6 @@ export function ReportScheduler() {
   const data = useReportSchedules();
   const [isFormOpen, setIsFormOpen] = useState(false);
   const [form, setForm] = useState<ScheduleForm>(EMPTY_FORM);
-  const [isCreating, setIsCreating] = useState(false);
   const [createOutcome, setCreateOutcome] = useState<ActionOutcome | null>(null);
 
   const notes = scheduleFormNotes(form);
@@ -41,10 +40,9 @@ export function ReportScheduler() {
 
   const handleCreate = async () => {
     if (isTooLong) return;
-    setIsCreating(true);
     setCreateOutcome(null);
     const outcome = await data.create(form);
-    setIsCreating(false);
+    if (!outcome) return;
     setCreateOutcome(outcome);
     // A refused schedule keeps the form as typed so it can be corrected.
     if (outcome.isOk) {
@@ -151,10 +149,10 @@ export function ReportScheduler() {
           </label>
           <div className="flex gap-2">
             <Button
-              disabled={isCreating || form.name.trim() === '' || isTooLong}
+              disabled={data.isCreating || form.name.trim() === '' || isTooLong}
               onClick={() => void handleCreate()}
             >
-              {isCreating ? 'Creating...' : 'Create Schedule'}
+              {data.isCreating ? 'Creating...' : 'Create Schedule'}
             </Button>
             <Button variant="secondary" onClick={() => setIsFormOpen(false)}>
               Cancel

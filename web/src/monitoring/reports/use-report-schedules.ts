@@ -7,6 +7,7 @@ import {
   saveReportSchedule,
   type ReportSchedule,
 } from '@/client-core';
+import { useWriteGuard } from '@/design-system';
 import { scheduleBody, type ScheduleForm } from './report-model';
 
 export interface ActionOutcome {
@@ -17,7 +18,8 @@ export interface ActionOutcome {
 export function useReportSchedules() {
   const [schedules, setSchedules] = useState<ReportSchedule[]>([]);
   const [isFirstLoad, setIsFirstLoad] = useState(true);
-  const [generatingId, setGeneratingId] = useState<string | null>(null);
+  // One create and one generation at a time; the generation names its schedule.
+  const { run: writeOnce, isBusy, busyAs } = useWriteGuard();
   const [generateOutcome, setGenerateOutcome] = useState<ActionOutcome | null>(null);
   const isMounted = useRef(true);
 
@@ -37,32 +39,45 @@ export function useReportSchedules() {
     };
   }, [load]);
 
+  /** Creates one schedule; answers undefined for a press while a create runs. */
   const create = useCallback(
-    async (form: ScheduleForm): Promise<ActionOutcome> => {
-      const answer = await saveReportSchedule(scheduleBody(form));
-      void load();
-      if (answer.success) return { isOk: true, message: `Schedule “${form.name}” was created.` };
-      return { isOk: false, message: answer.error?.message || 'The schedule could not be created.' };
-    },
-    [load],
+    (form: ScheduleForm): Promise<ActionOutcome | undefined> =>
+      writeOnce(async () => {
+        const answer = await saveReportSchedule(scheduleBody(form));
+        void load();
+        if (answer.success) return { isOk: true, message: `Schedule “${form.name}” was created.` };
+        return { isOk: false, message: answer.error?.message || 'The schedule could not be created.' };
+      }, 'create'),
+    [load, writeOnce],
   );
 
   const generate = useCallback(
-    async (scheduleId: string) => {
-      setGeneratingId(scheduleId);
-      setGenerateOutcome(null);
-      const answer = await generateReportNow(scheduleId);
-      if (!isMounted.current) return;
-      setGeneratingId(null);
-      setGenerateOutcome(
-        answer.success
-          ? { isOk: true, message: 'The report was queued.' }
-          : { isOk: false, message: answer.error?.message || 'The report could not be generated.' },
-      );
-      void load();
-    },
-    [load],
+    (scheduleId: string) =>
+      writeOnce(
+        async () => {
+          setGenerateOutcome(null);
+          const answer = await generateReportNow(scheduleId);
+          if (!isMounted.current) return;
+          setGenerateOutcome(
+            answer.success
+              ? { isOk: true, message: 'The report was queued.' }
+              : { isOk: false, message: answer.error?.message || 'The report could not be generated.' },
+          );
+          void load();
+        },
+        'generate',
+        scheduleId,
+      ),
+    [load, writeOnce],
   );
 
-  return { schedules, isFirstLoad, create, generate, generatingId, generateOutcome };
+  return {
+    schedules,
+    isFirstLoad,
+    create,
+    isCreating: isBusy('create'),
+    generate,
+    generatingId: busyAs('generate'),
+    generateOutcome,
+  };
 }

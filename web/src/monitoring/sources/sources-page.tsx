@@ -3,7 +3,15 @@
 import { useRef, useState } from 'react';
 import { useRouter } from 'next/navigation';
 import { skippedRecordsNote, type MessageSource, type SourceConfigRecord } from '@/client-core';
-import { Button, DensityMenu, EmptyState, ErrorState, HelpTip, ModuleHero } from '@/design-system';
+import {
+  Button,
+  DensityMenu,
+  EmptyState,
+  ErrorState,
+  HelpTip,
+  ModuleHero,
+  useWriteGuard,
+} from '@/design-system';
 import { PulsingRows } from '../shared/placeholders';
 import { useFollowedDensity } from '../shared/use-followed-density';
 import { SourceConfigDrawer } from './source-config-drawer';
@@ -16,7 +24,6 @@ interface DrawerState {
   form: SourceForm;
   error: string | null;
   note: string | null;
-  isSaving: boolean;
 }
 
 export function SourcesPage() {
@@ -28,6 +35,8 @@ export function SourcesPage() {
   // Each opening of the drawer gets a number, so a save's outcome lands only in
   // the drawer it was started from.
   const drawerRun = useRef(0);
+  // One configuration save at a time, whichever drawer it was started from.
+  const writes = useWriteGuard();
 
   const skippedSourcesNote = skippedRecordsNote(data.skippedSources, 'source', 'sources');
   const skippedConfigsNote = skippedRecordsNote(
@@ -51,16 +60,19 @@ export function SourcesPage() {
 
   const handleConfigure = (config: SourceConfigRecord) => {
     drawerRun.current += 1;
-    setDrawer({ config, form: formFromConfig(config), error: null, note: null, isSaving: false });
+    setDrawer({ config, form: formFromConfig(config), error: null, note: null });
   };
 
-  const handleSave = async () => {
-    if (!drawer || drawer.isSaving) return;
-    const run = drawerRun.current;
-    setDrawer({ ...drawer, error: null, note: null, isSaving: true });
-    const outcome = await data.save(drawer.config.name, drawer.form);
-    if (run !== drawerRun.current) return;
-    setDrawer((current) => (current ? { ...current, ...outcome, isSaving: false } : current));
+  const handleSave = () => {
+    if (!drawer) return;
+    const shown = drawer;
+    return writes.run(async () => {
+      const run = drawerRun.current;
+      setDrawer({ ...shown, error: null, note: null });
+      const outcome = await data.save(shown.config.name, shown.form);
+      if (run !== drawerRun.current) return;
+      setDrawer((current) => (current ? { ...current, ...outcome } : current));
+    });
   };
 
   const handleClose = () => {
@@ -157,7 +169,7 @@ export function SourcesPage() {
         form={drawer?.form ?? formFromConfig({ name: '' })}
         error={drawer?.error ?? null}
         note={drawer?.note ?? null}
-        isSaving={drawer?.isSaving ?? false}
+        isSaving={writes.isBusy()}
         onFormChange={(form) => setDrawer((current) => (current ? { ...current, form } : current))}
         onSave={() => void handleSave()}
         onClose={handleClose}

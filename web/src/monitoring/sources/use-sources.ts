@@ -9,6 +9,7 @@ import {
   type MessageSource,
   type SourceConfigRecord,
 } from '@/client-core';
+import { useWriteGuard } from '@/design-system';
 import { configBody, reloadNote, type SourceForm } from './source-form';
 
 const LOAD_FAILED = 'Could not reach the Norv source registry.';
@@ -32,7 +33,7 @@ export function useSources() {
   const [loadError, setLoadError] = useState<string | null>(null);
   // Why the latest read of the configurations failed; the section says so in its place.
   const [configError, setConfigError] = useState<string | null>(null);
-  const [isReloading, setIsReloading] = useState(false);
+  const { run: writeOnce, isBusy } = useWriteGuard();
   const [reloadMessage, setReloadMessage] = useState<string | null>(null);
   const loadRun = useRef(0);
   const isMounted = useRef(true);
@@ -80,19 +81,21 @@ export function useSources() {
     };
   }, [load]);
 
-  const reload = useCallback(async () => {
-    setIsReloading(true);
-    setReloadMessage(null);
-    const answer = await reloadSources();
-    if (!isMounted.current) return;
-    if (answer.success && answer.data) {
-      setReloadMessage(reloadNote(answer.data.count));
-      void load();
-    } else {
-      setReloadMessage(answer.error?.message || RELOAD_FAILED);
-    }
-    setIsReloading(false);
-  }, [load]);
+  const reload = useCallback(
+    () =>
+      writeOnce(async () => {
+        setReloadMessage(null);
+        const answer = await reloadSources();
+        if (!isMounted.current) return;
+        if (answer.success && answer.data) {
+          setReloadMessage(reloadNote(answer.data.count));
+          void load();
+        } else {
+          setReloadMessage(answer.error?.message || RELOAD_FAILED);
+        }
+      }),
+    [load, writeOnce],
+  );
 
   /** Saves one source's configuration, then reloads so it takes effect. */
   const save = useCallback(
@@ -120,7 +123,7 @@ export function useSources() {
     isLoading,
     loadError,
     configError,
-    isReloading,
+    isReloading: isBusy(),
     reloadMessage,
     load,
     loadConfigs,

@@ -8,7 +8,7 @@ import {
   type AISettingsState,
   type SettingsResult,
 } from '@/assistant';
-import { ManagedByOrgChip, Radio, RadioGroup, Toggle } from '@/design-system';
+import { ManagedByOrgChip, Radio, RadioGroup, Toggle, useWriteGuard } from '@/design-system';
 import { SettingsSection, StatusLine } from '../common/settings-section';
 
 export const APPROVAL_OPTIONS = [
@@ -38,18 +38,21 @@ export function AutonomySettingsSection({ ai, onRefresh }: AutonomySettingsSecti
   // The ceiling being written shows as chosen until the Bridge answers.
   const [writing, setWriting] = useState<{ ceiling?: string } | null>(null);
   const [result, setResult] = useState<SettingsResult | null>(null);
+  // One write of the approval settings at a time: a change while one runs is not sent.
+  const writes = useWriteGuard();
   const current = writing?.ceiling ?? settingString(autonomy) ?? 'approved-writes';
   const allowed = autonomy?.authority.allowedValues ?? [];
   const isAutonomyWritable = autonomy?.authority.writable === true;
   const isOverrideWritable = override?.authority.writable === true;
 
-  const write = async (pending: { ceiling?: string }, send: () => Promise<SettingsResult>) => {
-    setWriting(pending);
-    const outcome = await send();
-    setWriting(null);
-    setResult(outcome);
-    if (outcome.success) onRefresh();
-  };
+  const write = (pending: { ceiling?: string }, send: () => Promise<SettingsResult>) =>
+    writes.run(async () => {
+      setWriting(pending);
+      const outcome = await send();
+      setWriting(null);
+      setResult(outcome);
+      if (outcome.success) onRefresh();
+    });
 
   return (
     <SettingsSection
@@ -68,7 +71,7 @@ export function AutonomySettingsSection({ ai, onRefresh }: AutonomySettingsSecti
             <Radio
               value={option.value}
               label={option.label}
-              disabled={!isAutonomyWritable || !allowed.includes(option.value) || writing !== null}
+              disabled={!isAutonomyWritable || !allowed.includes(option.value) || writes.isBusy()}
             />
             <p className="pl-6 text-desktop-xs text-text-tertiary">{option.hint}</p>
           </div>
@@ -88,7 +91,7 @@ export function AutonomySettingsSection({ ai, onRefresh }: AutonomySettingsSecti
         <Toggle
           label="Allow override"
           checked={settingBoolean(override)}
-          disabled={!isOverrideWritable || writing !== null}
+          disabled={!isOverrideWritable || writes.isBusy()}
           onCheckedChange={(enabled) => void write({}, () => ai.setCapabilityOverride(enabled))}
         />
       </div>

@@ -10,7 +10,7 @@ import {
   type EffectiveAiSettings,
   type SettingsResult,
 } from '@/assistant';
-import { Badge, Button, Checkbox, Input } from '@/design-system';
+import { Badge, Button, Checkbox, Input, useWriteGuard } from '@/design-system';
 import { Field, SettingsSection, StatusLine } from '../common/settings-section';
 
 export const HOSTED_MODEL_PATTERN = /^[a-z0-9][a-z0-9._:-]{0,127}$/;
@@ -53,7 +53,8 @@ export function HostedInferenceSettingsSection({ ai, onRefresh }: HostedInferenc
   const revision = settings?.revision ?? '';
   const [form, setForm] = useState(() => storedForm(settings));
   const [seenRevision, setSeenRevision] = useState(revision);
-  const [isSaving, setIsSaving] = useState(false);
+  const writes = useWriteGuard();
+  const isSaving = writes.isBusy();
   const [result, setResult] = useState<SettingsResult | null>(null);
   if (seenRevision !== revision) {
     setSeenRevision(revision);
@@ -94,11 +95,11 @@ export function HostedInferenceSettingsSection({ ai, onRefresh }: HostedInferenc
 
   const handleSave = async () => {
     if (!canSave) return;
-    setIsSaving(true);
-    const outcome = await ai.configureHostedInference(form);
-    setIsSaving(false);
-    setResult(outcome);
-    if (outcome.success) onRefresh();
+    await writes.run(async () => {
+      const outcome = await ai.configureHostedInference(form);
+      setResult(outcome);
+      if (outcome.success) onRefresh();
+    });
   };
 
   return (

@@ -8,7 +8,7 @@ import {
   type OperationsValues,
   type SettingsResult,
 } from '@/assistant';
-import { Button, ManagedByOrgChip, Select, SelectItem } from '@/design-system';
+import { Button, ManagedByOrgChip, Select, SelectItem, useWriteGuard } from '@/design-system';
 import { SettingsSection, StatusLine } from '../common/settings-section';
 import { useEscapeLayer } from './escape-layers';
 import {
@@ -63,7 +63,9 @@ export function OperationsSettingsSection({
   const ids = useId();
   const [values, setValues] = useState<OperationsValues>(() => operationValues(settings));
   const [seenSettings, setSeenSettings] = useState(settings);
-  const [busy, setBusy] = useState<Operation | null>(null);
+  // One operation at a time: a press while one runs starts nothing.
+  const writes = useWriteGuard<Operation>();
+  const busy = writes.busyAs();
   const [confirming, setConfirming] = useState<'clear' | 'export' | null>(null);
   const [message, setMessage] = useState<{ text: string; tone: 'success' | 'error' } | null>(null);
   if (seenSettings !== settings) {
@@ -78,18 +80,20 @@ export function OperationsSettingsSection({
   );
   const managedInference = settings?.actions.find((action) => action.id === 'managed-inference');
 
-  const perform = async (operation: Operation, action: () => Promise<{ text: string; ok: boolean }>) => {
-    setBusy(operation);
-    setConfirming(null);
-    try {
-      const outcome = await action();
-      setMessage({ text: outcome.text, tone: outcome.ok ? 'success' : 'error' });
-    } catch {
-      setMessage({ text: OPERATION_FAILED, tone: 'error' });
-    } finally {
-      setBusy(null);
-    }
-  };
+  const perform = (operation: Operation, action: () => Promise<{ text: string; ok: boolean }>) =>
+    writes.run(
+      async () => {
+        setConfirming(null);
+        try {
+          const outcome = await action();
+          setMessage({ text: outcome.text, tone: outcome.ok ? 'success' : 'error' });
+        } catch {
+          setMessage({ text: OPERATION_FAILED, tone: 'error' });
+        }
+      },
+      undefined,
+      operation,
+    );
 
   const fromResult = (result: SettingsResult) => ({ text: result.message, ok: result.success });
 

@@ -2,7 +2,7 @@
 
 import { useState } from 'react';
 import { findBrisaSetting, type AISettingsState, type SettingsResult } from '@/assistant';
-import { Button, cn, ManagedByOrgChip } from '@/design-system';
+import { Button, cn, ManagedByOrgChip, useWriteGuard } from '@/design-system';
 import { SettingsSection, StatusLine } from '../common/settings-section';
 import { useEscapeLayer } from './escape-layers';
 import { ProviderFields } from './provider-fields';
@@ -36,7 +36,7 @@ export interface ProviderSettingsSectionProps {
   onRefresh: () => void;
 }
 
-type Busy = 'save' | 'test' | 'capability' | 'reveal' | 'remove' | null;
+type Busy = 'save' | 'test' | 'capability' | 'reveal' | 'remove';
 
 /** Where inference runs: a custody lane, then the provider and its configuration inside it. */
 export function ProviderSettingsSection({ ai, onRefresh }: ProviderSettingsSectionProps) {
@@ -48,7 +48,9 @@ export function ProviderSettingsSection({ ai, onRefresh }: ProviderSettingsSecti
     ...EMPTY_PROVIDER_FORM,
     locus: initialLocus(providerState(settings, active)),
   }));
-  const [busy, setBusy] = useState<Busy>(null);
+  // One provider action at a time: a press while one runs starts nothing.
+  const writes = useWriteGuard<Busy>();
+  const busy = writes.busyAs();
   const [isConfirmingRemove, setIsConfirmingRemove] = useState(false);
   const [result, setResult] = useState<SettingsResult | null>(null);
 
@@ -81,18 +83,22 @@ export function ProviderSettingsSection({ ai, onRefresh }: ProviderSettingsSecti
     setIsConfirmingRemove(false);
   };
 
-  const run = async (kind: Exclude<Busy, null>, action: () => Promise<SettingsResult>) => {
-    setBusy(kind);
-    const outcome = await action();
-    setBusy(null);
-    setResult(outcome);
-    return outcome;
-  };
+  /** Runs one action and shows its outcome; undefined for a press while another runs. */
+  const run = (kind: Busy, action: () => Promise<SettingsResult>) =>
+    writes.run(
+      async () => {
+        const outcome = await action();
+        setResult(outcome);
+        return outcome;
+      },
+      undefined,
+      kind,
+    );
 
   const handleSave = async () => {
     if (!canSaveProvider(settings, selected, form)) return;
     const outcome = await run('save', () => ai.configureProvider(providerConfigInput(selected, form)));
-    if (outcome.success) {
+    if (outcome?.success) {
       setForm((current) => ({ ...current, credential: '', endpoint: '' }));
       onRefresh();
     }
@@ -100,19 +106,19 @@ export function ProviderSettingsSection({ ai, onRefresh }: ProviderSettingsSecti
 
   const handleReveal = async () => {
     const outcome = await run('reveal', () => ai.revealTarget(selected));
-    if (outcome.success && outcome.value !== undefined)
+    if (outcome?.success && outcome.value !== undefined)
       setForm((current) => ({ ...current, endpoint: outcome.value ?? '' }));
   };
 
   const handleRemove = async () => {
     setIsConfirmingRemove(false);
     const outcome = await run('remove', () => ai.removeCredential(selected));
-    if (outcome.success) onRefresh();
+    if (outcome?.success) onRefresh();
   };
 
   const handleCapability = async () => {
     const outcome = await run('capability', () => ai.testCapability(selected));
-    if (outcome.success) onRefresh();
+    if (outcome?.success) onRefresh();
   };
 
   const stateLine = [

@@ -9,6 +9,7 @@ import {
   testConnection,
   type BridgeEnvelope,
 } from '@/client-core';
+import { useWriteGuard } from '@/design-system';
 import {
   defaultMonitoringSettings,
   validateThresholds,
@@ -72,7 +73,8 @@ export function useMonitoringSettings() {
   const [form, setForm] = useState<MonitoringSettings>(defaultMonitoringSettings);
   const [snapshot, setSnapshot] = useState(() => JSON.stringify(defaultMonitoringSettings()));
   const [isLoading, setIsLoading] = useState(true);
-  const [isSaving, setIsSaving] = useState(false);
+  // The save and each channel's tests run once per press.
+  const { run: writeOnce, isBusy } = useWriteGuard();
   const [thresholdErrors, setThresholdErrors] = useState<ThresholdErrors>({});
   const [isTestingBridge, setIsTestingBridge] = useState(false);
   const { value: saveMessage, show: showSaveMessage } = useTimedValue<StatusMessage>(SAVE_MESSAGE_MS);
@@ -140,18 +142,18 @@ export function useMonitoringSettings() {
     const errors = validateThresholds(form.thresholds);
     setThresholdErrors(errors);
     if (Object.keys(errors).length > 0) return;
-    setIsSaving(true);
     const sent = form;
-    const envelope = await saveSettings(sent);
-    if (!isMounted.current) return;
-    setIsSaving(false);
-    if (envelope.success) {
-      setSnapshot(JSON.stringify(sent));
-      showSaveMessage({ tone: 'success', text: 'Settings saved successfully.' });
-    } else {
-      showSaveMessage({ tone: 'error', text: envelope.error?.message || 'Failed to save settings.' });
-    }
-  }, [form, showSaveMessage]);
+    await writeOnce(async () => {
+      const envelope = await saveSettings(sent);
+      if (!isMounted.current) return;
+      if (envelope.success) {
+        setSnapshot(JSON.stringify(sent));
+        showSaveMessage({ tone: 'success', text: 'Settings saved successfully.' });
+      } else {
+        showSaveMessage({ tone: 'error', text: envelope.error?.message || 'Failed to save settings.' });
+      }
+    }, 'save');
+  }, [form, showSaveMessage, writeOnce]);
 
   const testBridge = useCallback(async () => {
     setIsTestingBridge(true);
@@ -169,26 +171,28 @@ export function useMonitoringSettings() {
   }, [showBridgeResult]);
 
   const testChannel = useCallback(
-    async (channel: NotificationChannel, endpoint: string) => {
-      const envelope = await testConnection(channel, endpoint);
-      if (isMounted.current) showNotificationResult(channel, testResult(envelope, 'Connection failed'));
-    },
-    [showNotificationResult],
+    (channel: NotificationChannel, endpoint: string) =>
+      writeOnce(async () => {
+        const envelope = await testConnection(channel, endpoint);
+        if (isMounted.current) showNotificationResult(channel, testResult(envelope, 'Connection failed'));
+      }, `test:${channel}`),
+    [showNotificationResult, writeOnce],
   );
 
   const sendTestAlert = useCallback(
-    async (channel: NotificationChannel) => {
-      const envelope = await sendTestNotification(channel);
-      if (isMounted.current) showNotificationResult(channel, testResult(envelope, 'Test alert failed'));
-    },
-    [showNotificationResult],
+    (channel: NotificationChannel) =>
+      writeOnce(async () => {
+        const envelope = await sendTestNotification(channel);
+        if (isMounted.current) showNotificationResult(channel, testResult(envelope, 'Test alert failed'));
+      }, `alert:${channel}`),
+    [showNotificationResult, writeOnce],
   );
 
   return {
     form,
     updateForm,
     isLoading,
-    isSaving,
+    isSaving: isBusy('save'),
     isDirty,
     discardChanges,
     saveMessage,

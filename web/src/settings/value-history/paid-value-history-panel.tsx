@@ -2,8 +2,8 @@
 
 import { useState, useSyncExternalStore } from 'react';
 import { Download, Trash2 } from 'lucide-react';
-import { downloadBlob, VALUE_EVENTS, type ValueLedger, type ValueReceipt } from '@/client-core';
-import { Button } from '@/design-system';
+import { saveBlob, VALUE_EVENTS, type ValueLedger, type ValueReceipt } from '@/client-core';
+import { Button, useWriteGuard } from '@/design-system';
 import { SettingsSection, StatusLine } from '../common/settings-section';
 
 const RECENT_COUNT = 10;
@@ -12,13 +12,16 @@ const NO_RECEIPTS: ValueReceipt[] = [];
 export interface PaidValueHistoryPanelProps {
   repository: Pick<ValueLedger, 'subscribe' | 'getSnapshot' | 'exportJson' | 'delete'>;
   productName: string;
-  /** Saves a text file; by default the browser saves it as JSON through a temporary link. */
-  download?: (fileName: string, text: string) => void;
+  /**
+   * Saves a text file, settling once the save has ended; by default the page saves it as
+   * JSON through a temporary link.
+   */
+  download?: (fileName: string, text: string) => Promise<unknown> | void;
 }
 
-function downloadJsonText(fileName: string, text: string): void {
+async function downloadJsonText(fileName: string, text: string): Promise<void> {
   if (typeof document === 'undefined') return;
-  downloadBlob(new Blob([text], { type: 'application/json' }), fileName);
+  await saveBlob(new Blob([text], { type: 'application/json' }), fileName);
 }
 
 function moment(receipt: ValueReceipt): string | undefined {
@@ -43,6 +46,7 @@ export function PaidValueHistoryPanel({
   const receipts = useSyncExternalStore(repository.subscribe, repository.getSnapshot, () => NO_RECEIPTS);
   const [isConfirmingClear, setIsConfirmingClear] = useState(false);
   const [clearFailed, setClearFailed] = useState(false);
+  const writes = useWriteGuard();
   const isEmpty = receipts.length === 0;
   const firstCount = receipts.filter((receipt) => moment(receipt) === 'first').length;
   const repeatCount = receipts.filter((receipt) => moment(receipt) === 'repeat').length;
@@ -63,8 +67,13 @@ export function PaidValueHistoryPanel({
           variant="secondary"
           size="sm"
           disabled={isEmpty}
+          loading={writes.isBusy()}
           leftIcon={<Download aria-hidden size={14} />}
-          onClick={() => download(`${productName.toLowerCase()}-value-history.json`, repository.exportJson())}
+          onClick={() =>
+            void writes.run(async () => {
+              await download(`${productName.toLowerCase()}-value-history.json`, repository.exportJson());
+            })
+          }
         >
           Export JSON
         </Button>
