@@ -10,11 +10,18 @@ import {
   rejectReviewItem,
   skippedRecordsNote,
   useBridgeCall,
+  useSampleShown,
   useSession,
   type ReviewItem,
   type SessionStatus,
 } from '@/client-core';
-import { JOURNEY_PERSIST_KEY, JourneyController, buildJourneySteps, useNorvOnboarding } from '@/frame';
+import {
+  JOURNEY_PERSIST_KEY,
+  JourneyController,
+  SampleDataNotice,
+  buildJourneySteps,
+  useNorvOnboarding,
+} from '@/frame';
 import {
   Badge,
   Button,
@@ -193,6 +200,7 @@ export function ReviewQueueScreen() {
   const { data, loading, error, refetch } = useBridgeCall(getReviewItems);
   const session = useSession();
   const onboarding = useNorvOnboarding();
+  const isSample = useSampleShown('reviewItems');
   const [decisions, setDecisions] = useState<Record<string, Decision>>({});
   const busy = useBusyRows();
   const [actionError, setActionError] = useState<string | null>(null);
@@ -267,6 +275,12 @@ export function ReviewQueueScreen() {
           </Link>
         }
       />
+      {isSample && (
+        <SampleDataNotice>
+          These proposals come from the guided tour, not from your Bridge, and decisions on them are not sent.
+          They go when the tour ends.
+        </SampleDataNotice>
+      )}
       {actionError && (
         <p role="alert" className="text-desktop-sm text-status-error">
           {actionError}
