@@ -2,7 +2,7 @@
 
 import { useSearchParams } from 'next/navigation';
 import { useEffect, useState } from 'react';
-import { onSessionEnd, useAlertFeedStatus } from '@/client-core';
+import { onSampleEnd, onSessionEnd, useAlertFeedStatus } from '@/client-core';
 import { RefreshFailureNotice } from '@/design-system';
 import { AlertFeed, type FeedOutcome } from './alert-feed';
 import { AlertWorkbench } from './alert-workbench';
@@ -13,8 +13,22 @@ export const FEED_REFRESH_MS = 10_000;
 // One feed for the page: it remembers the last answer, so an unchanged refresh costs nothing.
 const alertFeed = new AlertFeed();
 onSessionEnd(() => alertFeed.forget());
-// The live tail offers the same Retry wherever it is shown.
-useAlertFeedStatus.getState().setRetry(() => void alertFeed.refresh());
+// The live tail offers the same Retry wherever it is shown, and a failure it shows is read
+// again when the Bridge shows it answers.
+useAlertFeedStatus.getState().setReading({
+  retry: () => void alertFeed.refresh(),
+  reread: () => {
+    if (!alertFeed.isRunning) void alertFeed.refresh();
+  },
+});
+// Sample alerts read while the onboarding's tour ran went with it from the store; the
+// Bridge's take their place.
+onSampleEnd((served) => {
+  if (!served.has('alerts')) return;
+  alertFeed.forget();
+  useAlertFeedStatus.getState().report(null);
+  void alertFeed.refresh();
+});
 
 /** Reads the feed and the interfaces into the app store, with interface names filled in. */
 export function refreshAlertFeed(): Promise<FeedOutcome> {

@@ -17,8 +17,10 @@ import { AlertPeek } from './alert-peek';
 import {
   bulkShortfallMessage,
   bulkTargets,
+  isEveryListedSelected,
   remainingSelection,
   selectionCountText,
+  withListedSelected,
 } from './bulk-acknowledge';
 import { AlertQueueTable } from './alert-queue-table';
 import { ALERTS_PANE_KEY } from './assistant-context';
@@ -269,7 +271,7 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
     setTimeRange('24h');
   };
 
-  const isAllSelected = cases.length > 0 && selectedIds.length === cases.length;
+  const isPageSelected = isEveryListedSelected(selectedIds, cases);
   // While the queue shows its failure, the cases held belong to no answer for this view
   // (or there are none): the counts are unknown, not zero.
   const isKnown = query.loadError === null && query.hasAnswered;
@@ -354,15 +356,25 @@ export function AlertWorkbench({ initialInterfaceFilter }: AlertWorkbenchProps) 
               {query.rangeError ?? bulkMessage}
             </p>
           )}
-          {cases.length > 0 && (
-            <div>
-              <Button
-                size="sm"
-                variant="ghost"
-                onClick={() => setSelectedIds(isAllSelected ? [] : cases.map((c) => c.id))}
-              >
-                {isAllSelected ? 'Clear selection' : 'Select all on page'}
-              </Button>
+          {(cases.length > 0 || selectedIds.length > 0) && (
+            // Two plain actions rather than one that flips: a double press of either does
+            // what one does, and neither drops a selected case the view does not list.
+            <div className="flex gap-2">
+              {cases.length > 0 && (
+                <Button
+                  size="sm"
+                  variant="ghost"
+                  disabled={isPageSelected}
+                  onClick={() => setSelectedIds((current) => withListedSelected(current, cases))}
+                >
+                  Select all on page
+                </Button>
+              )}
+              {selectedIds.length > 0 && (
+                <Button size="sm" variant="ghost" onClick={() => setSelectedIds([])}>
+                  Clear selection
+                </Button>
+              )}
             </div>
           )}
           <QueueListArea

@@ -2,8 +2,10 @@ import { describe, expect, it } from 'vitest';
 import {
   bulkShortfallMessage,
   bulkTargets,
+  isEveryListedSelected,
   remainingSelection,
   selectionCountText,
+  withListedSelected,
 } from './bulk-acknowledge';
 import { alertCase } from './fixtures/alert-cases';
 
@@ -52,5 +54,22 @@ describe('bulk acknowledge', () => {
     [2, 0, '2 selected · 2 not listed'],
   ])('counts %i selected with %i listed', (selected, sendable, text) => {
     expect(selectionCountText(selected, sendable)).toBe(text);
+  });
+});
+
+describe('the page select-all', () => {
+  it.each([
+    ['an empty selection', [], ['a', 'b', 'c']],
+    ['cases a filter hides', ['gone', 'also-gone', 'b'], ['gone', 'also-gone', 'b', 'a', 'c']],
+    ['as many hidden cases as are listed', ['x', 'y', 'z'], ['x', 'y', 'z', 'a', 'b', 'c']],
+    ['every listed case already', ['c', 'gone', 'a', 'b'], ['c', 'gone', 'a', 'b']],
+  ])('adds the listed cases to %s, and a second press changes nothing', (_what, selected, after) => {
+    expect(isEveryListedSelected(selected, listed)).toBe(
+      after === selected || after.length === selected.length,
+    );
+    const once = withListedSelected(selected, listed);
+    expect(once).toEqual(after);
+    expect(isEveryListedSelected(once, listed)).toBe(true);
+    expect(withListedSelected(once, listed)).toBe(once);
   });
 });

@@ -8,6 +8,23 @@ export function bulkTargets(cases: readonly AlertCase[], selectedIds: readonly s
 }
 
 /**
+ * The selection with every listed case added: the page's select-all. Selected cases the
+ * view does not list stay selected, so a filter never drops them unseen, and a second
+ * press changes nothing. An unchanged selection is answered as it is.
+ */
+export function withListedSelected(selectedIds: string[], cases: readonly AlertCase[]): string[] {
+  const selected = new Set(selectedIds);
+  const added = cases.filter((c) => !selected.has(c.id)).map((c) => c.id);
+  return added.length === 0 ? selectedIds : [...selectedIds, ...added];
+}
+
+/** Whether every listed case is selected (false while none is listed). */
+export function isEveryListedSelected(selectedIds: readonly string[], cases: readonly AlertCase[]): boolean {
+  const selected = new Set(selectedIds);
+  return cases.length > 0 && cases.every((c) => selected.has(c.id));
+}
+
+/**
  * What stays selected after an answer that acknowledged `returned`: every selected case
  * it did not acknowledge, both the targets it left out and the selected cases the view
  * no longer lists, which were not sent.

@@ -5,7 +5,7 @@ import * as VisuallyHidden from '@radix-ui/react-visually-hidden';
 import { X } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
-import { usePortalOpening } from './modal';
+import { useKitLayer, usePortalOpening } from './modal';
 import { SurfaceDismissProvider } from './surface-dismiss';
 
 export interface DrawerProps {
@@ -28,6 +28,7 @@ export function Drawer({
   children,
 }: DrawerProps) {
   const { accent, restoreFocus } = usePortalOpening(open);
+  const layer = useKitLayer(open, () => onOpenChange(false));
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <DialogPrimitive.Portal>
@@ -37,6 +38,8 @@ export function Drawer({
           data-side={side}
           data-product-accent={accent ?? undefined}
           onCloseAutoFocus={restoreFocus}
+          onEscapeKeyDown={layer.onEscapeKeyDown}
+          onInteractOutside={layer.onInteractOutside}
           aria-describedby={undefined}
           style={{ width, maxWidth: '100vw' }}
           className={cn(
@@ -63,7 +66,7 @@ export function Drawer({
             </VisuallyHidden.Root>
           )}
           <div className="min-h-0 flex-1 overflow-y-auto p-4">
-            <SurfaceDismissProvider onDismiss={() => onOpenChange(false)}>{children}</SurfaceDismissProvider>
+            <SurfaceDismissProvider onDismiss={layer.dismiss}>{children}</SurfaceDismissProvider>
           </div>
         </DialogPrimitive.Content>
       </DialogPrimitive.Portal>

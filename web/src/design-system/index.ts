@@ -16,6 +16,7 @@ export * from './radio-group';
 export * from './toggle';
 export * from './tooltip';
 export * from './surface-dismiss';
+export * from './layer-stack';
 export * from './tabs';
 export * from './popover';
 export { Modal, ModalFooter, type ModalProps, type ModalSize } from './modal';

@@ -4,6 +4,7 @@ import * as DialogPrimitive from '@radix-ui/react-dialog';
 import * as VisuallyHidden from '@radix-ui/react-visually-hidden';
 import { X } from 'lucide-react';
 import { useState, type HTMLAttributes, type ReactNode } from 'react';
+import { useLayer } from './layer-stack';
 import { cn } from './lib/cn';
 import { findDocumentAccent, useProductAccent } from './product-accent';
 import { SurfaceDismissProvider } from './surface-dismiss';
@@ -61,6 +62,36 @@ export function usePortalAccent(isOpen: boolean): string | null {
   return usePortalOpening(isOpen).accent;
 }
 
+/**
+ * A dialog-kit surface (dialog, drawer, popover, select) as a layer over the page: Escape and
+ * a press outside it close it only while it is the top layer, so a press meant for a layer
+ * opened over it (the command palette over a dialog) leaves it, and what was typed in it,
+ * as it is. `onEscape` runs first and may keep the surface open by preventing the default.
+ */
+export function useKitLayer(
+  isOpen: boolean,
+  close: () => void,
+  onEscape?: (event: KeyboardEvent) => void,
+): {
+  onEscapeKeyDown: (event: KeyboardEvent) => void;
+  onInteractOutside: (event: Event) => void;
+  dismiss: (event?: Event) => void;
+} {
+  const layer = useLayer(isOpen);
+  return {
+    onEscapeKeyDown: (event) => {
+      if (layer.isTopFor(event)) onEscape?.(event);
+      else event.preventDefault();
+    },
+    onInteractOutside: (event) => {
+      if (!layer.isTopFor(event)) event.preventDefault();
+    },
+    dismiss: (event) => {
+      if (!event || layer.isTopFor(event)) close();
+    },
+  };
+}
+
 export interface ModalProps {
   open: boolean;
   onOpenChange: (open: boolean) => void;
@@ -68,6 +99,8 @@ export interface ModalProps {
   description?: ReactNode;
   size?: ModalSize;
   onOpenAutoFocus?: (event: Event) => void;
+  /** Escape while the dialog is the top layer, before it closes; preventing the default keeps it open. */
+  onEscapeKeyDown?: (event: KeyboardEvent) => void;
   srTitle?: string;
   className?: string;
   children?: ReactNode;
@@ -80,11 +113,13 @@ export function Modal({
   description,
   size = 'md',
   onOpenAutoFocus,
+  onEscapeKeyDown,
   srTitle,
   className,
   children,
 }: ModalProps) {
   const { accent, restoreFocus } = usePortalOpening(open);
+  const layer = useKitLayer(open, () => onOpenChange(false), onEscapeKeyDown);
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <DialogPrimitive.Portal>
@@ -94,6 +129,8 @@ export function Modal({
           data-product-accent={accent ?? undefined}
           onOpenAutoFocus={onOpenAutoFocus}
           onCloseAutoFocus={restoreFocus}
+          onEscapeKeyDown={layer.onEscapeKeyDown}
+          onInteractOutside={layer.onInteractOutside}
           {...(description ? {} : { 'aria-describedby': undefined })}
           className={cn(
             'fixed top-1/2 left-1/2 z-modal flex max-h-[calc(100vh-2rem)] w-[calc(100vw-2rem)] -translate-x-1/2 -translate-y-1/2 flex-col overflow-y-auto',
@@ -117,7 +154,7 @@ export function Modal({
             </DialogPrimitive.Description>
           )}
           <div className={cn((title || description) && 'mt-4')}>
-            <SurfaceDismissProvider onDismiss={() => onOpenChange(false)}>{children}</SurfaceDismissProvider>
+            <SurfaceDismissProvider onDismiss={layer.dismiss}>{children}</SurfaceDismissProvider>
           </div>
           <DialogPrimitive.Close
             aria-label="Close"

@@ -3,7 +3,7 @@
 import * as PopoverPrimitive from '@radix-ui/react-popover';
 import { createContext, useContext, useState, type ComponentProps, type ReactNode } from 'react';
 import { cn } from './lib/cn';
-import { usePortalAccent } from './modal';
+import { useKitLayer, usePortalAccent } from './modal';
 import { SurfaceDismissProvider } from './surface-dismiss';
 
 export interface PopoverProps {
@@ -14,11 +14,11 @@ export interface PopoverProps {
 
 interface PopoverSurface {
   accent: string | null;
-  close: () => void;
+  layer: ReturnType<typeof useKitLayer> | null;
 }
 
 /** A non-modal popover; it closes on an outside click or Escape. */
-const PopoverSurfaceContext = createContext<PopoverSurface>({ accent: null, close: () => undefined });
+const PopoverSurfaceContext = createContext<PopoverSurface>({ accent: null, layer: null });
 
 export function Popover({ open, onOpenChange, children }: PopoverProps) {
   const [ownOpen, setOwnOpen] = useState(false);
@@ -28,11 +28,10 @@ export function Popover({ open, onOpenChange, children }: PopoverProps) {
     setOwnOpen(next);
     onOpenChange?.(next);
   };
+  const layer = useKitLayer(isOpen, () => changeOpen(false));
   return (
     <PopoverPrimitive.Root open={isOpen} onOpenChange={changeOpen} modal={false}>
-      <PopoverSurfaceContext.Provider value={{ accent, close: () => changeOpen(false) }}>
-        {children}
-      </PopoverSurfaceContext.Provider>
+      <PopoverSurfaceContext.Provider value={{ accent, layer }}>{children}</PopoverSurfaceContext.Provider>
     </PopoverPrimitive.Root>
   );
 }
@@ -47,9 +46,11 @@ export function PopoverContent({
   sideOffset = 4,
   className,
   children,
+  onEscapeKeyDown,
+  onInteractOutside,
   ...rest
 }: ComponentProps<typeof PopoverPrimitive.Content>) {
-  const { accent, close } = useContext(PopoverSurfaceContext);
+  const { accent, layer } = useContext(PopoverSurfaceContext);
   return (
     <PopoverPrimitive.Portal>
       <PopoverPrimitive.Content
@@ -63,8 +64,18 @@ export function PopoverContent({
           className,
         )}
         {...rest}
+        onEscapeKeyDown={(event) => {
+          layer?.onEscapeKeyDown(event);
+          if (!event.defaultPrevented) onEscapeKeyDown?.(event);
+        }}
+        onInteractOutside={(event) => {
+          layer?.onInteractOutside(event);
+          if (!event.defaultPrevented) onInteractOutside?.(event);
+        }}
       >
-        <SurfaceDismissProvider onDismiss={close}>{children}</SurfaceDismissProvider>
+        <SurfaceDismissProvider onDismiss={(event) => layer?.dismiss(event)}>
+          {children}
+        </SurfaceDismissProvider>
       </PopoverPrimitive.Content>
     </PopoverPrimitive.Portal>
   );

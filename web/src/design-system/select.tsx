@@ -4,7 +4,7 @@ import * as SelectPrimitive from '@radix-ui/react-select';
 import { Check, ChevronDown } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { cn } from './lib/cn';
-import { usePortalAccent } from './modal';
+import { useKitLayer, usePortalAccent } from './modal';
 import { FIELD_DISABLED, FIELD_FOCUS } from './lib/field-state';
 
 export interface SelectProps {
@@ -32,6 +32,7 @@ export function Select({
 }: SelectProps) {
   const [isOpen, setIsOpen] = useState(false);
   const accent = usePortalAccent(isOpen);
+  const layer = useKitLayer(isOpen, () => setIsOpen(false));
   return (
     <SelectPrimitive.Root
       value={value}
@@ -61,6 +62,8 @@ export function Select({
         <SelectPrimitive.Content
           data-slot="select-content"
           data-product-accent={accent ?? undefined}
+          onEscapeKeyDown={layer.onEscapeKeyDown}
+          onPointerDownOutside={layer.onInteractOutside}
           position="popper"
           side="bottom"
           sideOffset={4}

@@ -8,19 +8,20 @@ import { createContext, useContext, type ReactNode } from 'react';
  * through this, so one Escape closes the surface the user is in rather than only the tooltip
  * that its initial focus happened to raise.
  */
-const SurfaceDismissContext = createContext<(() => void) | null>(null);
+const SurfaceDismissContext = createContext<((event?: Event) => void) | null>(null);
 
 export function SurfaceDismissProvider({
   onDismiss,
   children,
 }: {
-  onDismiss: () => void;
+  /** Closes the surface; given the press, only when the surface is the top layer for it. */
+  onDismiss: (event?: Event) => void;
   children: ReactNode;
 }) {
   return <SurfaceDismissContext.Provider value={onDismiss}>{children}</SurfaceDismissContext.Provider>;
 }
 
 /** The nearest surface's close action; null outside any surface. */
-export function useSurfaceDismiss(): (() => void) | null {
+export function useSurfaceDismiss(): ((event?: Event) => void) | null {
   return useContext(SurfaceDismissContext);
 }

@@ -35,7 +35,7 @@ export function Tooltip({
             side={placement}
             sideOffset={4}
             // The tooltip closes on Escape as well; the press is meant for the surface below.
-            onEscapeKeyDown={() => dismissSurface?.()}
+            onEscapeKeyDown={(event) => dismissSurface?.(event)}
             className={cn(
               'z-tooltip flex items-center gap-2 rounded-data border border-border-default bg-surface-overlay px-2 py-1 text-desktop-xs text-text-primary shadow-console-md',
               contentClassName,

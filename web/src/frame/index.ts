@@ -46,4 +46,5 @@ export {
 } from './onboarding/onboarding-sequence';
 export { JourneyController, type JourneyControllerProps } from './onboarding/journey-controller';
 export { CoachMark, type CoachMarkProps } from './onboarding/coach-mark';
+export { SampleDataNotice } from './onboarding/sample-data-notice';
 export { useDetailRouteId } from './routing/use-detail-route-id';

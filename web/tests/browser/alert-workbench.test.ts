@@ -119,6 +119,31 @@ describe('the alert workbench with more matches than it lists', () => {
   });
 });
 
+describe('the page select-all beside a selection the view does not list', () => {
+  it('adds the listed cases, keeps the ones a filter hides, and does the same on a double press', async () => {
+    const page = await suite.open();
+    await openQueue(page);
+    const selected = await rowIds(page);
+    await page.getByRole('button', { name: 'Select all on page' }).click();
+    await page.getByRole('button', { name: `Acknowledge ${LISTED}` }).waitFor();
+
+    await chooseSeverity(page, 'Critical');
+    await poll(async () => {
+      const shown = (await rowIds(page)).length;
+      return shown > 0 && shown < LISTED;
+    }).toBe(true);
+    const listed = await rowIds(page);
+    const kept = listed.filter((id) => selected.includes(id)).length;
+    const unlisted = LISTED - kept;
+    expect(await selectionCount(page)).toBe(`${LISTED} selected · ${unlisted} not listed`);
+
+    await page.getByRole('button', { name: 'Select all on page' }).dblclick();
+    const counted = () => page.getByRole('status').filter({ hasText: 'selected' }).allTextContents();
+    await poll(counted).toEqual([`${LISTED + listed.length - kept} selected · ${unlisted} not listed`]);
+    await page.getByRole('button', { name: `Acknowledge ${listed.length}`, exact: true }).waitFor();
+  });
+});
+
 describe('the alert search', () => {
   it('keeps the queue and sends nothing for a pasted message too long for a request line', async () => {
     const page = await suite.open();

@@ -21,7 +21,7 @@ import {
 } from '../records';
 import { demoAlerts } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
-import { isOnboardingSampleActive } from './sample-mode';
+import { isOnboardingSampleActive, serveSample } from './sample-mode';
 import { withRecordList, type RecordList } from '../record-list';
 
 /** Maps every element of a successful list; failures and empty successes pass through. */
@@ -38,7 +38,7 @@ export interface AlertFilter {
 }
 
 export async function getAlerts(filter: AlertFilter = {}): Promise<BridgeEnvelope<AlertItem[]>> {
-  if (isOnboardingSampleActive()) return { success: true, data: demoAlerts() };
+  if (isOnboardingSampleActive()) return serveSample('alerts', { success: true, data: demoAlerts() });
   const query = buildQuery([
     ['severity', filter.severity],
     ['sinceHours', filter.sinceHours],

@@ -3,7 +3,13 @@ export * from './analytics-api';
 export * from './remediation-api';
 export * from './operations-api';
 export { demoAlerts, demoAuditLog, demoPlaybooks, demoReviewQueue } from './demo-data';
-export { isOnboardingSampleActive, setOnboardingSample } from './sample-mode';
+export {
+  isOnboardingSampleActive,
+  onSampleEnd,
+  setOnboardingSample,
+  useSampleShown,
+  type SampleKind,
+} from './sample-mode';
 export { pathSegment, pathSegmentProblem, rangeSince, type TimeRange } from './request-parts';
 export {
   BODY_TEXT_MAX_LENGTH,

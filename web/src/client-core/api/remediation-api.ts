@@ -18,7 +18,7 @@ import {
 import { mapList } from './alerts-api';
 import { demoAuditLog, demoPlaybooks, demoReviewQueue } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment } from './request-parts';
-import { isOnboardingSampleActive } from './sample-mode';
+import { isOnboardingSampleActive, serveSample } from './sample-mode';
 
 async function successOnly(request: Promise<BridgeEnvelope<unknown>>): Promise<BridgeEnvelope<never>> {
   const { success, error } = await request;
@@ -28,7 +28,9 @@ async function successOnly(request: Promise<BridgeEnvelope<unknown>>): Promise<B
 // Checked record by record: one malformed proposal is left out and counted, never the
 // reason the whole queue is refused.
 export async function getReviewItems(): Promise<BridgeEnvelope<RecordList<ReviewItem>>> {
-  if (isOnboardingSampleActive()) return { success: true, data: { records: demoReviewQueue(), skipped: 0 } };
+  if (isOnboardingSampleActive()) {
+    return serveSample('reviewItems', { success: true, data: { records: demoReviewQueue(), skipped: 0 } });
+  }
   return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema);
 }
 
@@ -84,7 +86,7 @@ function firstEntries<T>(entries: T[], limit: number | undefined): T[] {
 
 export async function getAuditLog(filter: AuditFilter = {}): Promise<BridgeEnvelope<AuditEntry[]>> {
   if (isOnboardingSampleActive()) {
-    return { success: true, data: firstEntries(demoAuditLog(), filter.limit) };
+    return serveSample('auditLog', { success: true, data: firstEntries(demoAuditLog(), filter.limit) });
   }
   const envelope = await get(
     `${API_PREFIX}healing/audit${auditQuery(filter)}`,
@@ -106,7 +108,9 @@ export async function getHealingAudit(
 }
 
 export function getPlaybooks(): Promise<BridgeEnvelope<Playbook[]>> {
-  if (isOnboardingSampleActive()) return Promise.resolve({ success: true, data: demoPlaybooks() });
+  if (isOnboardingSampleActive()) {
+    return Promise.resolve(serveSample('playbooks', { success: true, data: demoPlaybooks() }));
+  }
   return engineGap('Remediation playbooks');
 }
 

@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import type { AuditEntry, AlertItem, Deviation, MonitoredInterface, Playbook, ReviewItem } from '../records';
 import type { TimeRange } from '../api';
+import { onSampleEnd, type SampleKind } from '../api/sample-mode';
 
 export interface AlertFilters {
   severity: string;
@@ -51,6 +52,8 @@ export interface NorvStore extends NorvStoreData {
   unacknowledgedCount(): number;
   /** Drops what the Bridge sent while the last account was signed in; the user's filters stay. */
   clearSessionData(): void;
+  /** Drops the lists that may hold answers of these kinds from the onboarding's sample. */
+  dropSampleData(kinds: ReadonlySet<SampleKind>): void;
   reset(): void;
 }
 
@@ -210,8 +213,19 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
     acknowledgedInPage.clear();
     set(noSessionData());
   },
+  dropSampleData: (kinds) => {
+    const dropped: Partial<NorvStoreData> = {};
+    if (kinds.has('alerts')) Object.assign(dropped, { alerts: [], unacknowledged: 0, selectedAlertIds: [] });
+    if (kinds.has('reviewItems')) dropped.reviewItems = [];
+    if (kinds.has('auditLog')) dropped.auditLog = [];
+    if (kinds.has('playbooks')) dropped.playbooks = [];
+    if (Object.keys(dropped).length > 0) set(dropped);
+  },
   reset: () => {
     acknowledgedInPage.clear();
     set(initialData());
   },
 }));
+
+// What the onboarding's sample put here ends with it: the screens read the Bridge again.
+onSampleEnd((served) => useNorvStore.getState().dropSampleData(served));

@@ -1,7 +1,7 @@
 'use client';
 
 import { Search } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { Input, Kbd, Modal } from '@/design-system';
 import type { ChordRecord, ChordScope } from './chord';
 import { useChordRegistry } from './chord-provider';
@@ -28,19 +28,12 @@ export function KeyboardCheatsheet({ open, onOpenChange }: KeyboardCheatsheetPro
   const { chords } = useChordRegistry();
   const [filter, setFilter] = useState('');
 
-  // The dialog closes on Escape from a listener on the document; this one runs
-  // first, so an Escape that only clears the filter never reaches it.
-  useEffect(() => {
-    if (!open || filter === '') return undefined;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.stopPropagation();
-      event.preventDefault();
-      setFilter('');
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-    return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, [open, filter]);
+  // Escape with a filter typed clears it and keeps the list open.
+  const handleEscape = (event: KeyboardEvent) => {
+    if (filter === '') return;
+    event.preventDefault();
+    setFilter('');
+  };
 
   const handleOpenChange = (next: boolean) => {
     if (!next) setFilter('');
@@ -49,7 +42,13 @@ export function KeyboardCheatsheet({ open, onOpenChange }: KeyboardCheatsheetPro
 
   const shown = filterChords(chords, filter);
   return (
-    <Modal open={open} onOpenChange={handleOpenChange} title="Keyboard shortcuts" size="md">
+    <Modal
+      open={open}
+      onOpenChange={handleOpenChange}
+      onEscapeKeyDown={handleEscape}
+      title="Keyboard shortcuts"
+      size="md"
+    >
       <Input
         aria-label="Filter shortcuts"
         placeholder="Filter shortcuts…"

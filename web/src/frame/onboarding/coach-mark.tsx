@@ -2,7 +2,7 @@
 
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
-import { Button, cn } from '@/design-system';
+import { Button, cn, useLayerDismiss } from '@/design-system';
 import { useLayerAccent } from '../shell/frame-hooks';
 import { EXIT_MS } from './journeys';
 
@@ -68,10 +68,8 @@ export function CoachMark({
     if (action === 'next') handlers.current.onNext();
     else handlers.current.onDismiss();
   };
-  const actRef = useRef(act);
-  useEffect(() => {
-    actRef.current = act;
-  });
+  // Escape anywhere dismisses the tour, unless a layer opened over the mark takes it.
+  useLayerDismiss(!isGone, () => act('dismiss'));
   // A mark taken away during its exit animation has nothing left to hide.
   useEffect(() => () => window.clearTimeout(exitTimer.current), []);
 
@@ -111,18 +109,13 @@ export function CoachMark({
       });
     });
     observer.observe(document.body, { childList: true, subtree: true });
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') actRef.current('dismiss');
-    };
     document.addEventListener('scroll', place, true);
     window.addEventListener('resize', place);
-    window.addEventListener('keydown', onKeyDown);
     return () => {
       observer.disconnect();
       window.cancelAnimationFrame(frame);
       document.removeEventListener('scroll', place, true);
       window.removeEventListener('resize', place);
-      window.removeEventListener('keydown', onKeyDown);
       highlight(null);
     };
   }, [anchor, isGone]);

@@ -1,8 +1,18 @@
 'use client';
 
-import { useRouter } from 'next/navigation';
-import { createContext, useContext, useMemo, useState, type ReactNode } from 'react';
-import { interceptLeave, kvStore, setOnboardingSample } from '@/client-core';
+import { usePathname, useRouter } from 'next/navigation';
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
+import { interceptLeave, kvStore, onSessionEnd, setOnboardingSample } from '@/client-core';
 import { FIRST_VISIT_KEY, JOURNEY_PERSIST_KEY, JOURNEY_ROUTE, isJourneyId } from './journeys';
 
 export interface NorvOnboarding {
@@ -50,18 +60,61 @@ function leaveFor(route: string, go: () => void): void {
   if (!interceptLeave(route, go)) go();
 }
 
+/** A journey started or resumed: its route, the route it was started on, and whether it got there. */
+interface RunningTour {
+  route: string;
+  from: string;
+  hasArrived: boolean;
+}
+
 export function OnboardingProvider({ children }: { children: ReactNode }) {
   const router = useRouter();
+  const pathname = usePathname() ?? '/';
   const [onboardingActive, setOnboardingActive] = useState(false);
   const [activeJourneyId, setActiveJourneyId] = useState<string | null>(null);
   const [forceResumeId, setForceResumeId] = useState<string | null>(null);
+  const tour = useRef<RunningTour | null>(null);
+  const currentPath = useRef(pathname);
+  useEffect(() => {
+    currentPath.current = pathname;
+  }, [pathname]);
+
+  const leaveTour = useCallback(() => {
+    tour.current = null;
+    setOnboardingSample(false);
+    setActiveJourneyId(null);
+    setForceResumeId(null);
+  }, []);
+
+  // Sample mode lasts exactly as long as the tour that asked for it: from the moment the
+  // journey's page shows to the moment the user leaves the tour, whichever way (finishing or
+  // skipping it, going to another page through the activity bar, the palette, a link or the
+  // browser, signing out or another account signing in). The sample data read meanwhile goes
+  // with it (`onSampleEnd`), and the screens read the Bridge again. This runs before the
+  // page's own effects, so that a page never reads the sample after its tour was left, nor
+  // the Bridge when its tour starts.
+  useLayoutEffect(() => {
+    const running = tour.current;
+    if (!running) return;
+    if (pathname === running.route) {
+      tour.current = { ...running, hasArrived: true };
+      setOnboardingSample(true);
+    } else if (running.hasArrived || pathname !== running.from) {
+      leaveTour();
+    }
+  }, [pathname, activeJourneyId, forceResumeId, leaveTour]);
+  useEffect(() => onSessionEnd(leaveTour), [leaveTour]);
 
   const value = useMemo<NorvOnboarding>(() => {
     const finish = () => {
-      setOnboardingSample(false);
-      setActiveJourneyId(null);
-      setForceResumeId(null);
+      leaveTour();
       reloadHome();
+    };
+    const begin = (route: string, ids: { active: string | null; resume: string | null }) => {
+      tour.current = { route, from: currentPath.current, hasArrived: false };
+      setActiveJourneyId(ids.active);
+      setForceResumeId(ids.resume);
+      router.push(route);
     };
     return {
       onboardingActive,
@@ -70,21 +123,13 @@ export function OnboardingProvider({ children }: { children: ReactNode }) {
       forceResumeId,
       startJourney: (id) => {
         if (!isJourneyId(id)) return;
-        leaveFor(JOURNEY_ROUTE[id], () => {
-          setOnboardingSample(true);
-          setForceResumeId(null);
-          setActiveJourneyId(id);
-          router.push(JOURNEY_ROUTE[id]);
-        });
+        const route = JOURNEY_ROUTE[id];
+        leaveFor(route, () => begin(route, { active: id, resume: null }));
       },
       resumeJourney: (id) => {
         if (!isJourneyId(id)) return;
-        leaveFor(JOURNEY_ROUTE[id], () => {
-          setOnboardingSample(true);
-          setActiveJourneyId(null);
-          setForceResumeId(id);
-          router.push(JOURNEY_ROUTE[id]);
-        });
+        const route = JOURNEY_ROUTE[id];
+        leaveFor(route, () => begin(route, { active: null, resume: id }));
       },
       completeJourney: finish,
       skipJourney: finish,
@@ -92,12 +137,11 @@ export function OnboardingProvider({ children }: { children: ReactNode }) {
         leaveFor('/', () => {
           kvStore.remove(FIRST_VISIT_KEY);
           for (const key of Object.values(JOURNEY_PERSIST_KEY)) kvStore.remove(key);
-          setOnboardingSample(false);
-          reloadHome();
+          finish();
         });
       },
     };
-  }, [router, onboardingActive, activeJourneyId, forceResumeId]);
+  }, [router, onboardingActive, activeJourneyId, forceResumeId, leaveTour]);
 
   return <OnboardingContext.Provider value={value}>{children}</OnboardingContext.Provider>;
 }

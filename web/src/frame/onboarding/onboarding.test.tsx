@@ -1,7 +1,15 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { isOnboardingSampleActive, kvStore, setOnboardingSample } from '@/client-core';
+import {
+  forgetSessionData,
+  getAlerts,
+  getReviewItems,
+  isOnboardingSampleActive,
+  kvStore,
+  setOnboardingSample,
+  useNorvStore,
+} from '@/client-core';
 import type { FrameLinkStatus } from '../shell/frame-model';
 import { JourneyController } from './journey-controller';
 import {
@@ -18,14 +26,15 @@ import { OnboardingProvider, useNorvOnboarding } from './onboarding-provider';
 import { OnboardingSequence } from './onboarding-sequence';
 import { SETTLE_WAIT } from '@/test-support';
 
-const router = vi.hoisted(() => ({ push: vi.fn() }));
-vi.mock('next/navigation', () => ({ useRouter: () => router, usePathname: () => '/' }));
+const router = vi.hoisted(() => ({ push: vi.fn(), path: '/' }));
+vi.mock('next/navigation', () => ({ useRouter: () => router, usePathname: () => router.path }));
 
 beforeEach(() => {
   kvStore.remove(FIRST_VISIT_KEY);
   kvStore.remove(DEVIATIONS_REMEDIATION_KEY);
   setOnboardingSample(false);
   router.push.mockReset();
+  router.path = '/';
 });
 
 describe('journeyStartStep', () => {
@@ -230,18 +239,70 @@ describe('OnboardingProvider', () => {
     );
   }
 
-  it('starts and resumes a journey in sample mode on its route', () => {
-    render(
+  // The ways a tour can be left without finishing or skipping it.
+  const LEAVE: [string, (show: (path: string) => void) => void][] = [
+    ['going to another page (activity bar, palette, link, browser)', (show) => show('/alerts')],
+    ['signing out, or another account signing in', () => act(() => forgetSessionData())],
+  ];
+
+  it.each(
+    LEAVE.flatMap(([how, leave]) => [
+      ['start', how, leave],
+      ['resume', how, leave],
+    ]) as [string, string, (show: (path: string) => void) => void][],
+  )('keeps sample mode from a tour (%s) on its page until it is left by %s', async (begin, _how, leave) => {
+    const view = render(
+      <OnboardingProvider>
+        <Probe />
+      </OnboardingProvider>,
+    );
+    const show = (path: string) => {
+      router.path = path;
+      view.rerender(
+        <OnboardingProvider>
+          <Probe />
+        </OnboardingProvider>,
+      );
+    };
+    fireEvent.click(screen.getByText(begin));
+    expect(router.push).toHaveBeenCalledWith('/review');
+    // Not before the tour's page shows.
+    expect(isOnboardingSampleActive()).toBe(false);
+    show('/review');
+    expect(isOnboardingSampleActive()).toBe(true);
+    // What the screens and the dock read meanwhile is the sample's.
+    const alerts = await getAlerts();
+    const queue = await getReviewItems();
+    act(() => {
+      useNorvStore.getState().setAlerts(alerts.data ?? []);
+      useNorvStore.getState().setReviewItems(queue.data?.records ?? []);
+    });
+
+    leave(show);
+    expect(isOnboardingSampleActive()).toBe(false);
+    expect(screen.getByTestId('ids')).toHaveTextContent('null|null');
+    expect(useNorvStore.getState().alerts).toEqual([]);
+    expect(useNorvStore.getState().reviewItems).toEqual([]);
+    // Coming back to the page is no longer the tour.
+    show('/review');
+    expect(isOnboardingSampleActive()).toBe(false);
+  });
+
+  it('drops a tour left for another page before its own page showed', () => {
+    const view = render(
       <OnboardingProvider>
         <Probe />
       </OnboardingProvider>,
     );
     fireEvent.click(screen.getByText('start'));
-    expect(screen.getByTestId('ids')).toHaveTextContent('deviations-remediation|null');
-    expect(isOnboardingSampleActive()).toBe(true);
-    expect(router.push).toHaveBeenCalledWith('/review');
-    fireEvent.click(screen.getByText('resume'));
-    expect(screen.getByTestId('ids')).toHaveTextContent('null|deviations-remediation');
+    router.path = '/sources';
+    view.rerender(
+      <OnboardingProvider>
+        <Probe />
+      </OnboardingProvider>,
+    );
+    expect(screen.getByTestId('ids')).toHaveTextContent('null|null');
+    expect(isOnboardingSampleActive()).toBe(false);
   });
 
   it('does nothing without a provider', () => {

@@ -3,7 +3,7 @@
 import { Search } from 'lucide-react';
 import { useId, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
-import { Kbd, cn, displayText } from '@/design-system';
+import { Kbd, cn, displayText, useLayer } from '@/design-system';
 import { useIsClient, useLayerAccent } from '../shell/frame-hooks';
 import { useFocusTrap } from '../shell/use-focus-trap';
 import type { PaletteCommand } from './palette-commands';
@@ -67,6 +67,7 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
   const panelRef = useRef<HTMLDivElement>(null);
   const baseId = useId();
   const accent = useLayerAccent();
+  const layer = useLayer(true);
   useFocusTrap(panelRef, true, { isDeferred: true });
 
   const query = parsePaletteQuery(text);
@@ -90,15 +91,17 @@ function PalettePanel({ onOpenChange, commands, placeholder }: Omit<CommandPalet
     } else if (event.key === 'Enter') {
       event.preventDefault();
       if (active) run(active);
-    } else if (event.key === 'Escape') {
+    } else if (event.key === 'Escape' && layer.isTopFor(event.nativeEvent)) {
       event.preventDefault();
       if (query.mode !== null) setText('');
       else onOpenChange(false);
     }
   };
 
+  // A dialog below keeps the rest of the page from taking presses; the palette, over it,
+  // takes its own.
   return (
-    <div className="fixed inset-0 z-modal" data-product-accent={accent ?? undefined}>
+    <div className="pointer-events-auto fixed inset-0 z-modal" data-product-accent={accent ?? undefined}>
       <div
         data-testid="command-palette-scrim"
         aria-hidden

@@ -2,9 +2,16 @@
 
 import Link from 'next/link';
 import { useState } from 'react';
-import { useAlertFeedStatus, useNorvStore, type AlertItem, type NorvStore } from '@/client-core';
+import {
+  useAlertFeedStatus,
+  useNorvStore,
+  useSampleShown,
+  type AlertItem,
+  type NorvStore,
+} from '@/client-core';
 import { EmptyState, RefreshFailureNotice, cn, displayText, useRowWindow } from '@/design-system';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
+import { SampleDataNotice } from '../onboarding/sample-data-notice';
 import { DockBadge } from '../shell/bottom-dock';
 import { alertAge, newestFirstOrder } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
@@ -37,26 +44,34 @@ export function LiveAlertTailBadge() {
 /**
  * The alerts of this session as they arrive, newest first. When the alert queue's latest
  * read of the feed failed, the tail says so above them: with nothing read, an empty tail
- * is no sign of a quiet fleet.
+ * is no sign of a quiet fleet. Sample alerts of the guided tour are said to be samples.
  */
 export function LiveAlertTail() {
   const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
   const failure = useAlertFeedStatus((state) => state.failure);
   const retry = useAlertFeedStatus((state) => state.retry);
+  const isSample = useSampleShown('alerts');
   const [newestFirst] = useState(() => newestFirstOrder<AlertItem>());
   const rows = newestFirst(alerts);
-  if (!failure) return <TailRows rows={rows} />;
+  if (!failure && !isSample) return <TailRows rows={rows} />;
   return (
     <div className="flex h-full flex-col">
-      <RefreshFailureNotice
-        className="m-2"
-        failure={failure}
-        title="Alert feed unavailable"
-        subject="alerts"
-        onRetry={retry}
-      />
+      {isSample && (
+        <SampleDataNotice className="m-2">
+          These alerts come from the guided tour, not from your Bridge. They go when the tour ends.
+        </SampleDataNotice>
+      )}
+      {failure && (
+        <RefreshFailureNotice
+          className="m-2"
+          failure={failure}
+          title="Alert feed unavailable"
+          subject="alerts"
+          onRetry={retry}
+        />
+      )}
       <div className="min-h-0 flex-1">
-        <TailRows rows={rows} isUnread={failure.since === null} />
+        <TailRows rows={rows} isUnread={failure !== null && failure.since === null} />
       </div>
     </div>
   );

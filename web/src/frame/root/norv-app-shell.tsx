@@ -11,8 +11,10 @@ import {
   sessionAccount,
   startConnection,
   stopConnection,
+  useAlertFeedStatus,
   useKvHydrated,
   useNorvStore,
+  type AlertItem,
 } from '@/client-core';
 import { prefetchInterfaces } from '../fleet';
 import { SessionBridgeGate, useReloadableSession } from '../gate';
@@ -40,13 +42,20 @@ export function useRealtimeFeed(account: string | null): void {
     const { setConnected, addAlerts } = useNorvStore.getState();
     // One store update a frame however fast alerts come, so a burst leaves the page time
     // to probe the Bridge and show what became of it.
-    const hubAlerts = batchPerFrame(addAlerts);
+    // Alerts coming through show the Bridge answering: a feed failure the live tail shows
+    // is read again, so that it does not stand above alerts that came after it.
+    const hubAlerts = batchPerFrame<AlertItem>((alerts) => {
+      addAlerts(alerts);
+      useAlertFeedStatus.getState().bridgeAnswered();
+    });
     const unsubscribe = onNorvEvent((event) => {
       if (event.type === 'new_alert') hubAlerts.push(event.alert);
     });
     startConnection().then(
       () => {
-        if (isCurrent) setConnected(true);
+        if (!isCurrent) return;
+        setConnected(true);
+        useAlertFeedStatus.getState().bridgeAnswered();
       },
       () => {
         if (isCurrent) setConnected(false);

@@ -4,7 +4,13 @@ import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { useRouter } from 'next/navigation';
 import { X } from 'lucide-react';
 import { NorvCopilotPanel, useAssistantPaneMount, useCopilotUiStore } from '@/assistant';
-import { interceptLeave, shellInvokeCommand, signOutUnlessHeld, useNorvStore } from '@/client-core';
+import {
+  interceptLeave,
+  shellInvokeCommand,
+  signOutUnlessHeld,
+  useAlertFeedStatus,
+  useNorvStore,
+} from '@/client-core';
 import {
   BrandMark,
   ErrorBoundary,
@@ -108,6 +114,10 @@ function FrameContent({ children, hasAssistant }: { children: ReactNode; hasAssi
   const setAssistantOpen = useCopilotUiStore((state) => state.setOpen);
 
   useCliMirror();
+  // The Bridge's link coming back may end a feed failure the live tail shows.
+  useEffect(() => {
+    if (bridgeStatus === 'online') useAlertFeedStatus.getState().bridgeAnswered();
+  }, [bridgeStatus]);
   usePaletteKey(() => setIsPaletteOpen((open) => !open));
 
   // A page holding unsaved work may take the navigation over to ask first.

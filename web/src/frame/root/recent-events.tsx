@@ -2,8 +2,9 @@
 
 import Link from 'next/link';
 import { useMemo } from 'react';
-import { useNorvStore, type AlertItem, type AuditEntry, type NorvStore } from '@/client-core';
+import { useNorvStore, useSampleShown, type AlertItem, type AuditEntry, type NorvStore } from '@/client-core';
 import { useStoreWhileVisible } from '../fleet/use-page-visibility';
+import { SampleDataNotice } from '../onboarding/sample-data-notice';
 import { EmptyState, displayText, useRowWindow } from '@/design-system';
 import { byNewest } from './alert-age';
 import { alertDetailHref } from './alert-detail-href';
@@ -55,6 +56,7 @@ export function RecentEvents() {
   const alerts = useStoreWhileVisible(useNorvStore, selectAlerts);
   const auditLog = useStoreWhileVisible(useNorvStore, selectAuditLog);
   const events = useMemo(() => buildTimeline(alerts, auditLog), [alerts, auditLog]);
+  const isSample = useSampleShown('alerts', 'auditLog');
   if (events.length === 0) {
     return (
       <EmptyState
@@ -63,7 +65,17 @@ export function RecentEvents() {
       />
     );
   }
-  return <EventRows events={events} />;
+  if (!isSample) return <EventRows events={events} />;
+  return (
+    <div className="flex h-full flex-col">
+      <SampleDataNotice className="m-2">
+        Some of these events come from the guided tour, not from your Bridge. They go when the tour ends.
+      </SampleDataNotice>
+      <div className="min-h-0 flex-1">
+        <EventRows events={events} />
+      </div>
+    </div>
+  );
 }
 
 // A row's height before it is drawn and measured: one line with its divider.

@@ -1,7 +1,7 @@
 'use client';
 
 import { useRef, type ReactNode, type RefObject } from 'react';
-import { cn } from '@/design-system';
+import { cn, useLayer } from '@/design-system';
 import { useFocusTrap } from './use-focus-trap';
 
 export interface NarrowOverlayProps {
@@ -24,6 +24,7 @@ export function NarrowOverlay({
   children,
 }: NarrowOverlayProps) {
   const panelRef = useRef<HTMLDivElement>(null);
+  const layer = useLayer(true);
   useFocusTrap(panelRef, true, { returnFocusTo: () => returnFocusRef.current });
   return (
     <div className="fixed inset-0 z-overlay">
@@ -34,7 +35,7 @@ export function NarrowOverlay({
         onMouseDown={(event) => {
           // Keeps the press from taking focus away from the toggle it returns to.
           event.preventDefault();
-          onClose();
+          if (layer.isTopFor(event.nativeEvent)) onClose();
         }}
       />
       <div
@@ -44,7 +45,7 @@ export function NarrowOverlay({
         aria-label={label}
         tabIndex={-1}
         onKeyDown={(event) => {
-          if (event.key !== 'Escape') return;
+          if (event.key !== 'Escape' || !layer.isTopFor(event.nativeEvent)) return;
           event.preventDefault();
           onClose();
         }}

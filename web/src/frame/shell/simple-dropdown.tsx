@@ -1,8 +1,8 @@
 'use client';
 
-import { createContext, useContext, useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import { createContext, useContext, useId, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { cn } from '@/design-system';
+import { cn, useLayerDismiss } from '@/design-system';
 import { useLayerAccent } from './frame-hooks';
 
 export interface SimpleDropdownProps {
@@ -42,25 +42,17 @@ export function SimpleDropdown({ trigger, label, title, triggerClassName, childr
     setPlacement({ top: box.bottom + 4, right: Math.max(0, window.innerWidth - box.right) });
   };
 
-  useEffect(() => {
-    if (!isOpen) return undefined;
-    const onPointerDown = (event: MouseEvent) => {
-      const target = event.target as Node;
-      if (menuRef.current?.contains(target) || triggerRef.current?.contains(target)) return;
-      setPlacement(null);
-    };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
+  useLayerDismiss(
+    isOpen,
+    () => {
       setPlacement(null);
       triggerRef.current?.focus();
-    };
-    document.addEventListener('mousedown', onPointerDown);
-    document.addEventListener('keydown', onKeyDown);
-    return () => {
-      document.removeEventListener('mousedown', onPointerDown);
-      document.removeEventListener('keydown', onKeyDown);
-    };
-  }, [isOpen]);
+    },
+    {
+      inside: (target) => Boolean(menuRef.current?.contains(target) || triggerRef.current?.contains(target)),
+      dismiss: () => setPlacement(null),
+    },
+  );
 
   return (
     <>

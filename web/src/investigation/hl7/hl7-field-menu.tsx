@@ -1,29 +1,20 @@
 'use client';
 
 import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useLayerDismiss } from '@/design-system';
 
 export interface PointerPlace {
   x: number;
   y: number;
 }
 
-/** Closes on a mouse press outside the element or on Escape. */
+/** Closes on a mouse press outside the element or on Escape, while no layer is open over it. */
 function useDismiss(onClose: () => void) {
   const ref = useRef<HTMLDivElement & HTMLFormElement>(null);
-  useEffect(() => {
-    const onPointerDown = (event: MouseEvent) => {
-      if (!ref.current?.contains(event.target as Node)) onClose();
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    document.addEventListener('mousedown', onPointerDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onPointerDown);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [onClose]);
+  useLayerDismiss(true, onClose, {
+    inside: (target) => Boolean(ref.current?.contains(target)),
+    dismiss: onClose,
+  });
   return ref;
 }
 

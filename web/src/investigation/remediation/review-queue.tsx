@@ -10,13 +10,20 @@ import {
   rejectReviewItem,
   skippedRecordsNote,
   useBridgeCall,
+  useSampleShown,
   useSession,
   type ReviewItem,
   type SessionStatus,
   textBoundNote,
   type TextBound,
 } from '@/client-core';
-import { JOURNEY_PERSIST_KEY, JourneyController, buildJourneySteps, useNorvOnboarding } from '@/frame';
+import {
+  JOURNEY_PERSIST_KEY,
+  JourneyController,
+  SampleDataNotice,
+  buildJourneySteps,
+  useNorvOnboarding,
+} from '@/frame';
 import {
   Badge,
   Button,
@@ -198,6 +205,7 @@ export function ReviewQueueScreen() {
   const { data, loading, error, refetch } = useBridgeCall(getReviewItems);
   const session = useSession();
   const onboarding = useNorvOnboarding();
+  const isSample = useSampleShown('reviewItems');
   const [decisions, setDecisions] = useState<Record<string, Decision>>({});
   // One decision per rule at a time; two rules can be decided side by side.
   const writes = useWriteGuard();
@@ -271,6 +279,12 @@ export function ReviewQueueScreen() {
           </Link>
         }
       />
+      {isSample && (
+        <SampleDataNotice>
+          These proposals come from the guided tour, not from your Bridge, and decisions on them are not sent.
+          They go when the tour ends.
+        </SampleDataNotice>
+      )}
       {actionError && (
         <p role="alert" className="text-desktop-sm text-status-error">
           {actionError}

@@ -1,12 +1,12 @@
 'use client';
 
-import { useEffect, useMemo } from 'react';
+import { useEffect } from 'react';
 import Link from 'next/link';
 import { ArrowLeft, RefreshCw } from 'lucide-react';
 import { findBrisaSetting, type AISettingsState, type SettingsResult } from '@/assistant';
-import { Badge, Button, Skeleton } from '@/design-system';
+import { Badge, Button, Skeleton, isLayerOpenFor } from '@/design-system';
 import { AutonomySettingsSection } from './autonomy-settings-section';
-import { createEscapeLayers, EscapeLayersContext, isOwnEscapeTarget } from './escape-layers';
+import { isOwnEscapeTarget } from './escape-layers';
 import { GovernanceSummary } from './governance-summary';
 import { HostedInferenceSettingsSection } from './hosted-inference-settings-section';
 import { OperationsSettingsSection, type HistoryActions } from './operations-settings-section';
@@ -51,95 +51,87 @@ export function BrisaSettingsSurface({
   hostName,
 }: BrisaSettingsSurfaceProps) {
   const { settings, loading, error } = ai;
-  const layers = useMemo(() => createEscapeLayers(), []);
-
   useEffect(() => {
     const handleKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape' || event.defaultPrevented) return;
-      if (layers.closeTop()) {
-        event.preventDefault();
-        return;
-      }
+      // A layer open over the page (a confirmation, a dialog, a menu) takes the press.
+      if (event.key !== 'Escape' || event.defaultPrevented || isLayerOpenFor(event)) return;
       if (!onReturnToBrisa || isOwnEscapeTarget(event.target)) return;
       event.preventDefault();
       onReturnToBrisa();
     };
     window.addEventListener('keydown', handleKeyDown);
     return () => window.removeEventListener('keydown', handleKeyDown);
-  }, [layers, onReturnToBrisa]);
+  }, [onReturnToBrisa]);
 
   const hasHosted = findBrisaSetting(settings, 'hostedInference.environment') !== undefined;
   const links = SECTION_LINKS.filter((link) => link.id !== 'brisa-hosted' || hasHosted);
 
   return (
-    <EscapeLayersContext.Provider value={layers}>
-      <div className="flex flex-col gap-4" data-testid="brisa-settings">
-        <header className="flex flex-wrap items-start gap-3">
-          {returnToBrisaHref ? (
-            <Link
-              href={returnToBrisaHref}
+    <div className="flex flex-col gap-4" data-testid="brisa-settings">
+      <header className="flex flex-wrap items-start gap-3">
+        {returnToBrisaHref ? (
+          <Link
+            href={returnToBrisaHref}
+            aria-label="Return to Brisa"
+            title="Return to Brisa"
+            className="rounded-data p-2 text-text-secondary hover:bg-surface-overlay hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+          >
+            <ArrowLeft aria-hidden size={16} />
+          </Link>
+        ) : (
+          onReturnToBrisa && (
+            <Button
+              variant="ghost"
+              size="sm"
               aria-label="Return to Brisa"
               title="Return to Brisa"
-              className="rounded-data p-2 text-text-secondary hover:bg-surface-overlay hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
+              onClick={onReturnToBrisa}
             >
               <ArrowLeft aria-hidden size={16} />
-            </Link>
-          ) : (
-            onReturnToBrisa && (
-              <Button
-                variant="ghost"
-                size="sm"
-                aria-label="Return to Brisa"
-                title="Return to Brisa"
-                onClick={onReturnToBrisa}
-              >
-                <ArrowLeft aria-hidden size={16} />
-              </Button>
-            )
-          )}
-          <div className="min-w-0 flex-1">
-            <h2 className="flex items-center gap-2 text-desktop-lg font-semibold text-text-primary">
-              Brisa settings
-              <Badge variant="neutral" className="normal-case">
-                {hostName}
-              </Badge>
-            </h2>
-            <p className="text-desktop-sm text-text-secondary">
-              One effective configuration for inference, data boundaries, and approval behavior on this
-              device.
-            </p>
-            {onReturnToBrisa && (
-              <p className="text-desktop-xs text-text-tertiary">Press Esc to return to Brisa.</p>
-            )}
-          </div>
-          <Button
-            variant="secondary"
-            size="sm"
-            onClick={onRefresh}
-            leftIcon={<RefreshCw aria-hidden size={14} className={loading ? 'animate-spin' : undefined} />}
-          >
-            Refresh
-          </Button>
-        </header>
-        <nav aria-label="Brisa settings sections" className="flex flex-wrap gap-1">
-          {links.map((link) => (
-            <Button key={link.id} variant="ghost" size="sm" onClick={() => jumpTo(link.id)}>
-              {link.label}
             </Button>
-          ))}
-        </nav>
-        <SurfaceBody
-          ai={ai}
-          error={error}
-          loading={loading}
-          hasHosted={hasHosted}
-          onRefresh={onRefresh}
-          history={history}
-          onStopAllRuns={onStopAllRuns}
-          onExportSupportBundle={onExportSupportBundle}
-        />
-      </div>
-    </EscapeLayersContext.Provider>
+          )
+        )}
+        <div className="min-w-0 flex-1">
+          <h2 className="flex items-center gap-2 text-desktop-lg font-semibold text-text-primary">
+            Brisa settings
+            <Badge variant="neutral" className="normal-case">
+              {hostName}
+            </Badge>
+          </h2>
+          <p className="text-desktop-sm text-text-secondary">
+            One effective configuration for inference, data boundaries, and approval behavior on this device.
+          </p>
+          {onReturnToBrisa && (
+            <p className="text-desktop-xs text-text-tertiary">Press Esc to return to Brisa.</p>
+          )}
+        </div>
+        <Button
+          variant="secondary"
+          size="sm"
+          onClick={onRefresh}
+          leftIcon={<RefreshCw aria-hidden size={14} className={loading ? 'animate-spin' : undefined} />}
+        >
+          Refresh
+        </Button>
+      </header>
+      <nav aria-label="Brisa settings sections" className="flex flex-wrap gap-1">
+        {links.map((link) => (
+          <Button key={link.id} variant="ghost" size="sm" onClick={() => jumpTo(link.id)}>
+            {link.label}
+          </Button>
+        ))}
+      </nav>
+      <SurfaceBody
+        ai={ai}
+        error={error}
+        loading={loading}
+        hasHosted={hasHosted}
+        onRefresh={onRefresh}
+        history={history}
+        onStopAllRuns={onStopAllRuns}
+        onExportSupportBundle={onExportSupportBundle}
+      />
+    </div>
   );
 }
 

@@ -1,45 +1,10 @@
 'use client';
 
-import { createContext, useContext, useEffect, useRef } from 'react';
+import { useLayerDismiss } from '@/design-system';
 
-/** Open confirmations that Escape closes, newest last. */
-export interface EscapeLayers {
-  push: (close: () => void) => () => void;
-  closeTop: () => boolean;
-}
-
-export function createEscapeLayers(): EscapeLayers {
-  const stack: { close: () => void }[] = [];
-  return {
-    push(close) {
-      const layer = { close };
-      stack.push(layer);
-      return () => {
-        const index = stack.indexOf(layer);
-        if (index >= 0) stack.splice(index, 1);
-      };
-    },
-    closeTop() {
-      const layer = stack.pop();
-      layer?.close();
-      return layer !== undefined;
-    },
-  };
-}
-
-export const EscapeLayersContext = createContext<EscapeLayers | null>(null);
-
-/** While open, the confirmation is the first thing Escape closes. */
+/** While open, the confirmation is a layer over the page: the first thing Escape closes. */
 export function useEscapeLayer(isOpen: boolean, close: () => void): void {
-  const layers = useContext(EscapeLayersContext);
-  const closeRef = useRef(close);
-  useEffect(() => {
-    closeRef.current = close;
-  });
-  useEffect(() => {
-    if (!isOpen || !layers) return;
-    return layers.push(() => closeRef.current());
-  }, [isOpen, layers]);
+  useLayerDismiss(isOpen, close);
 }
 
 // Keys pressed in these belong to the control: Escape there never leaves the page.
