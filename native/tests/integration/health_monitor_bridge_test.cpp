@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,8 @@ struct StandInBridgeApp {
         request.headers = {{"content-type", "application/json"}};
         request.body = body;
         request.timeout = 10s;
+        // The stand-in answers with what it raised, which may be as long as what was sent.
+        request.max_body_bytes = std::max(request.max_body_bytes, 2 * body.size());
         auto answer = http.send(request);
         if (!answer) {
             return make_error(answer.error());
