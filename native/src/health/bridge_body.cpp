@@ -357,10 +357,16 @@ std::optional<NorvAlert> read_cut_alert(std::string_view text) {
     return std::move(parsed).value();
 }
 
+// A byte order mark before the answer is passed over, as the JSON parser passes it over.
+std::string_view without_byte_order_mark(std::string_view body) {
+    constexpr std::string_view MARK = "\xEF\xBB\xBF";
+    return body.starts_with(MARK) ? body.substr(MARK.size()) : body;
+}
+
 } // namespace
 
 Result<Json> unwrap_bridge_body(std::string_view body) {
-    const std::string text = with_unreadable_text_replaced(body);
+    const std::string text = with_unreadable_text_replaced(without_byte_order_mark(body));
     auto record = record_text(text, false);
     if (!record) {
         return make_error(record.error());
@@ -369,6 +375,7 @@ Result<Json> unwrap_bridge_body(std::string_view body) {
 }
 
 Result<std::vector<NorvAlert>> read_norv_alerts(std::string_view body, bool cut) {
+    body = without_byte_order_mark(body);
     const std::string text = with_unreadable_text_replaced(cut ? without_cut_character(body) : body);
     auto list = record_text(text, cut);
     if (!list) {

@@ -139,6 +139,7 @@ TEST(BridgeBody, TakesTheBareRecordOrASuccessfulEnvelope) {
     };
     const std::vector<Case> cases = {
         {R"([1,2])", Json{1, 2}},
+        {"\xEF\xBB\xBF[1,2]", Json{1, 2}},
         {R"({"overallStatus":"healthy"})", Json{{"overallStatus", "healthy"}}},
         {R"({"success":true,"data":[1],"error":null})", Json{1}},
         {R"({"success":true,"data":{"a":1}})", Json{{"a", 1}}},
