@@ -44,6 +44,13 @@ import { DAY_MS, HOUR_MS, MINUTE_MS, TrafficSeries } from "./traffic-series.mjs"
  */
 
 /**
+ * Members written into a raised alert as they were given, JSON text that JSON.stringify cannot
+ * write (a number past a double's range), kept beside the record rather than in it.
+ * @type {WeakMap<AlertRecord, string>}
+ */
+export const RAW_ALERT_MEMBERS = new WeakMap();
+
+/**
  * @typedef {object} SeededCase
  * @property {string} key
  * @property {string} kind
@@ -265,7 +272,7 @@ export class Fleet {
 
   /**
    * Raises one alert now, on request of the control endpoint.
-   * @param {{ interfaceId?: string, severity?: AlertRecord["severity"], summary?: string, sendingApplication?: string, filePath?: string }} request
+   * @param {{ interfaceId?: string, severity?: AlertRecord["severity"], summary?: string, sendingApplication?: string, filePath?: string, rawMembers?: string }} request
    * @returns {AlertRecord | null} null when the interface is unknown
    */
   injectAlert(request) {
@@ -278,6 +285,7 @@ export class Fleet {
     if (request.summary !== undefined) alert.summary = request.summary;
     if (request.sendingApplication !== undefined) alert.sendingApplication = request.sendingApplication;
     if (request.filePath !== undefined) alert.filePath = request.filePath;
+    if (request.rawMembers !== undefined) RAW_ALERT_MEMBERS.set(alert, request.rawMembers);
     this.#publish(alert);
     return alert;
   }
@@ -286,7 +294,7 @@ export class Fleet {
    * Raises `count` alike alerts now, as a burst would; the alert store grows to keep them
    * all, so a reader sees the whole burst.
    * @param {number} count
-   * @param {{ interfaceId?: string, severity?: AlertRecord["severity"], summary?: string, sendingApplication?: string, filePath?: string }} request
+   * @param {{ interfaceId?: string, severity?: AlertRecord["severity"], summary?: string, sendingApplication?: string, filePath?: string, rawMembers?: string }} request
    * @returns {AlertRecord | null} the newest of them; null when the interface is unknown
    */
   injectAlerts(count, request) {

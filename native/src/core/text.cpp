@@ -1,5 +1,7 @@
 #include "core/text.hpp"
 
+#include "core/url_encoding.hpp"
+
 namespace norv {
 
 namespace {
@@ -44,6 +46,45 @@ std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
         end = limit;
     }
     return text.substr(0, end);
+}
+
+namespace {
+
+constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+
+// Control characters as shown: C0 and DEL as single bytes, C1 as C2 80 to C2 9F.
+std::string without_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\t' || byte == '\n' || byte == '\r') {
+            out += ' ';
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += REPLACEMENT;
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += REPLACEMENT;
+            ++i;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string shown_text(std::string_view text, std::size_t max_bytes) {
+    // What lies past the cap is never shown, and a text changed here only grows.
+    const bool longer = text.size() > max_bytes;
+    std::string shown = without_controls(utf8_decode_lossy(utf8_prefix(text, max_bytes)));
+    if (!longer && shown.size() <= max_bytes) {
+        return shown;
+    }
+    shown.resize(utf8_prefix(shown, max_bytes - ELLIPSIS.size()).size());
+    return shown + std::string(ELLIPSIS);
 }
 
 int hex_digit_value(char c) {

@@ -3,7 +3,7 @@
 #include "bridge/bridge_child_watch.hpp"
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"
-#include "health/alert_list_prefix.hpp"
+#include "health/bridge_body.hpp"
 #include "health/norv_records.hpp"
 #include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
@@ -65,29 +65,19 @@ std::optional<NorvStatus> read_status(App& app, HttpClient* http, const std::str
 }
 
 // The alerts, or none. A list longer than the read limit is read as far as it goes, so a
-// busy hour still notifies; the Bridge sends the newest first. The cut is logged once
-// until a list fits again.
+// busy hour still notifies, and so does an alert too long to read whole; the Bridge sends
+// the newest first. The cut is logged once until a list fits again.
 std::optional<std::vector<NorvAlert>> read_alerts(App& app, HttpClient* http, const std::string& api_base,
                                                   std::chrono::milliseconds timeout) {
     auto response = get(http, norv_alerts_url(api_base), timeout, true);
     if (!response) {
         return std::nullopt;
     }
+    auto alerts = read_norv_alerts(response->body, response->body_cut);
     auto& cut_logged = app.state<HealthMonitorState>().alerts_cut_logged;
     if (!response->body_cut) {
-        auto body = unwrap_bridge_body(response->body);
-        if (!body) {
-            return std::nullopt;
-        }
-        auto alerts = parse_norv_alerts(*body);
-        if (!alerts) {
-            return std::nullopt;
-        }
         cut_logged.store(false);
-        return std::move(alerts).value();
-    }
-    auto alerts = parse_norv_alerts_prefix(response->body);
-    if (!cut_logged.exchange(true)) {
+    } else if (!cut_logged.exchange(true)) {
         const std::string passed = "Norv: the Bridge's alerts of the last hour passed the " +
                                    std::to_string(DEFAULT_HTTP_BODY_CAP >> 20) + " MiB read limit";
         log_diagnostics(app, alerts ? passed + "; the first " + std::to_string(alerts->size()) +

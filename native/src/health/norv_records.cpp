@@ -120,25 +120,6 @@ std::string_view trim_trailing_slash(std::string_view base) {
 
 } // namespace
 
-Result<Json> unwrap_bridge_body(std::string_view body) {
-    auto parsed = parse_json(with_unreadable_text_replaced(body));
-    if (!parsed) {
-        return make_error(parsed.error());
-    }
-    Json value = std::move(parsed).value();
-    if (!value.is_object() || !value.contains("success")) {
-        return value;
-    }
-    const Json& success = value["success"];
-    if (!success.is_boolean() || !success.get<bool>()) {
-        return make_error("the Bridge answered without success");
-    }
-    if (!value.contains("data")) {
-        return make_error("the Bridge's answer has no data");
-    }
-    return Json(std::move(value["data"]));
-}
-
 Result<NorvStatus> parse_norv_status(const Json& value) {
     if (!value.is_object()) {
         return make_error("the status is not an object");
@@ -180,21 +161,6 @@ Result<NorvAlert> parse_norv_alert(const Json& value) {
         return *error;
     }
     return alert;
-}
-
-Result<std::vector<NorvAlert>> parse_norv_alerts(const Json& value) {
-    if (!value.is_array()) {
-        return make_error("the alerts are not a list");
-    }
-    std::vector<NorvAlert> alerts;
-    alerts.reserve(value.size());
-    for (const auto& item : value) {
-        // An alert that cannot be read is left out alone: the others still notify.
-        if (auto alert = parse_norv_alert(item)) {
-            alerts.push_back(std::move(alert).value());
-        }
-    }
-    return alerts;
 }
 
 HealthState health_colour(const NorvStatus& status) {

@@ -1,6 +1,8 @@
 #include "notifications/desktop_notifications.hpp"
 
+#include "core/text.hpp"
 #include "core/unicode_case.hpp"
+#include "platform/notifier.hpp"
 
 #include <unordered_set>
 
@@ -155,7 +157,8 @@ std::vector<DesktopNotification> plan_notifications(App& app, const std::vector<
                 continue;
             }
             if (shown.size() < MAX_NOTIFICATIONS_PER_CYCLE) {
-                shown.push_back({*title, alert->summary});
+                // Bounded here, so a flood of long summaries holds little while it waits.
+                shown.push_back({*title, shown_text(alert->summary, NOTICE_TEXT_CAP)});
             } else if (*title == CRITICAL_TITLE) {
                 ++critical_left;
             } else {

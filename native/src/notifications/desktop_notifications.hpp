@@ -43,6 +43,7 @@ bool claim_notification(std::map<std::string, std::chrono::steady_clock::time_po
 // alerts is told in one summary notification.
 inline constexpr std::size_t MAX_NOTIFICATIONS_PER_CYCLE = 5;
 
+// A notice to show: the body is the alert's summary as shown_text (core/text.hpp) bounds it.
 struct DesktopNotification {
     std::string title;
     std::string body;

@@ -8,13 +8,10 @@
 
 namespace norv {
 
-// A notice's title and body are each cut to this many bytes: a notification shows a few
-// lines, and whatever is held or sent for one stays small however long the text it was given.
+// A notice's title and body are each shown_text (core/text.hpp) of at most this many bytes: a
+// notification shows a few lines, and whatever is held or sent for one stays small however
+// long the text it was given.
 inline constexpr std::size_t NOTICE_TEXT_CAP = 4096;
-
-// The text as a notice carries it: unchanged up to the cap; longer text is cut at a
-// character boundary and ends with "…", within the cap.
-std::string notice_text(std::string_view text);
 
 // Desktop notifications. Safe to call from any thread.
 class Notifier {

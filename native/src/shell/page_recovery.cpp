@@ -70,21 +70,34 @@ constexpr std::string_view NOTICE_SCRIPT = R"JS((function (text) {
 
 } // namespace
 
+void PageRecovery::on_page_loading(Clock::time_point now) { m_loaded = now; }
+
 PageRecoveryStep PageRecovery::on_page_ended(PageEndReason reason, Clock::time_point now) {
     if (reason == PageEndReason::EndedByShell) {
         return PageRecoveryStep::Nothing;
     }
-    while (!m_reloads.empty() && now - m_reloads.front() >= RELOAD_SPAN) {
-        m_reloads.pop_front();
-    }
-    if (m_reloads.size() >= MAX_RELOADS) {
+    if (m_stopped) {
         return PageRecoveryStep::ShowStopped;
     }
-    m_reloads.push_back(now);
+    // A process that ended before any load began ended soon after it, too.
+    const bool quick = !m_loaded || now - *m_loaded < QUICK_END;
+    if (!quick) {
+        m_quick_reloads = 0;
+    } else if (m_quick_reloads >= MAX_QUICK_RELOADS) {
+        m_stopped = true;
+        return PageRecoveryStep::ShowStopped;
+    } else {
+        ++m_quick_reloads;
+    }
+    // The reload begins now; the load it starts may report itself a moment later.
+    m_loaded = now;
     return PageRecoveryStep::Reload;
 }
 
-void PageRecovery::on_reload_asked() { m_reloads.clear(); }
+void PageRecovery::on_reload_asked() {
+    m_quick_reloads = 0;
+    m_stopped = false;
+}
 
 std::string page_reloaded_notice(PageEndReason reason) {
     return reason == PageEndReason::OutOfMemory ? "Norv's window ran out of memory and was reloaded."

@@ -2,10 +2,12 @@
 
 #include "bridge/bridge_supervisor.hpp"
 #include "core/png.hpp"
+#include "core/text.hpp"
 #include "platform/bounded_file.hpp"
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -73,9 +75,12 @@ Result<RgbaImage> load_tray_icon(App& app, HealthState state) {
 }
 
 std::string pass_rate_text(double error_rate) {
+    const double pass = 100.0 - error_rate;
+    if (!std::isfinite(pass)) {
+        return "?";
+    }
     char buffer[64];
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof(buffer), 100.0 - error_rate, std::chars_format::fixed, 1);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), pass, std::chars_format::fixed, 1);
     return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
@@ -83,18 +88,20 @@ std::string tray_tooltip(const std::optional<NorvStatus>& status, HealthState st
     if (!status) {
         return fixed_tooltip(state);
     }
-    return "Norv: " + std::to_string(status->active_interfaces) + " interfaces healthy, " +
-           std::to_string(status->total_messages_processed) + " messages today";
+    return shown_text("Norv: " + std::to_string(status->active_interfaces) + " interfaces healthy, " +
+                          std::to_string(status->total_messages_processed) + " messages today",
+                      TRAY_TEXT_CAP);
 }
 
 std::string tray_status_line(const std::optional<NorvStatus>& status) {
     if (!status) {
         return "Status: Disconnected";
     }
-    return "Status: " + status->overall_status +
-           " | Interfaces: " + std::to_string(status->active_interfaces) +
-           " | Messages: " + std::to_string(status->total_messages_processed) +
-           " | Pass: " + pass_rate_text(status->error_rate) + "%";
+    return shown_text("Status: " + shown_text(status->overall_status, TRAY_WORD_CAP) +
+                          " | Interfaces: " + std::to_string(status->active_interfaces) +
+                          " | Messages: " + std::to_string(status->total_messages_processed) +
+                          " | Pass: " + pass_rate_text(status->error_rate) + "%",
+                      TRAY_TEXT_CAP);
 }
 
 std::string tray_alerts_line(const std::optional<NorvStatus>& status) {
@@ -102,7 +109,7 @@ std::string tray_alerts_line(const std::optional<NorvStatus>& status) {
         return "No data";
     }
     if (status->recent_alerts >= 1) {
-        return "Alerts (24h): " + std::to_string(status->recent_alerts);
+        return shown_text("Alerts (24h): " + std::to_string(status->recent_alerts), TRAY_TEXT_CAP);
     }
     return "No recent alerts";
 }

@@ -5,6 +5,7 @@
 #include "health/health_state.hpp"
 #include "platform/tray.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,14 @@ const char* tray_icon_file_name(HealthState state);
 // "icons/tray" under the working directory, and decodes it.
 Result<RgbaImage> load_tray_icon(App& app, HealthState state);
 
-// 100 minus the error rate with exactly one decimal, whatever the locale.
+// Every text of the tray that holds what the Bridge sent (the tooltip and the two
+// information lines) is shown_text (core/text.hpp) of at most this many bytes, and the status
+// word within its line of at most TRAY_WORD_CAP, so the counts after it stay in view.
+inline constexpr std::size_t TRAY_TEXT_CAP = 256;
+inline constexpr std::size_t TRAY_WORD_CAP = 64;
+
+// 100 minus the error rate with exactly one decimal, whatever the locale; "?" when that
+// is not a finite number or too long to write.
 std::string pass_rate_text(double error_rate);
 
 // The tooltip: the status form when a status is stored, else the colour's fixed text.

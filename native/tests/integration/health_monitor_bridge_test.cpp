@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,8 @@ struct StandInBridgeApp {
         request.headers = {{"content-type", "application/json"}};
         request.body = body;
         request.timeout = 10s;
+        // The stand-in answers with what it raised, which may be as long as what was sent.
+        request.max_body_bytes = std::max(request.max_body_bytes, 2 * body.size());
         auto answer = http.send(request);
         if (!answer) {
             return make_error(answer.error());
@@ -179,6 +182,42 @@ TEST(HealthMonitorWithTheStandInBridge, AnAlertWithALoneSurrogateSilencesNoneOfT
     ASSERT_TRUE(b.notifier.wait_for(2));
     EXPECT_EQ(b.notifier.shown.at(1).title, "Norv: Critical Alert");
     EXPECT_EQ(b.notifier.shown.at(1).body, "Plain critical");
+    EXPECT_NE(b.colour(), HealthState::Gray);
+}
+
+TEST(HealthMonitorWithTheStandInBridge, NoAlertKeepsAnotherFromBeingNotified) {
+    StandInBridgeApp b;
+    ASSERT_TRUE(b.start());
+    // A plain critical alert, then a newer one that holds a number past a double's range and
+    // a member nested past the depth limit, JSON the page reads all the same.
+    ASSERT_TRUE(
+        b.control("/__control/alerts",
+                  R"({"severity":"critical","sendingApplication":"PLAIN-LAB","summary":"Plain critical"})"));
+    const std::string nested = std::string(600, '[') + std::string(600, ']');
+    ASSERT_TRUE(b.control("/__control/alerts", Json{{"severity", "warning"},
+                                                    {"sendingApplication", "HOSTILE-RIS"},
+                                                    {"summary", "Hostile warning"},
+                                                    {"rawMembers", R"("score":1e400,"extra":)" + nested}}
+                                                   .dump()));
+    b.cycle(10s);
+    ASSERT_TRUE(b.notifier.wait_for(2));
+    EXPECT_EQ(b.notifier.shown.at(0).title, "Norv: Warning");
+    EXPECT_EQ(b.notifier.shown.at(0).body, "Hostile warning");
+    EXPECT_EQ(b.notifier.shown.at(1).title, "Norv: Critical Alert");
+    EXPECT_EQ(b.notifier.shown.at(1).body, "Plain critical");
+
+    // The newest alert larger than the read limit, with a NUL in its summary: notified from
+    // what was read, its text shown whole up to the notice's bound.
+    ASSERT_TRUE(b.control("/__control/alerts",
+                          Json{{"severity", "critical"},
+                               {"sendingApplication", "HUGE-ADT"},
+                               {"summary", std::string("Huge\0", 5) + std::string(10 << 20, 'x')}}
+                              .dump()));
+    b.cycle(10s);
+    ASSERT_TRUE(b.notifier.wait_for(3));
+    EXPECT_EQ(b.notifier.shown.at(2).title, "Norv: Critical Alert");
+    EXPECT_EQ(b.notifier.shown.at(2).body,
+              "Huge\xEF\xBF\xBD" + std::string(NOTICE_TEXT_CAP - 10, 'x') + "\xE2\x80\xA6");
     EXPECT_NE(b.colour(), HealthState::Gray);
 }
 

@@ -100,12 +100,23 @@ export function registerControlRoutes(router, where) {
     if (typeof count !== "number" || !Number.isInteger(count) || count < 1 || count > MAX_ALERTS_AT_ONCE) {
       throw new HttpError(400, "BAD_REQUEST", `count must be a whole number from 1 to ${MAX_ALERTS_AT_ONCE}`);
     }
+    // Members written into the alert as given, such as "score":1e400: JSON that the
+    // stand-in's own writer could not produce.
+    const rawMembers = optionalText(input, "rawMembers");
+    if (rawMembers !== undefined) {
+      try {
+        JSON.parse(`{${rawMembers}}`);
+      } catch {
+        throw new HttpError(400, "BAD_REQUEST", "rawMembers must be the members of a JSON object");
+      }
+    }
     const alert = services.fleet.injectAlerts(count, {
       interfaceId: optionalText(input, "interfaceId"),
       severity: /** @type {"critical" | "error" | "warning" | "info" | undefined} */ (severity),
       summary: optionalText(input, "summary"),
       sendingApplication: optionalText(input, "sendingApplication"),
       filePath: optionalText(input, "filePath"),
+      rawMembers,
     });
     if (!alert) throw new HttpError(404, "NOT_FOUND", "No such interface");
     return ok(alert, 201);

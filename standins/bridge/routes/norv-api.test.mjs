@@ -475,6 +475,27 @@ describe("the summary forms and faults", () => {
     }
   });
 
+  it("raises an alert with raw members written as given, in either answer form", async () => {
+    const bridge = await startBridge({ env: { NORV_STANDIN_TICK_MS: "0", NORV_STANDIN_ALERTS_PER_HOUR: "0" } });
+    try {
+      const url = (/** @type {string} */ path) => `${bridge.baseUrl}${path}`;
+      const raised = await sendJson(url("/__control/alerts"), { summary: "raw", rawMembers: '"score":1e400' });
+      assert.equal(raised.status, 201);
+      const text = await (await fetch(url("/api/norv/alerts?sinceHours=1"))).text();
+      assert.match(text, /^\{"success":true,"data":\[\{"score":1e400,"id":"[^"]+"/);
+      assert.equal(JSON.parse(text).data[0].score, Infinity);
+      assert.equal(JSON.parse(text).data[0].summary, "raw");
+
+      await sendJson(url("/__control/scenario"), { name: "bare-summary" });
+      assert.match(await (await fetch(url("/api/norv/alerts?sinceHours=1"))).text(), /^\[\{"score":1e400,/);
+
+      const refused = await sendJson(url("/__control/alerts"), { rawMembers: '"score":' });
+      assert.equal(refused.status, 400);
+    } finally {
+      await bridge.stop();
+    }
+  });
+
   it("cuts a download part way under cut-streams", async () => {
     const bridge = await startBridge({ env: { NORV_STANDIN_SCENARIO: "cut-streams", NORV_STANDIN_TICK_MS: "0" } });
     try {

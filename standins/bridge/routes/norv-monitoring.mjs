@@ -1,5 +1,6 @@
 // @ts-check
 import { DASHBOARD_TEMPLATES, dashboardDocument, timeSeries, timeSeriesCsv } from "../analytics.mjs";
+import { RAW_ALERT_MEMBERS } from "../fleet.mjs";
 import { HttpError, ok, writeBlob } from "../http-io.mjs";
 import { parseInstant, parseNumber, requireObject } from "../query.mjs";
 import { triage } from "../triage.mjs";
@@ -16,6 +17,24 @@ import { DAY_MS } from "../traffic-series.mjs";
  */
 function summaryReply(ctx, data) {
   return ctx.services.scenario.name === "bare-summary" ? { status: 200, body: data } : ok(data);
+}
+
+/**
+ * The alert list as summaryReply answers it, written by hand when an alert carries raw
+ * members (RAW_ALERT_MEMBERS), which go first in it as they were given.
+ * @param {RequestContext} ctx
+ * @param {import("../fleet.mjs").AlertRecord[]} alerts
+ */
+function alertsReply(ctx, alerts) {
+  const reply = summaryReply(ctx, alerts);
+  if (!alerts.some((alert) => RAW_ALERT_MEMBERS.has(alert))) return reply;
+  const items = alerts.map((alert) => {
+    const text = JSON.stringify(alert);
+    const raw = RAW_ALERT_MEMBERS.get(alert);
+    return raw === undefined ? text : `{${raw},${text.slice(1)}`;
+  });
+  const list = `[${items.join(",")}]`;
+  return { status: reply.status, text: reply.body === alerts ? list : `{"success":true,"data":${list}}` };
 }
 
 /**
@@ -61,7 +80,7 @@ export function registerMonitoringRoutes(router) {
     const q = ctx.url.searchParams;
     const sinceHours = parseNumber(q.get("sinceHours"), "sinceHours", { min: 0 });
     const severity = q.get("severity") || undefined;
-    return summaryReply(ctx, ctx.services.fleet.alerts({ severity, sinceHours }));
+    return alertsReply(ctx, ctx.services.fleet.alerts({ severity, sinceHours }));
   });
 
   router.get("/api/norv/interfaces", ({ services }) => ok(services.fleet.interfaceRecords()));

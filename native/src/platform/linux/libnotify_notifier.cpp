@@ -1,5 +1,7 @@
 #include "platform/linux/libnotify_notifier.hpp"
 
+#include "core/text.hpp"
+
 #include <libnotify/notify.h>
 
 #include <chrono>
@@ -119,8 +121,9 @@ LibnotifyNotifier::~LibnotifyNotifier() {
 }
 
 Result<void> LibnotifyNotifier::show(const std::string& title, const std::string& body) {
-    // Cut before queuing, so the notices waiting for a stuck server hold little memory.
-    Notice notice{notice_text(title), notice_text(body)};
+    // Bounded before queuing, so the notices waiting for a stuck server hold little memory,
+    // and with no NUL left to end the text where libnotify reads it.
+    Notice notice{shown_text(title, NOTICE_TEXT_CAP), shown_text(body, NOTICE_TEXT_CAP)};
     std::lock_guard lock(m_worker->mutex);
     if (m_worker->waiting.size() >= MAX_WAITING) {
         return make_error("Failed to show notification: the notification service is not answering and " +

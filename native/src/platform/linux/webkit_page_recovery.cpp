@@ -69,10 +69,17 @@ void WebKitPageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminati
 
 void WebKitPageRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* recovery = static_cast<WebKitPageRecovery*>(self);
-    if (event == WEBKIT_LOAD_STARTED && recovery->m_stopped == Stopped::Shown) {
-        // The user followed the stopped page's link: the page is asked for afresh.
-        recovery->m_stopped = Stopped::No;
-        recovery->m_policy.on_reload_asked();
+    if (event == WEBKIT_LOAD_STARTED) {
+        if (recovery->m_stopped == Stopped::Shown) {
+            // The user followed the stopped page's link: the page is asked for afresh.
+            recovery->m_stopped = Stopped::No;
+            recovery->m_policy.on_reload_asked();
+        }
+        // How long the page lasts is counted from here; the stopped page's own load is not
+        // a load of the page.
+        if (recovery->m_stopped == Stopped::No) {
+            recovery->m_policy.on_page_loading(PageRecovery::Clock::now());
+        }
         return;
     }
     if (event != WEBKIT_LOAD_FINISHED) {

@@ -243,6 +243,39 @@ TEST_F(HealthMonitorTest, AnAlertListPastTheReadLimitIsReadAsFarAsItGoesAndTheCu
     EXPECT_EQ(log_lines(), (std::vector<std::string>{cut_line, cut_line}));
 }
 
+TEST_F(HealthMonitorTest, NoOneRecordSilencesTheOthersOrGraysTheTray) {
+    // The newest alert too long to read whole, then one with a number past a double's range,
+    // then one nested past the depth limit, each next to a plain one; and a status that holds
+    // such a number too.
+    Json huge = alert_body("huge", "critical", "LAB");
+    huge["summary"] = std::string(std::size_t(10) << 20, 'x');
+    std::string out_of_range = alert_body("range", "critical", "ADT").dump();
+    out_of_range.insert(1, R"("score":1e400,)");
+    std::string deep = alert_body("deep", "warning", "RIS").dump();
+    deep.insert(1, R"("extra":)" + std::string(600, '[') + std::string(600, ']') + ",");
+    const std::string fits =
+        "[" + out_of_range + "," + deep + "," + alert_body("plain", "critical", "PHARM").dump() + "]";
+    const std::string body = "[" + huge.dump() + "," + fits.substr(1);
+    std::string status = status_body("healthy").dump();
+    status.insert(1, R"("score":-1e400,)");
+    http.answer(STATUS_URL, 200, status);
+    http.answer(ALERTS_URL, 200, body.substr(0, DEFAULT_HTTP_BODY_CAP), true);
+    http.answer(STATUS_URL, 200, status);
+    http.answer(ALERTS_URL, 200, fits);
+    cycle();
+    cycle();
+
+    EXPECT_EQ(app.call("get_health_state").value, "Green");
+    EXPECT_EQ(events_named("health-state-changed"), std::vector<std::string>{"Green"});
+    ASSERT_TRUE(notifier.wait_for(4));
+    ASSERT_EQ(notifier.shown.size(), 4u);
+    EXPECT_EQ(notifier.shown[0].title, "Norv: Critical Alert");
+    EXPECT_EQ(notifier.shown[0].body, std::string(NOTICE_TEXT_CAP - 3, 'x') + "\u2026");
+    EXPECT_EQ(notifier.shown[1].body, "s-range");
+    EXPECT_EQ(notifier.shown[2].body, "s-deep");
+    EXPECT_EQ(notifier.shown[3].body, "s-plain");
+}
+
 TEST_F(HealthMonitorTest, ABridgeThatStopsAnsweringIsFailedUntilItAnswersAgain) {
     auto& bridge = app.app->state<BridgeState>();
     bridge.status.set(BridgeHealthy{});

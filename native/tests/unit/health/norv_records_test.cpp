@@ -1,7 +1,11 @@
-#include "health/alert_list_prefix.hpp"
+#include "health/bridge_body.hpp"
 #include "health/norv_records.hpp"
 
+#include "platform/http_client.hpp"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace norv {
 namespace {
@@ -118,14 +122,14 @@ TEST(NorvAlertParse, AnAlertThatBreaksTheRulesIsLeftOutAlone) {
         Json broken = good_alert("a2");
         c.edit(broken);
         Json list = {good_alert("a1"), broken, good_alert("a3")};
-        auto parsed = parse_norv_alerts(list);
+        auto parsed = read_norv_alerts(list.dump(), false);
         ASSERT_TRUE(parsed) << c.name << ": " << parsed.error();
         const std::vector<std::string> expected =
             c.accepted ? std::vector<std::string>{"a1", "a2", "a3"} : std::vector<std::string>{"a1", "a3"};
         EXPECT_EQ(ids_of(*parsed), expected) << c.name;
     }
-    EXPECT_TRUE(parse_norv_alerts(Json::array()));
-    EXPECT_FALSE(parse_norv_alerts(good_alert()));
+    EXPECT_TRUE(read_norv_alerts("[]", false));
+    EXPECT_FALSE(read_norv_alerts(good_alert().dump(), false));
 }
 
 TEST(BridgeBody, TakesTheBareRecordOrASuccessfulEnvelope) {
@@ -135,6 +139,7 @@ TEST(BridgeBody, TakesTheBareRecordOrASuccessfulEnvelope) {
     };
     const std::vector<Case> cases = {
         {R"([1,2])", Json{1, 2}},
+        {"\xEF\xBB\xBF[1,2]", Json{1, 2}},
         {R"({"overallStatus":"healthy"})", Json{{"overallStatus", "healthy"}}},
         {R"({"success":true,"data":[1],"error":null})", Json{1}},
         {R"({"success":true,"data":{"a":1}})", Json{{"a", 1}}},
@@ -201,21 +206,19 @@ TEST(BridgeBody, OneLoneSurrogateSpoilsNeitherTheStatusNorTheAlertList) {
     lone.replace(lone.find("ADT feed"), 8, R"(Lone \ud800 surrogate)");
     const std::string list = "[" + lone + "," + good_alert("plain").dump() + "]";
     for (const std::string& body : {list, R"({"success":true,"data":)" + list + "}"}) {
-        auto value = unwrap_bridge_body(body);
-        ASSERT_TRUE(value) << value.error();
-        auto alerts = parse_norv_alerts(*value);
+        auto alerts = read_norv_alerts(body, false);
         ASSERT_TRUE(alerts) << alerts.error();
         EXPECT_EQ(ids_of(*alerts), (std::vector<std::string>{"lone", "plain"}));
         EXPECT_EQ(alerts->front().summary, std::string("Lone ") + FFFD + " surrogate rejected 3 messages");
     }
-    // The same answer cut at the read limit.
-    auto cut = parse_norv_alerts_prefix(list.substr(0, list.size() - 10));
+    // The same answer cut at the read limit, inside the last member of the second alert.
+    auto cut = read_norv_alerts(list.substr(0, list.size() - 10), true);
     ASSERT_TRUE(cut) << cut.error();
-    EXPECT_EQ(ids_of(*cut), std::vector<std::string>{"lone"});
+    EXPECT_EQ(ids_of(*cut), (std::vector<std::string>{"lone", "plain"}));
     EXPECT_EQ(cut->front().summary, std::string("Lone ") + FFFD + " surrogate rejected 3 messages");
 }
 
-TEST(AlertListPrefix, KeepsTheCompleteAlertsBeforeTheCut) {
+TEST(AlertListCut, KeepsTheCompleteAlertsBeforeTheCut) {
     const std::string a = good_alert("a").dump();
     const std::string b = good_alert("b").dump();
     // An alert whose texts hold the characters the scan must not take for structure.
@@ -228,17 +231,17 @@ TEST(AlertListPrefix, KeepsTheCompleteAlertsBeforeTheCut) {
     };
     const std::vector<Case> cases = {
         {"[" + a + "," + b.substr(0, 20), {"a"}},
-        {"[" + a + ", \n " + b + "," + c.substr(0, c.size() - 1), {"a", "b"}},
+        {"[" + a + ", \n " + b + "," + c.substr(0, c.size() - 1), {"a", "b", "c"}},
         {"[" + c + "," + a.substr(0, 1), {"c"}},
         {"[" + a + "," + b + "]", {"a", "b"}},
         {"[" + a + "," + b, {"a", "b"}},
-        {"[" + a.substr(0, a.size() - 1), {}},
+        {"[" + a.substr(0, a.size() - 1), {"a"}},
         {"[", {}},
         {R"({"success":true,"data":[)" + a + "," + b.substr(0, 5), {"a"}},
         {R"({ "error" : null , "success" : true , "data" : [ )" + c + " , " + a + " ,", {"c", "a"}},
     };
     for (const auto& c : cases) {
-        auto alerts = parse_norv_alerts_prefix(c.body);
+        auto alerts = read_norv_alerts(c.body, true);
         ASSERT_TRUE(alerts) << c.body.substr(0, 80) << ": " << alerts.error();
         std::vector<std::string> ids;
         for (const auto& alert : *alerts) {
@@ -246,10 +249,10 @@ TEST(AlertListPrefix, KeepsTheCompleteAlertsBeforeTheCut) {
         }
         EXPECT_EQ(ids, c.ids) << c.body.substr(0, 80);
     }
-    EXPECT_EQ(parse_norv_alerts_prefix("[" + c + ",")->front().summary, tricky["summary"]);
+    EXPECT_EQ(read_norv_alerts("[" + c + ",", true)->front().summary, tricky["summary"]);
 }
 
-TEST(AlertListPrefix, LeavesOutWhatAWholeListLeavesOut) {
+TEST(AlertListCut, LeavesOutWhatAWholeListLeavesOut) {
     Json broken = good_alert("b");
     broken.erase("acknowledged");
     const std::string a = good_alert("a").dump();
@@ -264,13 +267,13 @@ TEST(AlertListPrefix, LeavesOutWhatAWholeListLeavesOut) {
         {"[1," + a.substr(0, 9), {}},
     };
     for (const auto& c : cases) {
-        auto alerts = parse_norv_alerts_prefix(c.body);
+        auto alerts = read_norv_alerts(c.body, true);
         ASSERT_TRUE(alerts) << c.body.substr(0, 80) << ": " << alerts.error();
         EXPECT_EQ(ids_of(*alerts), c.ids) << c.body.substr(0, 80);
     }
 }
 
-TEST(AlertListPrefix, RefusesWhatAWholeListWouldRefuse) {
+TEST(AlertListCut, RefusesWhatAWholeListWouldRefuse) {
     const std::string a = good_alert("a").dump();
     for (const std::string& body : std::vector<std::string>{
              R"({"success":false,"data":[)" + a + ",",
@@ -280,8 +283,159 @@ TEST(AlertListPrefix, RefusesWhatAWholeListWouldRefuse) {
              std::string(R"("text")"),
              "[" + a + " x " + a,
          }) {
-        EXPECT_FALSE(parse_norv_alerts_prefix(body)) << body.substr(0, 80);
+        EXPECT_FALSE(read_norv_alerts(body, true)) << body.substr(0, 80);
+        EXPECT_FALSE(read_norv_alerts(body, false)) << body.substr(0, 80);
     }
+}
+
+// `levels` arrays, one inside the other.
+std::string nested(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// The record's JSON text with a member written as raw text (which a Json value cannot hold,
+// such as 1e400), in place of the member of that name if it has one.
+std::string with_member(Json record, const std::string& name, const std::string& raw) {
+    record.erase(name);
+    const std::string rest = record.dump().substr(1);
+    return "{\"" + name + "\":" + raw + (rest == "}" ? "" : ",") + rest;
+}
+
+TEST(BridgeReader, WhatOneAlertHoldsNeverKeepsAnotherFromBeingRead) {
+    const Json h = good_alert("h");
+    struct Case {
+        const char* name;
+        std::string hostile;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"a number past a double's range", with_member(h, "score", "1e400"), true},
+        {"a negative number past a double's range", with_member(h, "score", "-1e400"), true},
+        {"such a number deep in an ignored member", with_member(h, "extra", R"({"x":[1,1.5E+999]})"), true},
+        {"an ignored member nested 600 deep", with_member(h, "extra", nested(600)), true},
+        {"an ignored member that is not JSON", with_member(h, "extra", "tru"), true},
+        {"the error count past a double's range", with_member(h, "errorCount", "1e400"), false},
+        {"the summary past a double's range", with_member(h, "summary", "-1e400"), false},
+        {"details holding such a number", with_member(h, "details", R"(["x",1e400])"), false},
+        {"details nested 600 deep", with_member(h, "details", "[" + nested(599) + "]"), false},
+        {"the alert itself nested 600 deep", nested(600), false},
+        {"an alert that is not JSON", "{id}", false},
+    };
+    const std::string a1 = good_alert("a1").dump();
+    const std::string a3 = good_alert("a3").dump();
+    for (const auto& c : cases) {
+        const std::string list = "[" + a1 + "," + c.hostile + "," + a3 + "]";
+        for (const std::string& body : {list, R"({"success":true,"data":)" + list + R"(,"error":null})"}) {
+            auto alerts = read_norv_alerts(body, false);
+            ASSERT_TRUE(alerts) << c.name << ": " << alerts.error();
+            const std::vector<std::string> expected =
+                c.read ? std::vector<std::string>{"a1", "h", "a3"} : std::vector<std::string>{"a1", "a3"};
+            EXPECT_EQ(ids_of(*alerts), expected) << c.name << " in " << body.substr(0, 20);
+            if (c.read) {
+                EXPECT_EQ(alerts->at(1).summary, "ADT feed rejected 3 messages") << c.name;
+            }
+        }
+    }
+    // An envelope whose "success" comes after its "data" is read as well.
+    auto late = read_norv_alerts(
+        R"({"data":[)" + a1 + "," + with_member(h, "score", "1e400") + R"(],"success":true})", false);
+    ASSERT_TRUE(late) << late.error();
+    EXPECT_EQ(ids_of(*late), (std::vector<std::string>{"a1", "h"}));
+}
+
+TEST(BridgeReader, AStatusWithANumberPastADoublesRangeIsStillRead) {
+    const Json s = good_status();
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<double> error_rate;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {"an ignored member", with_member(s, "score", "1e400"), 2.46},
+        {"an ignored member nested 600 deep", with_member(s, "extra", nested(600)), 2.46},
+        {"the error rate", with_member(s, "errorRate", "1e400"), inf},
+        {"the error rate, negative", with_member(s, "errorRate", "-1e400"), -inf},
+        // Integer members stay integers within their range, as they always were.
+        {"an integer member", with_member(s, "activeInterfaces", "1e400"), std::nullopt},
+        {"the alert count", with_member(s, "recentAlerts", "-1e400"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& body : {c.body, R"({"success":true,"data":)" + c.body + "}"}) {
+            auto value = unwrap_bridge_body(body);
+            ASSERT_TRUE(value) << c.name << ": " << value.error();
+            auto status = parse_norv_status(*value);
+            ASSERT_EQ(status.has_value(), c.error_rate.has_value()) << c.name;
+            if (status) {
+                EXPECT_EQ(status->error_rate, *c.error_rate) << c.name;
+                EXPECT_EQ(health_colour(*status), HealthState::Green) << c.name;
+            }
+        }
+    }
+}
+
+TEST(AlertListCut, AnAlertTheCutGoesThroughIsStillReadFromWhatWasRead) {
+    // Members in the order the Bridge writes them.
+    const auto alert_text = [](const std::string& id, const std::string& summary_text) {
+        return R"({"id":")" + id +
+               R"(","timestamp":"2026-05-01T10:00:00Z","filePath":"C:\\feeds\\lab.hl7","severity":"Critical",)"
+               R"("summary":")" +
+               summary_text +
+               R"(","errorCount":3,"warningCount":0,"sendingApplication":"LAB","details":["PID-3 missing",)"
+               R"("PV1 missing"],"acknowledged":false})";
+    };
+    const std::string euro = "\xE2\x82\xAC";
+    const std::string face = "\xF0\x9F\x98\x80";
+    const std::string mark = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        std::string summary_text;
+        // Where the cut falls: after this text, the first time it is found in the second alert.
+        std::string cut_after;
+        std::optional<std::string> summary;
+    };
+    const std::vector<Case> cases = {
+        {"inside the summary", "Lab feed down", "Lab feed", "Lab feed" + mark},
+        {"inside a character", euro + euro + euro, euro + "\xE2\x82", euro + mark},
+        {"inside an escape", R"(ab\ncd)", R"(ab\)", "ab" + mark},
+        {"inside a surrogate pair", R"(\ud83d\ude00\ud83d\ude00)", R"(\ud83d\ude00\ud83d\ude)", face + mark},
+        {"after the first half of a pair", R"(\ud83d\ude00\ud83d\ude00)", R"(\ud83d\ude00\ud83d)",
+         face + mark},
+        {"before the summary", "whole", R"("severity":"Critical",)", mark},
+        {"inside the details", "whole", R"(["PID-3 mi)", "whole"},
+        {"before the last brace", "whole", R"("acknowledged":false)", "whole"},
+        {"inside the id", "whole", R"({"id":"c)", std::nullopt},
+        {"inside the severity", "whole", R"("severity":"Crit)", std::nullopt},
+    };
+    const std::string first = alert_text("a", "first");
+    for (const auto& c : cases) {
+        const std::string second = alert_text("cut", c.summary_text);
+        const std::string whole = R"({"success":true,"data":[)" + first + "," + second + "]}";
+        const std::size_t at = whole.find(c.cut_after, whole.find(R"("cut")") - 6);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        auto alerts = read_norv_alerts(whole.substr(0, at + c.cut_after.size()), true);
+        ASSERT_TRUE(alerts) << c.name << ": " << alerts.error();
+        ASSERT_EQ(alerts->size(), c.summary ? 2u : 1u) << c.name;
+        EXPECT_EQ(alerts->front().summary, "first") << c.name;
+        if (c.summary) {
+            const NorvAlert& cut = alerts->back();
+            EXPECT_EQ(cut.id, "cut") << c.name;
+            EXPECT_EQ(cut.severity, "Critical") << c.name;
+            EXPECT_EQ(cut.summary, *c.summary) << c.name;
+        }
+    }
+}
+
+TEST(AlertListCut, AnAlertLargerThanTheReadLimitIsReadAsFarAsItGoes) {
+    Json huge = good_alert("huge");
+    huge["summary"] = std::string(std::size_t(10) << 20, 's');
+    const std::string body = "[" + huge.dump() + "," + good_alert("older").dump() + "]";
+    auto alerts = read_norv_alerts(body.substr(0, DEFAULT_HTTP_BODY_CAP), true);
+    ASSERT_TRUE(alerts) << alerts.error();
+    ASSERT_EQ(ids_of(*alerts), std::vector<std::string>{"huge"});
+    const std::string& summary = alerts->front().summary;
+    EXPECT_GT(summary.size(), std::size_t(3) << 20);
+    EXPECT_TRUE(summary.ends_with("s\xE2\x80\xA6"));
+    EXPECT_EQ(alerts->front().severity, "critical");
+    EXPECT_EQ(alerts->front().sending_application, "LAB");
 }
 
 TEST(HealthColour, FollowsTheStatusWordAndAlertCount) {

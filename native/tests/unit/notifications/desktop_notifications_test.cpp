@@ -161,6 +161,17 @@ TEST_F(NotifyPassTest, AFloodShowsTheFirstFewAndOneSummaryOfTheRest) {
     EXPECT_EQ(app.app->state<NotificationState>().last_notified.get().size(), 2000u);
 }
 
+TEST_F(NotifyPassTest, ASummaryIsShownWholeAndBounded) {
+    auto with_nul = alert("1", "critical", "LAB");
+    with_nul.summary = std::string("ADT feed\0 rejected 3 messages", 29);
+    auto huge = alert("2", "warning", "RIS");
+    huge.summary = std::string(std::size_t(10) << 20, 'x');
+    notify_new_alerts(*app.app, {}, {with_nul, huge});
+    ASSERT_EQ(notifier.shown.size(), 2u);
+    EXPECT_EQ(notifier.shown[0].body, "ADT feed\xEF\xBF\xBD rejected 3 messages");
+    EXPECT_EQ(notifier.shown[1].body, std::string(NOTICE_TEXT_CAP - 3, 'x') + "\xE2\x80\xA6");
+}
+
 TEST(NotificationSummary, NamesWhatWasLeftOut) {
     EXPECT_EQ(summary_text(1995, 0), "\u2026 and 1,995 more critical alerts");
     EXPECT_EQ(summary_text(1, 0), "\u2026 and 1 more critical alert");

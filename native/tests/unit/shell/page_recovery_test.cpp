@@ -10,68 +10,128 @@ namespace {
 using namespace std::chrono_literals;
 using Step = PageRecoveryStep;
 
-struct Ending {
+// One event of a table: a load of the page began (`load`), or its process ended.
+struct Event {
     std::chrono::seconds at;
     PageEndReason reason;
     Step step;
+    bool load = false;
 };
 
-TEST(PageRecovery, ReloadsAFewTimesInAShortSpanThenStops) {
+Event loaded(std::chrono::seconds at) { return {at, PageEndReason::Crashed, Step::Nothing, true}; }
+
+void play(const char* name, const std::vector<Event>& events, PageRecovery& recovery) {
+    const auto start = PageRecovery::Clock::time_point{} + 1000s;
+    for (const auto& event : events) {
+        if (event.load) {
+            recovery.on_page_loading(start + event.at);
+            continue;
+        }
+        EXPECT_EQ(recovery.on_page_ended(event.reason, start + event.at), event.step)
+            << name << " at " << event.at.count() << " s";
+    }
+}
+
+TEST(PageRecovery, StopsAPageThatKeepsEndingSoonAfterItsLoad) {
     const auto crashed = PageEndReason::Crashed;
     const auto memory = PageEndReason::OutOfMemory;
     struct Case {
         const char* name;
-        std::vector<Ending> endings;
+        std::vector<Event> events;
     };
     const std::vector<Case> cases = {
-        {"one crash reloads", {{0s, crashed, Step::Reload}}},
-        {"out of memory reloads as a crash does", {{0s, memory, Step::Reload}}},
-        {"the fourth ending within a minute stops",
+        {"one crash reloads", {loaded(0s), {5s, crashed, Step::Reload}}},
+        {"out of memory reloads as a crash does", {loaded(0s), {5s, memory, Step::Reload}}},
+        {"the fourth ending in a row soon after its load stops",
+         {loaded(0s),
+          {1s, crashed, Step::Reload},
+          loaded(1s),
+          {2s, memory, Step::Reload},
+          loaded(2s),
+          {3s, crashed, Step::Reload},
+          loaded(3s),
+          {4s, crashed, Step::ShowStopped}}},
+        {"a page that crashes as it loads, before the load reports itself, stops",
          {{0s, crashed, Step::Reload},
-          {1s, memory, Step::Reload},
+          {1s, crashed, Step::Reload},
+          {2s, crashed, Step::Reload},
+          {3s, crashed, Step::ShowStopped}}},
+        {"endings 30 s after each load, a few a minute at most, still stop",
+         {loaded(0s),
+          {30s, crashed, Step::Reload},
+          loaded(31s),
+          {61s, crashed, Step::Reload},
+          loaded(62s),
+          {92s, crashed, Step::Reload},
+          loaded(93s),
+          {123s, crashed, Step::ShowStopped}}},
+        {"and so do endings 100 s after each load",
+         {loaded(0s),
+          {100s, crashed, Step::Reload},
+          {200s, crashed, Step::Reload},
+          {300s, crashed, Step::Reload},
+          {400s, crashed, Step::ShowStopped}}},
+        {"an ending long after the load always reloads",
+         {loaded(0s),
+          {600s, crashed, Step::Reload},
+          {1200s, crashed, Step::Reload},
+          {1800s, crashed, Step::Reload},
+          {2400s, crashed, Step::Reload},
+          {3000s, memory, Step::Reload}}},
+        {"a long run between quick endings starts the count afresh",
+         {loaded(0s),
+          {10s, crashed, Step::Reload},
+          {20s, crashed, Step::Reload},
+          {30s, crashed, Step::Reload},
+          {630s, crashed, Step::Reload},
+          {640s, crashed, Step::Reload},
+          {650s, crashed, Step::Reload},
+          {660s, crashed, Step::Reload},
+          {670s, crashed, Step::ShowStopped}}},
+        {"a page the user or the page itself loads again is timed from that load",
+         {loaded(0s),
+          {10s, crashed, Step::Reload},
+          {20s, crashed, Step::Reload},
+          loaded(200s),
+          {400s, crashed, Step::Reload},
+          {410s, crashed, Step::Reload}}},
+        {"once stopped, the window stays stopped however long it waits",
+         {{0s, crashed, Step::Reload},
+          {1s, crashed, Step::Reload},
           {2s, crashed, Step::Reload},
           {3s, crashed, Step::ShowStopped},
-          {4s, crashed, Step::ShowStopped}}},
-        {"endings a minute apart always reload",
-         {{0s, crashed, Step::Reload},
-          {60s, crashed, Step::Reload},
-          {120s, crashed, Step::Reload},
-          {180s, crashed, Step::Reload},
-          {240s, crashed, Step::Reload}}},
-        {"the count follows the last minute",
-         {{0s, crashed, Step::Reload},
-          {30s, crashed, Step::Reload},
-          {59s, crashed, Step::Reload},
-          {60s, crashed, Step::Reload},
-          {61s, crashed, Step::ShowStopped},
-          {90s, crashed, Step::Reload}}},
+          {3600s, crashed, Step::ShowStopped}}},
         {"a process the shell ended itself is left ended",
-         {{0s, PageEndReason::EndedByShell, Step::Nothing},
+         {loaded(0s),
+          {0s, PageEndReason::EndedByShell, Step::Nothing},
           {1s, crashed, Step::Reload},
           {2s, PageEndReason::EndedByShell, Step::Nothing},
           {3s, crashed, Step::Reload},
           {4s, crashed, Step::Reload},
           {5s, PageEndReason::EndedByShell, Step::Nothing}}},
     };
-    const auto start = PageRecovery::Clock::time_point{} + 1000s;
     for (const auto& c : cases) {
         PageRecovery recovery;
-        for (const auto& ending : c.endings) {
-            EXPECT_EQ(recovery.on_page_ended(ending.reason, start + ending.at), ending.step)
-                << c.name << " at " << ending.at.count() << " s";
-        }
+        play(c.name, c.events, recovery);
     }
 }
 
 TEST(PageRecovery, AReloadTheUserAsksForStartsTheCountAfresh) {
     PageRecovery recovery;
-    const auto now = PageRecovery::Clock::time_point{} + 1000s;
-    for (int i = 0; i < PageRecovery::MAX_RELOADS; ++i) {
-        ASSERT_EQ(recovery.on_page_ended(PageEndReason::Crashed, now), Step::Reload);
-    }
-    ASSERT_EQ(recovery.on_page_ended(PageEndReason::Crashed, now), Step::ShowStopped);
+    play("stopped",
+         {{0s, PageEndReason::Crashed, Step::Reload},
+          {1s, PageEndReason::Crashed, Step::Reload},
+          {2s, PageEndReason::Crashed, Step::Reload},
+          {3s, PageEndReason::Crashed, Step::ShowStopped}},
+         recovery);
     recovery.on_reload_asked();
-    EXPECT_EQ(recovery.on_page_ended(PageEndReason::Crashed, now + 1s), Step::Reload);
+    play("asked for again",
+         {loaded(4s),
+          {5s, PageEndReason::Crashed, Step::Reload},
+          {6s, PageEndReason::Crashed, Step::Reload},
+          {7s, PageEndReason::Crashed, Step::Reload},
+          {8s, PageEndReason::Crashed, Step::ShowStopped}},
+         recovery);
 }
 
 TEST(PageRecovery, TheStoppedPageLinksBackToThePageWithItsAddressEscaped) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace norv {
 namespace {
@@ -50,6 +51,36 @@ TEST(TrayTexts, TooltipAndLinesFollowTheStoredStatus) {
     EXPECT_EQ(tray_tooltip(std::nullopt, HealthState::Yellow), "Norv - Warnings Present");
     EXPECT_EQ(tray_tooltip(std::nullopt, HealthState::Red), "Norv - Critical Alerts");
     EXPECT_EQ(tray_tooltip(std::nullopt, HealthState::Gray), "Norv - Disconnected");
+}
+
+TEST(TrayTexts, TheBridgesWordsAreShownBoundedAndWhole) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::string mark = "\xE2\x80\xA6";
+    const std::string counts = " | Interfaces: 12 | Messages: 1234567 | Pass: 97.5%";
+    struct Case {
+        const char* name;
+        std::string word;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"a status word of 1 MiB", std::string(std::size_t(1) << 20, 'd'),
+         "Status: " + std::string(TRAY_WORD_CAP - 3, 'd') + mark + counts},
+        {"a NUL in the word", std::string("degraded\0hidden", 15),
+         "Status: degraded" + r + "hidden" + counts},
+        {"a line break in the word", "critical\nline", "Status: critical line" + counts},
+    };
+    for (const auto& c : cases) {
+        NorvStatus status = sample_status();
+        status.overall_status = c.word;
+        const std::string line = tray_status_line(status);
+        EXPECT_EQ(line, c.line) << c.name;
+        EXPECT_LE(line.size(), TRAY_TEXT_CAP) << c.name;
+        EXPECT_EQ(tray_menu(status, false).items.at(0).text, line) << c.name;
+    }
+    // A finite error rate past what a line can write, and one past a double's range.
+    EXPECT_EQ(pass_rate_text(-1e300), "?");
+    EXPECT_EQ(pass_rate_text(std::numeric_limits<double>::infinity()), "?");
+    EXPECT_EQ(pass_rate_text(-std::numeric_limits<double>::infinity()), "?");
 }
 
 TEST(TrayTexts, MenuHasItsEightItemsInOrder) {
