@@ -27,6 +27,13 @@ describe('Escape over a dialog', () => {
     await expect.poll(() => palette.count()).toBe(0);
     expect(await note.inputValue()).toBe('Vendor paged');
 
+    // A press outside the palette, over the note, is the palette's too.
+    await page.keyboard.press('Control+k');
+    await palette.waitFor();
+    await page.getByTestId('command-palette-scrim').click({ position: { x: 5, y: 5 } });
+    await expect.poll(() => palette.count()).toBe(0);
+    expect(await note.inputValue()).toBe('Vendor paged');
+
     // The next one is the note's.
     await page.keyboard.press('Escape');
     await expect.poll(() => note.count()).toBe(0);
