@@ -2,7 +2,7 @@ import { z } from 'zod';
 import { get, post } from '../bridge-client';
 import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
 import { mapAuditEntry } from '../mappers';
-import { withRecordList, type RecordList } from '../record-list';
+import { recordId, withRecordList, type RecordList } from '../record-list';
 import {
   circuitBreakerSchema,
   healingAuditRecordSchema,
@@ -29,7 +29,7 @@ async function successOnly(request: Promise<BridgeEnvelope<unknown>>): Promise<B
 // reason the whole queue is refused.
 export async function getReviewItems(): Promise<BridgeEnvelope<RecordList<ReviewItem>>> {
   if (isOnboardingSampleActive()) return { success: true, data: { records: demoReviewQueue(), skipped: 0 } };
-  return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema);
+  return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema, (item) => item.ruleId);
 }
 
 // In sample mode the review queue on screen is the demonstration queue, whose rule ids
@@ -54,7 +54,11 @@ export function rejectReviewItem(
 
 // Checked record by record: one malformed breaker is left out and counted.
 export async function getCircuitBreakers(): Promise<BridgeEnvelope<RecordList<CircuitBreaker>>> {
-  return withRecordList(await get(`${API_PREFIX}healing/circuit-breakers`), circuitBreakerSchema);
+  return withRecordList(
+    await get(`${API_PREFIX}healing/circuit-breakers`),
+    circuitBreakerSchema,
+    (breaker) => breaker.interfaceId,
+  );
 }
 
 export function resetCircuitBreaker(interfaceId: string): Promise<BridgeEnvelope<CircuitBreaker>> {
@@ -90,7 +94,7 @@ export async function getAuditLog(filter: AuditFilter = {}): Promise<BridgeEnvel
     `${API_PREFIX}healing/audit${auditQuery(filter)}`,
     z.array(healingAuditRecordSchema),
   );
-  const mapped = mapList(envelope, (record) => mapAuditEntry(record, filter.interfaceId));
+  const mapped = mapList(envelope, (record) => mapAuditEntry(record, filter.interfaceId), recordId);
   return mapped.data ? { success: true, data: firstEntries(mapped.data, filter.limit) } : mapped;
 }
 
@@ -102,6 +106,7 @@ export async function getHealingAudit(
   return withRecordList(
     await get(`${API_PREFIX}healing/audit${auditQuery(filter)}`),
     healingAuditRecordSchema,
+    recordId,
   );
 }
 
@@ -126,5 +131,9 @@ export async function getImpactReports(
     ['vendor', filter.vendor],
     ['severity', filter.severity],
   ]);
-  return withRecordList(await get(`${API_PREFIX}intelligence/impact-reports${query}`), impactReportSchema);
+  return withRecordList(
+    await get(`${API_PREFIX}intelligence/impact-reports${query}`),
+    impactReportSchema,
+    recordId,
+  );
 }
