@@ -7,7 +7,11 @@
 // between timers asked for every few milliseconds) while moving, and the next longest.
 //
 // usage: scripts/with-desktop.sh env NORV_BIN=build/norv node bench/alert-queue-shell.mjs [cases] [runs]
-import { makeProfile, startSignedInShell, waitFor } from "../native/tests/e2e/lib/norv-driver.mjs";
+import {
+  makeProfile,
+  startSignedInShell,
+  waitFor,
+} from "../native/tests/e2e/lib/norv-driver.mjs";
 import { median } from "./lib/figures.mjs";
 
 const CASES = Number(process.argv[2] ?? 10_000);
@@ -55,7 +59,9 @@ function move(durationMs) {
     const timer = setInterval(() => {
       const key = Math.floor(step / 10) % 2 === 0 ? "ArrowDown" : "ArrowUp";
       step += 1;
-      document.activeElement?.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+      document.activeElement?.dispatchEvent(
+        new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }),
+      );
       if (performance.now() - begin > durationMs) {
         clearInterval(timer);
         resolve(step);
@@ -88,7 +94,10 @@ async function run() {
        row.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', bubbles: true, cancelable: true }));
        return null;`,
     );
-    await waitFor(async () => (await session.count('[data-slot="inline-peek"]')) === 1, { what: "the peek" });
+    await waitFor(
+      async () => (await session.count('[data-slot="inline-peek"]')) === 1,
+      { what: "the peek" },
+    );
     // Longer than the driver lets one script run: started here, and read once it is done.
     await session.execute(
       `window.__benchWatch.start();
@@ -99,11 +108,15 @@ async function run() {
        });
        return null;`,
     );
-    await waitFor(async () => (await session.execute("return window.__benchMoved;")) !== null, {
-      what: "the end of the movement",
-      timeoutMs: MOVING_MS + 60_000,
-      intervalMs: 1000,
-    });
+    await waitFor(
+      async () =>
+        (await session.execute("return window.__benchMoved;")) !== null,
+      {
+        what: "the end of the movement",
+        timeoutMs: MOVING_MS + 60_000,
+        intervalMs: 1000,
+      },
+    );
     const result = await session.evaluate(
       `const { frames, beats } = window.__benchWatch;
        const focused = document.activeElement?.getAttribute('data-cv-row-id');
@@ -123,9 +136,13 @@ function longest(gaps, count) {
 }
 
 if (!process.env.DISPLAY || !process.env.NORV_BIN) {
-  throw new Error("run it under scripts/with-desktop.sh with NORV_BIN naming the built executable");
+  throw new Error(
+    "run it under scripts/with-desktop.sh with NORV_BIN naming the built executable",
+  );
 }
-console.log(`Alert queue in the Norv window: ${CASES} cases, ${MOVING_MS / 1000} s of keyboard movement with the peek open`);
+console.log(
+  `Alert queue in the Norv window: ${CASES} cases, ${MOVING_MS / 1000} s of keyboard movement with the peek open`,
+);
 const figures = [];
 for (let index = 0; index < RUNS; index += 1) {
   const { steps, focused, frames, beats } = await run();
@@ -135,9 +152,13 @@ for (let index = 0; index < RUNS; index += 1) {
   console.log(
     `  run ${index + 1}: ${steps} steps (ending on ${focused ?? "no row"}); longest gaps between frames ${frameGaps
       .map((gap) => gap.toFixed(0))
-      .join(", ")} ms; between timers ${beatGaps.map((gap) => gap.toFixed(0)).join(", ")} ms; ${
+      .join(
+        ", ",
+      )} ms; between timers ${beatGaps.map((gap) => gap.toFixed(0)).join(", ")} ms; ${
       frames.filter(([gap]) => gap > 50).length
     } frame gaps over 50 ms`,
   );
 }
-console.log(`longest gap between frames while moving: ${median(figures).toFixed(0)} ms median of ${RUNS} (target ≤ ${TARGET_MS} ms)`);
+console.log(
+  `longest gap between frames while moving: ${median(figures).toFixed(0)} ms median of ${RUNS} (target ≤ ${TARGET_MS} ms)`,
+);

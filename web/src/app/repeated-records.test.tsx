@@ -1,8 +1,6 @@
-import { render, screen, within } from '@testing-library/react';
+import { render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { getAlertCases } from '@/alerts/alert-case-client';
-import { AlertFeed } from '@/alerts/alert-feed';
-import { summaryTiles } from '@/alerts/workbench-summary';
+import { AlertQueueScreen } from '@/alerts';
 import { useNorvStore } from '@/client-core';
 import { buildTopology, FleetMiniMap, HomeOverviewPage } from '@/frame';
 import { CircuitBreakersScreen, ReviewQueueScreen } from '@/investigation';
@@ -169,21 +167,29 @@ const CASES_TABLE: Case[] = [
   },
   {
     figure: "the alert workbench's tiles",
-    answers: CASES,
+    answers: { ...CASES, '/api/norv/alerts': [], '/api/norv/interfaces': [] },
     read: async () => {
-      const answer = await getAlertCases({ limit: 50 });
-      const { items, total } = answer.data!;
-      return summaryTiles(items, total, 'Last 24 hours')
-        .map((tile) => `${tile.label} ${tile.value}`)
+      render(<AlertQueueScreen />);
+      await screen.findByText('2 active Alerts');
+      const summary = within(screen.getByRole('region', { name: 'Alert operational summary' }));
+      return ['Active Alerts', 'Occurrences', 'Critical', 'Investigating']
+        .map((label) => `${label} ${summary.getByText(label).nextElementSibling?.textContent}`)
         .join(', ');
     },
     expected: 'Active Alerts 2, Occurrences 4, Critical 1, Investigating 0',
   },
   {
     figure: "the live tail's badge",
-    answers: { '/api/norv/alerts': [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('a')], '/api/norv/interfaces': [] },
+    answers: {
+      ...CASES,
+      '/api/norv/alerts': [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('a')],
+      '/api/norv/interfaces': [],
+    },
     read: async () => {
-      await new AlertFeed().refresh();
+      render(<AlertQueueScreen />);
+      await screen.findByText('2 active Alerts');
+      await waitFor(() => expect(useNorvStore.getState().alerts).not.toHaveLength(0));
+      // The count the dock's badge shows.
       return useNorvStore.getState().unacknowledgedCount();
     },
     expected: 2,
