@@ -7,7 +7,14 @@
 // - the longest main-thread task over 30 s of keyboard movement spanning three feed
 //   refreshes, apart for the tasks that follow a refresh.
 //
+// With NORV_BENCH_PROFILE naming a folder, the header clicks and the keyboard steps are each
+// recorded as a processor profile there (sort.cpuprofile, step.cpuprofile), to open in
+// Chromium's performance tools.
+//
 // usage: node bench/alert-queue-bench.mjs [cases]        (after a web build)
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
 import { launchChromium } from "./lib/chromium.mjs";
 import { median } from "./lib/figures.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
@@ -57,6 +64,23 @@ function timed(page, act, isDone, arg) {
       }),
     { act: act.toString(), isDone: isDone.toString(), arg },
   );
+}
+
+const PROFILE_DIR = process.env.NORV_BENCH_PROFILE;
+
+/** Starts a processor profile of the page when one is asked for; the answer ends it into `name`. */
+async function profiled(page, name) {
+  if (!PROFILE_DIR) return async () => {};
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+  await cdp.send("Profiler.start");
+  return async () => {
+    const { profile } = await cdp.send("Profiler.stop");
+    mkdirSync(PROFILE_DIR, { recursive: true });
+    writeFileSync(join(PROFILE_DIR, `${name}.cpuprofile`), JSON.stringify(profile));
+    await cdp.detach();
+  };
 }
 
 const firstRow = () => document.querySelector("[data-cv-row-id]")?.getAttribute("data-cv-row-id") ?? null;
@@ -123,6 +147,7 @@ async function main() {
 
     // Header clicks: each sorts the 50 listed cases.
     const sortTimes = [];
+    const endSortProfile = await profiled(page, "sort");
     for (let round = 0; round < 8; round += 1) {
       const before = await page.evaluate(() => [...document.querySelectorAll("[data-cv-row-id]")].map((r) => r.dataset.cvRowId).join());
       sortTimes.push(
@@ -134,6 +159,7 @@ async function main() {
         ).catch(() => null),
       );
     }
+    await endSortProfile();
     const sorts = sortTimes.filter((value) => value !== null);
     console.log(`header click to sorted rows: ${median(sorts).toFixed(0)} ms median of ${sorts.length} (target < 50 ms)`);
 
@@ -141,6 +167,7 @@ async function main() {
     await page.locator("[data-cv-row-id]").first().focus();
     await page.keyboard.press(" ");
     const stepTimes = [];
+    const endStepProfile = await profiled(page, "step");
     for (let step = 0; step < 20; step += 1) {
       const key = step % 10 < 5 ? "ArrowDown" : "ArrowUp";
       stepTimes.push(
@@ -160,6 +187,7 @@ async function main() {
         ).catch(() => null),
       );
     }
+    await endStepProfile();
     const steps = stepTimes.filter((value) => value !== null);
     console.log(`keyboard step (focus and open peek moved): ${median(steps).toFixed(1)} ms median of ${steps.length} (target < 16 ms)`);
 

@@ -2,10 +2,14 @@
 // in Chromium or MiniBrowser instead of the real window.
 import { createReadStream, existsSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { extname, join, normalize } from "node:path";
+import { extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-export const WEB_OUT = fileURLToPath(new URL("../../web/out", import.meta.url));
+// NORV_WEB_OUT names another export to serve, such as one built from an earlier commit
+// (NORV_WEB_EXPORT_DIR=out-before npm run build) to compare with side by side.
+export const WEB_OUT = process.env.NORV_WEB_OUT
+  ? resolve(process.env.NORV_WEB_OUT)
+  : fileURLToPath(new URL("../../web/out", import.meta.url));
 
 // The content types the export needs; anything else goes out as octet-stream.
 export const CONTENT_TYPES = {

@@ -5,7 +5,9 @@ import { HttpError } from "./http-io.mjs";
  * Faults injected through the control endpoint, each aimed at the requests
  * whose path begins with a prefix, or only at the one path when armed as exact
  * (so a read can fail alone while the reads under it still answer). Unlike a scenario, a fault is narrow and
- * short-lived: it fires a given number of times and is then gone.
+ * short-lived: it fires a given number of times and is then gone. "repeat-record" answers
+ * a list with its first record listed once more at the end, as a Bridge naming one record
+ * twice would.
  */
 export const FAULT_KINDS = /** @type {const} */ ([
   "latency",
@@ -16,6 +18,7 @@ export const FAULT_KINDS = /** @type {const} */ ([
   "early-end",
   "refuse",
   "version-conflict",
+  "repeat-record",
 ]);
 
 /** @typedef {(typeof FAULT_KINDS)[number]} FaultKind */

@@ -57,6 +57,17 @@ describe("faults injected through the control endpoint", () => {
     }
   });
 
+  it("lists a list's first record once more, in a plain list and in a page of items", async () => {
+    for (const path of ["/api/norv/interfaces", "/api/norv/alerts/workbench"]) {
+      const items = (/** @type {any} */ body) => (Array.isArray(body.data) ? body.data : body.data.items);
+      const plain = items(await fetchJson(url(path)));
+      await arm({ kind: "repeat-record", path, exact: true });
+      const repeated = items(await fetchJson(url(path)));
+      assert.deepEqual(repeated, [...plain, plain[0]], path);
+      assert.deepEqual(items(await fetchJson(url(path))), plain, `${path} answers as before once the fault is spent`);
+    }
+  });
+
   it("refuses a connection by closing it unanswered, while control stays reachable", async () => {
     await arm({ kind: "refuse", path: "/api/health", times: 2 });
     await assert.rejects(fetch(url("/api/health")), TypeError);

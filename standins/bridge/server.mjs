@@ -28,6 +28,23 @@ const MALFORMED_ENVELOPE = JSON.stringify({ success: "yes", payload: null });
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /**
+ * The reply with the first record of its list (the data, or the data's items) listed once
+ * more at the end; a reply that holds no list is left as it is.
+ * @param {import("./http-io.mjs").JsonReply} reply
+ */
+function withRepeatedRecord(reply) {
+  const body = /** @type {{ data?: unknown } | undefined} */ (reply.body);
+  const data = body?.data;
+  const repeat = (/** @type {unknown[]} */ list) => (list.length > 0 ? [...list, list[0]] : list);
+  if (Array.isArray(data)) return { ...reply, body: { ...body, data: repeat(data) } };
+  const items = /** @type {{ items?: unknown } | null} */ (data)?.items;
+  if (data && typeof data === "object" && Array.isArray(items)) {
+    return { ...reply, body: { ...body, data: { ...data, items: repeat(items) } } };
+  }
+  return reply;
+}
+
+/**
  * An HTML error page with the given status, as a reverse proxy or a crashed host answers.
  * @param {number} status
  */
@@ -186,7 +203,8 @@ async function handle(services, parts, req, res) {
       cutStream,
       streamFault,
     });
-    if (reply && cutStream) writeCutReply(res, reply);
+    if (reply && fault?.kind === "repeat-record") writeReply(res, withRepeatedRecord(reply));
+    else if (reply && cutStream) writeCutReply(res, reply);
     else if (reply) writeReply(res, reply);
     else if (!res.headersSent && !res.destroyed) {
       throw new Error(`handler for ${method} ${url.pathname} wrote no answer`);

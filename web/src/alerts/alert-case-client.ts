@@ -6,9 +6,11 @@ import {
   pathSegment,
   post,
   put,
+  recordId,
   withPayloadSchema,
   withRecordList,
   type BridgeEnvelope,
+  type RecordIdentity,
   type RecordList,
 } from '@/client-core';
 import {
@@ -48,20 +50,22 @@ async function read<S extends ZodTypeAny>(
   return withPayloadSchema(await request, schema);
 }
 
-// A list answer keeps its readable records and counts the others.
+// A list answer keeps its readable records, each identity once, and counts the others.
 async function readList<S extends ZodTypeAny>(
   request: Promise<BridgeEnvelope<unknown>>,
   schema: S,
+  identity: RecordIdentity<z.output<S>> = recordId,
 ): Promise<BridgeEnvelope<RecordList<z.output<S>>>> {
-  return withRecordList(await request, schema);
+  return withRecordList(await request, schema, identity);
 }
 
 // For lists that say nothing of what they left out: only the readable records.
 async function readRecords<S extends ZodTypeAny>(
   request: Promise<BridgeEnvelope<unknown>>,
   schema: S,
+  identity: RecordIdentity<z.output<S>> = recordId,
 ): Promise<BridgeEnvelope<z.output<S>[]>> {
-  const answer = await readList(request, schema);
+  const answer = await readList(request, schema, identity);
   return answer.success && answer.data
     ? { success: true, data: answer.data.records }
     : { ...answer, data: undefined };
@@ -112,7 +116,7 @@ const workspacePath = (workspace: string, rest: string) => `${WORKSPACES}/${path
 export async function getAlertCases(query: AlertCaseQuery): Promise<BridgeEnvelope<WorkbenchList>> {
   const answer = await read(get(`${ALERTS}/workbench${workbenchQueryString(query)}`), workbenchListSchema);
   if (!answer.success || !answer.data) return { ...answer, data: undefined };
-  const { records, skipped } = parseRecords(answer.data.items, alertCaseSchema) ?? {
+  const { records, skipped } = parseRecords(answer.data.items, alertCaseSchema, recordId) ?? {
     records: [],
     skipped: 0,
   };
@@ -236,5 +240,5 @@ export async function deleteAlertSavedView(
 }
 
 export function getAlertWorkspaceMembers(workspace: string): Promise<BridgeEnvelope<WorkspaceMember[]>> {
-  return readRecords(get(workspacePath(workspace, '/members')), workspaceMemberSchema);
+  return readRecords(get(workspacePath(workspace, '/members')), workspaceMemberSchema, (member) => member.userId);
 }

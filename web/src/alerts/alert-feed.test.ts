@@ -192,7 +192,8 @@ describe('alerts acknowledged in the page', () => {
       feed: [bridgeAlert('a'), bridgeAlert('b'), bridgeAlert('c')],
       hub: () =>
         useNorvStore.getState().addAlerts([mapped('c', 'Pushed again'), { ...mapped('a'), id: 'e' }]),
-      held: 'e c* a* b* c*',
+      // The alert brought again takes the place of the one held, and is still acknowledged.
+      held: 'e c* a* b*',
     },
     {
       case: 'all acknowledged, then the session ends',

@@ -274,7 +274,8 @@ export class AlertFeed {
         sliceStart = performance.now();
       }
       const record = readFeedRecord(raw, this.cache, names);
-      if (!record) continue;
+      // An alert listed twice is one alert: the first keeps its place.
+      if (!record || next.has(record.entry.item.id)) continue;
       items.push(record.entry.item);
       next.set(record.entry.item.id, record.entry);
     }

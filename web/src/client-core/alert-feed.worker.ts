@@ -76,6 +76,8 @@ async function read(id: number, url: string, names: ReadonlyMap<string, string>)
     const record = readFeedRecord(raw, cache, names);
     if (!record) continue;
     const { item } = record.entry;
+    // An alert listed twice is one alert: the first keeps its place.
+    if (next.has(item.id)) continue;
     order.push(item.id);
     next.set(item.id, record.entry);
     if (!record.isNew) continue;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { z } from 'zod';
-import { parseRecords, skippedRecordsNote, withRecordList } from './record-list';
+import { parseRecords, recordId, skippedRecordsNote, withRecordList } from './record-list';
 
 const item = z.object({ id: z.string(), count: z.number().int() });
 
@@ -43,6 +43,24 @@ describe('a list checked record by record', () => {
     ],
   ])('%s', (_name, envelope, expected) => {
     expect(withRecordList(envelope, item)).toEqual(expected);
+  });
+
+  it('keeps a record named twice once, the first in its place, when told what names it', () => {
+    const items = [
+      { id: 'a', count: 1 },
+      { id: 'b', count: 2 },
+      { id: 'a', count: 3 },
+      { id: 'b', count: null },
+    ];
+    expect(parseRecords(items, item, recordId)).toEqual({
+      records: [
+        { id: 'a', count: 1 },
+        { id: 'b', count: 2 },
+      ],
+      skipped: 1,
+    });
+    // Without a name for its records, a list is kept as it came.
+    expect(parseRecords(items, item)?.records).toHaveLength(3);
   });
 
   it.each([

@@ -10,13 +10,43 @@ export interface RecordList<T> {
   skipped: number;
 }
 
+/** What names a record among the others of its list; a record without a name is its own. */
+export type RecordIdentity<T> = (record: T) => string | null | undefined;
+
+/** The identity of the records that carry an `id`. */
+export const recordId = <T extends { id: string }>(record: T): string => record.id;
+
+/**
+ * The records of a list with each identity once. A list that names one record twice
+ * holds it once: the first keeps its place and its content, and the later ones are left
+ * out. Every figure that counts a list's records counts what this answers, so that one
+ * interface listed twice is one interface. A list without repeats comes back as it is.
+ */
+export function distinctRecords<T>(records: readonly T[], identity: RecordIdentity<T>): T[] {
+  const seen = new Set<string>();
+  let kept: T[] | null = null;
+  for (let index = 0; index < records.length; index += 1) {
+    const record = records[index]!;
+    const id = identity(record);
+    if (id === null || id === undefined || !seen.has(id)) {
+      if (id !== null && id !== undefined) seen.add(id);
+      kept?.push(record);
+    } else if (kept === null) {
+      kept = records.slice(0, index);
+    }
+  }
+  return kept ?? (records as T[]);
+}
+
 /**
  * Checks each element of a list on its own, so that one malformed record costs only
  * itself and never the whole list. Answers null when the value is not a list at all.
+ * With `identity`, a record listed again under the same identity is kept once.
  */
 export function parseRecords<S extends ZodTypeAny>(
   items: unknown,
   schema: S,
+  identity?: RecordIdentity<z.output<S>>,
 ): RecordList<z.output<S>> | null {
   if (!Array.isArray(items)) return null;
   const records: z.output<S>[] = [];
@@ -26,7 +56,7 @@ export function parseRecords<S extends ZodTypeAny>(
     if (parsed.success) records.push(parsed.data);
     else skipped += 1;
   }
-  return { records, skipped };
+  return { records: identity ? distinctRecords(records, identity) : records, skipped };
 }
 
 /**
@@ -37,13 +67,14 @@ export function parseRecords<S extends ZodTypeAny>(
 export function withRecordList<S extends ZodTypeAny>(
   envelope: BridgeEnvelope<unknown>,
   schema: S,
+  identity?: RecordIdentity<z.output<S>>,
 ): BridgeEnvelope<RecordList<z.output<S>>> {
   if (!envelope.success || envelope.data === undefined) {
     return envelope.error
       ? { success: envelope.success, error: envelope.error }
       : { success: envelope.success };
   }
-  const list = parseRecords(envelope.data, schema);
+  const list = parseRecords(envelope.data, schema, identity);
   return list ? { success: true, data: list } : malformedErr('payload does not match the expected shape');
 }
 

@@ -35,6 +35,25 @@ import type { Density } from './use-density';
 
 export const ROW_NUMBER_COLUMN = '__row_number';
 
+let scrollbarRoom: number | null = null;
+
+/**
+ * The width a box's own vertical scrollbar takes, the same for every box of the page, so
+ * it is measured once, on a probe of its own outside any table: a probe kept inside each
+ * scrolling frame would be laid out, and read, with every change to the table.
+ */
+function measureScrollbarRoom(): number {
+  if (scrollbarRoom !== null) return scrollbarRoom;
+  const probe = document.createElement('div');
+  probe.setAttribute('aria-hidden', 'true');
+  probe.style.cssText =
+    'position:absolute;top:0;left:-200px;width:64px;height:64px;overflow-y:scroll;visibility:hidden;pointer-events:none';
+  document.body.appendChild(probe);
+  scrollbarRoom = probe.offsetWidth - probe.clientWidth;
+  probe.remove();
+  return scrollbarRoom;
+}
+
 const TABLE_FEATURES = [firstSortDirectionFeature];
 
 export interface DataTableProps<Row> {
@@ -230,44 +249,53 @@ export function DataTable<Row>({
     [byKey, density, isFirstSticky],
   );
   const frameRef = useRef<HTMLDivElement>(null);
-  const scrollbarProbeRef = useRef<HTMLDivElement>(null);
   const [frameWidth, setFrameWidth] = useState(0);
+  const isBounded = bodyMaxHeight !== undefined;
   // Measured before paint, so a table that must give way never shows at its full width.
   // A frame of bounded height fits its columns beside the scrollbar it gets once rows or a
   // peek outgrow it, whether or not that scrollbar shows yet: the engine does not report the
   // frame as resized when its own scrollbar comes and goes, so columns fitted without it
-  // would run under it for good.
+  // would run under it for good. Only a change of the frame's width fits them again: rows
+  // and peeks that come and go change its height alone.
   useLayoutEffect(() => {
     const frame = frameRef.current;
     if (!fitWidth || !frame) return;
-    const measure = () => {
-      const probe = scrollbarProbeRef.current;
-      const style = getComputedStyle(frame);
-      const inner =
-        frame.offsetWidth -
-        (parseFloat(style.borderLeftWidth) || 0) -
-        (parseFloat(style.borderRightWidth) || 0);
-      const reserve = probe ? probe.offsetWidth - probe.clientWidth : 0;
-      setFrameWidth(Math.min(frame.clientWidth, inner - reserve));
+    const style = getComputedStyle(frame);
+    const borders = (parseFloat(style.borderLeftWidth) || 0) + (parseFloat(style.borderRightWidth) || 0);
+    const reserve = isBounded ? measureScrollbarRoom() : 0;
+    let fittedTo = -1;
+    const fit = (outerWidth: number) => {
+      if (outerWidth === fittedTo) return;
+      fittedTo = outerWidth;
+      setFrameWidth(isBounded ? outerWidth - borders - reserve : frame.clientWidth);
     };
-    measure();
+    fit(frame.offsetWidth);
     if (typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(measure);
+    const observer = new ResizeObserver(([entry]) => {
+      const box = entry?.borderBoxSize?.[0];
+      fit(box ? Math.round(box.inlineSize) : frame.offsetWidth);
+    });
     observer.observe(frame);
     return () => observer.disconnect();
-  }, [fitWidth]);
-  const fitted =
-    fitWidth && frameWidth > 0
-      ? fitColumnWidths(
-          table.getVisibleLeafColumns().map((column) => ({
-            id: column.id,
-            size: column.getSize(),
-            minSize: byKey.get(column.id)?.minWidth ?? column.getSize(),
-          })),
-          truncationOrder ?? [...keys].reverse(),
-          frameWidth,
-        )
-      : null;
+  }, [fitWidth, isBounded]);
+  const columnSizing = table.getState().columnSizing;
+  const fitted = useMemo(
+    () =>
+      fitWidth && frameWidth > 0
+        ? fitColumnWidths(
+            table.getVisibleLeafColumns().map((column) => ({
+              id: column.id,
+              size: column.getSize(),
+              minSize: byKey.get(column.id)?.minWidth ?? column.getSize(),
+            })),
+            truncationOrder ?? [...keys].reverse(),
+            frameWidth,
+          )
+        : null,
+    // The columns' sizes follow their definitions and the sizes the user dragged them to.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [fitWidth, frameWidth, table, columnDefs, columnSizing, byKey, truncationOrder, keys],
+  );
 
   const hasWidths = resizable || columns.some((column) => column.width);
   const columnStyle = (header: Header<Row, unknown>) => {
@@ -308,13 +336,6 @@ export function DataTable<Row>({
         className="min-h-0 overflow-auto rounded-data border border-border-default bg-surface-elevated"
         style={{ maxHeight: bodyMaxHeight }}
       >
-        {fitWidth && bodyMaxHeight !== undefined && (
-          <div
-            ref={scrollbarProbeRef}
-            aria-hidden
-            className="pointer-events-none invisible absolute h-8 w-8 overflow-y-scroll"
-          />
-        )}
         <table role={tableRole} className={cn('w-full border-collapse', hasWidths && 'table-fixed')}>
           <DataTableHeader
             table={table}

@@ -63,9 +63,23 @@ function bounded(text: string, maxLength: number): string {
   return `${text.slice(0, cut)}…`;
 }
 
+/**
+ * Whether `text` holds only characters below U+0300 other than the soft hyphen: none of
+ * them is a mark, an invisible character or half of a surrogate pair, so nothing in it is
+ * changed. Most words drawn are such, and a table redraws many of them at every step.
+ */
+function isPlainLatin(text: string): boolean {
+  for (let at = 0; at < text.length; at += 1) {
+    const unit = text.charCodeAt(at);
+    if (unit >= 0x300 || unit === 0xad) return false;
+  }
+  return true;
+}
+
 /** What to draw for `text`: ordinary text of any script comes back unchanged. */
 export function displayText(text: string, options: DisplayTextOptions = {}): string {
   const maxLength = options.maxLength ?? DISPLAY_TEXT_LENGTH;
+  if (text.length <= maxLength && isPlainLatin(text)) return text;
   const isCached = maxLength === DISPLAY_TEXT_LENGTH && text.length >= CACHED_FROM;
   const known = isCached ? cache.get(text) : undefined;
   if (known !== undefined) return known;

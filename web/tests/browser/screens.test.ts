@@ -250,6 +250,34 @@ describe('the fleet overview', () => {
     }
   });
 
+  it('counts an interface the Bridge lists twice once, in every figure of the overview', async () => {
+    const interfaces = (await (await fetch(`${bridge.base}/api/norv/interfaces`)).json()) as {
+      data: unknown[];
+    };
+    const count = interfaces.data.length;
+    await bridge.armFault({
+      kind: 'repeat-record',
+      path: '/api/norv/interfaces',
+      exact: true,
+      method: 'GET',
+      times: 0,
+    });
+    const repeated = (await (await fetch(`${bridge.base}/api/norv/interfaces`)).json()) as {
+      data: unknown[];
+    };
+    expect(repeated.data).toHaveLength(count + 1);
+
+    const page = await open('/', signedIn(bridge.base));
+    await page.getByTestId('fleet-overview').waitFor();
+    await poll(() => page.locator('.react-flow__node').count()).toBe(count * 4);
+    expect(await page.getByTestId('interface-card').count()).toBe(count);
+    const totalTile = page.locator('[data-slot="kpi-strip"] > *').first();
+    expect(await totalTile.textContent()).toContain(`Total interfaces${count}`);
+    expect(
+      await page.getByRole('navigation', { name: 'Interface topology mini-map' }).getByRole('link').count(),
+    ).toBe(Math.min(count, 12));
+  });
+
   it('fits the graph into view with every node shown and every edge label drawn in its style', async () => {
     const interfaces = (await (await fetch(`${bridge.base}/api/norv/interfaces`)).json()) as {
       data: { transport?: string }[];

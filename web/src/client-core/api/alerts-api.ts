@@ -22,11 +22,21 @@ import {
 import { demoAlerts } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 import { isOnboardingSampleActive, serveSample } from './sample-mode';
-import { withRecordList, type RecordList } from '../record-list';
+import { distinctRecords, recordId, withRecordList, type RecordIdentity, type RecordList } from '../record-list';
 
-/** Maps every element of a successful list; failures and empty successes pass through. */
-export function mapList<R, T>(envelope: BridgeEnvelope<R[]>, map: (record: R) => T): BridgeEnvelope<T[]> {
-  if (envelope.success && envelope.data !== undefined) return { success: true, data: envelope.data.map(map) };
+/**
+ * Maps every element of a successful list, each identity once when `identity` is given;
+ * failures and empty successes pass through.
+ */
+export function mapList<R, T>(
+  envelope: BridgeEnvelope<R[]>,
+  map: (record: R) => T,
+  identity?: RecordIdentity<T>,
+): BridgeEnvelope<T[]> {
+  if (envelope.success && envelope.data !== undefined) {
+    const mapped = envelope.data.map(map);
+    return { success: true, data: identity ? distinctRecords(mapped, identity) : mapped };
+  }
   return envelope.error
     ? { success: envelope.success, error: envelope.error }
     : { success: envelope.success };
@@ -43,7 +53,7 @@ export async function getAlerts(filter: AlertFilter = {}): Promise<BridgeEnvelop
     ['severity', filter.severity],
     ['sinceHours', filter.sinceHours],
   ]);
-  return mapList(await get(`${API_PREFIX}alerts${query}`, z.array(bridgeAlertSchema)), mapAlert);
+  return mapList(await get(`${API_PREFIX}alerts${query}`, z.array(bridgeAlertSchema)), mapAlert, recordId);
 }
 
 export interface TriageRequest {
@@ -75,7 +85,7 @@ export function getDeviationDrift(
 }
 
 export async function getInterfaces(): Promise<BridgeEnvelope<MonitoredInterface[]>> {
-  return mapList(await get(`${API_PREFIX}interfaces`, z.array(bridgeInterfaceSchema)), mapInterface);
+  return mapList(await get(`${API_PREFIX}interfaces`, z.array(bridgeInterfaceSchema)), mapInterface, recordId);
 }
 
 // Checked record by record: one malformed interface is left out of the breakdown and
@@ -84,6 +94,7 @@ export async function getInterfaceMetrics(): Promise<BridgeEnvelope<RecordList<I
   return withRecordList(
     await get(`${API_PREFIX}interfaces`),
     bridgeInterfaceSchema.transform(mapInterfaceMetrics),
+    (metrics) => metrics.interfaceId,
   );
 }
 

@@ -1,7 +1,8 @@
 import { z, type ZodTypeAny } from 'zod';
 import { del, get, post, put, type OperatorReadOptions } from '../bridge-client';
 import { engineGap, withPayloadSchema, type BridgeEnvelope } from '../bridge-envelope';
-import { withRecordList } from '../record-list';
+import { recordId, withRecordList } from '../record-list';
+import { mapList } from './alerts-api';
 import {
   allowlistedLeavesSchema,
   alertHistoryReportSchema,
@@ -30,8 +31,8 @@ import {
 } from '../records';
 import { API_PREFIX, buildQuery, pathSegment } from './request-parts';
 
-export function getSilences(): Promise<BridgeEnvelope<Silence[]>> {
-  return get(`${API_PREFIX}silences`, z.array(silenceSchema));
+export async function getSilences(): Promise<BridgeEnvelope<Silence[]>> {
+  return mapList(await get(`${API_PREFIX}silences`, z.array(silenceSchema)), (silence) => silence, sourceName);
 }
 
 export function createSilence(silence: NewSilence): Promise<BridgeEnvelope<unknown>> {
@@ -59,10 +60,13 @@ export function getTraces(
   return get(`${API_PREFIX}traces${search}`, traceResultSchema, options);
 }
 
+// A source, like a silence, is named by its name.
+const sourceName = (record: { name?: string | null }) => record.name;
+
 // Both source lists are checked record by record: one malformed source or configuration
 // is left out and counted, never the reason the whole list is refused.
 export async function getSources() {
-  return withRecordList(await get(`${API_PREFIX}sources`), messageSourceSchema);
+  return withRecordList(await get(`${API_PREFIX}sources`), messageSourceSchema, sourceName);
 }
 
 export async function reloadSources() {
@@ -70,7 +74,7 @@ export async function reloadSources() {
 }
 
 export async function getSourceConfigs() {
-  return withRecordList(await get(`${API_PREFIX}sources/config`), sourceConfigSchema);
+  return withRecordList(await get(`${API_PREFIX}sources/config`), sourceConfigSchema, sourceName);
 }
 
 export function updateSourceConfig(
@@ -96,11 +100,15 @@ export function updateSourceConfig(
 // Checked record by record: one malformed endpoint or partner is left out and counted,
 // never the reason the whole list is refused.
 export async function getCommissionDrift() {
-  return withRecordList(await get(`${API_PREFIX}commissions/drift`), commissionDriftStatusSchema);
+  return withRecordList(
+    await get(`${API_PREFIX}commissions/drift`),
+    commissionDriftStatusSchema,
+    (status) => status.commissionId,
+  );
 }
 
 export async function getPartners() {
-  return withRecordList(await get(`${API_PREFIX}partners`), partnerSummarySchema);
+  return withRecordList(await get(`${API_PREFIX}partners`), partnerSummarySchema, recordId);
 }
 
 export async function getPartnerMetrics(partnerId: string, sinceHours?: number) {

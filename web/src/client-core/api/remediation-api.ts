@@ -2,7 +2,7 @@ import { z } from 'zod';
 import { get, post } from '../bridge-client';
 import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
 import { mapAuditEntry } from '../mappers';
-import { withRecordList, type RecordList } from '../record-list';
+import { recordId, withRecordList, type RecordList } from '../record-list';
 import {
   circuitBreakerSchema,
   healingAuditRecordSchema,
@@ -31,7 +31,7 @@ export async function getReviewItems(): Promise<BridgeEnvelope<RecordList<Review
   if (isOnboardingSampleActive()) {
     return serveSample('reviewItems', { success: true, data: { records: demoReviewQueue(), skipped: 0 } });
   }
-  return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema);
+  return withRecordList(await get(`${API_PREFIX}healing/queue`), reviewItemSchema, (item) => item.ruleId);
 }
 
 // In sample mode the review queue on screen is the demonstration queue, whose rule ids
@@ -56,7 +56,11 @@ export function rejectReviewItem(
 
 // Checked record by record: one malformed breaker is left out and counted.
 export async function getCircuitBreakers(): Promise<BridgeEnvelope<RecordList<CircuitBreaker>>> {
-  return withRecordList(await get(`${API_PREFIX}healing/circuit-breakers`), circuitBreakerSchema);
+  return withRecordList(
+    await get(`${API_PREFIX}healing/circuit-breakers`),
+    circuitBreakerSchema,
+    (breaker) => breaker.interfaceId,
+  );
 }
 
 export function resetCircuitBreaker(interfaceId: string): Promise<BridgeEnvelope<CircuitBreaker>> {
@@ -92,7 +96,7 @@ export async function getAuditLog(filter: AuditFilter = {}): Promise<BridgeEnvel
     `${API_PREFIX}healing/audit${auditQuery(filter)}`,
     z.array(healingAuditRecordSchema),
   );
-  const mapped = mapList(envelope, (record) => mapAuditEntry(record, filter.interfaceId));
+  const mapped = mapList(envelope, (record) => mapAuditEntry(record, filter.interfaceId), recordId);
   return mapped.data ? { success: true, data: firstEntries(mapped.data, filter.limit) } : mapped;
 }
 
@@ -104,6 +108,7 @@ export async function getHealingAudit(
   return withRecordList(
     await get(`${API_PREFIX}healing/audit${auditQuery(filter)}`),
     healingAuditRecordSchema,
+    recordId,
   );
 }
 
@@ -130,5 +135,9 @@ export async function getImpactReports(
     ['vendor', filter.vendor],
     ['severity', filter.severity],
   ]);
-  return withRecordList(await get(`${API_PREFIX}intelligence/impact-reports${query}`), impactReportSchema);
+  return withRecordList(
+    await get(`${API_PREFIX}intelligence/impact-reports${query}`),
+    impactReportSchema,
+    recordId,
+  );
 }

@@ -2,6 +2,7 @@ import { create } from 'zustand';
 import type { AuditEntry, AlertItem, Deviation, MonitoredInterface, Playbook, ReviewItem } from '../records';
 import type { TimeRange } from '../api';
 import { onSampleEnd, type SampleKind } from '../api/sample-mode';
+import { distinctRecords, recordId } from '../record-list';
 
 export interface AlertFilters {
   severity: string;
@@ -127,6 +128,44 @@ function marked(alerts: AlertItem[]): { alerts: AlertItem[]; unacknowledged: num
   return { alerts: list, unacknowledged };
 }
 
+// The ids of the store's alert list, kept beside it, so that a batch of arrivals is
+// checked against them at the cost of the batch rather than of the list.
+const listedIds = new WeakMap<readonly AlertItem[], Set<string>>();
+
+function idsOf(alerts: readonly AlertItem[]): Set<string> {
+  let ids = listedIds.get(alerts);
+  if (ids === undefined) {
+    ids = new Set(alerts.map((alert) => alert.id));
+    listedIds.set(alerts, ids);
+  }
+  return ids;
+}
+
+/**
+ * The store with `arrived` (newest first) put at the front of its alerts. An arrival
+ * whose id is listed already stands for that alert: the list holds each alert once, the
+ * newest word on it first, and the count follows.
+ */
+function withArrivals(state: NorvStore, arrived: { alerts: AlertItem[]; unacknowledged: number }) {
+  const held = idsOf(state.alerts);
+  const alerts = arrived.alerts.concat(state.alerts);
+  const isRepeat = arrived.alerts.some((alert) => held.has(alert.id));
+  if (!isRepeat) {
+    const ids = new Set<string>();
+    for (const alert of arrived.alerts) ids.add(alert.id);
+    if (ids.size === arrived.alerts.length) {
+      for (const id of ids) held.add(id);
+      listedIds.delete(state.alerts);
+      listedIds.set(alerts, held);
+      return { alerts, unacknowledged: state.unacknowledged + arrived.unacknowledged };
+    }
+  }
+  const distinct = distinctRecords(alerts, recordId);
+  let unacknowledged = 0;
+  for (const alert of distinct) if (!alert.acknowledged) unacknowledged += 1;
+  return { alerts: distinct, unacknowledged };
+}
+
 const isSameList = (a: readonly unknown[], b: readonly unknown[]) =>
   a.length === b.length && a.every((value, index) => value === b[index]);
 
@@ -162,23 +201,9 @@ export const useNorvStore = create<NorvStore>()((set, get) => ({
   // concat copies the list in one step; a spread walks it element by element,
   // which a burst of hub alerts into a long list makes the main cost. The count
   // grows by the new alerts alone, so a batch costs nothing more for a long list.
-  addAlert: (alert) =>
-    set((state) => {
-      const [arrived] = marked([alert]).alerts;
-      return {
-        alerts: [arrived!].concat(state.alerts),
-        unacknowledged: state.unacknowledged + (arrived!.acknowledged ? 0 : 1),
-      };
-    }),
+  addAlert: (alert) => set((state) => withArrivals(state, marked([alert]))),
   addAlerts: (alerts) => {
-    if (alerts.length > 0)
-      set((state) => {
-        const arrived = marked(alerts.slice().reverse());
-        return {
-          alerts: arrived.alerts.concat(state.alerts),
-          unacknowledged: state.unacknowledged + arrived.unacknowledged,
-        };
-      });
+    if (alerts.length > 0) set((state) => withArrivals(state, marked(alerts.slice().reverse())));
   },
   acknowledgeAlert: (id) => set((state) => withAcknowledged(state, new Set([id]))),
   // Acknowledging thousands one by one would rebuild the list and tell every reader

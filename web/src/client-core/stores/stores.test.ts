@@ -20,14 +20,15 @@ beforeEach(() => {
 });
 
 describe('useNorvStore', () => {
-  it('adds alerts in front, acknowledges every copy and counts the rest', () => {
+  it('adds alerts in front, holds each alert once and counts the rest', () => {
     const store = useNorvStore.getState();
     store.setAlerts([alert('a'), alert('b', true)]);
+    store.addAlert(alert('c'));
     store.addAlert(alert('a'));
-    expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['a', 'a', 'b']);
+    expect(useNorvStore.getState().alerts.map((item) => item.id)).toEqual(['a', 'c', 'b']);
     expect(useNorvStore.getState().unacknowledgedCount()).toBe(2);
     store.acknowledgeAlert('a');
-    expect(useNorvStore.getState().unacknowledgedCount()).toBe(0);
+    expect(useNorvStore.getState().unacknowledgedCount()).toBe(1);
   });
 
   // The count is kept beside the list rather than read from it, so each step, from the
@@ -37,9 +38,15 @@ describe('useNorvStore', () => {
       ['a feed list', (store) => store.setAlerts([alert('a'), alert('b', true), alert('c')]), 2],
       ['one hub alert', (store) => store.addAlert(alert('d')), 3],
       ['an acknowledged hub alert', (store) => store.addAlert(alert('e', true)), 3],
-      ['a batch of hub alerts', (store) => store.addAlerts([alert('f'), alert('g', true), alert('a')]), 5],
+      [
+        'a batch of hub alerts, one of them listed already',
+        (store) => store.addAlerts([alert('f'), alert('g', true), alert('a')]),
+        4,
+      ],
+      ['a batch naming one alert twice', (store) => store.addAlerts([alert('n'), alert('n')]), 5],
       ['an empty batch', (store) => store.addAlerts([]), 5],
-      ['both copies of one alert acknowledged', (store) => store.acknowledgeAlert('a'), 3],
+      ['an alert that came twice acknowledged', (store) => store.acknowledgeAlert('a'), 4],
+      ['the other', (store) => store.acknowledgeAlert('n'), 3],
       ['the same alert acknowledged again', (store) => store.acknowledgeAlert('a'), 3],
       ['an alert the list lacks acknowledged', (store) => store.acknowledgeAlert('zz'), 3],
       ['several alerts acknowledged together', (store) => store.acknowledgeAlerts(['f', 'c', 'zz', 'a']), 1],

@@ -92,13 +92,18 @@ function focusAssistantToggle(): void {
   );
 }
 
-/** Keeps the command-line equivalent of the current view up to date for the copy chord. */
-function useCliMirror(): void {
+/**
+ * Keeps the command-line equivalent of the current view up to date for the copy chord.
+ * A component of its own, drawing nothing: the interface list changes with every refresh
+ * of it, and following it here redraws this alone rather than the whole frame.
+ */
+function CliMirror(): null {
   const interfaces = useNorvStore((state) => state.interfaces);
   const selectedInterfaceId = useNorvStore((state) => state.selectedInterfaceId);
   useEffect(() => {
     publishCliMirror(buildWatchCommand());
   }, [interfaces, selectedInterfaceId]);
+  return null;
 }
 
 function FrameContent({ children, hasAssistant }: { children: ReactNode; hasAssistant: boolean }) {
@@ -113,7 +118,6 @@ function FrameContent({ children, hasAssistant }: { children: ReactNode; hasAssi
   const toggleAssistant = useCopilotUiStore((state) => state.toggle);
   const setAssistantOpen = useCopilotUiStore((state) => state.setOpen);
 
-  useCliMirror();
   // The Bridge's link coming back may end a feed failure the live tail shows.
   useEffect(() => {
     if (bridgeStatus === 'online') useAlertFeedStatus.getState().bridgeAnswered();
@@ -231,6 +235,7 @@ export function NorvFrame({ children, hasAssistant }: { children: ReactNode; has
         <SurfaceChords />
         <AmbientBoundaryWatcher isOnboardingActive={onboardingActive} />
         <CliMirrorChord />
+        <CliMirror />
         <ExternalOpenerProvider opener={openThroughShell}>
           <FrameContent hasAssistant={hasAssistant}>{children}</FrameContent>
         </ExternalOpenerProvider>

@@ -18,7 +18,8 @@ export type FaultKind =
   | 'bad-line'
   | 'early-end'
   | 'refuse'
-  | 'version-conflict';
+  | 'version-conflict'
+  | 'repeat-record';
 
 export interface FaultRequest {
   kind: FaultKind;
