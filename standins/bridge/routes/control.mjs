@@ -128,6 +128,14 @@ export function registerControlRoutes(router, where) {
     return ok({ interfaces: Object.keys(interfaces), partners: Object.keys(partners) });
   });
 
+  // Makes answers large: how many interfaces are listed, how long the dashboard's series and
+  // an analytics answer are and how wide its points, and how a chat reply is streamed.
+  router.post("/__control/volume", async ({ services, body }) => {
+    const volume = services.volume.set(objectBody(await body()));
+    services.log(`volume set to ${JSON.stringify(volume)}`);
+    return ok(volume);
+  });
+
   router.post("/__control/faults", async ({ services, body }) => {
     const fault = services.faults.add(objectBody(await body()));
     services.log(`fault ${fault.id} armed: ${fault.kind} on ${fault.method ?? "any"} ${fault.path}*`);
