@@ -3,7 +3,6 @@ import { get, post } from '../bridge-client';
 import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
 import {
   bridgeAlertSchema,
-  bridgeDashboardSchema,
   bridgeInterfaceSchema,
   bridgeStatusSchema,
   mapAlert,
@@ -23,6 +22,7 @@ import { demoAlerts } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 import { isOnboardingSampleActive } from './sample-mode';
 import { withRecordList, type RecordList } from '../record-list';
+import { getSeriesAnswer } from '../series-reader';
 
 /** Maps every element of a successful list; failures and empty successes pass through. */
 export function mapList<R, T>(envelope: BridgeEnvelope<R[]>, map: (record: R) => T): BridgeEnvelope<T[]> {
@@ -91,7 +91,7 @@ export async function getMetrics(range: TimeRange): Promise<BridgeEnvelope<Metri
   const since = buildQuery([['since', rangeSince(range)]]);
   const [status, dashboard] = await Promise.all([
     get(`${API_PREFIX}status`, bridgeStatusSchema),
-    get(`${API_PREFIX}dashboard${since}`, bridgeDashboardSchema),
+    getSeriesAnswer(`${API_PREFIX}dashboard${since}`, 'fleet-dashboard'),
   ]);
   if (!status.success || status.data === undefined) return { success: false, error: status.error };
   if (!dashboard.success || dashboard.data === undefined) return { success: false, error: dashboard.error };

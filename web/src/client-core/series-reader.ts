@@ -1,0 +1,107 @@
+import { get, type OperatorReadOptions } from './bridge-client';
+import { resolveBridgeBase } from './bridge-connection';
+import { cancelledErr, type BridgeEnvelope } from './bridge-envelope';
+import { withinReadTimeLimit } from './read-time-limit';
+import { readSeriesAnswer, type SeriesAnswerKind, type SeriesAnswers } from './series-answers';
+import type { SeriesReply, SeriesRequest } from './series-reader-protocol';
+
+/**
+ * The page's side of the series worker: one worker for the page's life, started on the
+ * first read. Where no worker can start or run, the page reads the answer itself, alike.
+ */
+class SeriesWorker {
+  private nextId = 0;
+  private pending = new Map<number, (envelope: BridgeEnvelope<unknown>) => void>();
+  private isBroken = false;
+  private worker: Worker | null = null;
+
+  get isAvailable(): boolean {
+    if (this.isBroken) return false;
+    if (this.worker) return true;
+    if (typeof Worker === 'undefined') return false;
+    try {
+      this.worker = new Worker(new URL('./series-reader.worker.ts', import.meta.url), {
+        type: 'module',
+        name: 'series-reader',
+      });
+    } catch {
+      this.isBroken = true;
+      return false;
+    }
+    this.worker.onmessage = (event: MessageEvent<SeriesReply>) => this.settle(event.data.id, event.data.envelope);
+    this.worker.onerror = () => this.fail();
+    this.worker.onmessageerror = () => this.fail();
+    return true;
+  }
+
+  /** The worker's envelope, or null when the worker failed and the page must read it. */
+  read(url: string, kind: SeriesAnswerKind, signal: AbortSignal): Promise<BridgeEnvelope<unknown> | null> {
+    const id = ++this.nextId;
+    return new Promise((resolve) => {
+      if (signal.aborted) return resolve(cancelledErr());
+      const abort = () => {
+        this.post({ type: 'abort', id });
+        this.settle(id, cancelledErr());
+      };
+      signal.addEventListener('abort', abort, { once: true });
+      this.pending.set(id, (envelope) => {
+        signal.removeEventListener('abort', abort);
+        resolve(envelope);
+      });
+      this.post({ type: 'read', id, url, kind });
+    });
+  }
+
+  private post(request: SeriesRequest) {
+    try {
+      this.worker?.postMessage(request);
+    } catch {
+      this.fail();
+    }
+  }
+
+  private settle(id: number, envelope: BridgeEnvelope<unknown> | null) {
+    const resolve = this.pending.get(id);
+    this.pending.delete(id);
+    resolve?.(envelope as BridgeEnvelope<unknown>);
+  }
+
+  private fail() {
+    this.isBroken = true;
+    this.worker?.terminate();
+    this.worker = null;
+    for (const id of [...this.pending.keys()]) this.settle(id, null);
+  }
+}
+
+const seriesWorker = new SeriesWorker();
+
+async function readOnce<K extends SeriesAnswerKind>(
+  path: string,
+  kind: K,
+  signal: AbortSignal | undefined,
+): Promise<BridgeEnvelope<SeriesAnswers[K]>> {
+  if (seriesWorker.isAvailable) {
+    const url = (await resolveBridgeBase()) + path;
+    const envelope = await seriesWorker.read(url, kind, signal ?? new AbortController().signal);
+    if (envelope !== null) return envelope as BridgeEnvelope<SeriesAnswers[K]>;
+  }
+  const envelope = await get(path, undefined, { operatorStarted: true, ...(signal ? { signal } : {}) });
+  if (!envelope.success || envelope.data === undefined) return envelope as BridgeEnvelope<SeriesAnswers[K]>;
+  return readSeriesAnswer(kind, { success: true, data: envelope.data });
+}
+
+/**
+ * Reads an answer that carries long series, checked and thinned for drawing (see
+ * `readSeriesAnswer`), away from the page's thread where it can. Like `get`, a read the
+ * operator started waits as long as it takes; the screens' own reads are given up after
+ * the read time limit.
+ */
+export function getSeriesAnswer<K extends SeriesAnswerKind>(
+  path: string,
+  kind: K,
+  options?: OperatorReadOptions,
+): Promise<BridgeEnvelope<SeriesAnswers[K]>> {
+  if (options?.operatorStarted) return readOnce(path, kind, options.signal);
+  return withinReadTimeLimit((signal) => readOnce(path, kind, signal));
+}
