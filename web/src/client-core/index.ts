@@ -14,7 +14,13 @@ export * from './use-bridge-call';
 export * from './realtime-hub';
 export * from './records';
 export * from './monitoring-answers';
-export { downsampleSeriesIndexes, READ_COLUMNS, thinSeries, type SeriesPoint, type ThinnedSeries } from './series-thinning';
+export {
+  downsampleSeriesIndexes,
+  READ_COLUMNS,
+  thinSeries,
+  type SeriesPoint,
+  type ThinnedSeries,
+} from './series-thinning';
 export type { DashboardAnswer, FleetDashboardAnswer, TimeSeriesAnswer } from './series-answers';
 export { getSeriesAnswer } from './series-reader';
 export { getDownload, DOWNLOAD_CUT_MESSAGE, type DownloadOptions } from './bridge-download';

@@ -28,7 +28,8 @@ class SeriesWorker {
       this.isBroken = true;
       return false;
     }
-    this.worker.onmessage = (event: MessageEvent<SeriesReply>) => this.settle(event.data.id, event.data.envelope);
+    this.worker.onmessage = (event: MessageEvent<SeriesReply>) =>
+      this.settle(event.data.id, event.data.envelope);
     this.worker.onerror = () => this.fail();
     this.worker.onmessageerror = () => this.fail();
     return true;

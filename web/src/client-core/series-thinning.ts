@@ -107,7 +107,10 @@ const timeOf = (bucket: string) => Date.parse(bucket);
  * whose time cannot be read are left out of the thinning and kept: the chart leaves them
  * out itself, and the count says they were sent.
  */
-export function thinSeries<P extends SeriesPoint>(points: readonly P[], columns = READ_COLUMNS): ThinnedSeries<P> {
+export function thinSeries<P extends SeriesPoint>(
+  points: readonly P[],
+  columns = READ_COLUMNS,
+): ThinnedSeries<P> {
   return { dataPoints: thinnedTogether(points, [points], columns)[0]!, total: points.length };
 }
 

@@ -53,7 +53,10 @@ export function replyBlocks(text: string): string[] {
  * The blocks of `text` when the blocks of `previous` are known: a reply that grew keeps
  * every block but the last, and only the last is cut again with what was added.
  */
-export function grownReplyBlocks(previous: { text: string; blocks: readonly string[] }, text: string): string[] {
+export function grownReplyBlocks(
+  previous: { text: string; blocks: readonly string[] },
+  text: string,
+): string[] {
   const { blocks } = previous;
   if (blocks.length === 0 || text.length < previous.text.length || !text.startsWith(previous.text)) {
     return replyBlocks(text);

@@ -25,7 +25,11 @@ function timeSeriesQuery(query: TimeSeriesQuery): string {
 
 /** The series, thinned for drawing, with how many points the Bridge sent. */
 export function queryTimeSeries(query: TimeSeriesQuery, options?: OperatorReadOptions) {
-  return getSeriesAnswer(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`, 'time-series', options);
+  return getSeriesAnswer(
+    `${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`,
+    'time-series',
+    options,
+  );
 }
 
 /** The CSV export's bytes, or why there is no file to save. */

@@ -149,7 +149,9 @@ export function QueryBuilder() {
       )}
       {runner.result ? (
         <section className="flex flex-col gap-2">
-          <p className="text-desktop-sm text-text-secondary">{runner.result.total.toLocaleString()} data points</p>
+          <p className="text-desktop-sm text-text-secondary">
+            {runner.result.total.toLocaleString()} data points
+          </p>
           <MetricsChart
             data={chartData}
             totalPoints={runner.result.total}
