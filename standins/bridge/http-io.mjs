@@ -5,6 +5,7 @@
  * @typedef {object} JsonReply
  * @property {number} status
  * @property {unknown} [body]
+ * @property {string} [text] The body already written as JSON, sent in place of `body`.
  * @property {Record<string, string>} [headers]
  */
 
@@ -85,12 +86,12 @@ export async function readJsonBody(req, limit = BODY_LIMIT_BYTES) {
  * @param {JsonReply} reply
  */
 export function writeReply(res, reply) {
-  if (reply.status === 204 || reply.body === undefined) {
+  if (reply.status === 204 || (reply.body === undefined && reply.text === undefined)) {
     res.writeHead(reply.status, reply.headers ?? {});
     res.end();
     return;
   }
-  const text = JSON.stringify(reply.body);
+  const text = reply.text ?? JSON.stringify(reply.body);
   res.writeHead(reply.status, {
     "Content-Type": "application/json; charset=utf-8",
     "Content-Length": Buffer.byteLength(text),

@@ -86,18 +86,26 @@ export function paddedInterfaces(records, count) {
 }
 
 /**
- * `count` points one minute apart, ending at `now`, with a value that rises and falls
- * through the day and a spike every 997 points.
+ * `count` points one minute apart, ending at `now`, written as a JSON list: each with its
+ * bucket, a value from `valueAt`, and `extra` further members the page does not read.
+ * Written as text, since a million points built as objects take the stand-in many seconds.
  * @param {number} count
  * @param {number} now
  * @param {(index: number) => number} valueAt
+ * @param {number} [extra]
  */
-function minutePoints(count, now, valueAt) {
+function minutePointsJson(count, now, valueAt, extra = 0) {
   const start = Math.floor(now / MINUTE_MS) * MINUTE_MS - (count - 1) * MINUTE_MS;
-  return Array.from({ length: count }, (_, index) => ({
-    bucket: new Date(start + index * MINUTE_MS).toISOString(),
-    value: valueAt(index),
-  }));
+  const parts = new Array(count);
+  for (let index = 0; index < count; index += 1) {
+    let point = `{"bucket":"${new Date(start + index * MINUTE_MS).toISOString()}","value":${valueAt(index)}`;
+    for (let member = 0; member < extra; member += 1) {
+      const name = `extra${String(member + 1).padStart(2, "0")}`;
+      point += member % 2 === 0 ? `,"${name}":${index + member}` : `,"${name}":"note ${member}"`;
+    }
+    parts[index] = `${point}}`;
+  }
+  return `[${parts.join(",")}]`;
 }
 
 /** @param {number} index */
@@ -106,34 +114,65 @@ const volumeAt = (index) => Math.round(500 + 400 * Math.sin(index / 229) + (inde
 const rateAt = (index) => Math.round((2 + 1.5 * Math.cos(index / 311) + (index % 1009 === 0 ? 40 : 0)) * 100) / 100;
 
 /**
- * The fleet dashboard's two series, each `count` points long.
+ * A success envelope for `data` with further members already written as JSON text.
+ * @param {Record<string, unknown>} data
+ * @param {Record<string, string>} written
+ * @returns {import("./http-io.mjs").JsonReply}
+ */
+function okWith(data, written) {
+  const rest = Object.entries(written)
+    .map(([key, json]) => `,${JSON.stringify(key)}:${json}`)
+    .join("");
+  const head = JSON.stringify(data);
+  return { status: 200, text: `{"success":true,"data":${head.slice(0, -1)}${head === "{}" ? rest.slice(1) : rest}}}` };
+}
+
+/** The long answers written last, by what they hold, so that a second read costs nothing. */
+const written = new Map();
+
+/**
+ * @param {string} key
+ * @param {() => string} write
+ */
+function once(key, write) {
+  if (!written.has(key)) {
+    if (written.size >= 4) written.clear();
+    written.set(key, write());
+  }
+  return /** @type {string} */ (written.get(key));
+}
+
+/**
+ * The fleet dashboard with its two series `count` points long.
+ * @param {Record<string, unknown>} document
  * @param {number} count
  * @param {number} now
  */
-export function longDashboardSeries(count, now) {
-  return {
-    throughputSeries: { dataPoints: minutePoints(count, now, volumeAt) },
-    errorSeries: { dataPoints: minutePoints(count, now, rateAt) },
-  };
+export function longDashboardReply(document, count, now) {
+  const rest = { ...document };
+  delete rest.throughputSeries;
+  delete rest.errorSeries;
+  return okWith(rest, {
+    throughputSeries: once(`volume:${count}`, () => `{"dataPoints":${minutePointsJson(count, now, volumeAt)}}`),
+    errorSeries: once(`rate:${count}`, () => `{"dataPoints":${minutePointsJson(count, now, rateAt)}}`),
+  });
 }
 
 /**
  * An analytics answer of `count` points, each with `members` members: `bucket`, `value`
  * and further ones the page does not read.
+ * @param {Record<string, unknown>} result
  * @param {number} count
  * @param {number} members
  * @param {number} now
  */
-export function wideQueryPoints(count, members, now) {
-  const extra = Math.max(0, members - 2);
-  return minutePoints(count, now, volumeAt).map((point, index) => {
-    /** @type {Record<string, unknown>} */
-    const wide = { ...point };
-    for (let member = 0; member < extra; member += 1) {
-      wide[`extra${String(member + 1).padStart(2, "0")}`] = member % 2 === 0 ? index + member : `note ${member}`;
-    }
-    return wide;
-  });
+export function wideQueryReply(result, count, members, now) {
+  const rest = { ...result };
+  delete rest.dataPoints;
+  const points = once(`query:${count}:${members}`, () =>
+    minutePointsJson(count, now, volumeAt, Math.max(0, members - 2)),
+  );
+  return okWith(rest, { dataPoints: points });
 }
 
 const WORDS = ["interface", "message", "segment", "feed", "latency", "error", "acknowledged", "queue", "PV1", "OBX"];

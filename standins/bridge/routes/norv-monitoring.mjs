@@ -5,7 +5,7 @@ import { parseInstant, parseNumber, requireObject } from "../query.mjs";
 import { triage } from "../triage.mjs";
 import { areaStore } from "../services.mjs";
 import { DAY_MS } from "../traffic-series.mjs";
-import { longDashboardSeries, paddedInterfaces, wideQueryPoints } from "../volume.mjs";
+import { longDashboardReply, paddedInterfaces, wideQueryReply } from "../volume.mjs";
 
 /** @typedef {import("../router.mjs").RequestContext} RequestContext */
 
@@ -74,7 +74,7 @@ export function registerMonitoringRoutes(router) {
     const since = parseInstant(url.searchParams.get("since"), "since", now) ?? now - DAY_MS;
     const document = dashboardDocument(services.fleet, "fleet", since, now, "rate");
     const { seriesPoints } = services.volume;
-    return ok(seriesPoints > 0 ? { ...document, ...longDashboardSeries(seriesPoints, now) } : document);
+    return seriesPoints > 0 ? longDashboardReply(document, seriesPoints, now) : ok(document);
   });
 
   router.post("/api/norv/triage", async ({ body }) => ok(triage(requireObject(await body()))));
@@ -83,7 +83,7 @@ export function registerMonitoringRoutes(router) {
     const now = ctx.services.clock.now();
     const result = timeSeries(ctx.services.fleet, analyticsQuery(ctx, now));
     const { queryPoints, pointMembers } = ctx.services.volume;
-    return ok(queryPoints > 0 ? { ...result, dataPoints: wideQueryPoints(queryPoints, pointMembers, now) } : result);
+    return queryPoints > 0 ? wideQueryReply(result, queryPoints, pointMembers, now) : ok(result);
   });
 
   router.get("/api/norv/analytics/export/csv", (ctx) => {
