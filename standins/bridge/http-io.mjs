@@ -5,7 +5,7 @@
  * @typedef {object} JsonReply
  * @property {number} status
  * @property {unknown} [body]
- * @property {string} [text] The body already written as JSON, sent in place of `body`.
+ * @property {Array<string | Buffer>} [chunks] The body already written as JSON, in pieces sent one after another in place of `body`.
  * @property {Record<string, string>} [headers]
  */
 
@@ -86,12 +86,23 @@ export async function readJsonBody(req, limit = BODY_LIMIT_BYTES) {
  * @param {JsonReply} reply
  */
 export function writeReply(res, reply) {
-  if (reply.status === 204 || (reply.body === undefined && reply.text === undefined)) {
+  if (reply.status === 204 || (reply.body === undefined && reply.chunks === undefined)) {
     res.writeHead(reply.status, reply.headers ?? {});
     res.end();
     return;
   }
-  const text = reply.text ?? JSON.stringify(reply.body);
+  if (reply.chunks) {
+    const chunks = reply.chunks.map((chunk) => (typeof chunk === "string" ? Buffer.from(chunk, "utf8") : chunk));
+    res.writeHead(reply.status, {
+      "Content-Type": "application/json; charset=utf-8",
+      "Content-Length": chunks.reduce((sum, chunk) => sum + chunk.length, 0),
+      ...reply.headers,
+    });
+    for (const chunk of chunks) res.write(chunk);
+    res.end();
+    return;
+  }
+  const text = JSON.stringify(reply.body);
   res.writeHead(reply.status, {
     "Content-Type": "application/json; charset=utf-8",
     "Content-Length": Buffer.byteLength(text),

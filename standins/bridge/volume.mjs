@@ -114,17 +114,20 @@ const volumeAt = (index) => Math.round(500 + 400 * Math.sin(index / 229) + (inde
 const rateAt = (index) => Math.round((2 + 1.5 * Math.cos(index / 311) + (index % 1009 === 0 ? 40 : 0)) * 100) / 100;
 
 /**
- * A success envelope for `data` with further members already written as JSON text.
+ * A success envelope for `data` with further members already written as JSON.
  * @param {Record<string, unknown>} data
- * @param {Record<string, string>} written
+ * @param {Record<string, Buffer>} written
  * @returns {import("./http-io.mjs").JsonReply}
  */
 function okWith(data, written) {
-  const rest = Object.entries(written)
-    .map(([key, json]) => `,${JSON.stringify(key)}:${json}`)
-    .join("");
   const head = JSON.stringify(data);
-  return { status: 200, text: `{"success":true,"data":${head.slice(0, -1)}${head === "{}" ? rest.slice(1) : rest}}}` };
+  /** @type {Array<string | Buffer>} */
+  const chunks = [`{"success":true,"data":${head.slice(0, -1)}`];
+  Object.entries(written).forEach(([key, json], index) => {
+    chunks.push(`${index === 0 && head === "{}" ? "" : ","}${JSON.stringify(key)}:`, json);
+  });
+  chunks.push("}}");
+  return { status: 200, chunks };
 }
 
 /** The long answers written last, by what they hold, so that a second read costs nothing. */
@@ -137,9 +140,31 @@ const written = new Map();
 function once(key, write) {
   if (!written.has(key)) {
     if (written.size >= 4) written.clear();
-    written.set(key, write());
+    written.set(key, Buffer.from(write(), "utf8"));
   }
-  return /** @type {string} */ (written.get(key));
+  return /** @type {Buffer} */ (written.get(key));
+}
+
+const volumeSeries = (/** @type {number} */ count, /** @type {number} */ now) =>
+  once(`volume:${count}`, () => `{"dataPoints":${minutePointsJson(count, now, volumeAt)}}`);
+const rateSeries = (/** @type {number} */ count, /** @type {number} */ now) =>
+  once(`rate:${count}`, () => `{"dataPoints":${minutePointsJson(count, now, rateAt)}}`);
+const widePoints = (/** @type {number} */ count, /** @type {number} */ members, /** @type {number} */ now) =>
+  once(`query:${count}:${members}`, () => minutePointsJson(count, now, volumeAt, Math.max(0, members - 2)));
+
+/**
+ * Writes the long answers the settings ask for now, when the control endpoint sets them:
+ * writing a million points holds the stand-in for seconds, and a page whose probes go
+ * unanswered meanwhile would take the Bridge for gone.
+ * @param {VolumeSettings} volume
+ * @param {number} now
+ */
+export function writeVolumeAnswers(volume, now) {
+  if (volume.seriesPoints > 0) {
+    volumeSeries(volume.seriesPoints, now);
+    rateSeries(volume.seriesPoints, now);
+  }
+  if (volume.queryPoints > 0) widePoints(volume.queryPoints, volume.pointMembers, now);
 }
 
 /**
@@ -153,8 +178,8 @@ export function longDashboardReply(document, count, now) {
   delete rest.throughputSeries;
   delete rest.errorSeries;
   return okWith(rest, {
-    throughputSeries: once(`volume:${count}`, () => `{"dataPoints":${minutePointsJson(count, now, volumeAt)}}`),
-    errorSeries: once(`rate:${count}`, () => `{"dataPoints":${minutePointsJson(count, now, rateAt)}}`),
+    throughputSeries: volumeSeries(count, now),
+    errorSeries: rateSeries(count, now),
   });
 }
 
@@ -169,10 +194,7 @@ export function longDashboardReply(document, count, now) {
 export function wideQueryReply(result, count, members, now) {
   const rest = { ...result };
   delete rest.dataPoints;
-  const points = once(`query:${count}:${members}`, () =>
-    minutePointsJson(count, now, volumeAt, Math.max(0, members - 2)),
-  );
-  return okWith(rest, { dataPoints: points });
+  return okWith(rest, { dataPoints: widePoints(count, members, now) });
 }
 
 const WORDS = ["interface", "message", "segment", "feed", "latency", "error", "acknowledged", "queue", "PV1", "OBX"];

@@ -2,6 +2,7 @@
 import { HttpError, ok } from "../http-io.mjs";
 import { PARTNERS } from "../fleet-blueprints.mjs";
 import { ScenarioError, parseScenario } from "../scenarios.mjs";
+import { writeVolumeAnswers } from "../volume.mjs";
 
 /** The variables a supervisor sets or must remove; reported so its tests can check them. */
 const REPORTED_VARIABLES = [
@@ -132,6 +133,7 @@ export function registerControlRoutes(router, where) {
   // an analytics answer are and how wide its points, and how a chat reply is streamed.
   router.post("/__control/volume", async ({ services, body }) => {
     const volume = services.volume.set(objectBody(await body()));
+    writeVolumeAnswers(services.volume, services.clock.now());
     services.log(`volume set to ${JSON.stringify(volume)}`);
     return ok(volume);
   });
