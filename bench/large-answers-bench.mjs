@@ -11,7 +11,7 @@
 // between timers asked for every 4 ms) from the action until the page has settled, and
 // how long until the answer was drawn. Target: no stall over 500 ms.
 //
-// usage: node bench/large-answers-bench.mjs [case ...]        (after a web build)
+// usage: node bench/large-answers-bench.mjs [case ...] [--window-only]   (after a web build)
 //        scripts/with-desktop.sh env NORV_BIN=build/norv node bench/large-answers-bench.mjs
 // cases: chooser query metrics reply (all by default)
 import { launchChromium } from "./lib/chromium.mjs";
@@ -256,7 +256,6 @@ async function query(page) {
 async function metrics(page) {
   const peak = memoryWatch(page.rendererPids);
   await page.goto("/metrics");
-  await page.until(readFinished, ["/api/norv/dashboard"], "the dashboard read");
   await page.until(
     () =>
       document.querySelector(
@@ -339,9 +338,10 @@ const CASES = {
   },
 };
 
-const chosen = process.argv.slice(2).length
-  ? process.argv.slice(2)
-  : Object.keys(CASES);
+const named = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
+const chosen = named.length ? named : Object.keys(CASES);
+// With --window-only, only the real window is measured.
+const windowOnly = process.argv.includes("--window-only");
 
 function report(where, lines) {
   console.log(
@@ -432,5 +432,5 @@ async function shellFigures() {
   report("the real Norv window", lines);
 }
 
-await chromiumFigures();
+if (!windowOnly) await chromiumFigures();
 if (process.env.NORV_BIN) await shellFigures();

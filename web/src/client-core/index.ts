@@ -21,8 +21,8 @@ export {
   type SeriesPoint,
   type ThinnedSeries,
 } from './series-thinning';
-export type { DashboardAnswer, FleetDashboardAnswer, TimeSeriesAnswer } from './series-answers';
-export { getSeriesAnswer } from './series-reader';
+export type { DashboardAnswer, FleetDashboardAnswer, TimeSeriesAnswer } from './large-answers';
+export { getLargeAnswer } from './large-answer-reader';
 export { getDownload, DOWNLOAD_CUT_MESSAGE, type DownloadOptions } from './bridge-download';
 export { bridgeAlertSchema, mapAlert, mapSeverity, type BridgeAlert } from './mappers';
 export { isSameJson, readFeedRecord, type CachedFeedAlert } from './feed-records';

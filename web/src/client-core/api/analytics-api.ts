@@ -2,7 +2,7 @@ import { post, type OperatorReadOptions } from '../bridge-client';
 import { getDownload, type DownloadOptions } from '../bridge-download';
 import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
 import { type ReportSchedule } from '../monitoring-answers';
-import { getSeriesAnswer } from '../series-reader';
+import { getLargeAnswer } from '../large-answer-reader';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 
 export interface TimeSeriesQuery {
@@ -25,11 +25,7 @@ function timeSeriesQuery(query: TimeSeriesQuery): string {
 
 /** The series, thinned for drawing, with how many points the Bridge sent. */
 export function queryTimeSeries(query: TimeSeriesQuery, options?: OperatorReadOptions) {
-  return getSeriesAnswer(
-    `${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`,
-    'time-series',
-    options,
-  );
+  return getLargeAnswer(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`, 'time-series', options);
 }
 
 /** The CSV export's bytes, or why there is no file to save. */
@@ -43,7 +39,7 @@ export function exportAnalyticsCsv(
 /** The dashboard document, each series thinned for drawing with how many points it held. */
 export function getDashboardData(template: string, range: TimeRange) {
   const query = buildQuery([['since', rangeSince(range)]]);
-  return getSeriesAnswer(`${API_PREFIX}analytics/dashboards/${pathSegment(template)}${query}`, 'dashboard');
+  return getLargeAnswer(`${API_PREFIX}analytics/dashboards/${pathSegment(template)}${query}`, 'dashboard');
 }
 
 export function getReportSchedules(): Promise<BridgeEnvelope<ReportSchedule[]>> {

@@ -2,14 +2,14 @@ import { get, type OperatorReadOptions } from './bridge-client';
 import { resolveBridgeBase } from './bridge-connection';
 import { cancelledErr, type BridgeEnvelope } from './bridge-envelope';
 import { withinReadTimeLimit } from './read-time-limit';
-import { readSeriesAnswer, type SeriesAnswerKind, type SeriesAnswers } from './series-answers';
-import type { SeriesReply, SeriesRequest } from './series-reader-protocol';
+import { readLargeAnswer, type LargeAnswerKind, type LargeAnswers } from './large-answers';
+import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
 
 /**
  * The page's side of the series worker: one worker for the page's life, started on the
  * first read. Where no worker can start or run, the page reads the answer itself, alike.
  */
-class SeriesWorker {
+class LargeAnswerWorker {
   private nextId = 0;
   private pending = new Map<number, (envelope: BridgeEnvelope<unknown>) => void>();
   private isBroken = false;
@@ -20,15 +20,15 @@ class SeriesWorker {
     if (this.worker) return true;
     if (typeof Worker === 'undefined') return false;
     try {
-      this.worker = new Worker(new URL('./series-reader.worker.ts', import.meta.url), {
+      this.worker = new Worker(new URL('./large-answer.worker.ts', import.meta.url), {
         type: 'module',
-        name: 'series-reader',
+        name: 'large-answer-reader',
       });
     } catch {
       this.isBroken = true;
       return false;
     }
-    this.worker.onmessage = (event: MessageEvent<SeriesReply>) =>
+    this.worker.onmessage = (event: MessageEvent<LargeAnswerReply>) =>
       this.settle(event.data.id, event.data.envelope);
     this.worker.onerror = () => this.fail();
     this.worker.onmessageerror = () => this.fail();
@@ -36,7 +36,7 @@ class SeriesWorker {
   }
 
   /** The worker's envelope, or null when the worker failed and the page must read it. */
-  read(url: string, kind: SeriesAnswerKind, signal: AbortSignal): Promise<BridgeEnvelope<unknown> | null> {
+  read(url: string, kind: LargeAnswerKind, signal: AbortSignal): Promise<BridgeEnvelope<unknown> | null> {
     const id = ++this.nextId;
     return new Promise((resolve) => {
       if (signal.aborted) return resolve(cancelledErr());
@@ -53,7 +53,7 @@ class SeriesWorker {
     });
   }
 
-  private post(request: SeriesRequest) {
+  private post(request: LargeAnswerRequest) {
     try {
       this.worker?.postMessage(request);
     } catch {
@@ -75,34 +75,34 @@ class SeriesWorker {
   }
 }
 
-const seriesWorker = new SeriesWorker();
+const largeAnswerWorker = new LargeAnswerWorker();
 
-async function readOnce<K extends SeriesAnswerKind>(
+async function readOnce<K extends LargeAnswerKind>(
   path: string,
   kind: K,
   signal: AbortSignal | undefined,
-): Promise<BridgeEnvelope<SeriesAnswers[K]>> {
-  if (seriesWorker.isAvailable) {
+): Promise<BridgeEnvelope<LargeAnswers[K]>> {
+  if (largeAnswerWorker.isAvailable) {
     const url = (await resolveBridgeBase()) + path;
-    const envelope = await seriesWorker.read(url, kind, signal ?? new AbortController().signal);
-    if (envelope !== null) return envelope as BridgeEnvelope<SeriesAnswers[K]>;
+    const envelope = await largeAnswerWorker.read(url, kind, signal ?? new AbortController().signal);
+    if (envelope !== null) return envelope as BridgeEnvelope<LargeAnswers[K]>;
   }
   const envelope = await get(path, undefined, { operatorStarted: true, ...(signal ? { signal } : {}) });
-  if (!envelope.success || envelope.data === undefined) return envelope as BridgeEnvelope<SeriesAnswers[K]>;
-  return readSeriesAnswer(kind, { success: true, data: envelope.data });
+  if (!envelope.success || envelope.data === undefined) return envelope as BridgeEnvelope<LargeAnswers[K]>;
+  return readLargeAnswer(kind, { success: true, data: envelope.data });
 }
 
 /**
  * Reads an answer that carries long series, checked and thinned for drawing (see
- * `readSeriesAnswer`), away from the page's thread where it can. Like `get`, a read the
+ * `readLargeAnswer`), away from the page's thread where it can. Like `get`, a read the
  * operator started waits as long as it takes; the screens' own reads are given up after
  * the read time limit.
  */
-export function getSeriesAnswer<K extends SeriesAnswerKind>(
+export function getLargeAnswer<K extends LargeAnswerKind>(
   path: string,
   kind: K,
   options?: OperatorReadOptions,
-): Promise<BridgeEnvelope<SeriesAnswers[K]>> {
+): Promise<BridgeEnvelope<LargeAnswers[K]>> {
   if (options?.operatorStarted) return readOnce(path, kind, options.signal);
   return withinReadTimeLimit((signal) => readOnce(path, kind, signal));
 }

@@ -1,12 +1,14 @@
-import type { z } from 'zod';
+import { z } from 'zod';
 import { malformedErr, toApiResponse, withPayloadSchema, type BridgeEnvelope } from './bridge-envelope';
-import { bridgeDashboardSchema } from './mappers';
+import { bridgeDashboardSchema, bridgeInterfaceSchema, mapInterface, mapInterfaceMetrics } from './mappers';
+import { withRecordList, type RecordList } from './record-list';
+import type { InterfaceMetrics, MonitoredInterface } from './records';
 import { dashboardDataSchema, metricSeriesSchema, type DashboardData } from './monitoring-answers';
 import { thinnedTogether, thinSeries, type ThinnedSeries } from './series-thinning';
 
-// The answers that carry long series, checked and thinned for drawing as they are read:
-// in the series worker when the page can start one, else on the page. Both read them
-// here, so they answer alike.
+// The answers that may run to megabytes (long series, the interface list), checked as
+// they are read, and series thinned for drawing: in the large-answer worker when the page
+// can start one, else on the page. Both read them here, so they answer alike.
 
 /** The analytics time series, thinned, with how many points the Bridge sent. */
 export type TimeSeriesAnswer = ThinnedSeries;
@@ -24,13 +26,19 @@ export type DashboardAnswer = Omit<DashboardData, 'throughputSeries' | 'errorSer
   latencySeries: ThinnedSeries;
 };
 
-export type SeriesAnswerKind = 'time-series' | 'fleet-dashboard' | 'dashboard';
+export type LargeAnswerKind =
+  'time-series' | 'fleet-dashboard' | 'dashboard' | 'interfaces' | 'interface-metrics';
 
-export interface SeriesAnswers {
+export interface LargeAnswers {
   'time-series': TimeSeriesAnswer;
   'fleet-dashboard': FleetDashboardAnswer;
   dashboard: DashboardAnswer;
+  interfaces: MonitoredInterface[];
+  'interface-metrics': RecordList<InterfaceMetrics>;
 }
+
+const interfaceListSchema = z.array(bridgeInterfaceSchema);
+const interfaceMetricsSchema = bridgeInterfaceSchema.transform(mapInterfaceMetrics);
 
 function fleetDashboard(data: z.input<typeof bridgeDashboardSchema>): FleetDashboardAnswer {
   const volume = data.throughputSeries?.dataPoints ?? [];
@@ -45,11 +53,20 @@ function fleetDashboard(data: z.input<typeof bridgeDashboardSchema>): FleetDashb
 }
 
 /** Checks a parsed body as the answer of `kind` and thins its series. */
-export function readSeriesAnswer<K extends SeriesAnswerKind>(
+export function readLargeAnswer<K extends LargeAnswerKind>(
   kind: K,
   body: unknown,
-): BridgeEnvelope<SeriesAnswers[K]> {
-  const answer = (envelope: BridgeEnvelope<unknown>) => envelope as BridgeEnvelope<SeriesAnswers[K]>;
+): BridgeEnvelope<LargeAnswers[K]> {
+  const answer = (envelope: BridgeEnvelope<unknown>) => envelope as BridgeEnvelope<LargeAnswers[K]>;
+  if (kind === 'interfaces') {
+    const envelope = toApiResponse(body, interfaceListSchema);
+    if (!envelope.success || envelope.data === undefined) return answer(envelope);
+    return answer({ success: true, data: envelope.data.map(mapInterface) });
+  }
+  // Checked record by record: one malformed interface is left out of the breakdown and
+  // counted, never the reason the whole breakdown disappears.
+  if (kind === 'interface-metrics')
+    return answer(withRecordList(toApiResponse(body), interfaceMetricsSchema));
   if (kind === 'fleet-dashboard') {
     const envelope = toApiResponse(body, bridgeDashboardSchema);
     if (!envelope.success || envelope.data === undefined) return answer(envelope);
@@ -75,16 +92,16 @@ export function readSeriesAnswer<K extends SeriesAnswerKind>(
 }
 
 /** Reads an answer's text as the Bridge client does: JSON, then checked and thinned. */
-export function readSeriesText<K extends SeriesAnswerKind>(
+export function readLargeAnswerText<K extends LargeAnswerKind>(
   kind: K,
   text: string,
   status: number,
-): BridgeEnvelope<SeriesAnswers[K]> {
+): BridgeEnvelope<LargeAnswers[K]> {
   let body: unknown;
   try {
     body = JSON.parse(text);
   } catch {
     return malformedErr(`HTTP ${status} body is not JSON`);
   }
-  return readSeriesAnswer(kind, body);
+  return readLargeAnswer(kind, body);
 }

@@ -3,17 +3,17 @@
 // page would hold the page for seconds and keep every point in its memory. Here it costs
 // the page nothing, and the page receives the few thousand points it can draw.
 import { cancelledErr, networkErr, type BridgeEnvelope } from './bridge-envelope';
-import type { SeriesReply, SeriesRequest } from './series-reader-protocol';
-import { readSeriesText } from './series-answers';
+import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
+import { readLargeAnswerText } from './large-answers';
 
 const scope = self as unknown as {
-  postMessage: (reply: SeriesReply) => void;
-  onmessage: ((event: MessageEvent<SeriesRequest>) => void) | null;
+  postMessage: (reply: LargeAnswerReply) => void;
+  onmessage: ((event: MessageEvent<LargeAnswerRequest>) => void) | null;
 };
 
 const running = new Map<number, AbortController>();
 
-async function read(request: Extract<SeriesRequest, { type: 'read' }>): Promise<void> {
+async function read(request: Extract<LargeAnswerRequest, { type: 'read' }>): Promise<void> {
   const controller = new AbortController();
   running.set(request.id, controller);
   let envelope: BridgeEnvelope<unknown>;
@@ -22,7 +22,7 @@ async function read(request: Extract<SeriesRequest, { type: 'read' }>): Promise<
     envelope =
       response.status === 204
         ? { success: true }
-        : readSeriesText(request.kind, await response.text(), response.status);
+        : readLargeAnswerText(request.kind, await response.text(), response.status);
   } catch {
     envelope = controller.signal.aborted ? cancelledErr() : networkErr();
   }
