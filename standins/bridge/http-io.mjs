@@ -6,6 +6,7 @@
  * @property {number} status
  * @property {unknown} [body]
  * @property {string} [text] The body already written as JSON text, sent in place of `body`.
+ * @property {Array<string | Buffer>} [chunks] The body already written as JSON, in pieces sent one after another in place of `body`.
  * @property {Record<string, string>} [headers]
  */
 
@@ -86,8 +87,19 @@ export async function readJsonBody(req, limit = BODY_LIMIT_BYTES) {
  * @param {JsonReply} reply
  */
 export function writeReply(res, reply) {
-  if (reply.status === 204 || (reply.body === undefined && reply.text === undefined)) {
+  if (reply.status === 204 || (reply.body === undefined && reply.text === undefined && reply.chunks === undefined)) {
     res.writeHead(reply.status, reply.headers ?? {});
+    res.end();
+    return;
+  }
+  if (reply.chunks) {
+    const chunks = reply.chunks.map((chunk) => (typeof chunk === "string" ? Buffer.from(chunk, "utf8") : chunk));
+    res.writeHead(reply.status, {
+      "Content-Type": "application/json; charset=utf-8",
+      "Content-Length": chunks.reduce((sum, chunk) => sum + chunk.length, 0),
+      ...reply.headers,
+    });
+    for (const chunk of chunks) res.write(chunk);
     res.end();
     return;
   }

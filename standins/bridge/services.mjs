@@ -3,6 +3,7 @@ import { StandinClock } from "./clock.mjs";
 import { FaultStore } from "./faults.mjs";
 import { Fleet } from "./fleet.mjs";
 import { ScenarioState } from "./scenarios.mjs";
+import { VolumeSettings } from "./volume.mjs";
 
 /**
  * The shared state every route reaches through its context.
@@ -14,6 +15,7 @@ import { ScenarioState } from "./scenarios.mjs";
  * @property {Fleet} fleet
  * @property {ScenarioState} scenario
  * @property {FaultStore} faults Faults injected through the control endpoint.
+ * @property {VolumeSettings} volume Large answers asked for through the control endpoint.
  * @property {(line: string) => void} log
  * @property {Map<string, unknown>} stores Per-area state that routes keep between requests.
  */
@@ -40,6 +42,7 @@ export function createServices(options, hooks) {
     fleet,
     scenario: new ScenarioState(options.scenario, hooks.exit, clock.now),
     faults: new FaultStore(),
+    volume: new VolumeSettings(),
     log: hooks.log ?? ((line) => process.stdout.write(`${new Date().toISOString()} ${line}\n`)),
     stores: new Map(),
   };

@@ -4,6 +4,7 @@ import { ADMISSION_MODES, GUIDE_PLAYBOOKS, capabilityCatalog, topologyVerdict } 
 import { RunStore } from "../assistant/runs.mjs";
 import { AssistantSettings } from "../assistant/settings-store.mjs";
 import { HttpError, ok, writeNdjson } from "../http-io.mjs";
+import { longReplyDeltas } from "../volume.mjs";
 import { requireObject, requireText } from "../query.mjs";
 import { areaStore } from "../services.mjs";
 
@@ -154,6 +155,11 @@ export function registerAssistantRoutes(router) {
     const { settings, admission } = assistant(ctx.services);
     if (admission !== "normal" || !settings.isConfigured(settings.activeProvider)) {
       return streamReply(ctx, [{ done: true, error: "No model is admitted on this device right now." }]);
+    }
+    const { replyDeltas, deltaCharacters } = ctx.services.volume;
+    if (replyDeltas > 0) {
+      const long = [...longReplyDeltas(replyDeltas, deltaCharacters)].map((delta) => ({ delta }));
+      return streamReply(ctx, [...long, { done: true, tokensUsed: Math.ceil((replyDeltas * deltaCharacters) / 4) }]);
     }
     const answer = chatAnswer(ctx.services.fleet, {
       question: question.content,

@@ -2,6 +2,7 @@
 import { HttpError, ok } from "../http-io.mjs";
 import { PARTNERS } from "../fleet-blueprints.mjs";
 import { ScenarioError, parseScenario } from "../scenarios.mjs";
+import { writeVolumeAnswers } from "../volume.mjs";
 
 /** The variables a supervisor sets or must remove; reported so its tests can check them. */
 const REPORTED_VARIABLES = [
@@ -137,6 +138,15 @@ export function registerControlRoutes(router, where) {
     for (const [id, name] of Object.entries(interfaces)) services.fleet.renameInterface(id, name);
     for (const [id, name] of Object.entries(partners)) services.fleet.partnerNames.set(id, name);
     return ok({ interfaces: Object.keys(interfaces), partners: Object.keys(partners) });
+  });
+
+  // Makes answers large: how many interfaces are listed, how long the dashboard's series and
+  // an analytics answer are and how wide its points, and how a chat reply is streamed.
+  router.post("/__control/volume", async ({ services, body }) => {
+    const volume = services.volume.set(objectBody(await body()));
+    writeVolumeAnswers(services.volume, services.clock.now());
+    services.log(`volume set to ${JSON.stringify(volume)}`);
+    return ok(volume);
   });
 
   router.post("/__control/faults", async ({ services, body }) => {

@@ -6,6 +6,7 @@ import { parseInstant, parseNumber, requireObject } from "../query.mjs";
 import { triage } from "../triage.mjs";
 import { areaStore } from "../services.mjs";
 import { DAY_MS } from "../traffic-series.mjs";
+import { longDashboardReply, paddedInterfaces, wideQueryReply } from "../volume.mjs";
 
 /** @typedef {import("../router.mjs").RequestContext} RequestContext */
 
@@ -83,19 +84,26 @@ export function registerMonitoringRoutes(router) {
     return alertsReply(ctx, ctx.services.fleet.alerts({ severity, sinceHours }));
   });
 
-  router.get("/api/norv/interfaces", ({ services }) => ok(services.fleet.interfaceRecords()));
+  router.get("/api/norv/interfaces", ({ services }) =>
+    ok(paddedInterfaces(services.fleet.interfaceRecords(), services.volume.interfaces)),
+  );
 
   router.get("/api/norv/dashboard", ({ services, url }) => {
     const now = services.clock.now();
     const since = parseInstant(url.searchParams.get("since"), "since", now) ?? now - DAY_MS;
-    return ok(dashboardDocument(services.fleet, "fleet", since, now, "rate"));
+    const document = dashboardDocument(services.fleet, "fleet", since, now, "rate");
+    const { seriesPoints } = services.volume;
+    return seriesPoints > 0 ? longDashboardReply(document, seriesPoints, now) : ok(document);
   });
 
   router.post("/api/norv/triage", async ({ body }) => ok(triage(requireObject(await body()))));
 
-  router.get("/api/norv/analytics/timeseries", (ctx) =>
-    ok(timeSeries(ctx.services.fleet, analyticsQuery(ctx, ctx.services.clock.now()))),
-  );
+  router.get("/api/norv/analytics/timeseries", (ctx) => {
+    const now = ctx.services.clock.now();
+    const result = timeSeries(ctx.services.fleet, analyticsQuery(ctx, now));
+    const { queryPoints, pointMembers } = ctx.services.volume;
+    return queryPoints > 0 ? wideQueryReply(result, queryPoints, pointMembers, now) : ok(result);
+  });
 
   router.get("/api/norv/analytics/export/csv", (ctx) => {
     const query = analyticsQuery(ctx, ctx.services.clock.now());

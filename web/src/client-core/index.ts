@@ -16,6 +16,15 @@ export * from './use-bridge-call';
 export * from './realtime-hub';
 export * from './records';
 export * from './monitoring-answers';
+export {
+  downsampleSeriesIndexes,
+  READ_COLUMNS,
+  thinSeries,
+  type SeriesPoint,
+  type ThinnedSeries,
+} from './series-thinning';
+export type { DashboardAnswer, FleetDashboardAnswer, TimeSeriesAnswer } from './large-answers';
+export { getLargeAnswer } from './large-answer-reader';
 export { getDownload, DOWNLOAD_CUT_MESSAGE, type DownloadOptions } from './bridge-download';
 export { bridgeAlertSchema, mapAlert, mapSeverity, type BridgeAlert } from './mappers';
 export { isSameJson, readFeedRecord, type CachedFeedAlert } from './feed-records';

@@ -219,14 +219,16 @@ function mapSeries(series: z.input<typeof seriesSchema>): TimePoint[] {
 
 export function mapMetricsSummary(
   status: z.input<typeof bridgeStatusSchema>,
-  dashboard: z.input<typeof bridgeDashboardSchema>,
+  dashboard: z.input<typeof bridgeDashboardSchema> & { volumePoints?: number },
 ): MetricsSummary {
+  const messageVolume = mapSeries(dashboard.throughputSeries);
   return {
     totalMessagesToday: status.totalMessagesProcessed,
     totalErrorsToday: status.totalErrors,
     avgProcessingLatencyMs: dashboard.summary.avgProcessingMs,
-    messageVolume: mapSeries(dashboard.throughputSeries),
+    messageVolume,
     errorRate: mapSeries(dashboard.errorSeries),
+    volumePoints: dashboard.volumePoints ?? messageVolume.length,
   };
 }
 

@@ -82,8 +82,12 @@ export interface MetricsSummary {
   totalMessagesToday: number;
   totalErrorsToday: number;
   avgProcessingLatencyMs: number;
+  /** The volume series, thinned for drawing when the Bridge sent more than a chart can show. */
   messageVolume: TimePoint[];
+  /** The error-rate series at the buckets `messageVolume` keeps. */
   errorRate: TimePoint[];
+  /** The points of the volume series as the Bridge sent it. */
+  volumePoints: number;
 }
 
 export interface AuditEntry {

@@ -86,6 +86,54 @@ describe('charts', () => {
   });
 });
 
+describe('large answers', () => {
+  const OFF = { interfaces: 0, seriesPoints: 0, queryPoints: 0, pointMembers: 2 };
+  afterEach(async () => void (await bridge.control('POST', '/__control/volume', OFF)));
+
+  it.each([
+    [
+      'a query answer of 20,000 points with 48 members each',
+      { queryPoints: 20_000, pointMembers: 48 },
+      '/query',
+      '20,000',
+      '[data-slot="metrics-chart"]',
+    ],
+    [
+      'a metrics series of 50,000 points',
+      { seriesPoints: 50_000 },
+      '/metrics',
+      '50,000',
+      '[data-slot="dual-axis-chart"]',
+    ],
+  ])('draws %s thinned, and says how many points it shows', async (_, volume, path, total, chart) => {
+    await bridge.control('POST', '/__control/volume', { ...OFF, ...volume });
+    const page = await open(path);
+    if (path === '/query') {
+      await page.getByRole('button', { name: 'Run Query' }).click();
+      await page.getByText(`${total} data points`, { exact: true }).waitFor({ timeout: 30_000 });
+    }
+    const vertices = await lineVertices(page, chart);
+    const note = page.getByText(new RegExp(`^Showing [\\d,]+ of ${total} points$`));
+    await note.waitFor({ timeout: 30_000 });
+    const shown = Number((await note.textContent())!.match(/Showing ([\d,]+)/)![1]!.replaceAll(',', ''));
+    expect(shown).toBeGreaterThan(100);
+    expect(shown).toBeLessThan(5_000);
+    expect(vertices).toBeLessThanOrEqual(shown);
+  });
+
+  it('finds an interface among 10,000 in the query builder by typing', async () => {
+    await bridge.control('POST', '/__control/volume', { ...OFF, interfaces: 10_000 });
+    const page = await open('/query');
+    await page.getByRole('combobox', { name: 'Interface' }).click();
+    await page.getByText(/more interfaces — type to narrow$/).waitFor({ timeout: 30_000 });
+    await page.getByRole('searchbox', { name: 'Filter interfaces' }).fill('Volume interface 07341');
+    await page.getByRole('option', { name: 'Volume interface 07341', exact: true }).click();
+    await expect
+      .poll(() => page.getByRole('combobox', { name: 'Interface' }).textContent())
+      .toContain('Volume interface 07341');
+  });
+});
+
 describe('detail routes', () => {
   it('opens the partner whose id is the placeholder, through its escaped address', async () => {
     const asked: string[] = [];

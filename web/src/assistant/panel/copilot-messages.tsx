@@ -5,6 +5,7 @@ import { projectAgentTranscript, type ProjectedTranscript } from '../agent-trans
 import type { AssistantMessage } from '../ai-threads';
 import { CopilotResultCards, CopilotStepTimeline, type RunOutcome } from './copilot-results';
 import { plural } from './panel-model';
+import { ReplyText } from './reply-text';
 import { displayText } from '@/design-system';
 
 /** What the panel shows of one thread message. */
@@ -88,10 +89,7 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
           verification={transcript.verification}
         />
       )}
-      {/* A reply may be long, so only its runs of marks and invisible characters are kept short. */}
-      {display.content !== '' && (
-        <p className="whitespace-pre-wrap">{displayText(display.content, { maxLength: Infinity })}</p>
-      )}
+      {display.content !== '' && <ReplyText text={display.content} />}
       {display.tokensUsed !== undefined && (
         <span className="text-desktop-xs text-text-tertiary">{`${display.tokensUsed} tokens`}</span>
       )}

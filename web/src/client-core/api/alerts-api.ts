@@ -1,16 +1,7 @@
 import { z } from 'zod';
 import { get, post } from '../bridge-client';
 import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
-import {
-  bridgeAlertSchema,
-  bridgeDashboardSchema,
-  bridgeInterfaceSchema,
-  bridgeStatusSchema,
-  mapAlert,
-  mapInterface,
-  mapInterfaceMetrics,
-  mapMetricsSummary,
-} from '../mappers';
+import { bridgeAlertSchema, bridgeStatusSchema, mapAlert, mapMetricsSummary } from '../mappers';
 import {
   deviationDriftSchema,
   type AlertItem,
@@ -23,6 +14,7 @@ import { demoAlerts } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 import { isOnboardingSampleActive, serveSample } from './sample-mode';
 import { distinctRecords, recordId, withRecordList, type RecordIdentity, type RecordList } from '../record-list';
+import { getLargeAnswer } from '../large-answer-reader';
 
 /**
  * Maps every element of a successful list, each identity once when `identity` is given;
@@ -84,25 +76,22 @@ export function getDeviationDrift(
   return get(`${API_PREFIX}deviations/${pathSegment(fingerprint)}/drift${query}`, deviationDriftSchema);
 }
 
-export async function getInterfaces(): Promise<BridgeEnvelope<MonitoredInterface[]>> {
-  return mapList(await get(`${API_PREFIX}interfaces`, z.array(bridgeInterfaceSchema)), mapInterface, recordId);
+/** The interface list, read (and checked) away from the page's thread where it can be. */
+export function getInterfaces(): Promise<BridgeEnvelope<MonitoredInterface[]>> {
+  return getLargeAnswer(`${API_PREFIX}interfaces`, 'interfaces');
 }
 
 // Checked record by record: one malformed interface is left out of the breakdown and
 // counted, never the reason the whole breakdown disappears.
-export async function getInterfaceMetrics(): Promise<BridgeEnvelope<RecordList<InterfaceMetrics>>> {
-  return withRecordList(
-    await get(`${API_PREFIX}interfaces`),
-    bridgeInterfaceSchema.transform(mapInterfaceMetrics),
-    (metrics) => metrics.interfaceId,
-  );
+export function getInterfaceMetrics(): Promise<BridgeEnvelope<RecordList<InterfaceMetrics>>> {
+  return getLargeAnswer(`${API_PREFIX}interfaces`, 'interface-metrics');
 }
 
 export async function getMetrics(range: TimeRange): Promise<BridgeEnvelope<MetricsSummary>> {
   const since = buildQuery([['since', rangeSince(range)]]);
   const [status, dashboard] = await Promise.all([
     get(`${API_PREFIX}status`, bridgeStatusSchema),
-    get(`${API_PREFIX}dashboard${since}`, bridgeDashboardSchema),
+    getLargeAnswer(`${API_PREFIX}dashboard${since}`, 'fleet-dashboard'),
   ]);
   if (!status.success || status.data === undefined) return { success: false, error: status.error };
   if (!dashboard.success || dashboard.data === undefined) return { success: false, error: dashboard.error };

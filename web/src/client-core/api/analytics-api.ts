@@ -1,7 +1,8 @@
-import { get, post, type OperatorReadOptions } from '../bridge-client';
+import { post, type OperatorReadOptions } from '../bridge-client';
 import { getDownload, type DownloadOptions } from '../bridge-download';
-import { engineGap, withPayloadSchema, type BridgeEnvelope } from '../bridge-envelope';
-import { dashboardDataSchema, metricSeriesSchema, type ReportSchedule } from '../monitoring-answers';
+import { engineGap, type BridgeEnvelope } from '../bridge-envelope';
+import { type ReportSchedule } from '../monitoring-answers';
+import { getLargeAnswer } from '../large-answer-reader';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 
 export interface TimeSeriesQuery {
@@ -22,11 +23,9 @@ function timeSeriesQuery(query: TimeSeriesQuery): string {
   ]);
 }
 
-export async function queryTimeSeries(query: TimeSeriesQuery, options?: OperatorReadOptions) {
-  return withPayloadSchema(
-    await get(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`, undefined, options),
-    metricSeriesSchema,
-  );
+/** The series, thinned for drawing, with how many points the Bridge sent. */
+export function queryTimeSeries(query: TimeSeriesQuery, options?: OperatorReadOptions) {
+  return getLargeAnswer(`${API_PREFIX}analytics/timeseries${timeSeriesQuery(query)}`, 'time-series', options);
 }
 
 /** The CSV export's bytes, or why there is no file to save. */
@@ -37,12 +36,10 @@ export function exportAnalyticsCsv(
   return getDownload(`${API_PREFIX}analytics/export/csv${timeSeriesQuery(query)}`, options);
 }
 
-export async function getDashboardData(template: string, range: TimeRange) {
+/** The dashboard document, each series thinned for drawing with how many points it held. */
+export function getDashboardData(template: string, range: TimeRange) {
   const query = buildQuery([['since', rangeSince(range)]]);
-  return withPayloadSchema(
-    await get(`${API_PREFIX}analytics/dashboards/${pathSegment(template)}${query}`),
-    dashboardDataSchema,
-  );
+  return getLargeAnswer(`${API_PREFIX}analytics/dashboards/${pathSegment(template)}${query}`, 'dashboard');
 }
 
 export function getReportSchedules(): Promise<BridgeEnvelope<ReportSchedule[]>> {

@@ -185,6 +185,7 @@ describe('getMetrics', () => {
         avgProcessingLatencyMs: 42,
         messageVolume: [{ timestamp: 'T1', value: 5 }],
         errorRate: [],
+        volumePoints: 1,
       },
     });
     expect(requests.map(path)).toContain('/api/norv/dashboard?since=2026-06-30T06%3A00%3A00.000Z');

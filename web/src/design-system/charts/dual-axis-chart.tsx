@@ -10,6 +10,7 @@ import {
   formatChartValue,
   TIME_AXIS,
 } from './metrics-chart';
+import { ThinningNote } from './thinning-note';
 import { useElementWidth } from './use-element-width';
 
 export interface DualAxisPoint {
@@ -30,6 +31,11 @@ export interface DualAxisChartProps {
   height?: number;
   /** Adds a range brush along the time axis to narrow the visible span. */
   brush?: boolean;
+  /**
+   * The points of the series as the Bridge sent it, when `data` was already thinned as it
+   * was read; the chart says how many of them it draws. Default: the points of `data`.
+   */
+  totalPoints?: number;
 }
 
 const AXES_WIDTH = 100;
@@ -76,7 +82,14 @@ export function plotDualSeries(data: readonly DualAxisPoint[], plotWidth: number
 /**
  * Two series over time against a left and a right axis, thinned by `plotDualSeries`.
  */
-export function DualAxisChart({ data, left, right, height = 360, brush = false }: DualAxisChartProps) {
+export function DualAxisChart({
+  data,
+  left,
+  right,
+  height = 360,
+  brush = false,
+  totalPoints = data.length,
+}: DualAxisChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
   const plotWidth = Math.max(0, width - AXES_WIDTH);
   // Before the width is known nothing is drawn, so nothing is thinned either.
@@ -136,12 +149,15 @@ export function DualAxisChart({ data, left, right, height = 360, brush = false }
   );
 
   return (
-    <div ref={ref} data-slot="dual-axis-chart" style={{ height }} className="w-full min-w-0">
-      {width > 0 && (
-        <LineChart width={width} height={height} data={plotted} margin={MARGIN}>
-          {layers}
-        </LineChart>
-      )}
+    <div className="flex min-w-0 flex-col gap-2">
+      <div ref={ref} data-slot="dual-axis-chart" style={{ height }} className="w-full min-w-0">
+        {width > 0 && (
+          <LineChart width={width} height={height} data={plotted} margin={MARGIN}>
+            {layers}
+          </LineChart>
+        )}
+      </div>
+      {width > 0 && <ThinningNote shown={plotted.length} total={totalPoints} />}
     </div>
   );
 }

@@ -13,6 +13,7 @@ import {
   type XAxisProps,
 } from 'recharts';
 import { downsample, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
+import { ThinningNote } from './thinning-note';
 import { useElementWidth } from './use-element-width';
 
 export interface MetricsChartPoint {
@@ -25,6 +26,11 @@ export interface MetricsChartProps {
   label?: string;
   color?: string;
   height?: number;
+  /**
+   * The points of the series as the Bridge sent it, when `data` was already thinned as it
+   * was read; the chart says how many of them it draws. Default: the points of `data`.
+   */
+  totalPoints?: number;
 }
 
 const Y_AXIS_WIDTH = 40;
@@ -79,7 +85,13 @@ export function formatChartValue(value: unknown): string {
 }
 
 /** A single-series line chart over time, thinned to at most one point per pixel. */
-export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: MetricsChartProps) {
+export function MetricsChart({
+  data,
+  label,
+  color = '#E8A838',
+  height = 200,
+  totalPoints = data.length,
+}: MetricsChartProps) {
   const { ref, width } = useElementWidth<HTMLDivElement>();
   const columns = Math.max(1, Math.floor((width - Y_AXIS_WIDTH) / PIXELS_PER_COLUMN));
   // Before the width is known nothing is drawn, so nothing is thinned either.
@@ -132,6 +144,7 @@ export function MetricsChart({ data, label, color = '#E8A838', height = 200 }: M
           </LineChart>
         )}
       </div>
+      {width > 0 && <ThinningNote shown={plotted.length} total={totalPoints} />}
     </figure>
   );
 }

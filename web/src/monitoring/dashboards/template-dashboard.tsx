@@ -62,6 +62,7 @@ export function TemplateDashboard({ template }: { template: DashboardTemplateId 
                   key={chart.label}
                   label={chart.label}
                   data={chartPoints(data[chart.series])}
+                  totalPoints={data[chart.series].total}
                   color={chart.color}
                   height={chart.height}
                 />
@@ -73,6 +74,7 @@ export function TemplateDashboard({ template }: { template: DashboardTemplateId 
               key={chart.label}
               label={chart.label}
               data={chartPoints(data[chart.series])}
+              totalPoints={data[chart.series].total}
               color={chart.color}
               height={chart.height}
             />

@@ -1,7 +1,7 @@
 'use client';
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { getDashboardData, type DashboardData, type TimeRange } from '@/client-core';
+import { getDashboardData, type DashboardAnswer, type TimeRange } from '@/client-core';
 
 export interface DashboardLoadFailure {
   range: TimeRange;
@@ -14,7 +14,7 @@ export interface DashboardLoadFailure {
  */
 export function useDashboard(template: string) {
   const [range, setRange] = useState<TimeRange>('24h');
-  const [document, setDocument] = useState<{ data: DashboardData; range: TimeRange } | null>(null);
+  const [document, setDocument] = useState<{ data: DashboardAnswer; range: TimeRange } | null>(null);
   const [failure, setFailure] = useState<DashboardLoadFailure | null>(null);
   const [isLoading, setIsLoading] = useState(true);
   const run = useRef(0);

@@ -123,6 +123,7 @@ export function MetricsPage() {
               right={{ name: 'Error Rate', color: '#ef4444' }}
               height={360}
               brush
+              totalPoints={summary.volumePoints}
             />
             {sortedRows.length > 0 ? (
               <section className="flex flex-col gap-2" aria-labelledby="interface-breakdown">

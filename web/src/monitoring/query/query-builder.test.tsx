@@ -174,6 +174,47 @@ describe('the query builder', () => {
     expect(new URL(stub.requests[0]!.url).searchParams.get('interfaceId')).toBe('epic-adt');
   });
 
+  it('finds an interface among 10,000 by typing, drawing a bounded list and counting the rest', async () => {
+    installRadixPolyfills();
+    const fleet = Array.from({ length: 10_000 }, (_, i) => ({
+      id: `iface-${i}`,
+      name: `Volume interface ${String(i + 1).padStart(5, '0')}`,
+    }));
+    bridge({
+      'GET /api/norv/interfaces': () => ok(fleet),
+      'GET /api/norv/analytics/timeseries': () => ok(points(3)),
+    });
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    await user.click(screen.getByRole('combobox', { name: 'Interface' }));
+    await screen.findByText('9,950 more interfaces — type to narrow');
+    // "All interfaces" and the first 50.
+    expect(screen.getAllByRole('option')).toHaveLength(51);
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Filter interfaces' }), {
+      target: { value: 'interface 07341' },
+    });
+    const options = await screen.findAllByRole('option');
+    expect(options.map((option) => option.textContent)).toEqual(['All interfaces', 'Volume interface 07341']);
+    expect(screen.queryByText(/type to narrow/)).toBeNull();
+    await user.click(options[1]!);
+    expect(screen.getByRole('combobox', { name: 'Interface' })).toHaveTextContent('Volume interface 07341');
+    const stub = bridge({ 'GET /api/norv/analytics/timeseries': () => ok(points(3)) });
+    await user.click(screen.getByRole('button', { name: 'Run Query' }));
+    await screen.findByText('3 data points');
+    expect(new URL(stub.requests[0]!.url).searchParams.get('interfaceId')).toBe('iface-7340');
+  });
+
+  it('says when nothing matches what was typed', async () => {
+    installRadixPolyfills();
+    bridge({ 'GET /api/norv/interfaces': () => ok([{ id: 'epic-adt', name: 'Epic ADT' }]) });
+    const user = userEvent.setup();
+    render(<QueryBuilder />);
+    await user.click(screen.getByRole('combobox', { name: 'Interface' }));
+    await user.type(await screen.findByRole('searchbox', { name: 'Filter interfaces' }), 'cerner');
+    expect(await screen.findByText('No interface matches “cerner”.')).toBeInTheDocument();
+    expect(screen.getAllByRole('option').map((option) => option.textContent)).toEqual(['All interfaces']);
+  });
+
   it('says when the interfaces could not be read, and Retry fills the list', async () => {
     installRadixPolyfills();
     bridge({ 'GET /api/norv/interfaces': () => refused('Bridge unavailable', 'UNAVAILABLE') });

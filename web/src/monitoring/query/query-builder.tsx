@@ -1,7 +1,7 @@
 'use client';
 
-import { useState, type ReactNode } from 'react';
-import { Button, Card, MetricsChart, Select, SelectItem, WaitNotice } from '@/design-system';
+import { useMemo, useState, type ReactNode } from 'react';
+import { Button, Card, MetricsChart, SearchSelect, Select, SelectItem, WaitNotice } from '@/design-system';
 import { ChoiceButtons } from '../shared/range-buttons';
 import { CliDialog } from './cli-dialog';
 import {
@@ -18,6 +18,8 @@ import { useInterfaceChoices } from './use-interface-choices';
 import { useQueryRunner } from './use-query-runner';
 
 const ALL = '__all__';
+const ALL_CHOICES = [{ value: ALL, label: 'All interfaces' }];
+const INTERFACE_NOUN = { one: 'interface', many: 'interfaces' };
 
 function Control({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -32,9 +34,18 @@ export function QueryBuilder() {
   const { interfaces, error: interfacesError, retry: retryInterfaces } = useInterfaceChoices();
   const [choice, setChoice] = useState<QueryChoice>(DEFAULT_QUERY);
   const [isCliOpen, setIsCliOpen] = useState(false);
+  const interfaceChoices = useMemo(
+    () => interfaces.map((item) => ({ value: item.id, label: item.name })),
+    [interfaces],
+  );
   const runner = useQueryRunner();
   const change = (part: Partial<QueryChoice>) => setChoice((current) => ({ ...current, ...part }));
-  const points = runner.result?.dataPoints ?? [];
+  const result = runner.result;
+  // One copy of the points per answer: the chart thins each series it receives once.
+  const chartData = useMemo(
+    () => (result?.dataPoints ?? []).map((point) => ({ timestamp: point.bucket, value: point.value })),
+    [result],
+  );
 
   return (
     <div className="flex flex-col gap-6 p-6">
@@ -47,18 +58,14 @@ export function QueryBuilder() {
       <Card className="flex flex-col gap-4 p-4">
         <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
           <Control label="Interface">
-            <Select
+            <SearchSelect
               ariaLabel="Interface"
               value={choice.interfaceId || ALL}
               onValueChange={(value) => change({ interfaceId: value === ALL ? '' : value })}
-            >
-              <SelectItem value={ALL}>All interfaces</SelectItem>
-              {interfaces.map((item) => (
-                <SelectItem key={item.id} value={item.id}>
-                  {item.name}
-                </SelectItem>
-              ))}
-            </Select>
+              leading={ALL_CHOICES}
+              options={interfaceChoices}
+              noun={INTERFACE_NOUN}
+            />
             {interfacesError && (
               <div
                 role="alert"
@@ -142,9 +149,12 @@ export function QueryBuilder() {
       )}
       {runner.result ? (
         <section className="flex flex-col gap-2">
-          <p className="text-desktop-sm text-text-secondary">{points.length.toLocaleString()} data points</p>
+          <p className="text-desktop-sm text-text-secondary">
+            {runner.result.total.toLocaleString()} data points
+          </p>
           <MetricsChart
-            data={points.map((point) => ({ timestamp: point.bucket, value: point.value }))}
+            data={chartData}
+            totalPoints={runner.result.total}
             label={metricLabel(runner.lastMetric ?? choice.metric)}
             color="#E8A838"
             height={300}

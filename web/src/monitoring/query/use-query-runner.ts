@@ -7,7 +7,7 @@ import {
   saveBlob,
   useOverdue,
   type DownloadOutcome,
-  type MetricSeries,
+  type TimeSeriesAnswer,
 } from '@/client-core';
 import { useWriteGuard } from '@/design-system';
 import { buildTimeSeriesQuery, exportFileName, type QueryChoice } from './query-model';
@@ -34,7 +34,7 @@ export const EXPORT_CANCELLED_MESSAGE = 'The export was cancelled, so nothing wa
  * may cancel them.
  */
 export function useQueryRunner() {
-  const [result, setResult] = useState<MetricSeries | null>(null);
+  const [result, setResult] = useState<TimeSeriesAnswer | null>(null);
   // The chart is labelled with the metric of the query that produced it.
   const [lastMetric, setLastMetric] = useState<string | null>(null);
   const [isRunning, setIsRunning] = useState(false);

@@ -1,0 +1,37 @@
+// Reads the answers that carry long series away from the page's thread. A series of a
+// million points is tens of megabytes of text: decoding, parsing and checking it in the
+// page would hold the page for seconds and keep every point in its memory. Here it costs
+// the page nothing, and the page receives the few thousand points it can draw.
+import { cancelledErr, networkErr, type BridgeEnvelope } from './bridge-envelope';
+import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
+import { readLargeAnswerText } from './large-answers';
+
+const scope = self as unknown as {
+  postMessage: (reply: LargeAnswerReply) => void;
+  onmessage: ((event: MessageEvent<LargeAnswerRequest>) => void) | null;
+};
+
+const running = new Map<number, AbortController>();
+
+async function read(request: Extract<LargeAnswerRequest, { type: 'read' }>): Promise<void> {
+  const controller = new AbortController();
+  running.set(request.id, controller);
+  let envelope: BridgeEnvelope<unknown>;
+  try {
+    const response = await fetch(request.url, { signal: controller.signal });
+    envelope =
+      response.status === 204
+        ? { success: true }
+        : readLargeAnswerText(request.kind, await response.text(), response.status);
+  } catch {
+    envelope = controller.signal.aborted ? cancelledErr() : networkErr();
+  }
+  running.delete(request.id);
+  scope.postMessage({ id: request.id, envelope });
+}
+
+scope.onmessage = (event) => {
+  const request = event.data;
+  if (request.type === 'abort') running.get(request.id)?.abort();
+  else void read(request);
+};
