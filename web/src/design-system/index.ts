@@ -66,3 +66,4 @@ export * from './charts/dual-axis-chart';
 export { CHART_CATEGORICAL, downsample, type ChartPoint } from './charts/downsample';
 export { ChartKit } from './charts/chart-kit';
 export * from './wait-notice';
+export * from './bridge-text';
