@@ -2,7 +2,7 @@
 
 import { useCallback, useEffect, useState } from 'react';
 import { createSilence, deleteSilence, getSilences, pathSegmentProblem, type Silence } from '@/client-core';
-import { asSentence, Badge, Button, ErrorState, Input, Skeleton } from '@/design-system';
+import { asSentence, Badge, Button, displayText, ErrorState, Input, Skeleton } from '@/design-system';
 import { toLocalDateTimeInput } from './alert-catalog';
 import { windowProblem } from './silence-windows';
 
@@ -133,7 +133,7 @@ export function SilencesScreen() {
       </form>
       {(error || (loadError && windows.length > 0)) && (
         <p role="alert" className="text-desktop-sm text-status-error">
-          {error ?? loadError}
+          {displayText(error ?? loadError ?? '')}
         </p>
       )}
       {isLoading && windows.length === 0 ? (
@@ -162,18 +162,18 @@ export function SilencesScreen() {
             >
               <div className="min-w-0">
                 <p className="flex items-center gap-2 font-medium">
-                  <span className="truncate">{silence.name}</span>
+                  <span className="truncate">{displayText(silence.name)}</span>
                   {silence.isActive && <Badge variant="warning">Active</Badge>}
                 </p>
                 <p className="text-desktop-xs text-text-secondary">
                   {new Date(silence.startUtc).toLocaleString()} → {new Date(silence.endUtc).toLocaleString()}
-                  {silence.reason ? ` · ${silence.reason}` : ''}
+                  {silence.reason ? ` · ${displayText(silence.reason)}` : ''}
                 </p>
               </div>
               <Button
                 size="sm"
                 variant="secondary"
-                aria-label={`Remove ${silence.name}`}
+                aria-label={`Remove ${displayText(silence.name)}`}
                 onClick={() => void handleRemove(silence.name)}
               >
                 Remove

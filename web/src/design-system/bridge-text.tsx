@@ -17,7 +17,8 @@ import { PlainTextView } from './plain-text-view';
  *   is near the view (`BridgeTextBlock`);
  * - a design-system slot that takes a node (a table cell, a property, a header, a badge,
  *   a tooltip) bounds every string in it and the tooltips and accessible names of the
- *   elements it holds (`boundedWords`).
+ *   elements it holds (`boundedWords`); a screen's component that draws records returns
+ *   its markup through it as well.
  * Only what is drawn changes: records, Copy, what is sent and what is exported keep the
  * whole text.
  */
@@ -45,9 +46,9 @@ const WORDED_PROPS = [
   'alt',
   'placeholder',
 ] as const;
-// How deep into a slot's elements strings are looked for: cells and headers nest a few
-// wrappers at most, and a deeper tree is the component's own to bound.
-const BOUNDED_DEPTH = 8;
+// How deep into a node's elements strings are looked for: a screen's own markup nests a
+// few dozen at most; what its components draw is theirs to bound.
+const BOUNDED_DEPTH = 64;
 
 function boundedAt(node: ReactNode, depth: number): ReactNode {
   if (typeof node === 'string') return displayText(node);

@@ -5,7 +5,7 @@ import { projectAgentTranscript, type ProjectedTranscript } from '../agent-trans
 import type { AssistantMessage } from '../ai-threads';
 import { CopilotResultCards, CopilotStepTimeline, type RunOutcome } from './copilot-results';
 import { plural } from './panel-model';
-import { displayText } from '@/design-system';
+import { BridgeTextBlock, displayText } from '@/design-system';
 
 /** What the panel shows of one thread message. */
 export interface MessageDisplay {
@@ -57,7 +57,7 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
   if (display.role === 'user') {
     return (
       <li className="ml-8 rounded-data bg-accent-current/10 px-3 py-2 text-desktop-sm whitespace-pre-wrap text-text-primary [contain-intrinsic-size:auto_40px] [content-visibility:auto]">
-        {displayText(display.content, { maxLength: Infinity })}
+        <BridgeTextBlock text={display.content} />
       </li>
     );
   }
@@ -88,10 +88,8 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
           verification={transcript.verification}
         />
       )}
-      {/* A reply may be long, so only its runs of marks and invisible characters are kept short. */}
-      {display.content !== '' && (
-        <p className="whitespace-pre-wrap">{displayText(display.content, { maxLength: Infinity })}</p>
-      )}
+      {/* A reply may be long: its beginning is drawn, and the whole of it on request. */}
+      {display.content !== '' && <BridgeTextBlock text={display.content} />}
       {display.tokensUsed !== undefined && (
         <span className="text-desktop-xs text-text-tertiary">{`${display.tokensUsed} tokens`}</span>
       )}

@@ -3,7 +3,15 @@
 import { useRef, useState } from 'react';
 import { useRouter } from 'next/navigation';
 import { skippedRecordsNote, type MessageSource, type SourceConfigRecord } from '@/client-core';
-import { Button, DensityMenu, EmptyState, ErrorState, HelpTip, ModuleHero } from '@/design-system';
+import {
+  Button,
+  DensityMenu,
+  EmptyState,
+  ErrorState,
+  HelpTip,
+  ModuleHero,
+  displayText,
+} from '@/design-system';
 import { PulsingRows } from '../shared/placeholders';
 import { useFollowedDensity } from '../shared/use-followed-density';
 import { SourceConfigDrawer } from './source-config-drawer';
@@ -99,7 +107,7 @@ export function SourcesPage() {
       <div className="flex flex-col gap-4 p-6">
         {data.reloadMessage && (
           <p role="status" className="text-desktop-sm text-text-secondary">
-            {data.reloadMessage}
+            {displayText(data.reloadMessage)}
           </p>
         )}
         {note && (
