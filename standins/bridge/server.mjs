@@ -186,6 +186,9 @@ async function handle(services, parts, req, res) {
       cutStream,
       streamFault,
     });
+    if (reply && !isControl && method === "GET" && reply.body !== undefined) {
+      reply.body = services.words.apply(url.pathname, reply.body);
+    }
     if (reply && cutStream) writeCutReply(res, reply);
     else if (reply) writeReply(res, reply);
     else if (!res.headersSent && !res.destroyed) {

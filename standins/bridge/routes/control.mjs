@@ -128,6 +128,12 @@ export function registerControlRoutes(router, where) {
     return ok({ interfaces: Object.keys(interfaces), partners: Object.keys(partners) });
   });
 
+  // Appends a word to every string of the named members in the answers under a path, so a
+  // test can see how the page draws any text the Bridge may send in any record.
+  router.post("/__control/words", async ({ services, body }) => ok(services.words.add(objectBody(await body())), 201));
+
+  router.delete("/__control/words", ({ services }) => ok({ cleared: services.words.clear() }));
+
   router.post("/__control/faults", async ({ services, body }) => {
     const fault = services.faults.add(objectBody(await body()));
     services.log(`fault ${fault.id} armed: ${fault.kind} on ${fault.method ?? "any"} ${fault.path}*`);
