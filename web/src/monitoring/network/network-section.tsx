@@ -44,9 +44,9 @@ function SectionFrame(props: { id: string; heading: string; text: string; childr
     >
       <header>
         <h2 id={`network-${props.id}`} className="text-desktop-base font-semibold text-text-primary">
-          {props.heading}
+          {displayText(props.heading)}
         </h2>
-        <p className="text-desktop-sm text-text-secondary">{props.text}</p>
+        <p className="text-desktop-sm text-text-secondary">{displayText(props.text)}</p>
       </header>
       {props.children}
     </section>
@@ -62,7 +62,7 @@ export function NetworkSection<T extends { provenance: MetricProvenance[] }>(pro
   toolbar?: ReactNode;
 }) {
   const { spec, state } = props;
-  const names = state.data?.provenance.map((entry) => entry.metricName) ?? [];
+  const names = state.data?.provenance.map((entry) => displayText(entry.metricName)) ?? [];
   const heading = state.data && names.length > 0 ? names.join(' · ') : spec.title;
   let body: ReactNode;
   if (state.loading) body = <PulsingRows />;
