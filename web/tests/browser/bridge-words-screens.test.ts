@@ -173,10 +173,13 @@ const SCREENS: [string, ScreenCase][] = [
           }),
         );
         await page.goto(`${suite.server.origin}/settings?tab=about`);
-        await page.getByTestId('settings-page').waitFor();
+        await page.getByRole('button', { name: /^(Show|Hide) right panel$/ }).waitFor({ timeout: 20_000 });
+        const show = page.getByRole('button', { name: 'Show right panel', exact: true });
+        if ((await show.count()) > 0) await show.click();
         const field = page.getByRole('textbox', { name: 'Message Brisa' });
-        // The pane stays open from one page to the next.
-        if (!(await field.isVisible())) await page.keyboard.press('Control+Alt+b');
+        // The pane reads its configuration first; a busy machine can take a while.
+        await field.waitFor({ timeout: 45_000 });
+        await expect.poll(() => field.isEnabled(), { timeout: 20_000 }).toBe(true);
         await field.fill('How is the ADT feed?');
         await field.press('Enter');
         await bodyHas(page, '7 tokens');
