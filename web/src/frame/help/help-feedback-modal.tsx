@@ -13,6 +13,7 @@ import {
   Toggle,
   useExternalOpener,
   type ExternalOpenResult,
+  displayText,
 } from '@/design-system';
 import {
   HELP_FEEDBACK_MIN_MESSAGE_LENGTH,
@@ -188,7 +189,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
         <Toggle label="Include recent logs" checked={includeLogs} onCheckedChange={setIncludeLogs} />
         {status.kind === 'error' && (
           <p role="alert" className="text-desktop-sm text-status-error">
-            {status.message}
+            {displayText(status.message)}
           </p>
         )}
         <ModalFooter>

@@ -1,7 +1,7 @@
 'use client';
 
 import { useState, type ReactNode } from 'react';
-import { Button, Card, MetricsChart, Select, SelectItem, WaitNotice } from '@/design-system';
+import { Button, Card, MetricsChart, Select, SelectItem, WaitNotice, displayText } from '@/design-system';
 import { ChoiceButtons } from '../shared/range-buttons';
 import { CliDialog } from './cli-dialog';
 import {
@@ -55,7 +55,7 @@ export function QueryBuilder() {
               <SelectItem value={ALL}>All interfaces</SelectItem>
               {interfaces.map((item) => (
                 <SelectItem key={item.id} value={item.id}>
-                  {item.name}
+                  {displayText(item.name)}
                 </SelectItem>
               ))}
             </Select>
@@ -137,7 +137,7 @@ export function QueryBuilder() {
       </Card>
       {runner.queryError && (
         <p role="alert" className="text-desktop-sm text-status-error">
-          {runner.queryError}
+          {displayText(runner.queryError)}
         </p>
       )}
       {runner.result ? (
