@@ -120,7 +120,13 @@ async function liveTail(browser, bridge, origin, words) {
   return figures;
 }
 
-async function assistantReply(browser, bridge, origin, words, reply = words.zeroWidth) {
+async function assistantReply(
+  browser,
+  bridge,
+  origin,
+  words,
+  reply = words.zeroWidth,
+) {
   const page = await newPage(browser, bridge);
   await page.route("**/api/ai/chat-stream", (route) =>
     route.fulfill({
@@ -252,10 +258,19 @@ const WORDED_SCREENS = [
     name: "case page, evidence cells",
     page: async (bridge) => {
       const summary = "Evidence cells of a raised alert";
-      await control(bridge, "/__control/alerts", { interfaceId: "epic-adt", severity: "critical", summary });
+      await control(bridge, "/__control/alerts", {
+        interfaceId: "epic-adt",
+        severity: "critical",
+        summary,
+      });
       return `/alert?alertId=${encodeURIComponent(await caseTitled(bridge, summary))}`;
     },
-    words: [["/api/norv/alerts/", ["observed", "displayLabel", "authorityLabel", "label"]]],
+    words: [
+      [
+        "/api/norv/alerts/",
+        ["observed", "displayLabel", "authorityLabel", "label"],
+      ],
+    ],
   },
   {
     name: "/drift",
@@ -263,30 +278,61 @@ const WORDED_SCREENS = [
     words: [
       [
         "/api/norv/commissions/drift",
-        ["endpointLabel", "owner", "contact", "summary", "priorValue", "currentValue", "description", "scheduleDetail", "detail"],
+        [
+          "endpointLabel",
+          "owner",
+          "contact",
+          "summary",
+          "priorValue",
+          "currentValue",
+          "description",
+          "scheduleDetail",
+          "detail",
+        ],
       ],
     ],
   },
   {
     name: "/network",
     page: "/network",
-    words: [["/api/norv/network/", ["metricName", "denominator", "caveats", "summary", "table"]]],
+    words: [
+      [
+        "/api/norv/network/",
+        ["metricName", "denominator", "caveats", "summary", "table"],
+      ],
+    ],
   },
-  { name: "/silences", page: "/silences", words: [["/api/norv/silences", ["name", "reason"]]] },
+  {
+    name: "/silences",
+    page: "/silences",
+    words: [["/api/norv/silences", ["name", "reason"]]],
+  },
   {
     name: "/evidence",
     page: "/evidence",
     words: [
-      ["/api/norv/intelligence/impact-reports", ["vendor", "version", "recommendedAction"]],
+      [
+        "/api/norv/intelligence/impact-reports",
+        ["vendor", "version", "recommendedAction"],
+      ],
       ["/api/norv/healing/audit", ["details", "actor", "action"]],
     ],
   },
   {
     name: "/review",
     page: "/review",
-    words: [["/api/norv/healing/queue", ["deviationDescription", "beforePreview", "afterPreview"]]],
+    words: [
+      [
+        "/api/norv/healing/queue",
+        ["deviationDescription", "beforePreview", "afterPreview"],
+      ],
+    ],
   },
-  { name: "/sources", page: "/sources", words: [["/api/norv/sources", ["name", "sourceType"]]] },
+  {
+    name: "/sources",
+    page: "/sources",
+    words: [["/api/norv/sources", ["name", "sourceType"]]],
+  },
 ];
 
 const bodyHolds = (start) => document.body.textContent.includes(start);
@@ -298,11 +344,18 @@ async function measureWorded(browser, origin, word) {
   try {
     const figures = [];
     for (const screen of WORDED_SCREENS) {
-      for (const [path, members] of screen.words) await control(bridge, "/__control/words", { path, members, word });
-      const path = typeof screen.page === "string" ? screen.page : await screen.page(bridge);
+      for (const [path, members] of screen.words)
+        await control(bridge, "/__control/words", { path, members, word });
+      const path =
+        typeof screen.page === "string"
+          ? screen.page
+          : await screen.page(bridge);
       const page = await newPage(browser, bridge);
       await page.goto(`${origin}${path}`);
-      figures.push({ name: screen.name, ...(await settle(page, 0, bodyHolds, marker)) });
+      figures.push({
+        name: screen.name,
+        ...(await settle(page, 0, bodyHolds, marker)),
+      });
       await page.context().close();
       await fetch(`${bridge.base}/__control/words`, { method: "DELETE" });
     }

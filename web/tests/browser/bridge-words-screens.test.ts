@@ -108,7 +108,13 @@ const SCREENS: [string, ScreenCase][] = [
     '/network',
     {
       open: async (word) => {
-        await append(word, '/api/norv/network/', ['metricName', 'denominator', 'caveats', 'summary', 'table']);
+        await append(word, '/api/norv/network/', [
+          'metricName',
+          'denominator',
+          'caveats',
+          'summary',
+          'table',
+        ]);
         const page = await suite.open('/network');
         await bodyHas(page, word.slice(0, 8));
         return page;
@@ -130,7 +136,11 @@ const SCREENS: [string, ScreenCase][] = [
     '/evidence',
     {
       open: async (word) => {
-        await append(word, '/api/norv/intelligence/impact-reports', ['vendor', 'version', 'recommendedAction']);
+        await append(word, '/api/norv/intelligence/impact-reports', [
+          'vendor',
+          'version',
+          'recommendedAction',
+        ]);
         await append(word, '/api/norv/healing/audit', ['details', 'actor', 'action']);
         const page = await suite.open('/evidence');
         await bodyHas(page, `Epic${word.slice(0, 8)}`);
@@ -142,7 +152,11 @@ const SCREENS: [string, ScreenCase][] = [
     '/review',
     {
       open: async (word) => {
-        await append(word, '/api/norv/healing/queue', ['deviationDescription', 'beforePreview', 'afterPreview']);
+        await append(word, '/api/norv/healing/queue', [
+          'deviationDescription',
+          'beforePreview',
+          'afterPreview',
+        ]);
         const page = await suite.open('/review');
         await bodyHas(page, `propose catalog default${word.slice(0, 8)}`);
         return page;
@@ -220,11 +234,16 @@ describe('what is sent', () => {
   it('opens the whole of a long reply on request', async () => {
     const word = WORDS[1]![1];
     const page = await SCREENS.find(([name]) => name === 'an assistant reply')![1].open(word);
-    await page.getByRole('button', { name: /^Show all/ }).last().click();
+    await page
+      .getByRole('button', { name: /^Show all/ })
+      .last()
+      .click();
     const whole = page.locator('ol[aria-label="Conversation"] [data-slot="plain-text"]').last();
     await whole.waitFor();
     // The view draws the beginning of the whole text, in pieces near the view.
-    await expect.poll(() => whole.textContent(), { timeout: 30_000 }).toContain(`Reply ${word.slice(0, 100)}`);
+    await expect
+      .poll(() => whole.textContent(), { timeout: 30_000 })
+      .toContain(`Reply ${word.slice(0, 100)}`);
     expect((await longestDrawn(page)).text).toBeLessThanOrEqual(TEXT_NODE_BOUND);
   });
 });
