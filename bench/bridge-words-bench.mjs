@@ -12,6 +12,10 @@
 // - the case workspace of a case titled so;
 // - the alert queue and the case workspace of a case titled with the zero-width spaces;
 // - the assistant pane, for a streamed reply of the zero-width spaces.
+// Then, for one word of 1 MiB without a space or a mark and for 1 MiB of one CJK ideograph,
+// appended by the stand-in Bridge to the string members each screen draws, the same figures
+// for: the case page's evidence cells, /drift, /network, /silences, /evidence, /review,
+// /sources and an assistant reply of the word.
 // Target: no task over 500 ms.
 //
 // usage: node bench/bridge-words-bench.mjs        (after a web build)
@@ -116,7 +120,13 @@ async function liveTail(browser, bridge, origin, words) {
   return figures;
 }
 
-async function assistantReply(browser, bridge, origin, words) {
+async function assistantReply(
+  browser,
+  bridge,
+  origin,
+  words,
+  reply = words.zeroWidth,
+) {
   const page = await newPage(browser, bridge);
   await page.route("**/api/ai/chat-stream", (route) =>
     route.fulfill({
@@ -125,7 +135,7 @@ async function assistantReply(browser, bridge, origin, words) {
         "content-type": "application/x-ndjson",
         "access-control-allow-origin": "*",
       },
-      body: `${JSON.stringify({ delta: `Reply ${words.zeroWidth} end` })}\n${JSON.stringify({ done: true, tokensUsed: 7 })}\n`,
+      body: `${JSON.stringify({ delta: `Reply ${reply} end` })}\n${JSON.stringify({ done: true, tokensUsed: 7 })}\n`,
     }),
   );
   await page.goto(`${origin}/settings?tab=about`);
@@ -232,11 +242,149 @@ async function measureAll(browser, origin, words) {
   }
 }
 
+const MIB = 1024 * 1024;
+// Long words appended to the members each screen draws, and an ordinary one of the same
+// kind for what the screens cost anyway.
+const LONG_WORDS = [
+  ["1 MiB of one letter", "x".repeat(MIB)],
+  ["1 MiB of one CJK ideograph", "\u4e00".repeat(MIB)],
+];
+const ORDINARY_WORD = " ordinary-words";
+
+// The screens that drew the members named here whole: the page opened, the answers under
+// each path carrying the word in those members.
+const WORDED_SCREENS = [
+  {
+    name: "case page, evidence cells",
+    page: async (bridge) => {
+      const summary = "Evidence cells of a raised alert";
+      await control(bridge, "/__control/alerts", {
+        interfaceId: "epic-adt",
+        severity: "critical",
+        summary,
+      });
+      return `/alert?alertId=${encodeURIComponent(await caseTitled(bridge, summary))}`;
+    },
+    words: [
+      [
+        "/api/norv/alerts/",
+        ["observed", "displayLabel", "authorityLabel", "label"],
+      ],
+    ],
+  },
+  {
+    name: "/drift",
+    page: "/drift",
+    words: [
+      [
+        "/api/norv/commissions/drift",
+        [
+          "endpointLabel",
+          "owner",
+          "contact",
+          "summary",
+          "priorValue",
+          "currentValue",
+          "description",
+          "scheduleDetail",
+          "detail",
+        ],
+      ],
+    ],
+  },
+  {
+    name: "/network",
+    page: "/network",
+    words: [
+      [
+        "/api/norv/network/",
+        ["metricName", "denominator", "caveats", "summary", "table"],
+      ],
+    ],
+  },
+  {
+    name: "/silences",
+    page: "/silences",
+    words: [["/api/norv/silences", ["name", "reason"]]],
+  },
+  {
+    name: "/evidence",
+    page: "/evidence",
+    words: [
+      [
+        "/api/norv/intelligence/impact-reports",
+        ["vendor", "version", "recommendedAction"],
+      ],
+      ["/api/norv/healing/audit", ["details", "actor", "action"]],
+    ],
+  },
+  {
+    name: "/review",
+    page: "/review",
+    words: [
+      [
+        "/api/norv/healing/queue",
+        ["deviationDescription", "beforePreview", "afterPreview"],
+      ],
+    ],
+  },
+  {
+    name: "/sources",
+    page: "/sources",
+    words: [["/api/norv/sources", ["name", "sourceType"]]],
+  },
+];
+
+const bodyHolds = (start) => document.body.textContent.includes(start);
+
+/** Each worded screen and an assistant reply, with `word` appended by a fresh stand-in. */
+async function measureWorded(browser, origin, word) {
+  const bridge = await startStandInBridge();
+  const marker = word.slice(0, 12);
+  try {
+    const figures = [];
+    for (const screen of WORDED_SCREENS) {
+      for (const [path, members] of screen.words)
+        await control(bridge, "/__control/words", { path, members, word });
+      const path =
+        typeof screen.page === "string"
+          ? screen.page
+          : await screen.page(bridge);
+      const page = await newPage(browser, bridge);
+      await page.goto(`${origin}${path}`);
+      figures.push({
+        name: screen.name,
+        ...(await settle(page, 0, bodyHolds, marker)),
+      });
+      await page.context().close();
+      await fetch(`${bridge.base}/__control/words`, { method: "DELETE" });
+    }
+    figures.push({
+      name: "assistant reply of the word",
+      ...(await assistantReply(browser, bridge, origin, ORDINARY, word)),
+    });
+    return figures;
+  } finally {
+    bridge.child.kill("SIGTERM");
+  }
+}
+
 async function main() {
   await withExportInChromium(async (browser, origin) => {
+    let worst = 0;
+    const ordinaryWorded = await measureWorded(browser, origin, ORDINARY_WORD);
+    for (const [wordName, word] of LONG_WORDS) {
+      const worded = await measureWorded(browser, origin, word);
+      worded.forEach(({ name, longest, drawnMs }, index) => {
+        const plain = ordinaryWorded[index];
+        worst = Math.max(worst, longest);
+        console.log(
+          `${name}, ${wordName} in its members: longest main-thread task ${longest.toFixed(0)} ms, drawn after ${drawnMs.toFixed(0)} ms (ordinary words: ${plain.longest.toFixed(0)} ms, ${plain.drawnMs.toFixed(0)} ms)`,
+        );
+      });
+    }
     const ordinary = await measureAll(browser, origin, ORDINARY);
     const hostile = await measureAll(browser, origin, HOSTILE);
-    let worst = 0;
     hostile.forEach(({ name, longest, drawnMs }, index) => {
       const plain = ordinary[index];
       worst = Math.max(worst, longest);

@@ -203,6 +203,9 @@ async function handle(services, parts, req, res) {
       cutStream,
       streamFault,
     });
+    if (reply && !isControl && method === "GET" && reply.body !== undefined) {
+      reply.body = services.words.apply(url.pathname, reply.body);
+    }
     if (reply && fault?.kind === "repeat-record") writeReply(res, withRepeatedRecord(reply));
     else if (reply && cutStream) writeCutReply(res, reply);
     else if (reply) writeReply(res, reply);

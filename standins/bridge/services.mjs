@@ -1,6 +1,7 @@
 // @ts-check
 import { StandinClock } from "./clock.mjs";
 import { FaultStore } from "./faults.mjs";
+import { WordStore } from "./words.mjs";
 import { Fleet } from "./fleet.mjs";
 import { ScenarioState } from "./scenarios.mjs";
 import { VolumeSettings } from "./volume.mjs";
@@ -16,6 +17,7 @@ import { VolumeSettings } from "./volume.mjs";
  * @property {ScenarioState} scenario
  * @property {FaultStore} faults Faults injected through the control endpoint.
  * @property {VolumeSettings} volume Large answers asked for through the control endpoint.
+ * @property {WordStore} words Words appended to answers through the control endpoint.
  * @property {(line: string) => void} log
  * @property {Map<string, unknown>} stores Per-area state that routes keep between requests.
  */
@@ -43,6 +45,7 @@ export function createServices(options, hooks) {
     scenario: new ScenarioState(options.scenario, hooks.exit, clock.now),
     faults: new FaultStore(),
     volume: new VolumeSettings(),
+    words: new WordStore(),
     log: hooks.log ?? ((line) => process.stdout.write(`${new Date().toISOString()} ${line}\n`)),
     stores: new Map(),
   };

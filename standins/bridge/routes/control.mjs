@@ -148,6 +148,11 @@ export function registerControlRoutes(router, where) {
     services.log(`volume set to ${JSON.stringify(volume)}`);
     return ok(volume);
   });
+  // Appends a word to every string of the named members in the answers under a path, so a
+  // test can see how the page draws any text the Bridge may send in any record.
+  router.post("/__control/words", async ({ services, body }) => ok(services.words.add(objectBody(await body())), 201));
+
+  router.delete("/__control/words", ({ services }) => ok({ cleared: services.words.clear() }));
 
   router.post("/__control/faults", async ({ services, body }) => {
     const fault = services.faults.add(objectBody(await body()));

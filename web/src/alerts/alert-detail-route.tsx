@@ -145,8 +145,9 @@ function AlertDetail({ alert }: { alert: AlertItem }) {
                 key={index}
                 className="rounded-data border border-border-subtle bg-surface-panel px-3 py-2 text-desktop-sm"
               >
-                <span className="font-mono">{error.location}</span> · {error.message}{' '}
-                <span className="text-text-tertiary">{error.ruleId}</span>
+                <span className="font-mono">{displayText(error.location)}</span> ·{' '}
+                {displayText(error.message)}{' '}
+                <span className="text-text-tertiary">{displayText(error.ruleId)}</span>
               </li>
             ))}
           </ul>

@@ -1,7 +1,7 @@
 'use client';
 
 import { useMemo, useState } from 'react';
-import { Badge, Button, ErrorState, EvidenceViewerShell } from '@/design-system';
+import { Badge, BridgeText, Button, displayText, ErrorState, EvidenceViewerShell } from '@/design-system';
 import type { AlertFinding, AlertOccurrence, OccurrenceEvidence } from './alert-case-records';
 import type { SelectedField } from './assistant-context';
 import { Hl7RawView } from './hl7-raw-view';
@@ -22,8 +22,14 @@ function Cell({ label, value, detail }: { label: string; value: string; detail?:
   return (
     <div className="min-w-0 rounded-data border border-border-subtle bg-surface-panel px-3 py-2">
       <p className="text-[11px] text-text-tertiary">{label}</p>
-      <p className="truncate text-desktop-sm">{value}</p>
-      {detail && <p className="truncate text-desktop-xs text-text-secondary">{detail}</p>}
+      <p className="truncate text-desktop-sm">
+        <BridgeText text={value} />
+      </p>
+      {detail && (
+        <p className="truncate text-desktop-xs text-text-secondary">
+          <BridgeText text={detail} />
+        </p>
+      )}
     </div>
   );
 }
@@ -90,9 +96,9 @@ export function EvidenceTab(props: EvidenceTabProps) {
         />
       </div>
       <p className="text-desktop-xs text-text-secondary">
-        {`Traffic: ${occurrence?.deliveryState || 'Not observed'} · acknowledgment ${
-          occurrence?.acknowledgementState || 'Unknown'
-        }${code} · Norv did not alter the message.`}
+        {`Traffic: ${displayText(occurrence?.deliveryState || 'Not observed')} · acknowledgment ${displayText(
+          occurrence?.acknowledgementState || 'Unknown',
+        )}${displayText(code)} · Norv did not alter the message.`}
       </p>
       <EvidenceViewerShell
         title={title}

@@ -1,5 +1,5 @@
 import { Fragment, useMemo } from 'react';
-import { cn, PlainTextView, useRowWindow, type TextMark } from '@/design-system';
+import { cn, PlainTextView, useRowWindow, type TextMark, displayText } from '@/design-system';
 import { hl7TextRefusal } from '@/investigation';
 import type { EvidenceHighlight } from './alert-case-records';
 import { decodedTable, HIGHLIGHTS_MARKED, reindentNote, validHighlights } from './hl7-evidence';
@@ -150,9 +150,9 @@ export function DecodedView({ content, locatorPath, isWrapped }: DecodedViewProp
                       row.isMarked && 'bg-status-error/10 font-semibold',
                     )}
                   >
-                    <td className="px-3 py-1 font-mono">{row.path}</td>
-                    <td className="px-3 py-1">{row.name}</td>
-                    <td className="px-3 py-1 text-text-secondary">{row.description}</td>
+                    <td className="px-3 py-1 font-mono">{displayText(row.path)}</td>
+                    <td className="px-3 py-1">{displayText(row.name)}</td>
+                    <td className="px-3 py-1 text-text-secondary">{displayText(row.description)}</td>
                     <td className="px-3 py-1 font-mono break-all">
                       <FieldValue value={row.value} />
                     </td>

@@ -1,6 +1,6 @@
 'use client';
 
-import { Button, Checkbox, Input, Popover, PopoverContent, PopoverTrigger } from '@/design-system';
+import { Button, Checkbox, Input, Popover, PopoverContent, PopoverTrigger, displayText } from '@/design-system';
 import { viewNameNote, type SavedViews } from './use-saved-views';
 
 export interface SavedViewsPopoverProps {
@@ -43,7 +43,7 @@ export function SavedViewsPopover({ savedViews, captures, onSave }: SavedViewsPo
           </p>
           {savedViews.message && (
             <p role="alert" className="text-desktop-xs text-status-error">
-              {savedViews.message}
+              {displayText(savedViews.message)}
             </p>
           )}
           <div className="flex flex-wrap justify-end gap-2">

@@ -10,7 +10,7 @@ import {
   type Silence,
   type TextBound,
 } from '@/client-core';
-import { asSentence, Badge, Button, ErrorState, Input, Skeleton, useWriteGuard } from '@/design-system';
+import { asSentence, Badge, Button, displayText, ErrorState, Input, Skeleton, useWriteGuard } from '@/design-system';
 import { toLocalDateTimeInput } from './alert-catalog';
 import { windowProblem } from './silence-windows';
 
@@ -162,7 +162,7 @@ export function SilencesScreen() {
       </form>
       {(error || (loadError && windows.length > 0)) && (
         <p role="alert" className="text-desktop-sm text-status-error">
-          {error ?? loadError}
+          {displayText(error ?? loadError ?? '')}
         </p>
       )}
       {isLoading && windows.length === 0 ? (
@@ -191,18 +191,18 @@ export function SilencesScreen() {
             >
               <div className="min-w-0">
                 <p className="flex items-center gap-2 font-medium">
-                  <span className="truncate">{silence.name}</span>
+                  <span className="truncate">{displayText(silence.name)}</span>
                   {silence.isActive && <Badge variant="warning">Active</Badge>}
                 </p>
                 <p className="text-desktop-xs text-text-secondary">
                   {new Date(silence.startUtc).toLocaleString()} → {new Date(silence.endUtc).toLocaleString()}
-                  {silence.reason ? ` · ${silence.reason}` : ''}
+                  {silence.reason ? ` · ${displayText(silence.reason)}` : ''}
                 </p>
               </div>
               <Button
                 size="sm"
                 variant="secondary"
-                aria-label={`Remove ${silence.name}`}
+                aria-label={`Remove ${displayText(silence.name)}`}
                 loading={writes.isBusy(`remove:${silence.name}`)}
                 onClick={() => void handleRemove(silence.name)}
               >

@@ -8,7 +8,7 @@ import {
   withPayloadSchema,
   type AlertItem,
 } from '@/client-core';
-import { Button, HelpTip, useWriteGuard } from '@/design-system';
+import { Button, HelpTip, displayText, useWriteGuard } from '@/design-system';
 import {
   canTriage,
   claimCatch,
@@ -74,7 +74,7 @@ export function TriagePanel({ alert }: { alert: AlertItem }) {
           </Button>
           {state.kind === 'error' && (
             <p role="alert" className="text-desktop-sm text-status-error">
-              {state.message}
+              {displayText(state.message)}
             </p>
           )}
         </div>

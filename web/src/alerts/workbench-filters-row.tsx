@@ -1,5 +1,5 @@
 import { X } from 'lucide-react';
-import { Button, cn, Tooltip } from '@/design-system';
+import { Button, cn, Tooltip, displayText } from '@/design-system';
 import { DETECTOR_KINDS, queueClassLabel } from './alert-catalog';
 import { KindIcon } from './kind-chip';
 import type { InterfaceFilter } from './use-workbench-query';
@@ -42,7 +42,7 @@ export function WorkbenchFiltersRow(props: WorkbenchFiltersRowProps) {
       <div className="flex min-h-7 flex-wrap items-center gap-2">
         {interfaceFilter && (
           <Chip
-            label={`Interface: ${interfaceFilter.value}${interfaceFilter.isPrefix ? ' and its channels' : ''}`}
+            label={`Interface: ${displayText(interfaceFilter.value)}${interfaceFilter.isPrefix ? ' and its channels' : ''}`}
             onRemove={props.onClearInterface}
           />
         )}

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { displayText } from './display-text';
+import { boundedWords } from './bridge-text';
 import { cn } from './lib/cn';
 
 export interface ActivityTimelineItem {
@@ -17,7 +17,7 @@ export interface ActivityTimelineProps {
 }
 
 // An entry's texts are often a record's own words, which are drawn bounded.
-const drawn = (node: ReactNode) => (typeof node === 'string' ? displayText(node) : node);
+const drawn = (node: ReactNode) => boundedWords(node);
 
 export function ActivityTimeline({
   items,

@@ -1,4 +1,5 @@
 import type { HTMLAttributes } from 'react';
+import { boundedWords } from './bridge-text';
 import { cn } from './lib/cn';
 
 export type BadgeVariant = 'info' | 'success' | 'danger' | 'warning' | 'neutral';
@@ -16,7 +17,7 @@ const VARIANTS: Record<BadgeVariant, string> = {
   neutral: 'text-text-secondary bg-text-secondary/10',
 };
 
-export function Badge({ variant = 'info', size = 'md', className, ...rest }: BadgeProps) {
+export function Badge({ variant = 'info', size = 'md', className, children, ...rest }: BadgeProps) {
   return (
     <span
       data-slot="badge"
@@ -28,6 +29,8 @@ export function Badge({ variant = 'info', size = 'md', className, ...rest }: Bad
         className,
       )}
       {...rest}
-    />
+    >
+      {boundedWords(children)}
+    </span>
   );
 }

@@ -19,7 +19,7 @@ import {
   type DataTableColumn,
   type truncationRanks,
 } from './data-table-model';
-import { displayText } from './display-text';
+import { boundedWords } from './bridge-text';
 import { cn } from './lib/cn';
 import type { Density } from './use-density';
 
@@ -252,8 +252,9 @@ function DataTableRowView<Row>(props: DataTableRowProps<Row>) {
           if (isNumberCell) content = props.rowNumber;
           else if (isEmptyValue(value)) content = <span className="text-text-tertiary italic">—</span>;
           else content = column?.cell ? column.cell(value, record) : String(value);
-          // A cell's text is mostly a record's own words, which are drawn bounded.
-          if (typeof content === 'string') content = displayText(content);
+          // A cell's text is mostly a record's own words, which are drawn bounded, in a
+          // column's own renderer too.
+          content = boundedWords(content);
           return (
             <td
               key={columnId}

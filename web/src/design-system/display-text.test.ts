@@ -85,6 +85,26 @@ describe('displayText', () => {
     expect(displayText(long, { maxLength: Infinity })).toBe(long);
   });
 
+  // A long text is read only as far as it is drawn; what it draws is what the whole text,
+  // tamed and then cut, would draw.
+  it.each([
+    ['1 MiB of one letter, no space', 'x'.repeat(MIB)],
+    ['1 MiB of one CJK ideograph', '\u4e00'.repeat(MIB)],
+    ['1 MiB of an astral ideograph', '\u{20000}'.repeat(MIB / 2)],
+    ['a run of marks across the first step', `${'x'.repeat(4090)}${ACUTE.repeat(30)}tail`],
+    ['a run of marks reaching far past the cut', `x${ACUTE.repeat(MIB)}tail`],
+    ['short runs of marks across many steps', `${`e${ACUTE.repeat(9)}`.repeat(60_000)}`],
+    ['a pair across the first step', `${'x'.repeat(4095)}${'😀'.repeat(3000)}`],
+    ['a lone surrogate after the first step', `${'y'.repeat(5000)}\ud83d${'y'.repeat(5000)}`],
+  ])('draws %s as the whole text would', (_name, text) => {
+    const whole = displayText(text, { maxLength: Infinity });
+    const expected = whole.length <= DISPLAY_TEXT_LENGTH ? whole : displayText(whole);
+    const drawn = displayText(text);
+    expect(drawn).toBe(expected);
+    expect(drawn.length).toBeLessThanOrEqual(DISPLAY_TEXT_LENGTH);
+    expect(hasLoneSurrogate(drawn)).toBe(false);
+  });
+
   it('draws the same text for the same long title each time', () => {
     const title = `a${ACUTE.repeat(10_000)}`;
     expect(displayText(title)).toBe(displayText(`${title}`));

@@ -26,6 +26,10 @@ export const DISPLAY_TEXT_LENGTH = 512;
 // A lone surrogate, or a run of marks and invisible characters longer than KEPT_MARKS.
 // Both alternatives read each code unit a bounded number of times, so the scan is linear.
 const HOSTILE = new RegExp(`\\p{Cs}|${WITHOUT_PLACE_CLASS}{${KEPT_MARKS + 1},}`, 'gu');
+// One mark or invisible character, and how much of a long text is read at a time: a
+// bounded text is read only as far as it is drawn.
+const WITHOUT_PLACE = new RegExp(`^${WITHOUT_PLACE_CLASS}$`, 'u');
+const READ_STEP = 4096;
 
 // Long titles drawn lately at the default length, so a screen redrawn many times over
 // does not scan the same megabyte each time. The keys are the records' own strings, so
@@ -76,6 +80,81 @@ function isPlainLatin(text: string): boolean {
   return true;
 }
 
+// Which characters of the Basic Multilingual Plane are marks or invisible, found once; a
+// long run of them is read a character at a time, which a regular expression over the
+// same class does tens of times slower.
+let withoutPlaceBmp: Uint8Array | null = null;
+
+function bmpTable(): Uint8Array {
+  if (withoutPlaceBmp) return withoutPlaceBmp;
+  const table = new Uint8Array(0x10000);
+  let all = '';
+  for (let code = 0; code < 0x10000; code += 1) {
+    all += code >= 0xd800 && code <= 0xdfff ? ' ' : String.fromCharCode(code);
+  }
+  for (const found of all.matchAll(new RegExp(WITHOUT_PLACE_CLASS, 'gu'))) table[found.index] = 1;
+  withoutPlaceBmp = table;
+  return table;
+}
+
+/** Whether the code point at `at` (its first unit) is a mark or invisible, and how many units it takes. */
+function withoutPlaceAt(text: string, at: number): number {
+  const code = text.codePointAt(at) ?? 0;
+  if (code < 0x10000) return bmpTable()[code] === 1 ? 1 : 0;
+  return WITHOUT_PLACE.test(String.fromCodePoint(code)) ? 2 : 0;
+}
+
+/** Where the run of marks and invisible characters holding the unit before `at` starts, not before `from`. */
+function runStart(text: string, at: number, from: number): number {
+  let start = at;
+  while (start > from) {
+    const low = text.charCodeAt(start - 1);
+    const isPair =
+      low >= 0xdc00 && low <= 0xdfff && start - 2 >= from && (text.charCodeAt(start - 2) & 0xfc00) === 0xd800;
+    const previous = isPair ? start - 2 : start - 1;
+    if (withoutPlaceAt(text, previous) === 0) return start;
+    start = previous;
+  }
+  return start;
+}
+
+/** Where the run of marks and invisible characters at `at` ends, or `at` when there is none. */
+function runEnd(text: string, at: number): number {
+  let end = at;
+  for (
+    let units = withoutPlaceAt(text, end);
+    end < text.length && units > 0;
+    units = withoutPlaceAt(text, end)
+  ) {
+    end += units;
+  }
+  return end;
+}
+
+/** A run of marks and invisible characters as drawn. */
+const tamedRun = (run: string) => (afterCodePoints(run, KEPT_MARKS + 1) < run.length ? tame(run) : run);
+
+/**
+ * `text` with its runs tamed, read only as far as `maxLength` drawn units reach: a text of
+ * a megabyte costs what its first few kilobytes do. The run a step ends in is read apart,
+ * start to end, so each run is tamed whole.
+ */
+function tamed(text: string, maxLength: number): string {
+  if (text.length <= READ_STEP || !Number.isFinite(maxLength)) return text.replace(HOSTILE, tame);
+  let drawn = '';
+  let at = 0;
+  while (at < text.length && drawn.length <= maxLength) {
+    let end = Math.min(text.length, at + Math.max(READ_STEP, maxLength));
+    if (end < text.length && (text.charCodeAt(end - 1) & 0xfc00) === 0xd800) end += 1;
+    const start = runStart(text, end, at);
+    const after = runEnd(text, start);
+    drawn += text.slice(at, start).replace(HOSTILE, tame) + tamedRun(text.slice(start, after));
+    at = Math.max(after, end);
+  }
+  // Stopped early, the text drawn is already past `maxLength`, and is cut there.
+  return drawn;
+}
+
 /** What to draw for `text`: ordinary text of any script comes back unchanged. */
 export function displayText(text: string, options: DisplayTextOptions = {}): string {
   const maxLength = options.maxLength ?? DISPLAY_TEXT_LENGTH;
@@ -83,7 +162,7 @@ export function displayText(text: string, options: DisplayTextOptions = {}): str
   const isCached = maxLength === DISPLAY_TEXT_LENGTH && text.length >= CACHED_FROM;
   const known = isCached ? cache.get(text) : undefined;
   if (known !== undefined) return known;
-  const drawn = bounded(text.replace(HOSTILE, tame), maxLength);
+  const drawn = bounded(tamed(text, maxLength), maxLength);
   if (isCached) {
     if (cache.size >= CACHE_LIMIT) cache.delete(cache.keys().next().value ?? '');
     cache.set(text, drawn);

@@ -7,6 +7,7 @@ import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
 import { useKitLayer, usePortalOpening } from './modal';
 import { SurfaceDismissProvider } from './surface-dismiss';
+import { boundedWords } from './bridge-text';
 
 export interface DrawerProps {
   open: boolean;
@@ -51,7 +52,7 @@ export function Drawer({
           {title ? (
             <div className="flex items-center justify-between gap-2 border-b border-border-subtle px-4 py-3">
               <DialogPrimitive.Title className="truncate text-desktop-base font-semibold">
-                {title}
+                {boundedWords(title)}
               </DialogPrimitive.Title>
               <DialogPrimitive.Close
                 aria-label="Close"

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
 
 export interface EditorSurfaceProps {
   title?: ReactNode;
@@ -29,7 +30,7 @@ export function EditorSurface({
     >
       {(title || toolbar) && (
         <div className="console-divider-b flex items-center justify-between gap-2 px-3 py-2">
-          {title && <span className="cv-text-eyebrow truncate">{title}</span>}
+          {title && <span className="cv-text-eyebrow truncate">{boundedWords(title)}</span>}
           {toolbar && <div className="flex items-center gap-1">{toolbar}</div>}
         </div>
       )}

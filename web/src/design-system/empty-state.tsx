@@ -1,6 +1,8 @@
 import type { ReactNode } from 'react';
 import { Button } from './button';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
+import { displayText } from './display-text';
 
 export interface EmptyStateAction {
   label: string;
@@ -38,8 +40,10 @@ export function EmptyState({
       className={cn('flex flex-col items-center justify-center gap-3 p-desktop-lg text-center', className)}
     >
       {icon && <div className="flex text-text-tertiary">{icon}</div>}
-      <h3 className="text-desktop-lg font-semibold text-text-primary">{title}</h3>
-      {description && <p className="max-w-[52ch] text-desktop-sm text-text-secondary">{description}</p>}
+      <h3 className="text-desktop-lg font-semibold text-text-primary">{boundedWords(title)}</h3>
+      {description && (
+        <p className="max-w-[52ch] text-desktop-sm text-text-secondary">{boundedWords(description)}</p>
+      )}
       {action && (
         <Button variant={action.variant ?? 'primary'} onClick={action.onClick}>
           {action.label}
@@ -50,17 +54,17 @@ export function EmptyState({
           <span>Try</span>
           {exampleChips.map((chip) => (
             <Button key={chip.label} variant="ghost" size="sm" className="h-7 px-2" onClick={chip.onClick}>
-              {chip.label}
+              {displayText(chip.label)}
             </Button>
           ))}
         </div>
       )}
       {cliHint && (
         <code
-          title={cliHint}
+          title={displayText(cliHint)}
           className="max-w-full truncate font-mono text-desktop-xs text-text-secondary select-text"
         >
-          {cliHint}
+          {displayText(cliHint)}
         </code>
       )}
     </div>

@@ -2,6 +2,7 @@ import { AlertTriangle } from 'lucide-react';
 import { Button } from './button';
 import { cn } from './lib/cn';
 import { SupportLink } from './support-link';
+import { boundedWords } from './bridge-text';
 
 export interface ErrorStateProps {
   title?: string;
@@ -27,8 +28,8 @@ export function ErrorState({
       className={cn('flex flex-col items-center justify-center gap-3 p-desktop-lg text-center', className)}
     >
       <AlertTriangle aria-hidden size={28} className="text-status-warning" />
-      <h2 className="text-desktop-lg font-semibold text-text-primary">{title}</h2>
-      <p className="max-w-[48ch] text-desktop-sm text-text-secondary">{description}</p>
+      <h2 className="text-desktop-lg font-semibold text-text-primary">{boundedWords(title)}</h2>
+      <p className="max-w-[48ch] text-desktop-sm text-text-secondary">{boundedWords(description)}</p>
       {onRetry && <Button onClick={onRetry}>{retryLabel}</Button>}
       {onCopyDiagnostics && (
         <button

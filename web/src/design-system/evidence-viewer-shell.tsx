@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
 
 export interface EvidenceViewerShellProps {
   title: ReactNode;
@@ -28,7 +29,7 @@ export function EvidenceViewerShell({
     >
       <div className="flex items-center justify-between gap-2 border-b border-border-subtle px-3 py-2">
         <div className="flex min-w-0 items-center gap-2">
-          <h3 className="truncate text-desktop-sm font-semibold text-text-primary">{title}</h3>
+          <h3 className="truncate text-desktop-sm font-semibold text-text-primary">{boundedWords(title)}</h3>
           {classification}
         </div>
         {toolbar && <div className="flex shrink-0 items-center gap-1">{toolbar}</div>}

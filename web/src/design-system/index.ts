@@ -69,3 +69,4 @@ export { CHART_CATEGORICAL, downsample, type ChartPoint } from './charts/downsam
 export { ChartKit } from './charts/chart-kit';
 export * from './wait-notice';
 export * from './search-select';
+export * from './bridge-text';

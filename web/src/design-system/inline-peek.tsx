@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
 
 export interface InlinePeekProps {
   header?: ReactNode;
@@ -19,7 +20,7 @@ export function InlinePeek({ header, actions, className, children }: InlinePeekP
     >
       {(header || actions) && (
         <div className="mb-2 flex items-center justify-between gap-2">
-          <div className="min-w-0 text-desktop-sm font-medium text-text-primary">{header}</div>
+          <div className="min-w-0 text-desktop-sm font-medium text-text-primary">{boundedWords(header)}</div>
           {actions && <div className="flex shrink-0 items-center gap-2">{actions}</div>}
         </div>
       )}

@@ -1,5 +1,6 @@
 import { lazy, Suspense, type ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
 
 // The strip sits on first screens such as the fleet overview, whose tiles carry no trend;
 // the chart library behind the sparkline is fetched only once a tile draws one.
@@ -87,7 +88,7 @@ function TileBody({ tile }: { tile: KpiTile }) {
   return (
     <>
       <div className="flex items-center justify-between gap-2">
-        <span className="cv-text-eyebrow truncate">{tile.label}</span>
+        <span className="cv-text-eyebrow truncate">{boundedWords(tile.label)}</span>
         {tile.icon && <span className="flex shrink-0 text-text-tertiary">{tile.icon}</span>}
       </div>
       <div className="flex items-end justify-between gap-2">
@@ -98,7 +99,7 @@ function TileBody({ tile }: { tile: KpiTile }) {
             TONE_TEXT[tone],
           )}
         >
-          {tile.value}
+          {boundedWords(tile.value)}
         </span>
         {hasTrend && tile.trend && (
           <Suspense fallback={<TrendPlaceholder isLead={tile.lead} />}>
@@ -117,7 +118,9 @@ function TileBody({ tile }: { tile: KpiTile }) {
           {DELTA_GLYPH[tile.delta.direction]} {tile.delta.value}
         </span>
       )}
-      {tile.hint && <span className="cv-text-caption truncate text-text-tertiary">{tile.hint}</span>}
+      {tile.hint && (
+        <span className="cv-text-caption truncate text-text-tertiary">{boundedWords(tile.hint)}</span>
+      )}
     </>
   );
 }

@@ -3,6 +3,7 @@ import type { ReactNode } from 'react';
 import { Card } from './card';
 import { cn } from './lib/cn';
 import { Sparkline } from './sparkline';
+import { boundedWords } from './bridge-text';
 
 export type Trend = 'up' | 'down' | 'flat';
 
@@ -32,9 +33,9 @@ export function MetricCard({ label, value, unit, trend, sparklineData, className
       className={cn('flex items-center justify-between gap-3 p-desktop-sm', className)}
     >
       <div className="min-w-0">
-        <p className="truncate text-desktop-sm text-text-secondary">{label}</p>
+        <p className="truncate text-desktop-sm text-text-secondary">{boundedWords(label)}</p>
         <p className="text-desktop-2xl font-semibold text-text-primary tabular-nums">
-          {value}
+          {boundedWords(value)}
           {unit && <span className="ml-1 text-desktop-sm font-medium text-text-secondary">{unit}</span>}
         </p>
       </div>

@@ -8,6 +8,7 @@ import { useLayer } from './layer-stack';
 import { cn } from './lib/cn';
 import { findDocumentAccent, useProductAccent } from './product-accent';
 import { SurfaceDismissProvider } from './surface-dismiss';
+import { boundedWords } from './bridge-text';
 
 export type ModalSize = 'sm' | 'md' | 'lg' | 'xl';
 
@@ -141,7 +142,7 @@ export function Modal({
         >
           {title ? (
             <DialogPrimitive.Title className="pr-8 text-desktop-lg font-semibold">
-              {title}
+              {boundedWords(title)}
             </DialogPrimitive.Title>
           ) : (
             <VisuallyHidden.Root asChild>
@@ -150,7 +151,7 @@ export function Modal({
           )}
           {description && (
             <DialogPrimitive.Description className="mt-1 text-desktop-sm text-text-secondary">
-              {description}
+              {boundedWords(description)}
             </DialogPrimitive.Description>
           )}
           <div className={cn((title || description) && 'mt-4')}>

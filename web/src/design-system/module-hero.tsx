@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
 
 export interface ModuleHeroProps {
   eyebrow?: ReactNode;
@@ -33,12 +34,12 @@ export function ModuleHero({
       )}
     >
       <div className="min-w-0">
-        {eyebrow && <p className="cv-text-eyebrow text-[var(--shell-accent)]">{eyebrow}</p>}
-        <h1 className="cv-text-display text-text-primary">{title}</h1>
+        {eyebrow && <p className="cv-text-eyebrow text-[var(--shell-accent)]">{boundedWords(eyebrow)}</p>}
+        <h1 className="cv-text-display text-text-primary">{boundedWords(title)}</h1>
         {description && (
-          <p className="cv-text-body-lg mt-1 max-w-[60ch] text-text-secondary">{description}</p>
+          <p className="cv-text-body-lg mt-1 max-w-[60ch] text-text-secondary">{boundedWords(description)}</p>
         )}
-        {status && <div className="cv-text-caption mt-2 text-text-tertiary">{status}</div>}
+        {status && <div className="cv-text-caption mt-2 text-text-tertiary">{boundedWords(status)}</div>}
       </div>
       {actions && <div className="flex shrink-0 flex-wrap items-center gap-2">{actions}</div>}
     </header>

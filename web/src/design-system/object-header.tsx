@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { displayText } from './display-text';
+import { boundedWords } from './bridge-text';
 import { cn } from './lib/cn';
 
 export interface ObjectHeaderProps {
@@ -28,22 +28,22 @@ export function ObjectHeader({
     >
       {breadcrumb && (
         <nav aria-label="Breadcrumb" className="text-desktop-xs text-text-tertiary">
-          {breadcrumb}
+          {boundedWords(breadcrumb)}
         </nav>
       )}
       {(eyebrow || status) && (
         <div className="flex flex-wrap items-center gap-2">
-          {eyebrow && <span className="cv-text-eyebrow">{eyebrow}</span>}
-          {typeof status === 'string' ? displayText(status) : status}
+          {eyebrow && <span className="cv-text-eyebrow">{boundedWords(eyebrow)}</span>}
+          {boundedWords(status)}
         </div>
       )}
       <h1 className="max-w-[72ch] text-desktop-xl font-semibold break-words text-text-primary">
         {/* A title is often a record's own words, drawn bounded. */}
-        {typeof title === 'string' ? displayText(title) : title}
+        {boundedWords(title)}
       </h1>
       {metadata && (
         <div className="flex flex-wrap items-center gap-x-4 gap-y-1 text-desktop-xs text-text-secondary">
-          {metadata}
+          {boundedWords(metadata)}
         </div>
       )}
       {actions && <div className="flex flex-wrap items-center gap-2">{actions}</div>}

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { displayText } from './display-text';
+import { boundedWords } from './bridge-text';
 import { cn } from './lib/cn';
 
 export interface PropertyGridItem {
@@ -40,11 +40,9 @@ export function PropertyGrid({ items, columns = 3, className }: PropertyGridProp
           <dd className="truncate text-desktop-sm text-text-primary">
             {isBlank(item.value) ? (
               <span className="text-text-tertiary italic">Not observed</span>
-            ) : typeof item.value === 'string' ? (
-              // A value is often a record's own words, which are drawn bounded.
-              displayText(item.value)
             ) : (
-              item.value
+              // A value is often a record's own words, which are drawn bounded.
+              boundedWords(item.value)
             )}
           </dd>
         </div>

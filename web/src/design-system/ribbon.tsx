@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
 
 export interface RibbonGroup {
   id: string;
@@ -48,8 +49,10 @@ export function Ribbon({
           </span>
         )}
         <div className="min-w-0">
-          <p className="cv-text-title truncate">{title}</p>
-          {!compact && subtitle && <p className="cv-text-caption truncate text-text-tertiary">{subtitle}</p>}
+          <p className="cv-text-title truncate">{boundedWords(title)}</p>
+          {!compact && subtitle && (
+            <p className="cv-text-caption truncate text-text-tertiary">{boundedWords(subtitle)}</p>
+          )}
         </div>
       </div>
       {groups.map((group) => (

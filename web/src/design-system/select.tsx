@@ -6,6 +6,7 @@ import { useState, type ReactNode } from 'react';
 import { cn } from './lib/cn';
 import { useKitLayer, usePortalAccent } from './modal';
 import { FIELD_DISABLED, FIELD_FOCUS } from './lib/field-state';
+import { boundedWords } from './bridge-text';
 
 export interface SelectProps {
   value?: string;
@@ -95,7 +96,7 @@ export function SelectItem({ value, disabled, className, children }: SelectItemP
         className,
       )}
     >
-      <SelectPrimitive.ItemText>{children}</SelectPrimitive.ItemText>
+      <SelectPrimitive.ItemText>{boundedWords(children)}</SelectPrimitive.ItemText>
       <SelectPrimitive.ItemIndicator className="absolute right-2 flex text-accent-current">
         <Check aria-hidden size={14} />
       </SelectPrimitive.ItemIndicator>

@@ -1,6 +1,7 @@
 import type { HTMLAttributes, ReactNode } from 'react';
 import { EmptyState } from './empty-state';
 import { cn } from './lib/cn';
+import { boundedWords } from './bridge-text';
 
 export function ToolScreen({ className, ...rest }: HTMLAttributes<HTMLDivElement>) {
   return (
@@ -37,9 +38,9 @@ export function ToolHeader({ icon, title, subtitle, status, actions, className, 
         </div>
       )}
       <div className="min-w-0 flex-1">
-        {status && <div className="cv-text-caption text-text-tertiary">{status}</div>}
-        <h1 className="cv-text-title truncate">{title}</h1>
-        {subtitle && <p className="cv-text-body text-text-secondary">{subtitle}</p>}
+        {status && <div className="cv-text-caption text-text-tertiary">{boundedWords(status)}</div>}
+        <h1 className="cv-text-title truncate">{boundedWords(title)}</h1>
+        {subtitle && <p className="cv-text-body text-text-secondary">{boundedWords(subtitle)}</p>}
         {children}
       </div>
       {actions && <div className="flex shrink-0 items-center gap-2">{actions}</div>}
@@ -65,8 +66,8 @@ export function ToolSection({ title, description, action, className, children }:
       {hasHeader && (
         <div className="flex items-start justify-between gap-3 px-desktop-md pt-desktop-sm">
           <div className="min-w-0">
-            {title && <h2 className="cv-text-title">{title}</h2>}
-            {description && <p className="cv-text-body text-text-secondary">{description}</p>}
+            {title && <h2 className="cv-text-title">{boundedWords(title)}</h2>}
+            {description && <p className="cv-text-body text-text-secondary">{boundedWords(description)}</p>}
           </div>
           {action && <div className="shrink-0">{action}</div>}
         </div>

@@ -5,6 +5,7 @@ import type { ReactNode } from 'react';
 import { Kbd } from './kbd';
 import { cn } from './lib/cn';
 import { useSurfaceDismiss } from './surface-dismiss';
+import { boundedWords } from './bridge-text';
 
 export interface TooltipProps {
   content: ReactNode;
@@ -41,7 +42,7 @@ export function Tooltip({
               contentClassName,
             )}
           >
-            <span>{content}</span>
+            <span>{boundedWords(content)}</span>
             {shortcut && <Kbd shortcut={shortcut} />}
             <TooltipPrimitive.Arrow className="fill-surface-overlay" />
           </TooltipPrimitive.Content>

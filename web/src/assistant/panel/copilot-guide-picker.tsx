@@ -2,7 +2,7 @@
 
 import { useState } from 'react';
 import { ArrowLeft } from 'lucide-react';
-import { Badge, Button, Checkbox } from '@/design-system';
+import { Badge, Button, Checkbox, displayText } from '@/design-system';
 import type { GuidePlaybook } from './panel-reads';
 import { plural } from './panel-model';
 
@@ -73,8 +73,8 @@ export function CopilotPlaybookSteps({
           <li key={step.id} className="rounded-data border border-border-subtle p-2 text-desktop-xs">
             <div className="flex flex-wrap items-center gap-1">
               <span className="text-text-tertiary">{index + 1}.</span>
-              <span className="font-medium text-text-primary">{step.title}</span>
-              <span className="font-mono text-text-tertiary">{step.tool}</span>
+              <span className="font-medium text-text-primary">{displayText(step.title)}</span>
+              <span className="font-mono text-text-tertiary">{displayText(step.tool)}</span>
               <Badge variant="neutral" size="sm">
                 {step.effect}
               </Badge>
@@ -86,7 +86,7 @@ export function CopilotPlaybookSteps({
             </div>
             {step.optional && isGuided && (
               <Checkbox
-                label={`Include step: ${step.title}`}
+                label={`Include step: ${displayText(step.title)}`}
                 checked={included[index] ?? false}
                 onCheckedChange={(checked) => onIncludedChange(index, checked === true)}
               />
@@ -138,10 +138,10 @@ export function CopilotGuidePicker({
             }}
             className="flex flex-col rounded-data border border-border-subtle p-2 text-left hover:bg-surface-overlay focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
           >
-            <span className="font-medium text-text-primary">{book.title}</span>
-            <span className="text-desktop-xs text-text-secondary">{book.summary}</span>
+            <span className="font-medium text-text-primary">{displayText(book.title)}</span>
+            <span className="text-desktop-xs text-text-secondary">{displayText(book.summary)}</span>
             <span className="text-desktop-xs text-text-tertiary">
-              {`bands ${book.supportedExecutionBands.join(' · ')} · ${book.steps.length} steps`}
+              {`bands ${displayText(book.supportedExecutionBands.join(' · '))} · ${book.steps.length} steps`}
             </span>
           </button>
         ))}
@@ -163,7 +163,7 @@ export function CopilotGuidePicker({
         <ArrowLeft aria-hidden size={12} />
         Back to playbooks
       </button>
-      <p className="font-medium text-text-primary">{chosen.title}</p>
+      <p className="font-medium text-text-primary">{displayText(chosen.title)}</p>
       <CopilotPlaybookSteps
         playbook={chosen}
         included={included}

@@ -6,7 +6,7 @@ import type { AssistantMessage } from '../ai-threads';
 import { CopilotResultCards, CopilotStepTimeline, type RunOutcome } from './copilot-results';
 import { plural } from './panel-model';
 import { ReplyText } from './reply-text';
-import { displayText } from '@/design-system';
+import { BridgeTextBlock, displayText } from '@/design-system';
 
 /** What the panel shows of one thread message. */
 export interface MessageDisplay {
@@ -58,7 +58,7 @@ const MessageItem = memo(function MessageItem({ message }: { message: AssistantM
   if (display.role === 'user') {
     return (
       <li className="ml-8 rounded-data bg-accent-current/10 px-3 py-2 text-desktop-sm whitespace-pre-wrap text-text-primary [contain-intrinsic-size:auto_40px] [content-visibility:auto]">
-        {displayText(display.content, { maxLength: Infinity })}
+        <BridgeTextBlock text={display.content} />
       </li>
     );
   }

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import Link from 'next/link';
 import { AlertTriangle, Eraser, List, Plus, Settings, Square, X } from 'lucide-react';
-import { cn, StatusDot } from '@/design-system';
+import { cn, StatusDot, displayText } from '@/design-system';
 import type { ContextPane, ContextPin } from '../ai-context';
 import type { AssistantThread } from '../ai-threads';
 import type { AssistantMode } from '../copilot-ui-store';
@@ -280,8 +280,8 @@ export function CopilotPanel(props: CopilotPanelProps) {
         />
         <Link
           href={props.settingsHref}
-          aria-label={`Approval policy: ${props.approval.label}. Open AI settings.`}
-          title={props.approval.reason}
+          aria-label={`Approval policy: ${displayText(props.approval.label)}. Open AI settings.`}
+          title={props.approval.reason && displayText(props.approval.reason)}
           className="inline-flex items-center gap-1 rounded-full bg-surface-raised px-2 py-0.5 text-desktop-xs text-text-secondary hover:text-text-primary"
         >
           {props.approval.label}

@@ -37,7 +37,7 @@ export function CopilotProviderBadge({
         role="alert"
         className="inline-flex flex-wrap items-center gap-1.5 text-desktop-xs text-status-error"
       >
-        <span>Where inference runs could not be read. {failure.reason}</span>
+        <span>Where inference runs could not be read. {displayText(failure.reason)}</span>
         <button
           type="button"
           onClick={failure.onRetry}
@@ -186,7 +186,7 @@ export const CopilotUnavailableNotice = forwardRef<HTMLAnchorElement, { option: 
           <AlertTriangle aria-hidden size={14} className="text-status-warning" />
           {noticeTitle(option)}
         </p>
-        {option.reason && <p className="text-text-secondary">{option.reason}</p>}
+        {option.reason && <p className="text-text-secondary">{displayText(option.reason)}</p>}
         {noticeIsEngineOnlyOrPaused(option) && (
           <p className="text-text-secondary">
             Validation, generation, monitoring, and other deterministic engine work remain available in the

@@ -2,7 +2,7 @@
 
 import { useState } from 'react';
 import { AlertTriangle, CheckCircle2, ChevronRight } from 'lucide-react';
-import { Badge, cn, displayText } from '@/design-system';
+import { Badge, BridgeTextBlock, cn, displayText } from '@/design-system';
 import type { ProjectedArtifact, ProjectedStep, VerificationView } from '../agent-transcript';
 import { formatBytes, formatTypeLabel, plural, shortenArtifactId } from './panel-model';
 
@@ -33,7 +33,7 @@ export function VerificationCard({ verification }: { verification: VerificationV
       )}
     >
       {isWarning ? <AlertTriangle aria-hidden size={12} /> : <CheckCircle2 aria-hidden size={12} />}
-      {parts.join(' · ')}
+      {displayText(parts.join(' · '))}
     </p>
   );
 }
@@ -60,7 +60,7 @@ function StepRow({ step }: { step: ProjectedStep }) {
           <button
             type="button"
             aria-expanded={isOpen}
-            aria-label={`${isOpen ? 'Hide' : 'Show'} details of ${step.tool}`}
+            aria-label={`${isOpen ? 'Hide' : 'Show'} details of ${displayText(step.tool)}`}
             onClick={() => setIsOpen((open) => !open)}
             className="mt-0.5 rounded text-text-tertiary hover:text-text-primary focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
           >
@@ -74,7 +74,7 @@ function StepRow({ step }: { step: ProjectedStep }) {
           <span className="w-3" />
         )}
         <div className="min-w-0 flex-1">
-          <p className="font-mono text-desktop-xs text-text-primary">{step.tool}</p>
+          <p className="font-mono text-desktop-xs text-text-primary">{displayText(step.tool)}</p>
           <p className="text-desktop-xs break-words text-text-secondary">
             {displayText(step.argsSummary)} → {displayText(step.resultSummary)}
           </p>
@@ -86,9 +86,9 @@ function StepRow({ step }: { step: ProjectedStep }) {
         )}
       </div>
       {isOpen && (
-        <pre className="mt-1 ml-5 overflow-x-auto rounded-data bg-surface-raised p-2 font-mono text-[11px] whitespace-pre-wrap text-text-secondary">
-          {displayText(step.detail, { maxLength: Infinity })}
-        </pre>
+        <div className="mt-1 ml-5 rounded-data bg-surface-raised p-2 font-mono text-[11px] text-text-secondary">
+          <BridgeTextBlock text={step.detail} />
+        </div>
       )}
       {step.verification && (
         <div className="ml-5">
@@ -132,13 +132,17 @@ export function CopilotResultCards({ artifacts, evidence, verification }: Copilo
               <li
                 // A run may return the same artifact twice; the position keeps the rows apart.
                 key={`${artifact.artifactId}-${index}`}
-                title={`Data class ${artifact.dataClass} · ${artifact.capabilityId} · ${artifact.artifactId}`}
+                title={displayText(
+                  `Data class ${artifact.dataClass} · ${artifact.capabilityId} · ${artifact.artifactId}`,
+                )}
                 className="flex items-center gap-2 text-text-secondary"
               >
-                <span className="flex-1 text-text-primary">{formatTypeLabel(artifact.artifactType)}</span>
+                <span className="flex-1 text-text-primary">
+                  {displayText(formatTypeLabel(artifact.artifactType))}
+                </span>
                 <span className="tabular-nums">{formatBytes(artifact.byteLength)}</span>
                 <Badge variant="neutral" size="sm">
-                  {artifact.dataClass}
+                  {displayText(artifact.dataClass)}
                 </Badge>
               </li>
             ))}
@@ -151,8 +155,8 @@ export function CopilotResultCards({ artifacts, evidence, verification }: Copilo
           <ul className="flex flex-col gap-0.5">
             {evidence.map((entry, index) => (
               <li key={`${entry.artifactId}-${index}`} className="flex gap-2 text-text-secondary">
-                <span>{formatTypeLabel(entry.relationship)}</span>
-                <span className="font-mono">{shortenArtifactId(entry.artifactId)}</span>
+                <span>{displayText(formatTypeLabel(entry.relationship))}</span>
+                <span className="font-mono">{displayText(shortenArtifactId(entry.artifactId))}</span>
               </li>
             ))}
           </ul>

@@ -1,7 +1,7 @@
 'use client';
 
 import { ArrowLeft, Plus } from 'lucide-react';
-import { Button, Checkbox, cn } from '@/design-system';
+import { Button, Checkbox, cn, displayText } from '@/design-system';
 import type { AssistantThread } from '../ai-threads';
 import { formatAge, plural } from './panel-model';
 
@@ -67,7 +67,9 @@ export function CopilotThreadsView(props: CopilotThreadsViewProps) {
                 className="flex min-w-0 flex-1 flex-col text-left focus-visible:ring-2 focus-visible:ring-accent-current focus-visible:outline-none"
               >
                 <span className="truncate text-desktop-sm text-text-primary">
-                  {thread.id === activeThreadId ? `● ${thread.title}` : thread.title}
+                  {thread.id === activeThreadId
+                    ? `● ${displayText(thread.title)}`
+                    : displayText(thread.title)}
                 </span>
                 <span className="text-desktop-xs text-text-tertiary">
                   {`${plural(thread.messages.length, ' message', ' messages')} · ${formatAge(thread.updatedAt, now)}`}

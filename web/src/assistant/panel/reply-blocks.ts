@@ -12,7 +12,7 @@
  */
 
 /** The longest block, in UTF-16 code units. */
-export const BLOCK_CHARACTERS = 4096;
+export const BLOCK_CHARACTERS = 2048;
 
 /** Where the block starting at `start` ends. */
 function blockEnd(text: string, start: number): number {

@@ -14,6 +14,7 @@ import {
   useExternalOpener,
   useWriteGuard,
   type ExternalOpenResult,
+  displayText,
 } from '@/design-system';
 import { textBoundNote } from '@/client-core';
 import {
@@ -205,7 +206,7 @@ function OpenHelpFeedback({ onOpenChange, diagnostics, onSubmit }: Omit<HelpFeed
         <Toggle label="Include recent logs" checked={includeLogs} onCheckedChange={setIncludeLogs} />
         {status.kind === 'error' && (
           <p role="alert" className="text-desktop-sm text-status-error">
-            {status.message}
+            {displayText(status.message)}
           </p>
         )}
         <ModalFooter>

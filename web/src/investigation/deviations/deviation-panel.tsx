@@ -4,7 +4,7 @@ import { AlertTriangle } from 'lucide-react';
 import Link from 'next/link';
 import { useState } from 'react';
 import { reopenDeviation, suppressDeviation, useNorvStore, type Deviation } from '@/client-core';
-import { Badge, Button, useWriteGuard, type BadgeVariant } from '@/design-system';
+import { Badge, Button, useWriteGuard, type BadgeVariant, displayText, BridgeTextBlock } from '@/design-system';
 import { DriftEvidence } from './drift-evidence';
 
 export interface DeviationGuidance {
@@ -91,7 +91,7 @@ export function DeviationAnalysisPanel({ deviation, guidance, onStatusChange }: 
 
   return (
     <article
-      aria-label={`Deviation on ${deviation.sourceInterfaceName}`}
+      aria-label={`Deviation on ${displayText(deviation.sourceInterfaceName)}`}
       className="rounded-surface border border-shell-border bg-surface-panel p-desktop-md"
     >
       <header className="flex flex-wrap items-center gap-2">
@@ -153,7 +153,7 @@ export function DeviationAnalysisPanel({ deviation, guidance, onStatusChange }: 
         <p className="font-medium">
           {deviation.deviationType} on {deviation.sourceInterfaceName}
         </p>
-        <p className="text-text-secondary">{deviation.description}</p>
+        <BridgeTextBlock className="text-text-secondary" text={deviation.description} />
         <p className="mt-1 text-desktop-xs text-text-tertiary">
           {deviation.affectedMessageCount} messages affected since {localDateTime(deviation.detectedAt)}
         </p>
@@ -183,11 +183,11 @@ export function DeviationAnalysisPanel({ deviation, guidance, onStatusChange }: 
         <div className="mt-3 grid gap-3 text-desktop-sm md:grid-cols-3">
           <div>
             <h4 className="font-semibold">What Changed</h4>
-            <p className="text-text-secondary">{guidance.whatChanged}</p>
+            <p className="text-text-secondary">{displayText(guidance.whatChanged)}</p>
           </div>
           <div>
             <h4 className="font-semibold">Why It Matters</h4>
-            <p className="text-text-secondary">{guidance.whyItMatters}</p>
+            <p className="text-text-secondary">{displayText(guidance.whyItMatters)}</p>
           </div>
           <div>
             <h4 className="font-semibold">How to Fix</h4>

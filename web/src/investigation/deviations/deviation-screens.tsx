@@ -3,7 +3,7 @@
 import { History, Search, ShieldCheck } from 'lucide-react';
 import { useState } from 'react';
 import { useNorvStore, type Deviation } from '@/client-core';
-import { Badge, EmptyState, Input } from '@/design-system';
+import { Badge, EmptyState, Input, displayText, BridgeTextBlock } from '@/design-system';
 import { DeviationAnalysisPanel, localDateTime, statusBadge } from './deviation-panel';
 
 export function DeviationsScreen() {
@@ -76,15 +76,15 @@ export function RemediationHistoryScreen() {
                 className="rounded-surface border border-shell-border bg-surface-panel p-3 text-desktop-sm"
               >
                 <div className="flex flex-wrap items-center gap-2">
-                  <span className="font-medium">{deviation.sourceInterfaceName}</span>
+                  <span className="font-medium">{displayText(deviation.sourceInterfaceName)}</span>
                   <Badge size="sm" variant={badge.variant}>
                     {badge.label}
                   </Badge>
                   <Badge size="sm" variant="neutral">
-                    {deviation.deviationType}
+                    {displayText(deviation.deviationType)}
                   </Badge>
                 </div>
-                <p className="text-text-secondary">{deviation.description}</p>
+                <BridgeTextBlock className="text-text-secondary" text={deviation.description} />
                 <p className="text-desktop-xs text-text-tertiary">
                   {deviation.affectedMessageCount} messages • {localDateTime(deviation.detectedAt)}
                 </p>

@@ -4,6 +4,7 @@ import { Loader2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { getDeviationDrift, type DeviationDrift, type EnvelopeError } from '@/client-core';
 import { HL7DiffView } from '../hl7/hl7-diff-view';
+import { displayText } from '@/design-system';
 
 export interface DriftComparison {
   expected: string;
@@ -119,7 +120,7 @@ function DriftView({
           <ul className="flex flex-col gap-1 text-desktop-xs text-text-secondary">
             {drift.learnedShapes.map((shape, index) => (
               <li key={index}>
-                <span className="font-mono text-text-primary">{shape.token}</span>
+                <span className="font-mono text-text-primary">{displayText(shape.token)}</span>
                 {` · ${shape.messageType} · ${shape.lane} · ${plural(shape.occurrenceCount, 'message')} · ${localTime(shape.firstSeen)}`}
                 {shape.lastSeen !== shape.firstSeen ? ` → ${localTime(shape.lastSeen)}` : ''}
               </li>

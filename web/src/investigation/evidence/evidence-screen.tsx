@@ -18,6 +18,7 @@ import {
   Badge,
   Button,
   DataTable,
+  displayText,
   ErrorState,
   Input,
   KpiStrip,
@@ -319,7 +320,7 @@ export function EvidenceScreen() {
             saved.failed ? 'text-desktop-sm text-status-error' : 'text-desktop-sm text-status-success'
           }
         >
-          {saved.text}
+          {displayText(saved.text)}
         </p>
       )}
       <KpiStrip

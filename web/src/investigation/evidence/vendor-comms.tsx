@@ -2,7 +2,7 @@
 
 import { Check, Mail } from 'lucide-react';
 import { useState } from 'react';
-import { Badge, Button, EmptyState, type BadgeVariant } from '@/design-system';
+import { Badge, BridgeTextBlock, Button, displayText, EmptyState, type BadgeVariant } from '@/design-system';
 
 export interface VendorCommunication {
   id: string;
@@ -51,12 +51,12 @@ export function VendorCommunicationList({
               }}
               className="flex cursor-pointer items-center gap-2 p-3 text-desktop-sm"
             >
-              <span className="font-medium">{communication.vendorContact}</span>
+              <span className="font-medium">{displayText(communication.vendorContact)}</span>
               <Badge size="sm" variant={status.variant}>
                 {status.label}
               </Badge>
               <span className="min-w-0 flex-1 truncate text-text-secondary">
-                {communication.draftSubject}
+                {displayText(communication.draftSubject)}
               </span>
               {status.key === 'Draft' && onSend && (
                 <Button
@@ -76,13 +76,13 @@ export function VendorCommunicationList({
             {isOpen && (
               <div className="border-t border-shell-border p-3 text-desktop-sm">
                 <h4 className="text-desktop-xs text-text-secondary">Subject</h4>
-                <p>{communication.draftSubject}</p>
+                <BridgeTextBlock text={communication.draftSubject} />
                 <h4 className="mt-2 text-desktop-xs text-text-secondary">Body</h4>
-                <pre className="font-sans whitespace-pre-wrap">{communication.draftBody}</pre>
+                <BridgeTextBlock text={communication.draftBody} />
                 {communication.responseNotes && (
                   <>
                     <h4 className="mt-2 text-desktop-xs text-text-secondary">Vendor Response</h4>
-                    <p>{communication.responseNotes}</p>
+                    <BridgeTextBlock text={communication.responseNotes} />
                   </>
                 )}
               </div>

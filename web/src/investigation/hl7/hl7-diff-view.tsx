@@ -2,7 +2,7 @@
 
 import { WrapText } from 'lucide-react';
 import { Fragment, useMemo } from 'react';
-import { cn, foldedString, PlainTextView, useRowWindow } from '@/design-system';
+import { cn, foldedString, PlainTextView, useRowWindow, displayText } from '@/design-system';
 import { diffHL7, type DiffPair, type DiffStatus } from './hl7-diff-pairs';
 import { tokenizeLine, TOKEN_COLORS, type HL7SegmentLine } from './hl7-lines';
 import { hl7TextRefusal } from './hl7-size';
@@ -67,7 +67,7 @@ function DiffCell({
             'min-w-0 flex-1 leading-6',
             wordWrap ? 'break-all whitespace-pre-wrap' : 'truncate whitespace-pre',
           )}
-          title={wordWrap ? undefined : line.raw}
+          title={wordWrap ? undefined : displayText(line.raw)}
         >
           {tokenizeLine(line).map((token, index) => (
             <span key={index} style={{ color: TOKEN_COLORS[token.type] }}>

@@ -11,7 +11,14 @@ import {
   type ReactNode,
 } from 'react';
 import { SegmentSparkleTrigger } from '@/assistant';
-import { caretAtPoint, cn, foldedSourceOffset, PlainTextView, useDrawnRows } from '@/design-system';
+import {
+  caretAtPoint,
+  cn,
+  foldedSourceOffset,
+  PlainTextView,
+  useDrawnRows,
+  displayText,
+} from '@/design-system';
 import { HL7DiffView } from './hl7-diff-view';
 import { FieldMenu, RefineSegmentDialog, type FieldMenuItem, type PointerPlace } from './hl7-field-menu';
 import {
@@ -562,7 +569,7 @@ function FieldsView({
       {menu && (
         <FieldMenu
           place={menu.place}
-          title={pathAt(menu.lineIndex, menu.tokenIndex)}
+          title={displayText(pathAt(menu.lineIndex, menu.tokenIndex))}
           items={menuItems()}
           onClose={closeMenu}
         />

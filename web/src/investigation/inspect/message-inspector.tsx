@@ -11,7 +11,17 @@ import {
   type ValidationFinding,
 } from '@/client-core';
 import { useDetailRouteId } from '@/frame';
-import { Badge, EditorSurface, Ribbon, ToolScreen, ToolSection, cn, foldedString } from '@/design-system';
+import {
+  Badge,
+  EditorSurface,
+  Ribbon,
+  ToolScreen,
+  ToolSection,
+  cn,
+  foldedString,
+  displayText,
+  BridgeTextBlock,
+} from '@/design-system';
 import { HL7MessageViewer } from '../hl7/hl7-message-viewer';
 import { parseHL7Lines, type FieldAnnotation } from '../hl7/hl7-lines';
 
@@ -175,14 +185,14 @@ export function InspectedMessageView({
                   <li key={index} className="rounded-surface border border-shell-border p-2">
                     <div className="flex items-center gap-2">
                       <Badge size="sm" variant={PILL[finding.severity] ?? 'info'}>
-                        {finding.severity}
+                        {displayText(finding.severity)}
                       </Badge>
-                      <span className="font-mono text-desktop-xs">{finding.location}</span>
+                      <span className="font-mono text-desktop-xs">{displayText(finding.location)}</span>
                       <span className="ml-auto font-mono text-desktop-xs text-text-tertiary">
-                        {finding.ruleId}
+                        {displayText(finding.ruleId)}
                       </span>
                     </div>
-                    <p className="mt-1 text-desktop-sm">{finding.message}</p>
+                    <BridgeTextBlock className="mt-1 text-desktop-sm" text={finding.message} />
                   </li>
                 ))}
               </ul>
@@ -195,7 +205,7 @@ export function InspectedMessageView({
             {message.suggestedFix ? (
               <div>
                 <h3 className="text-desktop-sm font-semibold">Guidance</h3>
-                <p className="text-desktop-sm whitespace-pre-wrap">{message.suggestedFix}</p>
+                <BridgeTextBlock className="text-desktop-sm" text={message.suggestedFix} />
               </div>
             ) : (
               <div>

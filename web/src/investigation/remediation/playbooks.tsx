@@ -3,7 +3,7 @@
 import { BookOpen } from 'lucide-react';
 import { useState } from 'react';
 import { savePlaybook, useNorvStore, type Playbook } from '@/client-core';
-import { Badge, Checkbox, Input, Select, SelectItem, useWriteGuard } from '@/design-system';
+import { Badge, Checkbox, Input, Select, SelectItem, useWriteGuard, displayText } from '@/design-system';
 
 /** TTL minutes from the hours entry: 60 × the whole number it starts with, never below 60. */
 export function ttlMinutesFromEntry(entry: string): number {
@@ -30,11 +30,11 @@ function PlaybookCard({ playbook }: { playbook: Playbook }) {
 
   return (
     <article
-      aria-label={playbook.interfaceName}
+      aria-label={displayText(playbook.interfaceName)}
       className="rounded-surface border border-shell-border bg-surface-panel p-desktop-md text-desktop-sm"
     >
       <header className="flex items-center gap-2">
-        <h3 className="cv-text-title">{playbook.interfaceName}</h3>
+        <h3 className="cv-text-title">{displayText(playbook.interfaceName)}</h3>
         <Badge variant={playbook.selfHealEnabled ? 'info' : 'warning'}>
           {playbook.selfHealEnabled ? 'Active' : 'Paused'}
         </Badge>

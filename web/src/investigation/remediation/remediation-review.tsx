@@ -3,7 +3,15 @@
 import { Activity, Pause, ShieldCheck } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { getAuditLog, getPlaybooks, getReviewItems, useNorvStore, type BridgeEnvelope } from '@/client-core';
-import { asSentence, Badge, DonutChart, ErrorState, MetricCard, StaleNotice } from '@/design-system';
+import {
+  asSentence,
+  Badge,
+  DonutChart,
+  ErrorState,
+  MetricCard,
+  StaleNotice,
+  displayText,
+} from '@/design-system';
 
 const groupDigits = new Intl.NumberFormat('en-US');
 const UNKNOWN = '—';
@@ -145,7 +153,7 @@ export function RemediationReviewScreen() {
                   ) : (
                     <Pause aria-hidden size={14} className="text-status-warning" />
                   )}
-                  <span>{playbook.interfaceName}</span>
+                  <span>{displayText(playbook.interfaceName)}</span>
                   <Badge size="sm" variant={playbook.selfHealEnabled ? 'info' : 'warning'}>
                     {playbook.selfHealEnabled ? 'Active' : 'Paused'}
                   </Badge>

@@ -26,7 +26,9 @@ import {
 } from '@/frame';
 import {
   Badge,
+  BridgeTextBlock,
   Button,
+  displayText,
   Modal,
   ModalFooter,
   ModuleHero,
@@ -92,7 +94,7 @@ function ReviewRow({
         <Badge size="sm" variant={DECISION_BADGE[status]}>
           {status}
         </Badge>
-        <span className="text-text-secondary">Interface {item.interfaceId}</span>
+        <span className="text-text-secondary">Interface {displayText(item.interfaceId)}</span>
         {!decision && (
           <div className="ml-auto flex gap-2">
             <Button
@@ -119,22 +121,19 @@ function ReviewRow({
           </div>
         )}
       </div>
-      <p className="mt-1">{item.deviationDescription}</p>
+      <BridgeTextBlock className="mt-1" text={item.deviationDescription} />
       {item.beforePreview && (
-        <pre
-          data-testid="review-before"
-          className="mt-1 font-mono text-desktop-xs whitespace-pre-wrap text-status-error"
-        >
-          - {item.beforePreview}
-        </pre>
+        <div data-testid="review-before" className="mt-1 font-mono text-desktop-xs text-status-error">
+          <BridgeTextBlock text={`- ${item.beforePreview}`} />
+        </div>
       )}
       {item.afterPreview && (
-        <pre className="font-mono text-desktop-xs whitespace-pre-wrap text-status-success">
-          + {item.afterPreview}
-        </pre>
+        <div className="font-mono text-desktop-xs text-status-success">
+          <BridgeTextBlock text={`+ ${item.afterPreview}`} />
+        </div>
       )}
       <p className="mt-1 text-desktop-xs text-text-tertiary">
-        Rule {item.ruleId} · proposed {proposedAt(item.proposedAt)}
+        Rule {displayText(item.ruleId)} · proposed {proposedAt(item.proposedAt)}
       </p>
     </li>
   );
@@ -181,7 +180,7 @@ function RejectDialog({
       />
       {error && (
         <p role="alert" className="mt-2 text-desktop-sm text-status-error">
-          {error}
+          {displayText(error)}
         </p>
       )}
       <ModalFooter>
@@ -299,7 +298,9 @@ export function ReviewQueueScreen() {
       ) : (error && !data) || unreadableNote ? (
         <div role="alert" className="rounded-surface border border-status-error/40 p-4">
           <h2 className="cv-text-title">Review queue unavailable</h2>
-          <p className="text-desktop-sm text-text-secondary">{unreadableNote ?? error?.message}</p>
+          <p className="text-desktop-sm text-text-secondary">
+            {displayText(unreadableNote ?? error?.message ?? '')}
+          </p>
           <Button className="mt-2" size="sm" variant="secondary" onClick={() => void refetch()}>
             Retry
           </Button>

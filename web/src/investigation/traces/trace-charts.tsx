@@ -1,7 +1,7 @@
 'use client';
 
 import type { TraceGap } from '@/client-core';
-import { cn } from '@/design-system';
+import { cn, displayText } from '@/design-system';
 import {
   FLOW,
   TIMELINE,
@@ -113,7 +113,7 @@ export function TraceTimeline({
           return (
             <g key={`gap-${index}`} data-gap={gap.expectedStep}>
               <text x={x + 12} y={y - 8} fontSize={10} fontWeight="bold" fill={ERROR}>
-                {gap.expectedStep}
+                {displayText(gap.expectedStep)}
               </text>
               <line x1={x + 8} y1={y} x2={x + 54} y2={y} stroke={ERROR} strokeDasharray="4 3" />
             </g>

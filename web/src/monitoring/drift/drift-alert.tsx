@@ -1,10 +1,14 @@
 import type { ReactNode } from 'react';
 import type { DriftSweepAlert } from '@/client-core';
-import { Badge } from '@/design-system';
+import { Badge, BridgeTextBlock, boundedWords, displayText } from '@/design-system';
 import { formatDateTime, NO_VALUE } from '../shared/format';
 
 export function Code({ children }: { children: ReactNode }) {
-  return <code className="rounded-sm bg-surface-overlay px-1 font-mono text-[0.95em]">{children}</code>;
+  return (
+    <code className="rounded-sm bg-surface-overlay px-1 font-mono text-[0.95em] [overflow-wrap:anywhere]">
+      {boundedWords(children)}
+    </code>
+  );
 }
 
 /** A key per alert: family, signal and subject, with the position added so two alike never collide. */
@@ -26,11 +30,11 @@ export function DriftAlert({ alert }: { alert: DriftSweepAlert }) {
     <li className="flex flex-col gap-1 rounded-data border border-border-subtle p-3 text-desktop-sm">
       <div className="flex flex-wrap items-center gap-2">
         <Badge variant={isBreaking ? 'danger' : 'neutral'}>{alert.classification}</Badge>
-        <span>{alert.severity ?? NO_VALUE}</span>
-        <span>{alert.family}</span>
+        <span>{displayText(alert.severity ?? NO_VALUE)}</span>
+        <span>{displayText(alert.family)}</span>
         <Code>{alert.signal}</Code>
       </div>
-      <p className="text-text-primary">{alert.summary ?? ''}</p>
+      <BridgeTextBlock className="text-text-primary" text={alert.summary ?? ''} />
       {hasValues && (
         <p className="text-text-secondary">
           was <Code>{alert.priorValue || NO_VALUE}</Code> · now <Code>{alert.currentValue || NO_VALUE}</Code>
@@ -38,16 +42,17 @@ export function DriftAlert({ alert }: { alert: DriftSweepAlert }) {
       )}
       {alert.assertions.map((assertion) => (
         <p key={assertion.assertionId} className="text-text-secondary">
-          threatens {assertion.assertionId} [{assertion.kind ?? NO_VALUE}/{assertion.severity ?? NO_VALUE}]
-          commissioned {assertion.commissionedStatus ?? NO_VALUE} — {assertion.description ?? ''}
+          threatens {displayText(assertion.assertionId)} [{displayText(assertion.kind ?? NO_VALUE)}/
+          {displayText(assertion.severity ?? NO_VALUE)}] commissioned{' '}
+          {displayText(assertion.commissionedStatus ?? NO_VALUE)} — {displayText(assertion.description ?? '')}
         </p>
       ))}
       <p className="text-text-secondary">
-        Owner {alert.owner ?? NO_VALUE} &lt;{alert.contact ?? NO_VALUE}&gt;
-        {alert.escalationContact ? ` · escalates to ${alert.escalationContact}` : ''}
+        Owner {displayText(alert.owner ?? NO_VALUE)} &lt;{displayText(alert.contact ?? NO_VALUE)}&gt;
+        {alert.escalationContact ? ` · escalates to ${displayText(alert.escalationContact)}` : ''}
       </p>
       <p className="text-desktop-xs text-text-tertiary">
-        Evidence envelope {alert.evidenceEnvelopeId ?? NO_VALUE} captured{' '}
+        Evidence envelope {displayText(alert.evidenceEnvelopeId ?? NO_VALUE)} captured{' '}
         {formatDateTime(alert.evidenceCapturedAtUtc)} · baseline observed{' '}
         {formatDateTime(alert.baselineObservedAtUtc)}
       </p>

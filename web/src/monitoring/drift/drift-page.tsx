@@ -7,7 +7,7 @@ import {
   type CommissionDriftStatus,
   type DriftSweepRun,
 } from '@/client-core';
-import { Badge, Card, EmptyState, ErrorState } from '@/design-system';
+import { Badge, BridgeTextBlock, Card, displayText, EmptyState, ErrorState } from '@/design-system';
 import { formatDateTime, NO_VALUE, plural } from '../shared/format';
 import { shellWord } from '../shared/shell-word';
 
@@ -46,7 +46,7 @@ function SweptRun({ run }: { run: DriftSweepRun }) {
           {run.limits.map((limit, index) => (
             <p key={`${limit.code}:${index}`} className="text-text-secondary">
               <Code>{limit.code}</Code>
-              {limit.family ? ` ${limit.family}` : ''} — {limit.detail ?? ''}
+              {limit.family ? ` ${displayText(limit.family)}` : ''} — {displayText(limit.detail ?? '')}
             </p>
           ))}
         </div>
@@ -61,9 +61,9 @@ function UnsweptRun({ run }: { run: DriftSweepRun }) {
     <div className="flex flex-col gap-1 text-desktop-sm">
       <div className="flex items-center gap-2">
         <Badge variant={isBlocked ? 'danger' : 'warning'}>{isBlocked ? 'Blocked' : 'Waiting'}</Badge>
-        <span className="font-mono text-text-secondary">{run.scheduleCode || 'no code'}</span>
+        <span className="font-mono text-text-secondary">{displayText(run.scheduleCode || 'no code')}</span>
       </div>
-      <p>No sweep ran. {run.scheduleDetail ?? ''}</p>
+      <BridgeTextBlock text={`No sweep ran. ${run.scheduleDetail ?? ''}`} />
       <p className="text-text-secondary">
         {isBlocked
           ? 'No clock clears this: resume the commissioning, bind its credential, or accept that it has expired.'
@@ -80,14 +80,18 @@ function EndpointCard({ status }: { status: CommissionDriftStatus }) {
       <div className="flex flex-wrap items-start justify-between gap-2">
         <div>
           <h2 className="text-desktop-base font-semibold text-text-primary">
-            {status.endpointLabel ?? NO_VALUE} ({status.endpointEnvironment ?? NO_VALUE})
+            {displayText(status.endpointLabel ?? NO_VALUE)} (
+            {displayText(status.endpointEnvironment ?? NO_VALUE)})
           </h2>
           <p className="text-desktop-xs text-text-secondary">
-            {status.commissionId} · owner {status.owner ?? NO_VALUE} &lt;{status.contact ?? NO_VALUE}&gt; ·
-            every {status.checkIntervalMinutes ?? NO_VALUE} min
+            {displayText(status.commissionId)} · owner {displayText(status.owner ?? NO_VALUE)} &lt;
+            {displayText(status.contact ?? NO_VALUE)}&gt; · every {status.checkIntervalMinutes ?? NO_VALUE}{' '}
+            min
           </p>
         </div>
-        <Badge variant={status.state === 'Active' ? 'success' : 'warning'}>{status.state ?? NO_VALUE}</Badge>
+        <Badge variant={status.state === 'Active' ? 'success' : 'warning'}>
+          {displayText(status.state ?? NO_VALUE)}
+        </Badge>
       </div>
       {!run ? (
         <p className="text-desktop-sm">

@@ -12,7 +12,7 @@ import {
   getThroughput,
   useBridgeCall,
 } from '@/client-core';
-import { Button, Select, SelectItem } from '@/design-system';
+import { Button, displayText, Select, SelectItem } from '@/design-system';
 import { ALL, effectiveLeaf, interfaceChoices, WINDOWS, type NetworkWindow } from './network-model';
 import { NetworkSection, PromptSection } from './network-section';
 import { CodeDistributionBody, DriftBody, LeafSelect, MessageMixBody } from './pattern-bodies';
@@ -189,12 +189,15 @@ export function NetworkPage() {
             </Select>
           </Control>
         )}
-        {messageType && <p className="pb-2 text-desktop-sm text-text-primary">Message type {messageType}</p>}
+        {messageType && (
+          <p className="pb-2 text-desktop-sm text-text-primary">Message type {displayText(messageType)}</p>
+        )}
       </div>
       {groups.error && !groups.loading && (
         <div role="alert" className="flex items-center gap-3 text-desktop-sm">
           <span className="text-status-error">
-            The interface groups could not be read, so there is no interface to choose: {groups.error.message}
+            The interface groups could not be read, so there is no interface to choose:{' '}
+            {displayText(groups.error.message)}
           </span>
           <Button size="sm" variant="secondary" onClick={() => void groups.refetch()}>
             Retry

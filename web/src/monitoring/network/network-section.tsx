@@ -2,7 +2,7 @@
 
 import type { ReactNode } from 'react';
 import type { BridgeCallState, MetricProvenance } from '@/client-core';
-import { Button } from '@/design-system';
+import { boundedWords, BridgeTextBlock, Button, displayText } from '@/design-system';
 import { PulsingRows } from '../shared/placeholders';
 
 export interface SectionSpec<T> {
@@ -16,7 +16,7 @@ export interface SectionSpec<T> {
 
 function ProvenanceLines({ entries }: { entries: readonly MetricProvenance[] }) {
   if (entries.length === 0) return null;
-  return (
+  return boundedWords(
     <ul
       aria-label="Provenance"
       className="flex flex-col gap-1 border-t border-border-subtle pt-2 text-desktop-xs text-text-tertiary"
@@ -27,12 +27,12 @@ function ProvenanceLines({ entries }: { entries: readonly MetricProvenance[] }) 
             {entry.registerRow} {entry.metricName} · {entry.store ?? '—'} · {entry.table ?? '—'} · window{' '}
             {entry.window ?? '—'} · per {entry.denominator ?? '—'}
           </span>
-          {entry.caveats.map((caveat) => (
-            <p key={caveat}>{caveat}</p>
+          {entry.caveats.map((caveat, index) => (
+            <BridgeTextBlock key={index} text={caveat} />
           ))}
         </li>
       ))}
-    </ul>
+    </ul>,
   );
 }
 
@@ -44,9 +44,9 @@ function SectionFrame(props: { id: string; heading: string; text: string; childr
     >
       <header>
         <h2 id={`network-${props.id}`} className="text-desktop-base font-semibold text-text-primary">
-          {props.heading}
+          {displayText(props.heading)}
         </h2>
-        <p className="text-desktop-sm text-text-secondary">{props.text}</p>
+        <p className="text-desktop-sm text-text-secondary">{displayText(props.text)}</p>
       </header>
       {props.children}
     </section>
@@ -62,7 +62,7 @@ export function NetworkSection<T extends { provenance: MetricProvenance[] }>(pro
   toolbar?: ReactNode;
 }) {
   const { spec, state } = props;
-  const names = state.data?.provenance.map((entry) => entry.metricName) ?? [];
+  const names = state.data?.provenance.map((entry) => displayText(entry.metricName)) ?? [];
   const heading = state.data && names.length > 0 ? names.join(' · ') : spec.title;
   let body: ReactNode;
   if (state.loading) body = <PulsingRows />;
@@ -70,7 +70,7 @@ export function NetworkSection<T extends { provenance: MetricProvenance[] }>(pro
     body = (
       <div role="alert" className="flex flex-col items-start gap-2">
         <p className="text-desktop-sm font-medium text-status-error">{spec.title} could not be read.</p>
-        <p className="text-desktop-sm text-text-secondary">{state.error.message}</p>
+        <BridgeTextBlock className="text-desktop-sm text-text-secondary" text={state.error.message} />
         <Button size="sm" variant="secondary" onClick={() => void state.refetch()}>
           Retry
         </Button>
@@ -120,7 +120,7 @@ export function PromptSection(props: {
         <div role="alert" className="flex flex-col items-start gap-2">
           <p className="text-desktop-sm font-medium text-status-error">{props.title}</p>
           <p className="text-desktop-sm text-text-secondary">
-            {props.description} {failure.reason}
+            {props.description} {displayText(failure.reason)}
           </p>
           <Button size="sm" variant="secondary" onClick={failure.onRetry}>
             Retry

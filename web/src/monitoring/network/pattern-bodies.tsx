@@ -1,7 +1,7 @@
 'use client';
 
 import type { CodeDistributionReport, DriftTimelineReport, MessageMixReport } from '@/client-core';
-import { Badge, DataTable, Select, SelectItem, type DataTableColumn } from '@/design-system';
+import { Badge, DataTable, displayText, Select, SelectItem, type DataTableColumn } from '@/design-system';
 import { formatCount, formatDateTime, formatFixed, NO_VALUE, plural } from '../shared/format';
 
 function sinceText(value: string | null | undefined): string {
@@ -33,7 +33,7 @@ export function MessageMixBody(props: { data: MessageMixReport; onMessageType: (
     <div className="flex flex-col gap-4">
       {props.data.interfaces.map((entry) => (
         <div key={entry.interfaceId} className="flex flex-col gap-2">
-          <h3 className="font-mono text-desktop-sm font-semibold">{entry.interfaceId}</h3>
+          <h3 className="font-mono text-desktop-sm font-semibold">{displayText(entry.interfaceId)}</h3>
           <p className="text-desktop-xs text-text-secondary">
             {formatCount(entry.totalMessages)} messages since {sinceText(entry.learningStartedAt)}
           </p>
@@ -100,7 +100,8 @@ export function DriftBody({ data }: { data: DriftTimelineReport }) {
           <p className="font-medium">Adjudicated drift alerts:</p>
           {data.driftAlerts.map((alert, index) => (
             <p key={index}>
-              {alert.severity ?? NO_VALUE} {formatDateTime(alert.timestamp)} — {alert.summary ?? ''}
+              {displayText(alert.severity ?? NO_VALUE)} {formatDateTime(alert.timestamp)} —{' '}
+              {displayText(alert.summary ?? '')}
             </p>
           ))}
         </div>

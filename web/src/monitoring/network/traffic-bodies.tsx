@@ -1,7 +1,14 @@
 'use client';
 
 import type { AlertHistoryReport, DiurnalProfileReport, ThroughputReport } from '@/client-core';
-import { Badge, CHART_CATEGORICAL, DataTable, Sparkline, type DataTableColumn } from '@/design-system';
+import {
+  Badge,
+  CHART_CATEGORICAL,
+  DataTable,
+  displayText,
+  Sparkline,
+  type DataTableColumn,
+} from '@/design-system';
 import { formatCount, formatDateTime, formatFixed, NO_VALUE, plural } from '../shared/format';
 import { busiestHourLine, rateLine } from './network-model';
 
@@ -94,7 +101,7 @@ export function AlertHistoryBody({ data }: { data: AlertHistoryReport }) {
     <div className="flex flex-col gap-4">
       {data.interfaces.map((entry) => (
         <div key={entry.interfaceId} className="flex flex-col gap-2">
-          <h3 className="font-mono text-desktop-sm font-semibold">{entry.interfaceId}</h3>
+          <h3 className="font-mono text-desktop-sm font-semibold">{displayText(entry.interfaceId)}</h3>
           <p className="text-desktop-xs text-text-secondary">
             {rateLine(entry.alerts.length, entry.alertsPerThousandMessages, entry.messagesInWindow)}
           </p>
@@ -140,7 +147,7 @@ export function DiurnalBody({ data }: { data: DiurnalProfileReport }) {
         return (
           <div key={entry.interfaceId} className="flex flex-col gap-2">
             <div className="flex items-center gap-2">
-              <h3 className="font-mono text-desktop-sm font-semibold">{entry.interfaceId}</h3>
+              <h3 className="font-mono text-desktop-sm font-semibold">{displayText(entry.interfaceId)}</h3>
               {entry.hasSufficientHistory ? (
                 <Badge variant="neutral" size="sm">
                   profile · {formatCount(entry.daysObserved)} days

@@ -1,7 +1,7 @@
 'use client';
 
 import { useMemo, useState, type ReactNode } from 'react';
-import { Button, Card, MetricsChart, SearchSelect, Select, SelectItem, WaitNotice } from '@/design-system';
+import { Button, Card, MetricsChart, SearchSelect, Select, SelectItem, WaitNotice, displayText } from '@/design-system';
 import { ChoiceButtons } from '../shared/range-buttons';
 import { CliDialog } from './cli-dialog';
 import {
@@ -144,7 +144,7 @@ export function QueryBuilder() {
       </Card>
       {runner.queryError && (
         <p role="alert" className="text-desktop-sm text-status-error">
-          {runner.queryError}
+          {displayText(runner.queryError)}
         </p>
       )}
       {runner.result ? (

@@ -3,7 +3,16 @@
 import { useState } from 'react';
 import { Play } from 'lucide-react';
 import type { ReportSchedule } from '@/client-core';
-import { Button, Card, DataTable, Input, Select, SelectItem, type DataTableColumn } from '@/design-system';
+import {
+  Button,
+  Card,
+  DataTable,
+  Input,
+  Select,
+  SelectItem,
+  type DataTableColumn,
+  displayText,
+} from '@/design-system';
 import { formatDateTime } from '../shared/format';
 import {
   EMPTY_FORM,
@@ -20,11 +29,11 @@ function Outcome({ outcome }: { outcome: ActionOutcome | null }) {
   if (!outcome) return null;
   return outcome.isOk ? (
     <p role="status" className="text-desktop-sm text-status-success">
-      {outcome.message}
+      {displayText(outcome.message)}
     </p>
   ) : (
     <p role="alert" className="text-desktop-sm text-status-error">
-      {outcome.message}
+      {displayText(outcome.message)}
     </p>
   );
 }

@@ -1,7 +1,7 @@
 'use client';
 
 import { useId, type ReactNode } from 'react';
-import { Button, Drawer, Input, Select, SelectItem, Toggle } from '@/design-system';
+import { Button, Drawer, Input, Select, SelectItem, Toggle, displayText } from '@/design-system';
 import type { SourceConfigRecord } from '@/client-core';
 import {
   UNSET_MODE,
@@ -181,19 +181,19 @@ export function SourceConfigDrawer(props: SourceConfigDrawerProps) {
       {config && (
         <div className="flex flex-col gap-4">
           <p className="text-desktop-xs text-text-secondary">
-            {config.type ?? ''}
-            {config.interfaceId ? ` · ${config.interfaceId}` : ''}
+            {displayText(config.type ?? '')}
+            {config.interfaceId ? ` · ${displayText(config.interfaceId)}` : ''}
             {' · saved to the source configuration, applied on reload'}
           </p>
           {FIELD_ORDER.map(field)}
           {props.error && (
             <p role="alert" className="text-desktop-sm text-status-error">
-              {props.error}
+              {displayText(props.error)}
             </p>
           )}
           {props.note && (
             <p role="status" className="text-desktop-sm text-status-success">
-              {props.note}
+              {displayText(props.note)}
             </p>
           )}
           <div className="flex gap-2">

@@ -11,6 +11,7 @@ import {
   HelpTip,
   ModuleHero,
   useWriteGuard,
+  displayText,
 } from '@/design-system';
 import { PulsingRows } from '../shared/placeholders';
 import { useFollowedDensity } from '../shared/use-followed-density';
@@ -111,7 +112,7 @@ export function SourcesPage() {
       <div className="flex flex-col gap-4 p-6">
         {data.reloadMessage && (
           <p role="status" className="text-desktop-sm text-text-secondary">
-            {data.reloadMessage}
+            {displayText(data.reloadMessage)}
           </p>
         )}
         {note && (

@@ -2,6 +2,7 @@ import { CheckCircle2, ShieldAlert } from 'lucide-react';
 import type { EffectiveAiSettings } from '@/assistant';
 import { SettingsSection } from '../common/settings-section';
 import { plural } from './operations-model';
+import { displayText } from '@/design-system';
 
 /** The host of the account service this product signs in with; a policy it issued is the maker's. */
 export const CORVANE_ACCOUNT_ISSUER = 'account.corvane.health';
@@ -79,7 +80,7 @@ export function GovernanceSummary({ settings }: { settings: EffectiveAiSettings 
         />
       </dl>
       <p className="mt-3 flex items-center gap-2 text-desktop-xs text-text-secondary">
-        Effective state <span className="font-mono">{settings.revision}</span>
+        Effective state <span className="font-mono">{displayText(settings.revision)}</span>
         {policy.managedAiAvailable && (
           <CheckCircle2 aria-label="Managed AI available" size={14} className="text-status-success" />
         )}
@@ -92,7 +93,7 @@ export function GovernanceSummary({ settings }: { settings: EffectiveAiSettings 
           <ShieldAlert aria-hidden size={16} className="mt-0.5 shrink-0 text-status-error" />
           <p>
             {'Organization policy is invalid and Brisa has failed closed. '}
-            {policy.error ?? ''}
+            {displayText(policy.error ?? '')}
           </p>
         </div>
       )}

@@ -2,7 +2,7 @@
 
 import { useState } from 'react';
 import { findBrisaSetting, type AISettingsState, type SettingsResult } from '@/assistant';
-import { Button, cn, ManagedByOrgChip, useWriteGuard } from '@/design-system';
+import { Button, cn, ManagedByOrgChip, useWriteGuard, displayText } from '@/design-system';
 import { SettingsSection, StatusLine } from '../common/settings-section';
 import { useEscapeLayer } from './escape-layers';
 import { ProviderFields } from './provider-fields';
@@ -147,7 +147,7 @@ export function ProviderSettingsSection({ ai, onRefresh }: ProviderSettingsSecti
         )}
       >
         <span className="text-desktop-sm font-medium text-text-primary">{lane.label}</span>
-        <span className="text-desktop-xs text-text-secondary">{lane.note}</span>
+        <span className="text-desktop-xs text-text-secondary">{displayText(lane.note)}</span>
       </button>
     );
   };

@@ -1,5 +1,5 @@
 import { useId, type ReactNode } from 'react';
-import { cn } from '@/design-system';
+import { cn, boundedWords } from '@/design-system';
 
 export interface SettingsSectionProps {
   title: string;
@@ -77,7 +77,7 @@ export function StatusLine({
         tone === 'neutral' && 'text-text-secondary',
       )}
     >
-      {children}
+      {boundedWords(children)}
     </p>
   );
 }

@@ -3,7 +3,7 @@
 import { useId, useState } from 'react';
 import { Trash2 } from 'lucide-react';
 import type { MonitoredInterface } from '@/client-core';
-import { Button, HelpTip, Input } from '@/design-system';
+import { Button, HelpTip, Input, displayText } from '@/design-system';
 import { Field, SettingsSection } from '../common/settings-section';
 import { canAddInterface, createInterface, type NewInterfaceInput } from './monitoring-settings-model';
 
@@ -52,9 +52,11 @@ export function MonitoredInterfacesSection({ interfaces, onChange }: MonitoredIn
               return (
                 <li key={item.id} className="flex items-center gap-3 py-2">
                   <div className="min-w-0 flex-1">
-                    <p className="truncate text-desktop-sm font-medium text-text-primary">{item.name}</p>
+                    <p className="truncate text-desktop-sm font-medium text-text-primary">
+                      {displayText(item.name)}
+                    </p>
                     <p className="truncate font-mono text-desktop-xs text-text-tertiary">
-                      {item.directoryPath}
+                      {displayText(item.directoryPath)}
                     </p>
                   </div>
                   <Button
