@@ -1,15 +1,18 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { Modal } from '@/design-system';
+import { useSettingsShortcut } from '@/frame';
 import { useQueueFocus } from './queue-focus-store';
 import { useBackspaceBack } from './use-backspace-back';
 import { useQueueKeyboard } from './use-queue-keyboard';
 import { SEARCH_INPUT_ID } from './workbench-toolbar';
 
-// The keys the alert pages take from anywhere act on the page alone: while a layer (here a
+// The keys the alert pages and the frame take from anywhere act on the page alone: while a layer (here a
 // dialog with a note typed in it) lies over the page, they leave it and its text as they are.
 
 function Page({ onBack, isNoteOpen }: { onBack: () => void; isNoteOpen: boolean }) {
+  // The frame's settings key, counted here through the same handler as Backspace.
+  useSettingsShortcut(onBack);
   const focusedId = useQueueFocus((state) => state.focusedId);
   useBackspaceBack(onBack);
   useQueueKeyboard({ ids: ['case-1', 'case-2'], focus: useQueueFocus });
@@ -27,6 +30,7 @@ function Page({ onBack, isNoteOpen }: { onBack: () => void; isNoteOpen: boolean 
 
 const KEYS: [string, KeyboardEventInit, (onBack: ReturnType<typeof vi.fn>) => boolean][] = [
   ['Backspace (back to the queue)', { key: 'Backspace' }, (onBack) => onBack.mock.calls.length > 0],
+  ['Ctrl+, (the settings)', { key: ',', ctrlKey: true }, (onBack) => onBack.mock.calls.length > 0],
   [
     'Ctrl+F (the search box)',
     { key: 'f', ctrlKey: true },
