@@ -2,6 +2,7 @@
 
 import { useEffect, useRef } from 'react';
 import type { StoreApi } from 'zustand';
+import { isLayerOpenFor } from '@/design-system';
 import type { QueueFocusState } from './queue-focus-store';
 import { focusSearch } from './workbench-toolbar';
 
@@ -29,7 +30,8 @@ export function useQueueKeyboard(input: QueueKeyboardInput): void {
 
   useEffect(() => {
     const handleKeyDown = (event: KeyboardEvent) => {
-      if (event.defaultPrevented) return;
+      // A layer open over the page (a dialog, the palette, a popover) keeps its keys.
+      if (event.defaultPrevented || isLayerOpenFor(event)) return;
       const isFind =
         event.key.toLowerCase() === 'f' &&
         (event.ctrlKey || event.metaKey) &&

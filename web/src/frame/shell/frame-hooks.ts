@@ -1,7 +1,7 @@
 'use client';
 
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
-import { findDocumentAccent, useProductAccent } from '@/design-system';
+import { findDocumentAccent, isLayerOpenFor, useProductAccent } from '@/design-system';
 
 function subscribeToResize(listener: () => void): () => void {
   window.addEventListener('resize', listener);
@@ -20,7 +20,7 @@ function isEditable(target: EventTarget | null): boolean {
   return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target.isContentEditable;
 }
 
-/** Ctrl or Cmd with comma opens the settings, except while typing in a field. */
+/** Ctrl or Cmd with comma opens the settings, except while typing in a field or under a layer (a dialog, the palette). */
 export function useSettingsShortcut(onOpenSettings?: () => void): void {
   const handlerRef = useRef(onOpenSettings);
   useEffect(() => {
@@ -29,7 +29,7 @@ export function useSettingsShortcut(onOpenSettings?: () => void): void {
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key !== ',' || !(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return;
-      if (isEditable(event.target) || !handlerRef.current) return;
+      if (isEditable(event.target) || isLayerOpenFor(event) || !handlerRef.current) return;
       event.preventDefault();
       handlerRef.current();
     };
