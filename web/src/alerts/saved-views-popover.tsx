@@ -1,6 +1,14 @@
 'use client';
 
-import { Button, Checkbox, Input, Popover, PopoverContent, PopoverTrigger, displayText } from '@/design-system';
+import {
+  Button,
+  Checkbox,
+  Input,
+  Popover,
+  PopoverContent,
+  PopoverTrigger,
+  displayText,
+} from '@/design-system';
 import { viewNameNote, type SavedViews } from './use-saved-views';
 
 export interface SavedViewsPopoverProps {

@@ -10,7 +10,16 @@ import {
   type Silence,
   type TextBound,
 } from '@/client-core';
-import { asSentence, Badge, Button, displayText, ErrorState, Input, Skeleton, useWriteGuard } from '@/design-system';
+import {
+  asSentence,
+  Badge,
+  Button,
+  displayText,
+  ErrorState,
+  Input,
+  Skeleton,
+  useWriteGuard,
+} from '@/design-system';
 import { toLocalDateTimeInput } from './alert-catalog';
 import { windowProblem } from './silence-windows';
 

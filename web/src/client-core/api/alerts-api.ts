@@ -13,7 +13,7 @@ import {
 import { demoAlerts } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 import { isOnboardingSampleActive, serveSample } from './sample-mode';
-import { distinctRecords, recordId, withRecordList, type RecordIdentity, type RecordList } from '../record-list';
+import { distinctRecords, recordId, type RecordIdentity, type RecordList } from '../record-list';
 import { getLargeAnswer } from '../large-answer-reader';
 
 /**

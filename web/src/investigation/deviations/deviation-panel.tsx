@@ -4,7 +4,14 @@ import { AlertTriangle } from 'lucide-react';
 import Link from 'next/link';
 import { useState } from 'react';
 import { reopenDeviation, suppressDeviation, useNorvStore, type Deviation } from '@/client-core';
-import { Badge, Button, useWriteGuard, type BadgeVariant, displayText, BridgeTextBlock } from '@/design-system';
+import {
+  Badge,
+  Button,
+  useWriteGuard,
+  type BadgeVariant,
+  displayText,
+  BridgeTextBlock,
+} from '@/design-system';
 import { DriftEvidence } from './drift-evidence';
 
 export interface DeviationGuidance {

@@ -1,7 +1,16 @@
 'use client';
 
 import { useMemo, useState, type ReactNode } from 'react';
-import { Button, Card, MetricsChart, SearchSelect, Select, SelectItem, WaitNotice, displayText } from '@/design-system';
+import {
+  Button,
+  Card,
+  MetricsChart,
+  SearchSelect,
+  Select,
+  SelectItem,
+  WaitNotice,
+  displayText,
+} from '@/design-system';
 import { ChoiceButtons } from '../shared/range-buttons';
 import { CliDialog } from './cli-dialog';
 import {
