@@ -48,13 +48,13 @@ export function ReplyText({ text }: { text: string }) {
     setCut(current);
   }
   return (
-    <div data-slot="reply-text" className="flex min-w-0 flex-col items-start gap-1">
+    <div className="flex min-w-0 flex-col items-start gap-1">
       {isLong && isWhole ? (
         <div className="max-h-96 w-full overflow-auto rounded-data border border-border-subtle p-2 text-desktop-xs">
           <PlainTextView text={text} isWrapped />
         </div>
       ) : (
-        <div className="w-full whitespace-pre-wrap [overflow-wrap:anywhere]">
+        <div data-slot="reply-text" className="w-full whitespace-pre-wrap [overflow-wrap:anywhere]">
           {current.blocks.map((block, index) => (
             <ReplyBlock key={index} text={block} />
           ))}
