@@ -111,11 +111,35 @@ export function BridgeTextBlock({
   className,
   lineHeight,
 }: BridgeTextBlockProps) {
-  const [isWhole, setIsWhole] = useState(false);
   const blockClass = cn('whitespace-pre-wrap [overflow-wrap:anywhere]', className);
   if (text.length <= maxLength) {
     return <div className={blockClass}>{displayText(text, { maxLength: Infinity })}</div>;
   }
+  return (
+    <LongText
+      text={text}
+      lineHeight={lineHeight}
+      beginning={<div className={cn(blockClass, 'w-full')}>{displayText(text, { maxLength })}</div>}
+    />
+  );
+}
+
+export interface LongTextProps {
+  /** The whole text. */
+  text: string;
+  /** What is drawn of the text until the whole is asked for. */
+  beginning: ReactNode;
+  /** Line height of the whole text's view, in pixels. */
+  lineHeight?: number;
+}
+
+/**
+ * A long text's beginning, drawn as its caller draws it, and "Show all N characters",
+ * which opens the whole text in a scrolling view that keeps only the lines near the view
+ * in the page.
+ */
+export function LongText({ text, beginning, lineHeight }: LongTextProps) {
+  const [isWhole, setIsWhole] = useState(false);
   return (
     <div data-slot="bridge-text-block" className="flex min-w-0 flex-col items-start gap-1">
       {isWhole ? (
@@ -123,7 +147,7 @@ export function BridgeTextBlock({
           <PlainTextView text={text} isWrapped lineHeight={lineHeight} />
         </div>
       ) : (
-        <div className={cn(blockClass, 'w-full')}>{displayText(text, { maxLength })}</div>
+        beginning
       )}
       <button
         type="button"

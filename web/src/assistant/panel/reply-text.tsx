@@ -1,7 +1,7 @@
 'use client';
 
 import { memo, useState } from 'react';
-import { displayText, PlainTextView } from '@/design-system';
+import { displayText, LongText } from '@/design-system';
 import { grownReplyBlocks, replyBlocks } from './reply-blocks';
 
 /**
@@ -39,7 +39,6 @@ function drawnPart(text: string): string {
 export function ReplyText({ text }: { text: string }) {
   const drawn = drawnPart(text);
   const isLong = drawn.length < text.length;
-  const [isWhole, setIsWhole] = useState(false);
   // The blocks of the text last drawn, so that a grown text is cut from its last block on.
   const [cut, setCut] = useState(() => ({ text: drawn, blocks: replyBlocks(drawn) }));
   let current = cut;
@@ -47,29 +46,12 @@ export function ReplyText({ text }: { text: string }) {
     current = { text: drawn, blocks: grownReplyBlocks(cut, drawn) };
     setCut(current);
   }
-  return (
-    <div className="flex min-w-0 flex-col items-start gap-1">
-      {isLong && isWhole ? (
-        <div className="max-h-96 w-full overflow-auto rounded-data border border-border-subtle p-2 text-desktop-xs">
-          <PlainTextView text={text} isWrapped />
-        </div>
-      ) : (
-        <div data-slot="reply-text" className="w-full whitespace-pre-wrap [overflow-wrap:anywhere]">
-          {current.blocks.map((block, index) => (
-            <ReplyBlock key={index} text={block} />
-          ))}
-        </div>
-      )}
-      {isLong && (
-        <button
-          type="button"
-          className="text-desktop-xs text-accent-current hover:underline"
-          aria-expanded={isWhole}
-          onClick={() => setIsWhole(!isWhole)}
-        >
-          {isWhole ? 'Show less' : `Show all ${text.length.toLocaleString('en-US')} characters`}
-        </button>
-      )}
+  const blocks = (
+    <div data-slot="reply-text" className="w-full whitespace-pre-wrap [overflow-wrap:anywhere]">
+      {current.blocks.map((block, index) => (
+        <ReplyBlock key={index} text={block} />
+      ))}
     </div>
   );
+  return isLong ? <LongText text={text} beginning={blocks} /> : blocks;
 }
