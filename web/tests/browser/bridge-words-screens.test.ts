@@ -218,12 +218,13 @@ describe.each(WORDS)('%s from the Bridge', (_word, word) => {
 
 describe('what is sent', () => {
   it('removes a silence by its whole name, drawn bounded', async () => {
-    const word = WORDS[0]![1];
+    // A name still short enough to address its window, but whose run of marks is drawn folded.
+    const word = `e${'\u0301'.repeat(400)}`;
     await append(word, '/api/norv/silences', ['name']);
     const page = await suite.open('/silences');
-    await bodyHas(page, `Lab system upgrade${word.slice(0, 8)}`);
+    await bodyHas(page, 'Lab system upgrade');
     const remove = page.getByRole('button', { name: /^Remove Lab system upgrade/ });
-    expect(((await remove.getAttribute('aria-label')) ?? '').length).toBeLessThanOrEqual(ATTRIBUTE_BOUND);
+    expect(((await remove.getAttribute('aria-label')) ?? '').length).toBeLessThan(100);
     const sent = page.waitForRequest((request) => request.method() === 'DELETE');
     await remove.click();
     expect(decodeURIComponent(new URL((await sent).url()).pathname)).toBe(

@@ -1,7 +1,8 @@
-import { render } from '@testing-library/react';
+import { render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { AssistantMessage } from '../ai-threads';
 import { CopilotMessages } from './copilot-messages';
+import { REPLY_DRAWN_LENGTH } from './reply-text';
 
 const reply = (content: string): AssistantMessage => ({
   id: 'm-2',
@@ -19,7 +20,7 @@ const question: AssistantMessage = {
 describe('a streamed reply as the conversation draws it', () => {
   it('draws the whole text after every batch of pieces, in blocks of bounded length', () => {
     const pieces = Array.from(
-      { length: 120 },
+      { length: 60 },
       (_, index) => `${index % 25 === 0 ? '\n\n' : ''}d${index} ${'segment PV1 error '.repeat(12)}`,
     );
     let text = '';
@@ -34,5 +35,15 @@ describe('a streamed reply as the conversation draws it', () => {
     }
     rerender(<CopilotMessages messages={[question, reply(text)]} streaming={false} />);
     expect(container.querySelector('[data-slot="reply-text"]')!.textContent).toBe(pieces.join(''));
+  });
+
+  it('draws the beginning of a reply past the drawn length and offers the whole', () => {
+    const text = `${'segment PV1 error '.repeat(REPLY_DRAWN_LENGTH / 8)}end`;
+    render(<CopilotMessages messages={[question, reply(text)]} streaming={false} />);
+    const drawn = document.querySelector('[data-slot="reply-text"]')!;
+    expect(drawn.textContent).toBe(text.slice(0, REPLY_DRAWN_LENGTH));
+    expect(
+      screen.getByRole('button', { name: `Show all ${text.length.toLocaleString('en-US')} characters` }),
+    ).toBeDefined();
   });
 });

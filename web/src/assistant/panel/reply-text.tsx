@@ -11,7 +11,7 @@ import { grownReplyBlocks, replyBlocks } from './reply-blocks';
  * reply of megabytes (one word without a space among them, say) neither holds the page
  * still nor grows its redraws as it streams.
  */
-export const REPLY_DRAWN_LENGTH = 65_536;
+export const REPLY_DRAWN_LENGTH = 16_384;
 
 // One block of a reply; the same text is not drawn again. Blocks off screen are not laid
 // out until they scroll near (content-visibility).
