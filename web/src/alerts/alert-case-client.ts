@@ -240,5 +240,9 @@ export async function deleteAlertSavedView(
 }
 
 export function getAlertWorkspaceMembers(workspace: string): Promise<BridgeEnvelope<WorkspaceMember[]>> {
-  return readRecords(get(workspacePath(workspace, '/members')), workspaceMemberSchema, (member) => member.userId);
+  return readRecords(
+    get(workspacePath(workspace, '/members')),
+    workspaceMemberSchema,
+    (member) => member.userId,
+  );
 }

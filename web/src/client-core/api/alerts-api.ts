@@ -22,7 +22,13 @@ import {
 import { demoAlerts } from './demo-data';
 import { API_PREFIX, buildQuery, pathSegment, rangeSince, type TimeRange } from './request-parts';
 import { isOnboardingSampleActive } from './sample-mode';
-import { distinctRecords, recordId, withRecordList, type RecordIdentity, type RecordList } from '../record-list';
+import {
+  distinctRecords,
+  recordId,
+  withRecordList,
+  type RecordIdentity,
+  type RecordList,
+} from '../record-list';
 
 /**
  * Maps every element of a successful list, each identity once when `identity` is given;
@@ -85,7 +91,11 @@ export function getDeviationDrift(
 }
 
 export async function getInterfaces(): Promise<BridgeEnvelope<MonitoredInterface[]>> {
-  return mapList(await get(`${API_PREFIX}interfaces`, z.array(bridgeInterfaceSchema)), mapInterface, recordId);
+  return mapList(
+    await get(`${API_PREFIX}interfaces`, z.array(bridgeInterfaceSchema)),
+    mapInterface,
+    recordId,
+  );
 }
 
 // Checked record by record: one malformed interface is left out of the breakdown and

@@ -32,7 +32,11 @@ import {
 import { API_PREFIX, buildQuery, pathSegment } from './request-parts';
 
 export async function getSilences(): Promise<BridgeEnvelope<Silence[]>> {
-  return mapList(await get(`${API_PREFIX}silences`, z.array(silenceSchema)), (silence) => silence, sourceName);
+  return mapList(
+    await get(`${API_PREFIX}silences`, z.array(silenceSchema)),
+    (silence) => silence,
+    sourceName,
+  );
 }
 
 export function createSilence(silence: NewSilence): Promise<BridgeEnvelope<unknown>> {
