@@ -17,6 +17,11 @@ import {
 export const FEED_PATH = '/api/norv/alerts';
 /** A refresh that has no answer after this long is given up, so the next one can start. */
 export const FEED_TIME_LIMIT_MS = 8_000;
+/**
+ * How long a refresh made while no interface list is held waits for the list asked beside
+ * it before reading the feed without names.
+ */
+export const FIRST_LIST_WAIT_MS = 2_000;
 /** How long one slice of the feed's records may hold the main thread before it yields. */
 const SLICE_MS = 8;
 
@@ -104,9 +109,9 @@ export class AlertFeed {
     const controller = new AbortController();
     this.inFlight = controller;
     const timer = setTimeout(() => controller.abort(), this.timeLimitMs);
-    this.readInterfaces(mine);
+    const listRead = this.readInterfaces(mine);
     try {
-      const outcome = await this.run(mine, controller.signal);
+      const outcome = await this.run(mine, controller.signal, listRead);
       if (outcome === 'applied' || outcome === 'unchanged') {
         this.lastReadAt = Date.now();
         this.lastFailure = null;
@@ -125,11 +130,21 @@ export class AlertFeed {
     }
   }
 
-  private async run(mine: number, signal: AbortSignal): Promise<FeedOutcome> {
+  private async run(mine: number, signal: AbortSignal, listRead?: Promise<void>): Promise<FeedOutcome> {
     const gaveUp = new Promise<'timed-out'>((resolve) =>
       signal.addEventListener('abort', () => resolve('timed-out'), { once: true }),
     );
     const dropped = (): FeedOutcome => (mine === this.sequence ? 'timed-out' : 'superseded');
+    if (listRead && useNorvStore.getState().interfaces.length === 0) {
+      // With no list held yet, the list asked beside the feed mostly answers first: a short
+      // wait for it reads the feed once, with names, rather than all of it again when they come.
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const waited = new Promise<void>((resolve) => (timer = setTimeout(resolve, FIRST_LIST_WAIT_MS)));
+      const read = await Promise.race([listRead, waited, gaveUp]);
+      clearTimeout(timer);
+      if (read === 'timed-out') return dropped();
+      if (mine !== this.sequence) return 'superseded';
+    }
     if (this.reader === undefined) this.reader = AlertFeedReader.create();
     const reader = this.reader;
     if (reader?.isAvailable && !isOnboardingSampleActive()) {
@@ -184,13 +199,13 @@ export class AlertFeed {
   }
 
   /**
-   * Asks for the interface list beside the feed, without holding the feed up: a list that
-   * is slow or fails leaves the alerts to be read with the names of the last good one. A
-   * non-empty answer is kept in the store unless a later refresh (or the session's end)
-   * has started since.
+   * Asks for the interface list beside the feed, without holding the feed up past a short
+   * first wait: a list that is slow or fails leaves the alerts to be read with the names of
+   * the last good one. A non-empty answer is kept in the store unless a later refresh (or
+   * the session's end) has started since. Settles once the answer is kept or refused.
    */
-  private readInterfaces(mine: number): void {
-    void getInterfaces().then(
+  private readInterfaces(mine: number): Promise<void> {
+    return getInterfaces().then(
       (answer) => {
         if (mine === this.sequence) this.keepInterfaces(answer);
       },
