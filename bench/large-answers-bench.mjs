@@ -20,7 +20,7 @@ import {
   installBeat,
   pressAssistantChord,
   pressEnterIn,
-  readFinished,
+  interfacesShown,
   typeInto,
 } from "./lib/large-answers-probe.mjs";
 import {
@@ -96,7 +96,12 @@ function chromiumDriver(page, origin) {
           polling: 50,
         });
       } catch {
-        throw new Error(`never saw ${what}`);
+        const shown = await page
+          .evaluate(() => document.body.innerText.slice(0, 300))
+          .catch(() => "");
+        throw new Error(
+          `never saw ${what} (the page read: ${shown.replace(/\s+/g, " ")})`,
+        );
       }
     },
     pressChord: () => page.keyboard.press("Control+Alt+b"),
@@ -163,10 +168,36 @@ const startBeat = (page) => page.run(() => window.__benchBeat.start());
 const longest = (page) => page.run(() => window.__benchBeat.longest);
 const now = (page) => page.run(() => performance.now());
 
+// The same pages with ordinary answers: what opening them costs anyway on this machine.
+async function baseline(page) {
+  const lines = [];
+  for (const [path, ready] of [
+    [
+      "/query",
+      () => document.querySelector('[aria-label="Interface"]') !== null,
+    ],
+    [
+      "/metrics",
+      () =>
+        document.querySelector(
+          '[data-slot="dual-axis-chart"] .recharts-line-curve',
+        ) !== null,
+    ],
+  ]) {
+    await page.goto(path);
+    await page.until(ready, [], path);
+    await sleep(SETTLE_MS);
+    lines.push(
+      `${path} opened with ordinary answers: stood still ${(await longest(page)).toFixed(0)} ms at most`,
+    );
+  }
+  return lines;
+}
+
 async function chooser(page) {
   await page.goto("/query");
   await page.until(
-    readFinished,
+    interfacesShown,
     ["/api/norv/interfaces"],
     "the interfaces read",
   );
@@ -225,7 +256,7 @@ async function chooser(page) {
 async function query(page) {
   await page.goto("/query");
   await page.until(
-    readFinished,
+    interfacesShown,
     ["/api/norv/interfaces"],
     "the interfaces read",
   );
@@ -258,6 +289,14 @@ async function metrics(page) {
   await page.goto("/metrics");
   await page.until(
     () =>
+      document.querySelector("h1")?.textContent.includes("Metrics") === true,
+    [],
+    "the metrics page",
+  );
+  const opened = await longest(page);
+  await startBeat(page);
+  await page.until(
+    () =>
       document.querySelector(
         '[data-slot="dual-axis-chart"] .recharts-line-curve',
       ) !== null,
@@ -278,7 +317,7 @@ async function metrics(page) {
       ? ""
       : `, JavaScript heap ${mib(heap / 1024)} after it settled`;
   return [
-    `/metrics opened on ${SERIES_POINTS.toLocaleString("en")} points: stood still ${stood.toFixed(0)} ms at most, drawn ${drawn.toFixed(0)} ms after the page started (${said}); page process ${mib(peak())} at peak${heapPart}`,
+    `/metrics opened on ${SERIES_POINTS.toLocaleString("en")} points: stood still ${opened.toFixed(0)} ms at most while the page started, ${stood.toFixed(0)} ms at most from then until the chart had settled, drawn ${drawn.toFixed(0)} ms after the page started (${said}); page process ${mib(peak())} at peak${heapPart}`,
   ];
 }
 
@@ -303,11 +342,22 @@ async function reply(page) {
   const last = `d${DELTAS - 1} `;
   await page.until(
     (end) => {
+      // The last block of the reply where it is drawn in blocks, so that watching for
+      // the end does not read megabytes of text every few milliseconds.
       const items = document.querySelectorAll(
         'ol[aria-label="Conversation"] > li',
       );
-      const text = items[items.length - 1]?.textContent ?? "";
-      return text.includes(end) && text.includes("tokens");
+      const item = items[items.length - 1];
+      if (!item || !item.lastElementChild?.textContent.includes("tokens"))
+        return false;
+      const blocks = item.querySelector('[data-slot="reply-text"]');
+      const tail = blocks
+        ? [...blocks.children]
+            .slice(-2)
+            .map((block) => block.textContent)
+            .join("")
+        : item.textContent;
+      return tail.includes(end);
     },
     [last],
     "the reply's end",
@@ -326,6 +376,7 @@ async function reply(page) {
 }
 
 const CASES = {
+  baseline: { volume: {}, measure: baseline },
   chooser: { volume: { interfaces: INTERFACES }, measure: chooser },
   query: {
     volume: { queryPoints: QUERY_POINTS, pointMembers: 48 },

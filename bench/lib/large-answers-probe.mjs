@@ -27,11 +27,12 @@ export function installBeat() {
   beat();
 }
 
-/** Whether a read of `path` of the Bridge has finished since the page loaded. */
-export function readFinished(path) {
-  return performance
-    .getEntriesByType("resource")
-    .some((entry) => entry.name.includes(path) && entry.responseEnd > 0);
+/** Whether the interface chooser offers at least `atLeast` interfaces. */
+export function interfacesShown(atLeast) {
+  const chooser = document.querySelector(
+    '[aria-label="Interface"][data-options]',
+  );
+  return chooser !== null && Number(chooser.dataset.options) >= atLeast;
 }
 
 /** Sets a React-controlled field's value as typing would, and answers whether it found it. */

@@ -5,15 +5,21 @@ import { withinReadTimeLimit } from './read-time-limit';
 import { readLargeAnswer, type LargeAnswerKind, type LargeAnswers } from './large-answers';
 import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
 
+/** How long the worker is kept after its last read, before it is ended to give its memory back. */
+const IDLE_END_MS = 15_000;
+
 /**
- * The page's side of the series worker: one worker for the page's life, started on the
- * first read. Where no worker can start or run, the page reads the answer itself, alike.
+ * The page's side of the large-answer worker, started on the first read and ended once it
+ * has had nothing to read for a while: parsing a large answer leaves its heap large, and
+ * the memory goes back only with the worker. Where no worker can start or run, the page
+ * reads the answer itself, alike.
  */
 class LargeAnswerWorker {
   private nextId = 0;
   private pending = new Map<number, (envelope: BridgeEnvelope<unknown>) => void>();
   private isBroken = false;
   private worker: Worker | null = null;
+  private idleTimer: ReturnType<typeof setTimeout> | undefined;
 
   get isAvailable(): boolean {
     if (this.isBroken) return false;
@@ -38,6 +44,7 @@ class LargeAnswerWorker {
   /** The worker's envelope, or null when the worker failed and the page must read it. */
   read(url: string, kind: LargeAnswerKind, signal: AbortSignal): Promise<BridgeEnvelope<unknown> | null> {
     const id = ++this.nextId;
+    clearTimeout(this.idleTimer);
     return new Promise((resolve) => {
       if (signal.aborted) return resolve(cancelledErr());
       const abort = () => {
@@ -65,6 +72,17 @@ class LargeAnswerWorker {
     const resolve = this.pending.get(id);
     this.pending.delete(id);
     resolve?.(envelope as BridgeEnvelope<unknown>);
+    if (this.pending.size === 0 && this.worker) {
+      clearTimeout(this.idleTimer);
+      this.idleTimer = setTimeout(() => this.end(), IDLE_END_MS);
+    }
+  }
+
+  /** Ends an idle worker; the next read starts another. */
+  private end() {
+    if (this.pending.size > 0) return;
+    this.worker?.terminate();
+    this.worker = null;
   }
 
   private fail() {

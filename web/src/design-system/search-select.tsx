@@ -126,6 +126,7 @@ export function SearchSelect({
         aria-haspopup="listbox"
         disabled={disabled}
         data-slot="search-select-trigger"
+        data-options={options.length}
         className={cn(
           'inline-flex w-full items-center justify-between gap-2 rounded-data border border-border-default bg-surface-input px-3 text-desktop-sm text-text-primary',
           size === 'md' ? 'h-10' : 'h-8',
