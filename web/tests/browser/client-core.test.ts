@@ -91,7 +91,8 @@ describe('the client core in Chromium', () => {
       return seen;
     });
     expect(items).toEqual([{ delta: 'Grüße' }, { delta: 'two' }, { done: true }]);
-    expect(bridge.requests.at(-1)).toMatchObject({
+    // The page's own reads may come after it; the stream's request is the one that counts.
+    expect(bridge.requests.findLast((request) => request.path === '/api/ai/chat')).toMatchObject({
       method: 'POST',
       path: '/api/ai/chat',
       body: '{"message":"hi"}',

@@ -78,7 +78,7 @@ describe('the guided tour left by the activity bar', () => {
     // While the tour runs, the sample says what it is.
     await page.getByTestId('sample-data-notice').waitFor();
     const proposalTexts = () =>
-      page.locator('[data-testid^="review-item-"] > p:first-of-type').allTextContents();
+      page.locator('[data-testid^="review-item-"] > div.mt-1.whitespace-pre-wrap').allTextContents();
     // The sample's two proposals, where the Bridge holds three.
     await expect.poll(proposalTexts).toHaveLength(2);
 

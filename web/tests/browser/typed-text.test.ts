@@ -74,7 +74,8 @@ describe('a silence window name too long for the address that removes it', () =>
   it('says why one made elsewhere cannot be removed, without a request the Bridge would refuse', async () => {
     await addWindow(NAME);
     const page = await openSilences();
-    const remove = page.getByRole('button', { name: `Remove ${NAME}`, exact: true });
+    // The button's name is drawn bounded, as every name from the Bridge is.
+    const remove = page.getByRole('button', { name: `Remove ${NAME.slice(0, 400)}` });
     await remove.waitFor();
     const requests = recordRequests(page);
     await remove.click();
