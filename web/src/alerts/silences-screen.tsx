@@ -112,7 +112,8 @@ export function SilencesScreen() {
     // the Bridge would answer about another name.
     const unaddressable = pathSegmentProblem(windowName, 'window');
     if (unaddressable !== null) {
-      setError(`Could not remove "${windowName}". ${unaddressable}`);
+      // The name is shortened here, so that the reason after it is never the part cut off.
+      setError(`Could not remove "${displayText(windowName, { maxLength: 80 })}". ${unaddressable}`);
       return;
     }
     // The list is read again inside the write: until it shows the window gone, "Remove"
