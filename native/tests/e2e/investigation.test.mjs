@@ -199,7 +199,9 @@ describe("the investigation screens", () => {
       await open("/evidence", "Remediation audit trail unavailable");
       await clearFaults();
       await fault("/api/norv/intelligence/impact-reports", "refuse");
-      await open("/evidence", "Can't reach Norv\\. Start the local Bridge");
+      // One refused read while the Bridge answers its probe is said as refused; before the
+      // first probe has answered, as the Bridge out of reach.
+      await open("/evidence", "Can't reach Norv\\. Start the local Bridge|The Bridge refused this request");
       await saveScreenshot("evidence-unreachable", { settleMs: 800 });
     } finally {
       await clearFaults();
