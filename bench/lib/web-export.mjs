@@ -5,7 +5,10 @@ import { createServer } from "node:http";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 
-export const WEB_OUT = fileURLToPath(new URL("../../web/out", import.meta.url));
+// NORV_BENCH_WEB_OUT serves another export instead, such as one built before a change.
+export const WEB_OUT =
+  process.env.NORV_BENCH_WEB_OUT ??
+  fileURLToPath(new URL("../../web/out", import.meta.url));
 
 // The content types the export needs; anything else goes out as octet-stream.
 export const CONTENT_TYPES = {
