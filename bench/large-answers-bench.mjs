@@ -95,7 +95,8 @@ function chromiumDriver(page, origin) {
           timeout,
           polling: 50,
         });
-      } catch {
+      } catch (error) {
+        if (process.env.NORV_BENCH_DEBUG) console.error(error);
         const shown = await page
           .evaluate(() => document.body.innerText.slice(0, 300))
           .catch(() => "");
@@ -196,11 +197,7 @@ async function baseline(page) {
 
 async function chooser(page) {
   await page.goto("/query");
-  await page.until(
-    interfacesShown,
-    ["/api/norv/interfaces"],
-    "the interfaces read",
-  );
+  await page.until(interfacesShown, [INTERFACES], "the interfaces read");
   await page.until(
     () => document.querySelector('[aria-label="Interface"]') !== null,
     [],
@@ -255,11 +252,7 @@ async function chooser(page) {
 
 async function query(page) {
   await page.goto("/query");
-  await page.until(
-    interfacesShown,
-    ["/api/norv/interfaces"],
-    "the interfaces read",
-  );
+  await page.until(interfacesShown, [1], "the interfaces read");
   await sleep(SETTLE_MS);
   await startBeat(page);
   const from = await now(page);
