@@ -95,7 +95,8 @@ function chromiumDriver(page, origin) {
           timeout,
           polling: 50,
         });
-      } catch {
+      } catch (error) {
+        if (process.env.NORV_BENCH_DEBUG) console.error(error);
         const shown = await page
           .evaluate(() => document.body.innerText.slice(0, 300))
           .catch(() => "");
@@ -196,11 +197,7 @@ async function baseline(page) {
 
 async function chooser(page) {
   await page.goto("/query");
-  await page.until(
-    interfacesShown,
-    ["/api/norv/interfaces"],
-    "the interfaces read",
-  );
+  await page.until(interfacesShown, [INTERFACES], "the interfaces read");
   await page.until(
     () => document.querySelector('[aria-label="Interface"]') !== null,
     [],
@@ -255,29 +252,29 @@ async function chooser(page) {
 
 async function query(page) {
   await page.goto("/query");
-  await page.until(
-    interfacesShown,
-    ["/api/norv/interfaces"],
-    "the interfaces read",
-  );
+  await page.until(interfacesShown, [1], "the interfaces read");
   await sleep(SETTLE_MS);
   await startBeat(page);
   const from = await now(page);
   await page.run(clickText, "button", "Run Query");
   const count = QUERY_POINTS.toLocaleString("en");
   await page.until(
-    (text) =>
-      document.body.innerText.includes(text) &&
+    (total) =>
+      // The count is written in the page's locale, with or without separators.
+      document.body.innerText
+        .replace(/[,.\s\u00a0\u202f]/g, "")
+        .includes(`${total}datapoints`) &&
       document.querySelector(".recharts-line-curve") !== null,
-    [count],
+    [QUERY_POINTS],
     `the chart of ${count} points`,
   );
   const drawn = (await now(page)) - from;
   await sleep(SETTLE_MS);
   const said = await page.run(
     () =>
-      document.body.innerText.match(/Showing [\d,]+ of [\d,]+ points/)?.[0] ??
-      "no word of thinning",
+      document.body.innerText.match(
+        /Showing [\d,.\s]+ of [\d,.\s]+ points/,
+      )?.[0] ?? "no word of thinning",
   );
   return [
     `query answer of ${count} points x 48 members: stood still ${(await longest(page)).toFixed(0)} ms at most, drawn after ${drawn.toFixed(0)} ms (${said})`,
@@ -309,8 +306,9 @@ async function metrics(page) {
   const heap = await page.jsHeap();
   const said = await page.run(
     () =>
-      document.body.innerText.match(/Showing [\d,]+ of [\d,]+ points/)?.[0] ??
-      "no word of thinning",
+      document.body.innerText.match(
+        /Showing [\d,.\s]+ of [\d,.\s]+ points/,
+      )?.[0] ?? "no word of thinning",
   );
   const heapPart =
     heap === undefined

@@ -27,12 +27,21 @@ export function installBeat() {
   beat();
 }
 
-/** Whether the interface chooser offers at least `atLeast` interfaces. */
+/**
+ * Whether the interface chooser offers at least `atLeast` interfaces; for a chooser that
+ * does not say how many it offers, whether the page's own read of them has ended.
+ */
 export function interfacesShown(atLeast) {
-  const chooser = document.querySelector(
-    '[aria-label="Interface"][data-options]',
-  );
-  return chooser !== null && Number(chooser.dataset.options) >= atLeast;
+  const chooser = document.querySelector('[aria-label="Interface"]');
+  if (chooser === null) return false;
+  if (chooser.dataset.options !== undefined)
+    return Number(chooser.dataset.options) >= atLeast;
+  return performance
+    .getEntriesByType("resource")
+    .some(
+      (entry) =>
+        entry.name.includes("/api/norv/interfaces") && entry.responseEnd > 0,
+    );
 }
 
 /** Sets a React-controlled field's value as typing would, and answers whether it found it. */

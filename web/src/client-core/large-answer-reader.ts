@@ -21,7 +21,8 @@ class LargeAnswerWorker {
   private worker: Worker | null = null;
   private idleTimer: ReturnType<typeof setTimeout> | undefined;
 
-  get isAvailable(): boolean {
+  /** Whether a worker runs to read with, starting one when none does. */
+  start(): boolean {
     if (this.isBroken) return false;
     if (this.worker) return true;
     if (typeof Worker === 'undefined') return false;
@@ -100,7 +101,7 @@ async function readOnce<K extends LargeAnswerKind>(
   kind: K,
   signal: AbortSignal | undefined,
 ): Promise<BridgeEnvelope<LargeAnswers[K]>> {
-  if (largeAnswerWorker.isAvailable) {
+  if (largeAnswerWorker.start()) {
     const url = (await resolveBridgeBase()) + path;
     const envelope = await largeAnswerWorker.read(url, kind, signal ?? new AbortController().signal);
     if (envelope !== null) return envelope as BridgeEnvelope<LargeAnswers[K]>;

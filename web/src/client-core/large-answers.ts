@@ -3,8 +3,8 @@ import { malformedErr, toApiResponse, withPayloadSchema, type BridgeEnvelope } f
 import { bridgeDashboardSchema, bridgeInterfaceSchema, mapInterface, mapInterfaceMetrics } from './mappers';
 import { distinctRecords, recordId, withRecordList, type RecordList } from './record-list';
 import type { InterfaceMetrics, MonitoredInterface } from './records';
-import { dashboardDataSchema, metricSeriesSchema, type DashboardData } from './monitoring-answers';
-import { thinnedTogether, thinSeries, type ThinnedSeries } from './series-thinning';
+import { dashboardDataSchema, type DashboardData } from './monitoring-answers';
+import { thinnedTogether, thinSeries, type SeriesPoint, type ThinnedSeries } from './series-thinning';
 
 // The answers that may run to megabytes (long series, the interface list), checked as
 // they are read, and series thinned for drawing: in the large-answer worker when the page
@@ -38,6 +38,48 @@ export interface LargeAnswers {
 }
 
 const interfaceListSchema = z.array(bridgeInterfaceSchema);
+
+// A long series is checked point by point here rather than through its schema, which would
+// copy every point of a million: the answer's shape around the series is still checked by
+// the schema, with each series' points left to `pointsOf`.
+const uncheckedSeries = z.object({ dataPoints: z.array(z.unknown()) });
+const dashboardShape = dashboardDataSchema.extend({
+  throughputSeries: uncheckedSeries,
+  errorSeries: uncheckedSeries,
+  latencySeries: uncheckedSeries,
+});
+const fleetSeries = z
+  .object({ dataPoints: z.array(z.unknown()).nullish() })
+  .passthrough()
+  .nullish();
+const fleetDashboardShape = bridgeDashboardSchema.extend({
+  throughputSeries: fleetSeries,
+  errorSeries: fleetSeries,
+});
+
+/**
+ * The points of a series when each has a text `bucket` and a number `value` (or, with
+ * `allowsGap`, null), as the answer's schema asks; else null. The points are the answer's
+ * own, extra members and all: only those kept for drawing are copied (`bare`).
+ */
+function pointsOf(points: readonly unknown[], allowsGap: boolean): SeriesPoint[] | null {
+  for (const point of points) {
+    if (typeof point !== 'object' || point === null) return null;
+    const { bucket, value } = point as { bucket?: unknown; value?: unknown };
+    if (typeof bucket !== 'string') return null;
+    const isNumber = typeof value === 'number' && Number.isFinite(value);
+    if (!isNumber && !(allowsGap && value === null)) return null;
+  }
+  return points as SeriesPoint[];
+}
+
+/** The series' points as the page keeps them, without the members it does not read. */
+const bare = (series: ThinnedSeries): ThinnedSeries => ({
+  dataPoints: series.dataPoints.map(({ bucket, value }) => ({ bucket, value })),
+  total: series.total,
+});
+
+const SHAPE_MISMATCH = 'payload does not match the expected shape';
 const interfaceMetricsSchema = bridgeInterfaceSchema.transform(mapInterfaceMetrics);
 
 function fleetDashboard(data: z.input<typeof bridgeDashboardSchema>): FleetDashboardAnswer {
@@ -70,25 +112,36 @@ export function readLargeAnswer<K extends LargeAnswerKind>(
       withRecordList(toApiResponse(body), interfaceMetricsSchema, (metrics) => metrics.interfaceId),
     );
   if (kind === 'fleet-dashboard') {
-    const envelope = toApiResponse(body, bridgeDashboardSchema);
+    const envelope = toApiResponse(body, fleetDashboardShape);
     if (!envelope.success || envelope.data === undefined) return answer(envelope);
-    return answer({ success: true, data: fleetDashboard(envelope.data) });
+    const data = envelope.data;
+    const volume = pointsOf(data.throughputSeries?.dataPoints ?? [], false);
+    const rate = pointsOf(data.errorSeries?.dataPoints ?? [], false);
+    if (!volume || !rate) return answer(malformedErr(SHAPE_MISMATCH));
+    return answer({ success: true, data: fleetDashboard(data as z.input<typeof bridgeDashboardSchema>) });
   }
   if (kind === 'time-series') {
-    const envelope = withPayloadSchema(toApiResponse(body), metricSeriesSchema);
+    const envelope = withPayloadSchema(toApiResponse(body), uncheckedSeries);
     if (!envelope.success || envelope.data === undefined) return answer(envelope);
-    return answer({ success: true, data: thinSeries(envelope.data.dataPoints) });
+    const points = pointsOf(envelope.data.dataPoints, true);
+    if (!points) return answer(malformedErr(SHAPE_MISMATCH));
+    return answer({ success: true, data: bare(thinSeries(points)) });
   }
-  const envelope = withPayloadSchema(toApiResponse(body), dashboardDataSchema);
+  const envelope = withPayloadSchema(toApiResponse(body), dashboardShape);
   if (!envelope.success || envelope.data === undefined) return answer(envelope);
   const data = envelope.data;
+  const series = [data.throughputSeries, data.errorSeries, data.latencySeries].map((entry) =>
+    pointsOf(entry.dataPoints, true),
+  );
+  if (series.some((points) => points === null)) return answer(malformedErr(SHAPE_MISMATCH));
+  const [throughput, errors, latency] = series as SeriesPoint[][];
   return answer({
     success: true,
     data: {
       ...data,
-      throughputSeries: thinSeries(data.throughputSeries.dataPoints),
-      errorSeries: thinSeries(data.errorSeries.dataPoints),
-      latencySeries: thinSeries(data.latencySeries.dataPoints),
+      throughputSeries: bare(thinSeries(throughput!)),
+      errorSeries: bare(thinSeries(errors!)),
+      latencySeries: bare(thinSeries(latency!)),
     },
   });
 }

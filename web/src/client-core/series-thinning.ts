@@ -137,6 +137,9 @@ export function thinnedTogether<P extends SeriesPoint>(
   });
   const valuesBy = series.map((points, which) => {
     if (which === 0 && points === lead) return (index: number) => lead[at[index]!]!.value;
+    // Series over the very same buckets are read by position, without a map of a million.
+    if (points.length === lead.length && points.every((point, index) => point.bucket === lead[index]!.bucket))
+      return (index: number) => points[at[index]!]!.value;
     const byTime = new Map<number, number | null>();
     for (const point of points) byTime.set(timeOf(point.bucket), point.value);
     return (index: number) => byTime.get(times[index]!) ?? null;

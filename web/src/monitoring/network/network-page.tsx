@@ -12,7 +12,7 @@ import {
   getThroughput,
   useBridgeCall,
 } from '@/client-core';
-import { Button, displayText, Select, SelectItem } from '@/design-system';
+import { Button, displayText, SearchSelect, Select, SelectItem } from '@/design-system';
 import { ALL, effectiveLeaf, interfaceChoices, WINDOWS, type NetworkWindow } from './network-model';
 import { NetworkSection, PromptSection } from './network-section';
 import { CodeDistributionBody, DriftBody, LeafSelect, MessageMixBody } from './pattern-bodies';
@@ -28,6 +28,9 @@ import {
   THROUGHPUT,
 } from './section-definitions';
 import { AlertHistoryBody, DiurnalBody, ThroughputBody } from './traffic-bodies';
+
+const GROUP_NOUN = { one: 'group', many: 'groups' };
+const INTERFACE_NOUN = { one: 'interface', many: 'interfaces' };
 
 function Control({ label, children }: { label: string; children: ReactNode }) {
   return (
@@ -114,7 +117,16 @@ export function NetworkPage() {
   const [messageType, setMessageType] = useState<string | null>(null);
   const groups = useBridgeCall(getInterfaceGroups);
   const leaves = useBridgeCall(getAllowlistedLeaves);
-  const choices = interfaceChoices(groups.data, group);
+  const choices = useMemo(() => interfaceChoices(groups.data, group), [groups.data, group]);
+  const interfaceOptions = useMemo(() => choices.map((id) => ({ value: id, label: id })), [choices]);
+  const groupOptions = useMemo(
+    () =>
+      (groups.data?.groups ?? []).map((entry) => ({
+        value: entry.group,
+        label: `${entry.group} (${entry.interfaceIds.length})`,
+      })),
+    [groups.data],
+  );
 
   const scope = useMemo(
     () => ({ since: timeWindow, group: group ?? undefined, interfaceId: interfaceId ?? undefined }),
@@ -167,26 +179,26 @@ export function NetworkPage() {
         </Control>
         {groups.data && !groups.data.isSingleTenant && (
           <Control label="Source group">
-            <Select ariaLabel="Source group" value={group ?? ALL} onValueChange={handleGroup}>
-              <SelectItem value={ALL}>All groups ({groups.data.groups.length})</SelectItem>
-              {groups.data.groups.map((entry) => (
-                <SelectItem key={entry.group} value={entry.group}>
-                  {entry.group} ({entry.interfaceIds.length})
-                </SelectItem>
-              ))}
-            </Select>
+            <SearchSelect
+              ariaLabel="Source group"
+              value={group ?? ALL}
+              onValueChange={handleGroup}
+              leading={[{ value: ALL, label: `All groups (${groups.data.groups.length})` }]}
+              options={groupOptions}
+              noun={GROUP_NOUN}
+            />
           </Control>
         )}
         {choices.length > 0 && (
           <Control label="Interface">
-            <Select ariaLabel="Interface" value={interfaceId ?? ALL} onValueChange={handleInterface}>
-              <SelectItem value={ALL}>All interfaces ({choices.length})</SelectItem>
-              {choices.map((id) => (
-                <SelectItem key={id} value={id}>
-                  {id}
-                </SelectItem>
-              ))}
-            </Select>
+            <SearchSelect
+              ariaLabel="Interface"
+              value={interfaceId ?? ALL}
+              onValueChange={handleInterface}
+              leading={[{ value: ALL, label: `All interfaces (${choices.length})` }]}
+              options={interfaceOptions}
+              noun={INTERFACE_NOUN}
+            />
           </Control>
         )}
         {messageType && (

@@ -1,8 +1,11 @@
 'use client';
 
 import type { CodeDistributionReport, DriftTimelineReport, MessageMixReport } from '@/client-core';
-import { Badge, DataTable, displayText, Select, SelectItem, type DataTableColumn } from '@/design-system';
+import { useMemo } from 'react';
+import { Badge, DataTable, displayText, SearchSelect, type DataTableColumn } from '@/design-system';
 import { formatCount, formatDateTime, formatFixed, NO_VALUE, plural } from '../shared/format';
+
+const LEAF_NOUN = { one: 'leaf', many: 'leaves' };
 
 function sinceText(value: string | null | undefined): string {
   const text = formatDateTime(value);
@@ -147,16 +150,21 @@ export function LeafSelect(props: {
   value: string;
   onChange: (leaf: string) => void;
 }) {
+  const leafOptions = useMemo(
+    () => props.leaves.map((leaf) => ({ value: leaf, label: leaf })),
+    [props.leaves],
+  );
   return (
     <div className="flex items-center gap-2">
       <span className="text-desktop-xs font-medium text-text-secondary">Allowlisted leaf</span>
-      <Select ariaLabel="Allowlisted leaf" size="sm" value={props.value} onValueChange={props.onChange}>
-        {props.leaves.map((leaf) => (
-          <SelectItem key={leaf} value={leaf}>
-            {leaf}
-          </SelectItem>
-        ))}
-      </Select>
+      <SearchSelect
+        ariaLabel="Allowlisted leaf"
+        size="sm"
+        value={props.value}
+        onValueChange={props.onChange}
+        options={leafOptions}
+        noun={LEAF_NOUN}
+      />
     </div>
   );
 }
