@@ -348,6 +348,9 @@ async function reply(page) {
       const item = items[items.length - 1];
       if (!item || !item.lastElementChild?.textContent.includes("tokens"))
         return false;
+      // A reply longer than is drawn at once ends with the offer to show it all.
+      if (item.querySelector('[data-slot="bridge-text-block"] > button'))
+        return true;
       const blocks = item.querySelector('[data-slot="reply-text"]');
       const tail = blocks
         ? [...blocks.children]
@@ -366,7 +369,13 @@ async function reply(page) {
     const items = document.querySelectorAll(
       'ol[aria-label="Conversation"] > li',
     );
-    return (items[items.length - 1]?.textContent ?? "").length;
+    const item = items[items.length - 1];
+    const offered = item
+      ?.querySelector('[data-slot="bridge-text-block"] > button')
+      ?.textContent.match(/Show all ([\d,]+) characters/)?.[1];
+    return offered
+      ? Number(offered.replaceAll(",", ""))
+      : (item?.textContent ?? "").length;
   });
   return [
     `reply streamed as ${DELTAS.toLocaleString("en")} deltas of ${DELTA_CHARACTERS.toLocaleString("en")} characters: stood still ${(await longest(page)).toFixed(0)} ms at most, end drawn ${drawn.toFixed(0)} ms after Send (${length.toLocaleString("en")} characters in the message)`,

@@ -1,6 +1,6 @@
 'use client';
 
-import { useMemo } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { Brush, CartesianGrid, Legend, Line, LineChart, Tooltip, XAxis, YAxis } from 'recharts';
 import { downsampleSeriesIndexes, PIXELS_PER_COLUMN, thinnedOnce } from './downsample';
 import {
@@ -9,6 +9,7 @@ import {
   formatChartClock,
   formatChartValue,
   TIME_AXIS,
+  timeTicks,
 } from './metrics-chart';
 import { ThinningNote } from './thinning-note';
 import { useElementWidth } from './use-element-width';
@@ -98,6 +99,26 @@ export function DualAxisChart({
     [data, plotWidth, width],
   );
 
+  // The labels of the time axis cover what the brush leaves in view.
+  const [brushed, setBrushed] = useState<{ of: readonly PlottedPoint[]; start: number; end: number } | null>(
+    null,
+  );
+  const plottedNow = useRef(plotted);
+  useLayoutEffect(() => {
+    plottedNow.current = plotted;
+  }, [plotted]);
+  const onBrush = useCallback(({ startIndex, endIndex }: { startIndex?: number; endIndex?: number }) => {
+    const of = plottedNow.current;
+    setBrushed({ of, start: startIndex ?? 0, end: endIndex ?? of.length - 1 });
+  }, []);
+  const inView = brushed?.of === plotted ? brushed : { start: 0, end: plotted.length - 1 };
+  const first = plotted[inView.start]?.time;
+  const last = plotted[inView.end]?.time;
+  const ticks = useMemo(
+    () => (first === undefined || last === undefined ? undefined : timeTicks(first, last, plotWidth)),
+    [first, last, plotWidth],
+  );
+
   // The chart's parts do not change with its data. Kept as the same elements, they are not
   // drawn again when only the data changes; recharts redraws what depends on the data, and
   // a brush drawn again would report its settings anew, which made recharts work out every
@@ -106,7 +127,6 @@ export function DualAxisChart({
     () => (
       <>
         <CartesianGrid strokeDasharray="3 3" stroke="var(--color-border-subtle, #3334)" />
-        <XAxis {...TIME_AXIS} tick={{ fontSize: 11 }} />
         <YAxis yAxisId="left" width={50} tick={{ fontSize: 11 }} />
         <YAxis yAxisId="right" orientation="right" width={50} tick={{ fontSize: 11 }} />
         <Tooltip
@@ -141,11 +161,12 @@ export function DualAxisChart({
             fill="rgba(148, 163, 184, 0.08)"
             stroke="#64748b"
             travellerWidth={8}
+            onChange={onBrush}
           />
         )}
       </>
     ),
-    [left.name, left.color, right.name, right.color, brush],
+    [left.name, left.color, right.name, right.color, brush, onBrush],
   );
 
   return (
@@ -153,6 +174,7 @@ export function DualAxisChart({
       <div ref={ref} data-slot="dual-axis-chart" style={{ height }} className="w-full min-w-0">
         {width > 0 && (
           <LineChart width={width} height={height} data={plotted} margin={MARGIN}>
+            <XAxis {...TIME_AXIS} ticks={ticks} tick={{ fontSize: 11 }} />
             {layers}
           </LineChart>
         )}

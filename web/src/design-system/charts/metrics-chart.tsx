@@ -39,8 +39,8 @@ const Y_AXIS_WIDTH = 40;
 // and building a formatter per call cost more than the whole drawing.
 let clockFormat: Intl.DateTimeFormat | null = null;
 
-// The time axis weighs a label for every point it draws, on every render, so labels are
-// kept once written. The bound only keeps a long session's memory in check.
+// The axis and the tooltip write their labels again on every render, so labels are kept
+// once written. The bound only keeps a long session's memory in check.
 const clockLabels = new Map<number, string>();
 const CLOCK_LABELS_KEPT = 20_000;
 
@@ -54,6 +54,36 @@ export const TIME_AXIS: XAxisProps = {
   tickFormatter: formatChartClock,
   interval: 'preserveStartEnd',
 };
+
+const MINUTE = 60_000;
+// The steps between labels of the time axis, shortest first: whole minutes, hours and days.
+const TICK_STEPS = [1, 2, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440, 2880, 10_080, 20_160].map(
+  (minutes) => minutes * MINUTE,
+);
+const LONGEST_TICK_STEP = TICK_STEPS[TICK_STEPS.length - 1]!;
+/** The room one label of the time axis is given, so that labels do not crowd. */
+export const PIXELS_PER_TIME_TICK = 80;
+
+/**
+ * Where the time axis writes its labels between `first` and `last` (epoch milliseconds):
+ * on whole local minutes, hours or days, about one every `PIXELS_PER_TIME_TICK` pixels of
+ * `plotWidth`. Given to the axis, they spare it weighing a label for every point drawn,
+ * which is what it does when left to choose.
+ */
+export function timeTicks(first: number, last: number, plotWidth: number): number[] {
+  if (!Number.isFinite(first) || !Number.isFinite(last)) return [];
+  if (last <= first) return [first];
+  const wanted = Math.max(2, Math.floor(plotWidth / PIXELS_PER_TIME_TICK));
+  const least = (last - first) / wanted;
+  const step =
+    TICK_STEPS.find((candidate) => candidate >= least) ??
+    Math.ceil(least / LONGEST_TICK_STEP) * LONGEST_TICK_STEP;
+  // Steps of an hour and more fall on the local clock's hours and midnights.
+  const local = step >= 60 * MINUTE ? -new Date(first).getTimezoneOffset() * MINUTE : 0;
+  const ticks: number[] = [];
+  for (let tick = Math.ceil((first + local) / step) * step - local; tick <= last; tick += step) ticks.push(tick);
+  return ticks;
+}
 
 export function formatChartClock(time: number): string {
   let label = clockLabels.get(time);
@@ -107,6 +137,13 @@ export function MetricsChart({
         : [],
     [data, columns, width],
   );
+  const first = plotted[0]?.time;
+  const last = plotted[plotted.length - 1]?.time;
+  const plotWidth = width - Y_AXIS_WIDTH;
+  const ticks = useMemo(
+    () => (first === undefined || last === undefined ? undefined : timeTicks(first, last, plotWidth)),
+    [first, last, plotWidth],
+  );
 
   return (
     <figure data-slot="metrics-chart" className="flex min-w-0 flex-col gap-2">
@@ -124,7 +161,7 @@ export function MetricsChart({
               vertical={false}
               stroke="var(--color-border-subtle, #3334)"
             />
-            <XAxis {...TIME_AXIS} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} />
+            <XAxis {...TIME_AXIS} ticks={ticks} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} />
             <YAxis width={Y_AXIS_WIDTH} tickLine={false} axisLine={false} tick={{ fontSize: 11 }} />
             <Tooltip
               labelFormatter={(time) => formatChartClock(Number(time))}
