@@ -4,6 +4,7 @@
 #include "core/result.hpp"
 #include "health/health_state.hpp"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace norv {
 // member: a member holding a number past a double's range reads as the infinity of its sign,
 // as the page reads it, and a member the parser still refuses (nested deeper than
 // MAX_JSON_DEPTH, or malformed) is left out, and only that member.
+
+// The most of one text of an alert the monitor keeps, cut as the list arrives: far more than
+// a notice or the tray shows, and small enough that an hour's alerts with long texts fit the
+// read limit.
+inline constexpr std::size_t ALERT_TEXT_KEPT_BYTES = std::size_t(16) << 10;
 
 // The record of an answer: the status summary.
 Result<Json> unwrap_bridge_body(std::string_view body);

@@ -3,12 +3,15 @@
 #include "bridge/bridge_child_watch.hpp"
 #include "commands/diagnostics_log.hpp"
 #include "core/barrier.hpp"
+#include "core/json_shortener.hpp"
 #include "health/bridge_body.hpp"
 #include "health/norv_records.hpp"
 #include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
 
 #include <boost/asio/steady_timer.hpp>
+
+#include <memory>
 
 namespace norv {
 
@@ -31,15 +34,17 @@ private:
     boost::asio::thread_pool& m_runtime;
 };
 
-Result<HttpResponse> get(HttpClient* http, const std::string& url, std::chrono::milliseconds timeout,
-                         bool keep_prefix = false) {
-    if (!http) {
-        return make_error("no HTTP client");
-    }
+HttpRequest get_request(const std::string& url, std::chrono::milliseconds timeout) {
     HttpRequest request;
     request.url = url;
     request.timeout = timeout;
-    request.keep_prefix_over_cap = keep_prefix;
+    return request;
+}
+
+Result<HttpResponse> send(HttpClient* http, const HttpRequest& request) {
+    if (!http) {
+        return make_error("no HTTP client");
+    }
     return http->send(request);
 }
 
@@ -47,7 +52,7 @@ Result<HttpResponse> get(HttpClient* http, const std::string& url, std::chrono::
 // record counts. A request that got no answer at all is also told to the Bridge's status.
 std::optional<NorvStatus> read_status(App& app, HttpClient* http, const std::string& api_base,
                                       std::chrono::milliseconds timeout) {
-    auto response = get(http, norv_status_url(api_base), timeout);
+    auto response = send(http, get_request(norv_status_url(api_base), timeout));
     if (!response) {
         note_bridge_unanswered(app, response.error());
         return std::nullopt;
@@ -64,12 +69,17 @@ std::optional<NorvStatus> read_status(App& app, HttpClient* http, const std::str
     return std::move(status).value();
 }
 
-// The alerts, or none. A list longer than the read limit is read as far as it goes, so a
-// busy hour still notifies, and so does an alert too long to read whole; the Bridge sends
-// the newest first. The cut is logged once until a list fits again.
+// The alerts, or none. Each text is kept only as far as ALERT_TEXT_KEPT_BYTES as the list
+// arrives, so one alert's long text never pushes the alerts after it past the read limit. A
+// list longer than the limit all the same is read as far as it goes, so a busy hour still
+// notifies; the Bridge sends the newest first. The cut is logged once until a list fits again.
 std::optional<std::vector<NorvAlert>> read_alerts(App& app, HttpClient* http, const std::string& api_base,
                                                   std::chrono::milliseconds timeout) {
-    auto response = get(http, norv_alerts_url(api_base), timeout, true);
+    HttpRequest request = get_request(norv_alerts_url(api_base), timeout);
+    request.keep_prefix_over_cap = true;
+    request.body_filter = [shortener = std::make_shared<JsonStringShortener>(ALERT_TEXT_KEPT_BYTES)](
+                              std::string_view piece, std::string& body) { shortener->feed(piece, body); };
+    auto response = send(http, request);
     if (!response) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ struct HttpRequest {
     // Past the limit, keeps the body's first max_body_bytes and stops reading instead of
     // failing; the response says it was cut. For callers that can use the start of a body.
     bool keep_prefix_over_cap = false;
+    // Each piece of the body passes through this as it arrives, and the body is what it
+    // writes, so max_body_bytes bounds what is kept rather than what was sent (the time-out
+    // bounds that). For answers whose records read as well from a shortened form.
+    std::function<void(std::string_view piece, std::string& body)> body_filter;
 };
 
 struct HttpResponse {
@@ -43,6 +48,23 @@ struct HttpResponse {
 
     // The first header of that name, compared without regard to case.
     const std::string* header(std::string_view name) const;
+};
+
+// Keeps an answer's body as its pieces arrive, through the request's filter and within its
+// limit, for every client alike.
+class BodyKeeper {
+public:
+    explicit BodyKeeper(const HttpRequest& request) : m_request(request) {}
+
+    // False once the limit is reached and the transfer should stop: the body is then cut, when
+    // the request keeps a prefix, or else over_cap().
+    bool take(std::string_view piece, HttpResponse& response);
+    bool over_cap() const { return m_over_cap; }
+
+private:
+    const HttpRequest& m_request;
+    std::string m_filtered;
+    bool m_over_cap = false;
 };
 
 // Blocking HTTP with TLS verification on. Called from the async runtime's threads.

@@ -206,18 +206,27 @@ TEST(HealthMonitorWithTheStandInBridge, NoAlertKeepsAnotherFromBeingNotified) {
     EXPECT_EQ(b.notifier.shown.at(1).title, "Norv: Critical Alert");
     EXPECT_EQ(b.notifier.shown.at(1).body, "Plain critical");
 
-    // The newest alert larger than the read limit, with a NUL in its summary: notified from
-    // what was read, its text shown whole up to the notice's bound.
+    // An alert larger than the read limit, with a NUL in its summary, between two plain ones
+    // raised in the same cycle: notified from what was read, its text shown whole up to the
+    // notice's bound, and the older one behind it notified too.
+    ASSERT_TRUE(
+        b.control("/__control/alerts",
+                  R"({"severity":"critical","sendingApplication":"OLDER-LAB","summary":"Older critical"})"));
     ASSERT_TRUE(b.control("/__control/alerts",
                           Json{{"severity", "critical"},
                                {"sendingApplication", "HUGE-ADT"},
                                {"summary", std::string("Huge\0", 5) + std::string(10 << 20, 'x')}}
                               .dump()));
+    ASSERT_TRUE(
+        b.control("/__control/alerts",
+                  R"({"severity":"warning","sendingApplication":"NEWER-LAB","summary":"Newer warning"})"));
     b.cycle(10s);
-    ASSERT_TRUE(b.notifier.wait_for(3));
-    EXPECT_EQ(b.notifier.shown.at(2).title, "Norv: Critical Alert");
-    EXPECT_EQ(b.notifier.shown.at(2).body,
+    ASSERT_TRUE(b.notifier.wait_for(5));
+    EXPECT_EQ(b.notifier.shown.at(2).body, "Newer warning");
+    EXPECT_EQ(b.notifier.shown.at(3).title, "Norv: Critical Alert");
+    EXPECT_EQ(b.notifier.shown.at(3).body,
               "Huge\xEF\xBF\xBD" + std::string(NOTICE_TEXT_CAP - 10, 'x') + "\xE2\x80\xA6");
+    EXPECT_EQ(b.notifier.shown.at(4).body, "Older critical");
     EXPECT_NE(b.colour(), HealthState::Gray);
 }
 

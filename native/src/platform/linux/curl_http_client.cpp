@@ -16,11 +16,10 @@ namespace {
 constexpr std::size_t HEADER_BYTES_CAP = std::size_t(256) << 10;
 
 struct Received {
+    explicit Received(const HttpRequest& request) : body(request) {}
     HttpResponse response;
-    std::size_t body_cap = DEFAULT_HTTP_BODY_CAP;
-    bool keep_prefix = false;
+    BodyKeeper body;
     std::size_t header_bytes = 0;
-    bool body_over_cap = false;
     bool headers_over_cap = false;
 };
 
@@ -76,18 +75,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     auto* received = static_cast<Received*>(user);
     const std::size_t length = size * count;
     // Returning less than was given makes curl stop the transfer at once.
-    const std::size_t room = received->body_cap - received->response.body.size();
-    if (length > room) {
-        if (received->keep_prefix) {
-            received->response.body.append(data, room);
-            received->response.body_cut = true;
-        } else {
-            received->body_over_cap = true;
-        }
-        return 0;
-    }
-    received->response.body.append(data, length);
-    return length;
+    return received->body.take(std::string_view(data, length), received->response) ? length : 0;
 }
 
 struct EasyDeleter {
@@ -126,9 +114,7 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     }
     CURL* handle = curl.get();
     char error_text[CURL_ERROR_SIZE] = {0};
-    Received received;
-    received.body_cap = request.max_body_bytes;
-    received.keep_prefix = request.keep_prefix_over_cap;
+    Received received(request);
 
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -145,8 +131,9 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &received);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
-    // With a declared length over the limit curl refuses before reading any of the body.
-    if (!request.keep_prefix_over_cap) {
+    // With a declared length over the limit curl refuses before reading any of the body
+    // (unless what is kept is a prefix, or a filtered form shorter than what is sent).
+    if (!request.keep_prefix_over_cap && !request.body_filter) {
         curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
     }
     set_method(handle, request);
@@ -166,7 +153,7 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode code = curl_easy_perform(handle);
-    if (received.body_over_cap || code == CURLE_FILESIZE_EXCEEDED) {
+    if (received.body.over_cap() || code == CURLE_FILESIZE_EXCEEDED) {
         return make_error(body_over_cap_text(request.max_body_bytes));
     }
     if (received.headers_over_cap) {

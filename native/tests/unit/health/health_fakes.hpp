@@ -45,8 +45,24 @@ public:
         if (queue.empty()) {
             return make_error("Connection refused");
         }
-        HttpResponse response = std::move(queue.front());
+        HttpResponse scripted = std::move(queue.front());
         queue.pop_front();
+        if (scripted.body_cut) {
+            return scripted;
+        }
+        // The body arrives in pieces, kept as a real client keeps it.
+        HttpResponse response = scripted;
+        response.body.clear();
+        BodyKeeper keeper(request);
+        const std::string_view body = scripted.body;
+        for (std::size_t at = 0; at < body.size(); at += PIECE_BYTES) {
+            if (!keeper.take(body.substr(at, PIECE_BYTES), response)) {
+                break;
+            }
+        }
+        if (keeper.over_cap()) {
+            return make_error(body_over_cap_text(request.max_body_bytes));
+        }
         return response;
     }
 
@@ -54,6 +70,7 @@ public:
     std::function<void()> on_send;
 
 private:
+    static constexpr std::size_t PIECE_BYTES = 16 * 1024;
     std::mutex m_mutex;
     std::map<std::string, std::deque<HttpResponse>> m_script;
 };

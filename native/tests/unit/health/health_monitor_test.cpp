@@ -1,6 +1,7 @@
 #include "health/health_monitor.hpp"
 
 #include "commands/diagnostics_log.hpp"
+#include "health/bridge_body.hpp"
 #include "health/norv_records.hpp"
 #include "notifications/desktop_notifications.hpp"
 #include "tray/tray.hpp"
@@ -274,6 +275,37 @@ TEST_F(HealthMonitorTest, NoOneRecordSilencesTheOthersOrGraysTheTray) {
     EXPECT_EQ(notifier.shown[1].body, "s-range");
     EXPECT_EQ(notifier.shown[2].body, "s-deep");
     EXPECT_EQ(notifier.shown[3].body, "s-plain");
+}
+
+TEST_F(HealthMonitorTest, AnAlertOfAnySizeAnywhereInTheListLeavesTheOthersRead) {
+    // Texts of 10 MiB in the second newest alert, a name of 5 MiB of escapes and ideographs in
+    // the third: each is kept only as far as its bound, and the oldest is read too.
+    Json long_summary = alert_body("long-summary", "critical", "LAB");
+    long_summary["summary"] = std::string(std::size_t(10) << 20, 'x');
+    Json long_name = alert_body("long-name", "warning", "ADT");
+    std::string name;
+    for (int i = 0; i < (1 << 20); ++i) {
+        name += i % 2 ? "\"\u4e00" : "\u6f22\\";
+    }
+    long_name["sendingApplication"] = name;
+    const Json body = Json::array({alert_body("newest", "critical", "RIS"), long_summary, long_name,
+                                   alert_body("oldest", "critical", "PHARM")});
+    http.answer(STATUS_URL, 200, status_body("healthy").dump());
+    http.answer(ALERTS_URL, 200, body.dump());
+    cycle();
+
+    ASSERT_TRUE(notifier.wait_for(4));
+    ASSERT_EQ(notifier.shown.size(), 4u);
+    EXPECT_EQ(notifier.shown[0].body, "s-newest");
+    EXPECT_EQ(notifier.shown[1].body, std::string(NOTICE_TEXT_CAP - 3, 'x') + "\u2026");
+    EXPECT_EQ(notifier.shown[2].body, "s-long-name");
+    EXPECT_EQ(notifier.shown[3].body, "s-oldest");
+    const auto alerts = app.app->state<HealthMonitorState>().recent_alerts.get();
+    ASSERT_EQ(alerts.size(), 4u);
+    EXPECT_LE(alerts[1].summary.size(), ALERT_TEXT_KEPT_BYTES + 3);
+    ASSERT_TRUE(alerts[2].sending_application);
+    EXPECT_LE(alerts[2].sending_application->size(), ALERT_TEXT_KEPT_BYTES + 3);
+    EXPECT_TRUE(alerts[2].sending_application->starts_with("\u6f22\\\"\u4e00"));
 }
 
 TEST_F(HealthMonitorTest, ABridgeThatStopsAnsweringIsFailedUntilItAnswersAgain) {
