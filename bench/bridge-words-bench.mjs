@@ -23,6 +23,13 @@ import { withExportInChromium } from "./lib/chromium.mjs";
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
 import { preparePage } from "./lib/live-tail.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
+import {
+  caseTitled,
+  control,
+  LONG_WORDS,
+  ORDINARY_WORD,
+  WORDED_SCREENS,
+} from "./lib/bridge-words.mjs";
 
 const ACUTE = "\u0301";
 const marked = (base) => `${base}${ACUTE.repeat(65_536)}`;
@@ -31,25 +38,6 @@ const TARGET_MS = 500;
 const SETTLE_MS = 1000;
 // A page held still by one of these texts has taken minutes before it drew.
 const DRAWN_TIMEOUT_MS = 600_000;
-
-async function control(bridge, path, body) {
-  const answer = await fetch(`${bridge.base}${path}`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  if (!answer.ok) throw new Error(`${path} answered HTTP ${answer.status}`);
-  return (await answer.json()).data;
-}
-
-async function caseTitled(bridge, title) {
-  const answer = await (
-    await fetch(`${bridge.base}/api/norv/alerts/workbench?limit=500`)
-  ).json();
-  const found = answer.data.items.find((item) => item.title === title);
-  if (!found) throw new Error("the raised alert opened no case");
-  return found.id;
-}
 
 async function newPage(browser, bridge) {
   const context = await browser.newContext({
@@ -241,99 +229,6 @@ async function measureAll(browser, origin, words) {
     bridge.child.kill("SIGTERM");
   }
 }
-
-const MIB = 1024 * 1024;
-// Long words appended to the members each screen draws, and an ordinary one of the same
-// kind for what the screens cost anyway.
-const LONG_WORDS = [
-  ["1 MiB of one letter", "x".repeat(MIB)],
-  ["1 MiB of one CJK ideograph", "\u4e00".repeat(MIB)],
-];
-const ORDINARY_WORD = " ordinary-words";
-
-// The screens that drew the members named here whole: the page opened, the answers under
-// each path carrying the word in those members.
-const WORDED_SCREENS = [
-  {
-    name: "case page, evidence cells",
-    page: async (bridge) => {
-      const summary = "Evidence cells of a raised alert";
-      await control(bridge, "/__control/alerts", {
-        interfaceId: "epic-adt",
-        severity: "critical",
-        summary,
-      });
-      return `/alert?alertId=${encodeURIComponent(await caseTitled(bridge, summary))}`;
-    },
-    words: [
-      [
-        "/api/norv/alerts/",
-        ["observed", "displayLabel", "authorityLabel", "label"],
-      ],
-    ],
-  },
-  {
-    name: "/drift",
-    page: "/drift",
-    words: [
-      [
-        "/api/norv/commissions/drift",
-        [
-          "endpointLabel",
-          "owner",
-          "contact",
-          "summary",
-          "priorValue",
-          "currentValue",
-          "description",
-          "scheduleDetail",
-          "detail",
-        ],
-      ],
-    ],
-  },
-  {
-    name: "/network",
-    page: "/network",
-    words: [
-      [
-        "/api/norv/network/",
-        ["metricName", "denominator", "caveats", "summary", "table"],
-      ],
-    ],
-  },
-  {
-    name: "/silences",
-    page: "/silences",
-    words: [["/api/norv/silences", ["name", "reason"]]],
-  },
-  {
-    name: "/evidence",
-    page: "/evidence",
-    words: [
-      [
-        "/api/norv/intelligence/impact-reports",
-        ["vendor", "version", "recommendedAction"],
-      ],
-      ["/api/norv/healing/audit", ["details", "actor", "action"]],
-    ],
-  },
-  {
-    name: "/review",
-    page: "/review",
-    words: [
-      [
-        "/api/norv/healing/queue",
-        ["deviationDescription", "beforePreview", "afterPreview"],
-      ],
-    ],
-  },
-  {
-    name: "/sources",
-    page: "/sources",
-    words: [["/api/norv/sources", ["name", "sourceType"]]],
-  },
-];
 
 const bodyHolds = (start) => document.body.textContent.includes(start);
 

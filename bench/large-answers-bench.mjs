@@ -33,6 +33,7 @@ import {
 import { benchSession, installShellStandIn } from "./lib/shell-stand-in.mjs";
 import { startStandInBridge } from "./lib/standin-bridge.mjs";
 import { listen, requireExport, serveExport } from "./lib/web-export.mjs";
+import { openInWindow } from "./lib/window-page.mjs";
 import { readFileSync } from "node:fs";
 
 const TARGET_MS = 500;
@@ -134,20 +135,7 @@ function shellDriver(session, webPids) {
     where: "the real Norv window",
     run: (fn, ...args) =>
       session.execute(`return (${fn}).apply(null, arguments);`, args),
-    async goto(path) {
-      await session.execute(
-        `location.assign(${JSON.stringify(path)}); return null;`,
-      );
-      await sleep(300);
-      await waitFor(
-        async () =>
-          (await session.execute(
-            'return document.readyState === "complete" && document.body.dataset.ready === "true";',
-          )) === true,
-        { what: path, timeoutMs: 60_000, intervalMs: 50 },
-      );
-      await session.execute(`(${installBeat})(); return null;`);
-    },
+    goto: (path) => openInWindow(session, path),
     async until(fn, args, what, timeout = LONG_WAIT_MS) {
       await waitFor(
         async () =>
