@@ -81,7 +81,8 @@ export function timeTicks(first: number, last: number, plotWidth: number): numbe
   // Steps of an hour and more fall on the local clock's hours and midnights.
   const local = step >= 60 * MINUTE ? -new Date(first).getTimezoneOffset() * MINUTE : 0;
   const ticks: number[] = [];
-  for (let tick = Math.ceil((first + local) / step) * step - local; tick <= last; tick += step) ticks.push(tick);
+  for (let tick = Math.ceil((first + local) / step) * step - local; tick <= last; tick += step)
+    ticks.push(tick);
   return ticks;
 }
 
