@@ -27,7 +27,8 @@ bool BodyKeeper::take(std::string_view piece, HttpResponse& response) {
         m_request.body_filter(piece, m_filtered);
         piece = m_filtered;
     }
-    const std::size_t room = m_request.max_body_bytes - std::min(m_request.max_body_bytes, response.body.size());
+    const std::size_t room =
+        m_request.max_body_bytes - std::min(m_request.max_body_bytes, response.body.size());
     if (piece.size() > room) {
         if (m_request.keep_prefix_over_cap) {
             response.body.append(piece.substr(0, room));
