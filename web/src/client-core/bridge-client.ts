@@ -1,4 +1,5 @@
 import { type z, type ZodTypeAny } from 'zod';
+import { parseAnswerBody } from './answer-body';
 import { resolveBridgeBase } from './bridge-connection';
 import {
   cancelledErr,
@@ -27,7 +28,7 @@ async function send(
   schema: ZodTypeAny | undefined,
 ): Promise<BridgeEnvelope<unknown>> {
   let response: Response;
-  let text: string;
+  let bytes: ArrayBuffer;
   try {
     const base = await resolveBridgeBase();
     response = init ? await fetch(base + path, init) : await fetch(base + path);
@@ -36,19 +37,16 @@ async function send(
   }
   if (response.status === 204) return { success: true };
   try {
-    text = await response.text();
+    bytes = await response.arrayBuffer();
   } catch {
     // An answer that broke off part way.
     return init?.signal?.aborted ? cancelledErr() : networkErr();
   }
-  let body: unknown;
-  try {
-    body = JSON.parse(text);
-  } catch {
-    // The status says whether a refusal or a success came back unreadable.
-    return malformedErr(`HTTP ${response.status} body is not JSON`);
-  }
-  return schema ? toApiResponse(body, schema) : toApiResponse(body);
+  const parsed = await parseAnswerBody(bytes);
+  if (parsed === 'lost') return networkErr();
+  // The status says whether a refusal or a success came back unreadable.
+  if (parsed === 'not-json') return malformedErr(`HTTP ${response.status} body is not JSON`);
+  return schema ? toApiResponse(parsed.body, schema) : toApiResponse(parsed.body);
 }
 
 // The overloads narrow the payload type to what the given schema accepted.

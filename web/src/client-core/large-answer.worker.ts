@@ -1,4 +1,5 @@
-// Reads the answers that carry long series away from the page's thread. A series of a
+// Reads the answers that carry long series away from the page's thread, and parses any
+// other large answer the page has received. A series of a
 // million points is tens of megabytes of text: decoding, parsing and checking it in the
 // page would hold the page for seconds and keep every point in its memory. Here it costs
 // the page nothing, and the page receives the few thousand points it can draw.
@@ -30,8 +31,21 @@ async function read(request: Extract<LargeAnswerRequest, { type: 'read' }>): Pro
   scope.postMessage({ id: request.id, envelope });
 }
 
+/** An answer's bytes as JSON, decoded as `Response.text()` decodes them. */
+function parse(request: Extract<LargeAnswerRequest, { type: 'parse' }>): void {
+  let envelope: BridgeEnvelope<unknown>;
+  try {
+    envelope = { success: true, data: JSON.parse(new TextDecoder().decode(request.bytes)) };
+  } catch {
+    // The page says why, with the answer's status.
+    envelope = { success: false };
+  }
+  scope.postMessage({ id: request.id, envelope });
+}
+
 scope.onmessage = (event) => {
   const request = event.data;
   if (request.type === 'abort') running.get(request.id)?.abort();
+  else if (request.type === 'parse') parse(request);
   else void read(request);
 };
