@@ -5,10 +5,12 @@ import {
   getText,
   isOnboardingSampleActive,
   isSameJson,
+  PAGE_SLICE_MS,
   readFeedRecord,
   toApiResponse,
   useAlertFeedStatus,
   useNorvStore,
+  yieldToPage,
   type AlertItem,
   type CachedFeedAlert,
   type MonitoredInterface,
@@ -22,27 +24,11 @@ export const FEED_TIME_LIMIT_MS = 8_000;
  * it before reading the feed without names.
  */
 export const FIRST_LIST_WAIT_MS = 2_000;
-/** How long one slice of the feed's records may hold the main thread before it yields. */
-const SLICE_MS = 8;
-
 export type FeedOutcome = 'applied' | 'unchanged' | 'failed' | 'superseded' | 'timed-out';
 
 const UNREACHABLE = "Can't reach the Bridge.";
 const UNREADABLE = 'The Bridge returned an unexpected response.';
 const TOO_SLOW = 'The Bridge did not answer in time.';
-
-function yieldToPage(): Promise<void> {
-  // A message posted to oneself runs after pending input and paint, without the
-  // minimum delay that nested timers get.
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
 
 const namesKey = (interfaces: readonly MonitoredInterface[]) =>
   interfaces.map((entry) => `${entry.id}\u0000${entry.name}`).join('\u0001');
@@ -283,7 +269,7 @@ export class AlertFeed {
     const items: AlertItem[] = [];
     let sliceStart = performance.now();
     for (const raw of records) {
-      if (performance.now() - sliceStart > SLICE_MS) {
+      if (performance.now() - sliceStart > PAGE_SLICE_MS) {
         await yieldToPage();
         if (mine !== this.sequence) return null;
         sliceStart = performance.now();

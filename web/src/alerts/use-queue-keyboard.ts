@@ -2,14 +2,14 @@
 
 import { useEffect, useRef } from 'react';
 import type { StoreApi } from 'zustand';
-import { isLayerOpenFor } from '@/design-system';
+import { isLayerOpenFor, tableRowId } from '@/design-system';
 import type { QueueFocusState } from './queue-focus-store';
 import { focusSearch } from './workbench-toolbar';
 
 const EDITABLE = 'input, textarea, select, [contenteditable="true"], [role="textbox"]';
 
 export function rowElement(id: string): HTMLElement | null {
-  return document.querySelector<HTMLElement>(`[data-cv-row-id="${CSS.escape(id)}"]`);
+  return document.querySelector<HTMLElement>(`[data-cv-row-id="${CSS.escape(tableRowId(id))}"]`);
 }
 
 export interface QueueKeyboardInput {

@@ -1,4 +1,10 @@
-import { BridgeStreamError, NETWORK_ERROR_MESSAGE, watchForStall } from '@/client-core';
+import {
+  BridgeStreamError,
+  NETWORK_ERROR_MESSAGE,
+  PAGE_SLICE_MS,
+  watchForStall,
+  yieldToPage,
+} from '@/client-core';
 import type { AgentStep } from './agent-transcript';
 import { agentStepSchema } from './ai-threads';
 
@@ -127,12 +133,12 @@ export function coalesced(write: () => void, intervalMs = 32) {
  * reading has held the main thread for a few milliseconds: a burst of lines
  * that arrived at once then never blocks input or painting for long.
  */
-export async function* withBreaks<T>(items: AsyncIterable<T>, sliceMs = 8): AsyncGenerator<T> {
+export async function* withBreaks<T>(items: AsyncIterable<T>, sliceMs = PAGE_SLICE_MS): AsyncGenerator<T> {
   let sliceStart = performance.now();
   for await (const item of items) {
     yield item;
     if (performance.now() - sliceStart > sliceMs) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
+      await yieldToPage();
       sliceStart = performance.now();
     }
   }

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { parseAnswerBody } from './answer-body';
+import { readAnswerBytes } from './answer-bytes';
+import { chunkedResponse } from './fixtures/fetch';
 
 const bytes = (...parts: (string | number[])[]) =>
   new Uint8Array(
@@ -18,6 +20,30 @@ describe('parseAnswerBody', () => {
       .text()
       .then((text) => ({ body: JSON.parse(text) as unknown }))
       .catch(() => 'not-json');
-    expect(await parseAnswerBody(body)).toEqual(expected);
+    expect(await parseAnswerBody([new Uint8Array(body)])).toEqual(expected);
+  });
+});
+
+describe('an answer read piece by piece', () => {
+  const text = '{"name":"é一\u{1F600}","n":[1,2]}';
+  const encoded = new TextEncoder().encode(text);
+
+  it('reads the same whatever byte the pieces break at', async () => {
+    for (let cut = 0; cut <= encoded.length; cut += 1) {
+      const pieces = await readAnswerBytes(chunkedResponse([encoded.slice(0, cut), encoded.slice(cut)]));
+      expect(await parseAnswerBody(pieces)).toEqual({ body: JSON.parse(text) });
+    }
+  });
+
+  it('rejects an answer that breaks off, as reading it whole does', async () => {
+    const broken = new Response(
+      new ReadableStream<Uint8Array>({
+        start(controller) {
+          controller.enqueue(encoded.slice(0, 4));
+          controller.error(new TypeError('network error'));
+        },
+      }),
+    );
+    await expect(readAnswerBytes(broken)).rejects.toThrow('network error');
   });
 });

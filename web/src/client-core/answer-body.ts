@@ -1,3 +1,4 @@
+import { joinAnswerBytes, type AnswerBytes } from './answer-bytes';
 import { largeAnswerWorker } from './large-answer-worker-link';
 
 /**
@@ -9,9 +10,9 @@ export const OFF_PAGE_PARSE_BYTES = 1 << 20;
 
 export type ParsedAnswer = { body: unknown } | 'not-json' | 'lost';
 
-function parseHere(bytes: ArrayBuffer): ParsedAnswer {
+function parseHere(pieces: AnswerBytes): ParsedAnswer {
   try {
-    return { body: JSON.parse(new TextDecoder().decode(bytes)) };
+    return { body: JSON.parse(new TextDecoder().decode(joinAnswerBytes(pieces))) };
   } catch {
     return 'not-json';
   }
@@ -22,12 +23,13 @@ function parseHere(bytes: ArrayBuffer): ParsedAnswer {
  * when it is none, or 'lost' when the worker that took the bytes over ended before it
  * answered. A large body is parsed off the page's thread where a worker runs.
  */
-export async function parseAnswerBody(bytes: ArrayBuffer): Promise<ParsedAnswer> {
-  if (bytes.byteLength >= OFF_PAGE_PARSE_BYTES && largeAnswerWorker.start()) {
-    const parsed = await largeAnswerWorker.parse(bytes);
+export async function parseAnswerBody(pieces: AnswerBytes): Promise<ParsedAnswer> {
+  const length = pieces.reduce((sum, piece) => sum + piece.byteLength, 0);
+  if (length >= OFF_PAGE_PARSE_BYTES && largeAnswerWorker.start()) {
+    const parsed = await largeAnswerWorker.parse(pieces);
     if (parsed !== null) return parsed;
     // A worker that failed before taking the bytes leaves them here.
-    if (bytes.byteLength === 0) return 'lost';
+    if (pieces.some((piece) => piece.buffer.byteLength === 0)) return 'lost';
   }
-  return parseHere(bytes);
+  return parseHere(pieces);
 }

@@ -1,5 +1,6 @@
 import { type z, type ZodTypeAny } from 'zod';
 import { parseAnswerBody } from './answer-body';
+import { readAnswerBytes, type AnswerBytes } from './answer-bytes';
 import { resolveBridgeBase } from './bridge-connection';
 import {
   cancelledErr,
@@ -28,7 +29,7 @@ async function send(
   schema: ZodTypeAny | undefined,
 ): Promise<BridgeEnvelope<unknown>> {
   let response: Response;
-  let bytes: ArrayBuffer;
+  let bytes: AnswerBytes;
   try {
     const base = await resolveBridgeBase();
     response = init ? await fetch(base + path, init) : await fetch(base + path);
@@ -37,7 +38,7 @@ async function send(
   }
   if (response.status === 204) return { success: true };
   try {
-    bytes = await response.arrayBuffer();
+    bytes = await readAnswerBytes(response);
   } catch {
     // An answer that broke off part way.
     return init?.signal?.aborted ? cancelledErr() : networkErr();

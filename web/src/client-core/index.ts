@@ -39,3 +39,4 @@ export * from './value-ledger';
 export * from './shell-window';
 export * from './routing/detail-route-id';
 export * from './routing/leave-guard';
+export * from './yield-to-page';

@@ -59,19 +59,23 @@ class LargeAnswerWorker {
   }
 
   /**
-   * An answer's body, decoded and parsed as JSON by the worker, which takes the bytes over:
-   * `{ body }`, or 'not-json' when they are none; null when the worker failed and the page
-   * must parse them itself (it still holds them then only if the worker never took them).
+   * An answer's body, decoded and parsed as JSON by the worker, which takes the pieces'
+   * bytes over: `{ body }`, or 'not-json' when they are none; null when the worker failed and
+   * the page must parse them itself (it still holds them then only if the worker never took
+   * them).
    */
-  parse(bytes: ArrayBuffer): Promise<{ body: unknown } | 'not-json' | null> {
+  parse(pieces: readonly Uint8Array[]): Promise<{ body: unknown } | 'not-json' | null> {
     const id = ++this.nextId;
     clearTimeout(this.idleTimer);
+    const buffers = [...new Set(pieces.map((piece) => piece.buffer))].filter(
+      (buffer): buffer is ArrayBuffer => buffer instanceof ArrayBuffer,
+    );
     return new Promise((resolve) => {
       this.pending.set(id, (envelope) => {
         if (envelope === null) resolve(null);
         else resolve(envelope.success ? { body: envelope.data } : 'not-json');
       });
-      this.post({ type: 'parse', id, bytes }, [bytes]);
+      this.post({ type: 'parse', id, pieces: [...pieces] }, buffers);
     });
   }
 

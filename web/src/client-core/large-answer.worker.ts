@@ -4,6 +4,7 @@
 // page would hold the page for seconds and keep every point in its memory. Here it costs
 // the page nothing, and the page receives the few thousand points it can draw.
 import { cancelledErr, networkErr, type BridgeEnvelope } from './bridge-envelope';
+import { joinAnswerBytes } from './answer-bytes';
 import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
 import { readLargeAnswerText } from './large-answers';
 
@@ -35,7 +36,7 @@ async function read(request: Extract<LargeAnswerRequest, { type: 'read' }>): Pro
 function parse(request: Extract<LargeAnswerRequest, { type: 'parse' }>): void {
   let envelope: BridgeEnvelope<unknown>;
   try {
-    envelope = { success: true, data: JSON.parse(new TextDecoder().decode(request.bytes)) };
+    envelope = { success: true, data: JSON.parse(new TextDecoder().decode(joinAnswerBytes(request.pieces))) };
   } catch {
     // The page says why, with the answer's status.
     envelope = { success: false };

@@ -70,6 +70,84 @@ export function resolveRowId<Row>(
   return String(index);
 }
 
+/** Row ids up to this many UTF-16 units are the table's own ids as they are. */
+export const TABLE_ROW_ID_KEPT = 256;
+
+// How many units of a long id its hash reads, spread over all of it.
+const HASHED_UNITS = 4096;
+
+/**
+ * A 53-bit hash, in base 36, of `text`'s units: all of them up to `HASHED_UNITS`, else as
+ * many spread evenly over it and its last ones, since an id of a megabyte read whole costs
+ * milliseconds at each table that shows it.
+ */
+function idHash(text: string): string {
+  let h1 = 0xdeadbeef;
+  let h2 = 0x41c6ce57;
+  const step = Math.max(1, Math.floor(text.length / HASHED_UNITS));
+  const mix = (unit: number) => {
+    h1 = Math.imul(h1 ^ unit, 2654435761);
+    h2 = Math.imul(h2 ^ unit, 1597334677);
+  };
+  for (let index = 0; index < text.length; index += step) mix(text.charCodeAt(index));
+  for (let index = Math.max(0, text.length - TABLE_ROW_ID_KEPT); index < text.length; index += 1) {
+    mix(text.charCodeAt(index));
+  }
+  h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+  h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+  return (4294967296 * (2097151 & h2) + (h1 >>> 0)).toString(36);
+}
+
+/**
+ * The id a table keys a row by, in its row model, its React keys and the row's
+ * `data-cv-row-id`: the caller's id when it is short, else its beginning, its length and a
+ * hash of it. Ids come from the Bridge's names: keyed whole, a name of a megabyte costs the
+ * table a second and the page an attribute of megabytes. A shortened id is always longer
+ * than any id kept as it is, so the two kinds never meet; two long ids the hash does not
+ * tell apart on one page are told apart by `TableRowIds`.
+ */
+export function tableRowId(callerId: string): string {
+  if (callerId.length <= TABLE_ROW_ID_KEPT) return callerId;
+  return `${callerId.slice(0, TABLE_ROW_ID_KEPT)}\u2026${callerId.length}.${idHash(callerId)}`;
+}
+
+/**
+ * One table's ids, mapped both ways for the page it shows. Long ids are found again by
+ * comparing them, since keying a map by one would read all of it to hash it.
+ */
+export class TableRowIds {
+  private callerIds: readonly string[] = [];
+  private tableIds: readonly string[] = [];
+
+  /** The table's ids of the page's caller ids, in their order, each once. */
+  page(callerIds: readonly string[]): readonly string[] {
+    const taken = new Set<string>();
+    const tableIds = callerIds.map((callerId, index) => {
+      if (callerId.length <= TABLE_ROW_ID_KEPT) return callerId;
+      let tableId = this.callerIds[index] === callerId ? this.tableIds[index]! : this.tableId(callerId);
+      for (let repeat = 2; taken.has(tableId); repeat += 1) tableId = `${tableRowId(callerId)}#${repeat}`;
+      taken.add(tableId);
+      return tableId;
+    });
+    this.callerIds = callerIds;
+    this.tableIds = tableIds;
+    return tableIds;
+  }
+
+  /** The table's id of a caller's id, on the page or not. */
+  tableId(callerId: string): string {
+    if (callerId.length <= TABLE_ROW_ID_KEPT) return callerId;
+    const index = this.callerIds.indexOf(callerId);
+    return index < 0 ? tableRowId(callerId) : this.tableIds[index]!;
+  }
+
+  /** The caller's id of a row on the page. */
+  callerId(tableId: string): string {
+    const index = this.tableIds.indexOf(tableId);
+    return index < 0 ? tableId : this.callerIds[index]!;
+  }
+}
+
 /** The id the arrow keys move to within the page, clamped at its ends. */
 export function nextRowId(pageIds: readonly string[], fromId: string, direction: 1 | -1): string | undefined {
   const index = pageIds.indexOf(fromId);

@@ -5,7 +5,7 @@ import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { DataTable } from './data-table';
-import type { DataTableColumn } from './data-table-model';
+import { TABLE_ROW_ID_KEPT, tableRowId, type DataTableColumn } from './data-table-model';
 
 interface Feed {
   id: string;
@@ -358,6 +358,86 @@ describe('DataTable interactive rows', () => {
     last.focus();
     await userEvent.keyboard('{ArrowDown}');
     expect(onFocusedRowChange).toHaveBeenLastCalledWith('f3', expect.anything());
+  });
+});
+
+describe("DataTable rows whose ids are the Bridge's long words", () => {
+  // Ids of a megabyte that differ only in their last unit, beside a short one.
+  const long = (last: string) => `${'\u4e00'.repeat(1 << 20)}${last}`;
+  const records: Feed[] = [
+    { id: long('a'), name: 'Long a', facility: null, errors: 1 },
+    { id: long('b'), name: 'Long b', facility: null, errors: 2 },
+    { id: 'short', name: 'Short', facility: null, errors: 3 },
+  ];
+
+  it('keys each row by a bounded id of its own and speaks the whole id to the caller', async () => {
+    const onFocusedRowChange = vi.fn();
+    const onExpandedRowChange = vi.fn();
+    function Harness() {
+      const [focused, setFocused] = useState<string | null>(long('b'));
+      return (
+        <DataTable
+          data={records}
+          columns={COLUMNS}
+          focusedRowId={focused}
+          onFocusedRowChange={(id, row) => {
+            onFocusedRowChange(id, row);
+            setFocused(id);
+          }}
+          expandedRowId={null}
+          onExpandedRowChange={onExpandedRowChange}
+          renderExpandedRow={(row) => <p>Detail of {row.name}</p>}
+        />
+      );
+    }
+    render(<Harness />);
+    const ids = bodyRows().map((row) => row.dataset.cvRowId ?? '');
+    expect(new Set(ids).size).toBe(3);
+    expect(ids[2]).toBe('short');
+    for (const id of ids) expect(id.length).toBeLessThan(TABLE_ROW_ID_KEPT + 40);
+    expect(ids[1]).toBe(tableRowId(long('b')));
+    // The caller's focus, given by the whole id, marks its row.
+    expect(bodyRows()[1]).toHaveAttribute('aria-selected', 'true');
+
+    await userEvent.click(bodyRows()[0]!);
+    expect(onFocusedRowChange).toHaveBeenLastCalledWith(long('a'), records[0]);
+    expect(onExpandedRowChange).toHaveBeenLastCalledWith(long('a'), records[0]);
+    expect(bodyRows()[0]).toHaveAttribute('aria-selected', 'true');
+    bodyRows()[0]!.focus();
+    await userEvent.keyboard('{ArrowDown}');
+    expect(onFocusedRowChange).toHaveBeenLastCalledWith(long('b'), records[1]);
+  });
+
+  it('tells apart long ids its hash reads alike, on the page and to the caller', async () => {
+    // Two ids that differ in one unit past the kept beginning, between the units hashed.
+    const body = 'y'.repeat((1 << 20) + 1000);
+    const differAt = (unit: string) => `${body.slice(0, 1000)}${unit}${body.slice(1001)}`;
+    const twins: Feed[] = [
+      { id: differAt('a'), name: 'Twin a', facility: null, errors: 1 },
+      { id: differAt('b'), name: 'Twin b', facility: null, errors: 2 },
+    ];
+    expect(tableRowId(twins[0]!.id)).toBe(tableRowId(twins[1]!.id));
+    const onFocusedRowChange = vi.fn();
+    render(
+      <DataTable
+        data={twins}
+        columns={COLUMNS}
+        onRowSelect={() => {}}
+        onFocusedRowChange={onFocusedRowChange}
+      />,
+    );
+    const ids = bodyRows().map((row) => row.dataset.cvRowId);
+    expect(new Set(ids).size).toBe(2);
+    await userEvent.click(bodyRows()[1]!);
+    expect(onFocusedRowChange).toHaveBeenLastCalledWith(twins[1]!.id, twins[1]);
+  });
+
+  it('keeps a short id as it is and never shortens a long one to a short one', () => {
+    const exactlyKept = 'k'.repeat(TABLE_ROW_ID_KEPT);
+    expect(tableRowId(exactlyKept)).toBe(exactlyKept);
+    const shortened = tableRowId(`${exactlyKept}k`);
+    expect(shortened.length).toBeGreaterThan(TABLE_ROW_ID_KEPT);
+    expect(tableRowId(`${exactlyKept}j`)).not.toBe(shortened);
   });
 });
 

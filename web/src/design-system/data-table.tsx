@@ -18,6 +18,7 @@ import {
   fitColumnWidths,
   parseWidth,
   resolveRowId,
+  TableRowIds,
   truncationRanks,
   type DataTableColumn,
 } from './data-table-model';
@@ -183,6 +184,23 @@ export function DataTable<Row>({
     () => (manualDataMode ? (data as Row[]) : pagePlaces.map((place) => data[place]!)),
     [manualDataMode, data, pagePlaces],
   );
+  // The caller's ids of the page, read when its records change, as TanStack reads them; the
+  // table keys its rows by bounded ids of its own and speaks the caller's ids to the caller.
+  const [rowIds] = useState(() => new TableRowIds());
+  const pageTableIds = useMemo(
+    () =>
+      rowIds.page(
+        pageRecords.map((row, index) =>
+          resolveRowId(row, manualDataMode ? index : pagePlaces[index]!, getRowId),
+        ),
+      ),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [rowIds, pageRecords, pagePlaces, manualDataMode],
+  );
+  const { focusedRowId, onFocusedRowChange, expandedRowId, onExpandedRowChange, ...rowActions } = interaction;
+  const toTableId = (id: string | null | undefined) =>
+    id === undefined || id === null ? id : rowIds.tableId(id);
+
   // TanStack's first sorting direction of a column follows the first record shown before
   // sorting: ascending for text, else descending.
   const firstSearched = manualDataMode ? data[0] : data[searched[0] ?? -1];
@@ -202,7 +220,7 @@ export function DataTable<Row>({
     onGlobalFilterChange: setGlobalFilter,
     onPaginationChange: setPagination,
     // Row ids fall back to the record's place in all of the data, not on the page.
-    getRowId: (row, index) => resolveRowId(row, manualDataMode ? index : pagePlaces[index]!, getRowId),
+    getRowId: (_row, index) => pageTableIds[index]!,
     getCoreRowModel: getCoreRowModel(),
     manualSorting: true,
     manualFiltering: true,
@@ -356,7 +374,17 @@ export function DataTable<Row>({
             isFirstSticky={isFirstSticky}
             cellClass={cellClass}
             emptyContent={emptyContent ?? emptyMessage}
-            {...interaction}
+            {...rowActions}
+            focusedRowId={toTableId(focusedRowId)}
+            onFocusedRowChange={
+              onFocusedRowChange && ((id: string, row: Row) => onFocusedRowChange(rowIds.callerId(id), row))
+            }
+            expandedRowId={toTableId(expandedRowId)}
+            onExpandedRowChange={
+              onExpandedRowChange &&
+              ((id: string | null, row: Row) =>
+                onExpandedRowChange(id === null ? null : rowIds.callerId(id), row))
+            }
           />
         </table>
       </div>

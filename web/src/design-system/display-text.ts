@@ -31,13 +31,6 @@ const HOSTILE = new RegExp(`\\p{Cs}|${WITHOUT_PLACE_CLASS}{${KEPT_MARKS + 1},}`,
 const WITHOUT_PLACE = new RegExp(`^${WITHOUT_PLACE_CLASS}$`, 'u');
 const READ_STEP = 4096;
 
-// Long titles drawn lately at the default length, so a screen redrawn many times over
-// does not scan the same megabyte each time. The keys are the records' own strings, so
-// the cache holds no copies of them; short texts are cheaper to scan again than to look up.
-const CACHE_LIMIT = 16;
-const CACHED_FROM = 4096;
-const cache = new Map<string, string>();
-
 export interface DisplayTextOptions {
   /** The longest text drawn, in UTF-16 code units; longer text ends in "…". Default `DISPLAY_TEXT_LENGTH`. */
   maxLength?: number;
@@ -159,13 +152,7 @@ function tamed(text: string, maxLength: number): string {
 export function displayText(text: string, options: DisplayTextOptions = {}): string {
   const maxLength = options.maxLength ?? DISPLAY_TEXT_LENGTH;
   if (text.length <= maxLength && isPlainLatin(text)) return text;
-  const isCached = maxLength === DISPLAY_TEXT_LENGTH && text.length >= CACHED_FROM;
-  const known = isCached ? cache.get(text) : undefined;
-  if (known !== undefined) return known;
-  const drawn = bounded(tamed(text, maxLength), maxLength);
-  if (isCached) {
-    if (cache.size >= CACHE_LIMIT) cache.delete(cache.keys().next().value ?? '');
-    cache.set(text, drawn);
-  }
-  return drawn;
+  // A long text is read only as far as it is drawn, so it is not kept: a look-up keyed by
+  // it would read all of it to hash it.
+  return bounded(tamed(text, maxLength), maxLength);
 }

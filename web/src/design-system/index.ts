@@ -43,6 +43,7 @@ export * from './use-write-guard';
 
 export { DataTable, type DataTableProps } from './data-table';
 export type { DataTableColumn } from './data-table-model';
+export { tableRowId } from './data-table-model';
 export * from './metric-card';
 export * from './kpi-strip';
 export * from './sparkline';
