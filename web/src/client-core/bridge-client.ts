@@ -1,5 +1,5 @@
 import { type z, type ZodTypeAny } from 'zod';
-import { parseAnswerBody } from './answer-body';
+import { parseAnswerBody, type ParsedAnswer } from './answer-body';
 import { readAnswerBytes, type AnswerBytes } from './answer-bytes';
 import { resolveBridgeBase } from './bridge-connection';
 import {
@@ -10,9 +10,14 @@ import {
   type BridgeEnvelope,
 } from './bridge-envelope';
 import { unansweredErr } from './bridge-link';
+import { largeAnswerWorker } from './large-answer-worker-link';
 import { withinReadTimeLimit } from './read-time-limit';
 
 const JSON_HEADERS = { 'Content-Type': 'application/json' };
+
+// The worker that reads the Bridge's answers starts with the page, so that its start
+// overlaps the page's own rather than delaying the page's first reads.
+if (typeof window !== 'undefined') largeAnswerWorker.start();
 
 /**
  * A read the operator asked for (a query run, a search) waits for its answer however long
@@ -23,15 +28,56 @@ export interface OperatorReadOptions {
   signal?: AbortSignal;
 }
 
+/** The envelope of an answer's body, by what it held. */
+function envelopeOf(
+  status: number,
+  parsed: ParsedAnswer,
+  schema: ZodTypeAny | undefined,
+): BridgeEnvelope<unknown> {
+  if (parsed === 'lost') return networkErr();
+  // The status says whether a refusal or a success came back unreadable.
+  if (parsed === 'not-json') return malformedErr(`HTTP ${status} body is not JSON`);
+  return schema ? toApiResponse(parsed.body, schema) : toApiResponse(parsed.body);
+}
+
+/**
+ * A read fetched by the large-answer worker, so that the page's thread never takes in an
+ * answer's bytes; null where no worker runs, and the page reads it itself.
+ */
+async function readInWorker(
+  url: string,
+  signal: AbortSignal | undefined,
+  schema: ZodTypeAny | undefined,
+): Promise<BridgeEnvelope<unknown> | null> {
+  if (!largeAnswerWorker.start()) return null;
+  const fetched = await largeAnswerWorker.get(url, signal);
+  if (fetched === null) return null;
+  if (fetched === 'cancelled') return cancelledErr();
+  if (fetched === 'unanswered') return unansweredErr();
+  if (fetched === 'broken') return networkErr();
+  if (fetched.parsed === 'none') return { success: true };
+  return envelopeOf(fetched.status, fetched.parsed, schema);
+}
+
 async function send(
   path: string,
   init: RequestInit | undefined,
   schema: ZodTypeAny | undefined,
 ): Promise<BridgeEnvelope<unknown>> {
+  let base: string;
+  try {
+    base = await resolveBridgeBase();
+  } catch {
+    return init?.signal?.aborted ? cancelledErr() : unansweredErr();
+  }
+  // Reads go to the worker; writes, whose answers are small, are read here.
+  if (init?.method === undefined) {
+    const read = await readInWorker(base + path, init?.signal ?? undefined, schema);
+    if (read) return read;
+  }
   let response: Response;
   let bytes: AnswerBytes;
   try {
-    const base = await resolveBridgeBase();
     response = init ? await fetch(base + path, init) : await fetch(base + path);
   } catch {
     return init?.signal?.aborted ? cancelledErr() : unansweredErr();
@@ -43,11 +89,7 @@ async function send(
     // An answer that broke off part way.
     return init?.signal?.aborted ? cancelledErr() : networkErr();
   }
-  const parsed = await parseAnswerBody(bytes);
-  if (parsed === 'lost') return networkErr();
-  // The status says whether a refusal or a success came back unreadable.
-  if (parsed === 'not-json') return malformedErr(`HTTP ${response.status} body is not JSON`);
-  return schema ? toApiResponse(parsed.body, schema) : toApiResponse(parsed.body);
+  return envelopeOf(response.status, await parseAnswerBody(bytes), schema);
 }
 
 // The overloads narrow the payload type to what the given schema accepted.

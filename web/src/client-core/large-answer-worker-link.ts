@@ -1,6 +1,6 @@
 import { cancelledErr, type BridgeEnvelope } from './bridge-envelope';
 import type { LargeAnswerKind } from './large-answers';
-import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
+import type { FetchedAnswer, LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
 
 /** How long the worker is kept after its last read, before it is ended to give its memory back. */
 const IDLE_END_MS = 15_000;
@@ -13,7 +13,7 @@ const IDLE_END_MS = 15_000;
  */
 class LargeAnswerWorker {
   private nextId = 0;
-  private pending = new Map<number, (envelope: BridgeEnvelope<unknown>) => void>();
+  private pending = new Map<number, (reply: LargeAnswerReply | null) => void>();
   private isBroken = false;
   private worker: Worker | null = null;
   private idleTimer: ReturnType<typeof setTimeout> | undefined;
@@ -32,8 +32,7 @@ class LargeAnswerWorker {
       this.isBroken = true;
       return false;
     }
-    this.worker.onmessage = (event: MessageEvent<LargeAnswerReply>) =>
-      this.settle(event.data.id, event.data.envelope);
+    this.worker.onmessage = (event: MessageEvent<LargeAnswerReply>) => this.settle(event.data.id, event.data);
     this.worker.onerror = () => this.fail();
     this.worker.onmessageerror = () => this.fail();
     return true;
@@ -47,14 +46,36 @@ class LargeAnswerWorker {
       if (signal.aborted) return resolve(cancelledErr());
       const abort = () => {
         this.post({ type: 'abort', id });
-        this.settle(id, cancelledErr());
+        this.settle(id, { id, envelope: cancelledErr() });
       };
       signal.addEventListener('abort', abort, { once: true });
-      this.pending.set(id, (envelope) => {
+      this.pending.set(id, (reply) => {
         signal.removeEventListener('abort', abort);
-        resolve(envelope);
+        resolve(reply && 'envelope' in reply ? reply.envelope : null);
       });
       this.post({ type: 'read', id, url, kind });
+    });
+  }
+
+  /**
+   * A read of `url`, fetched, decoded and parsed by the worker; null when the worker failed
+   * and the page must read it itself.
+   */
+  get(url: string, signal: AbortSignal | undefined): Promise<FetchedAnswer | null> {
+    const id = ++this.nextId;
+    clearTimeout(this.idleTimer);
+    return new Promise((resolve) => {
+      if (signal?.aborted) return resolve('cancelled');
+      const abort = () => {
+        this.post({ type: 'abort', id });
+        this.settle(id, { id, fetched: 'cancelled' });
+      };
+      signal?.addEventListener('abort', abort, { once: true });
+      this.pending.set(id, (reply) => {
+        signal?.removeEventListener('abort', abort);
+        resolve(reply && 'fetched' in reply ? reply.fetched : null);
+      });
+      this.post({ type: 'get', id, url });
     });
   }
 
@@ -71,9 +92,9 @@ class LargeAnswerWorker {
       (buffer): buffer is ArrayBuffer => buffer instanceof ArrayBuffer,
     );
     return new Promise((resolve) => {
-      this.pending.set(id, (envelope) => {
-        if (envelope === null) resolve(null);
-        else resolve(envelope.success ? { body: envelope.data } : 'not-json');
+      this.pending.set(id, (reply) => {
+        if (!reply || !('envelope' in reply)) resolve(null);
+        else resolve(reply.envelope.success ? { body: reply.envelope.data } : 'not-json');
       });
       this.post({ type: 'parse', id, pieces: [...pieces] }, buffers);
     });
@@ -87,10 +108,10 @@ class LargeAnswerWorker {
     }
   }
 
-  private settle(id: number, envelope: BridgeEnvelope<unknown> | null) {
+  private settle(id: number, reply: LargeAnswerReply | null) {
     const resolve = this.pending.get(id);
     this.pending.delete(id);
-    resolve?.(envelope as BridgeEnvelope<unknown>);
+    resolve?.(reply);
     if (this.pending.size === 0 && this.worker) {
       clearTimeout(this.idleTimer);
       this.idleTimer = setTimeout(() => this.end(), IDLE_END_MS);

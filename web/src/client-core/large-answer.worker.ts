@@ -1,11 +1,12 @@
-// Reads the answers that carry long series away from the page's thread, and parses any
-// other large answer the page has received. A series of a
-// million points is tens of megabytes of text: decoding, parsing and checking it in the
-// page would hold the page for seconds and keep every point in its memory. Here it costs
-// the page nothing, and the page receives the few thousand points it can draw.
+// Reads the Bridge's answers away from the page's thread. Tens of megabytes received by the
+// page are taken in, decoded and parsed there in tasks of most of a second each: the web
+// view gathers what arrives while the page is busy and hands it over in ever larger pieces.
+// Here the page receives only the parsed records. Long series are thinned as they are read,
+// so that the page receives the few thousand points it can draw, not a million; a large
+// answer the page received itself (to a write) is parsed here too.
 import { cancelledErr, networkErr, type BridgeEnvelope } from './bridge-envelope';
 import { joinAnswerBytes } from './answer-bytes';
-import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
+import type { FetchedAnswer, LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
 import { readLargeAnswerText } from './large-answers';
 
 const scope = self as unknown as {
@@ -32,6 +33,37 @@ async function read(request: Extract<LargeAnswerRequest, { type: 'read' }>): Pro
   scope.postMessage({ id: request.id, envelope });
 }
 
+/** An answer's text as JSON, or 'not-json'. */
+function parseText(text: string): { body: unknown } | 'not-json' {
+  try {
+    return { body: JSON.parse(text) };
+  } catch {
+    return 'not-json';
+  }
+}
+
+async function get(request: Extract<LargeAnswerRequest, { type: 'get' }>): Promise<void> {
+  const controller = new AbortController();
+  running.set(request.id, controller);
+  let fetched: FetchedAnswer;
+  try {
+    const response = await fetch(request.url, { signal: controller.signal });
+    try {
+      fetched = {
+        status: response.status,
+        parsed: response.status === 204 ? 'none' : parseText(await response.text()),
+      };
+    } catch {
+      // An answer that broke off part way.
+      fetched = controller.signal.aborted ? 'cancelled' : 'broken';
+    }
+  } catch {
+    fetched = controller.signal.aborted ? 'cancelled' : 'unanswered';
+  }
+  running.delete(request.id);
+  scope.postMessage({ id: request.id, fetched });
+}
+
 /** An answer's bytes as JSON, decoded as `Response.text()` decodes them. */
 function parse(request: Extract<LargeAnswerRequest, { type: 'parse' }>): void {
   let envelope: BridgeEnvelope<unknown>;
@@ -48,5 +80,6 @@ scope.onmessage = (event) => {
   const request = event.data;
   if (request.type === 'abort') running.get(request.id)?.abort();
   else if (request.type === 'parse') parse(request);
+  else if (request.type === 'get') void get(request);
   else void read(request);
 };
