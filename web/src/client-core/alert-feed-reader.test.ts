@@ -1,35 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { bridgeAlert } from '@/test-support';
 import type { FeedWorkerReply, FeedWorkerRequest } from './alert-feed-protocol';
+import { inThreadWorker } from './fixtures/in-thread-worker';
 
 const NAMES = new Map([['lab', 'Lab results']]);
 const feed: { alerts: unknown[] } = { alerts: [] };
 const replies: FeedWorkerReply[] = [];
 
-// The worker's own module runs in this thread behind a stand-in for the worker: each
-// side receives a structured copy of what the other posted, a turn later.
-const workerScope: {
-  postMessage: (reply: FeedWorkerReply) => void;
-  onmessage: ((event: { data: FeedWorkerRequest }) => void) | null;
-} = { postMessage: () => undefined, onmessage: null };
-
-class InThreadWorker {
-  onmessage: ((event: { data: FeedWorkerReply }) => void) | null = null;
-  onerror: (() => void) | null = null;
-  onmessageerror: (() => void) | null = null;
-  constructor() {
-    workerScope.postMessage = (reply) => {
-      replies.push(reply);
-      const copy = structuredClone(reply);
-      setTimeout(() => this.onmessage?.({ data: copy }));
-    };
-  }
-  postMessage(request: FeedWorkerRequest) {
-    const copy = structuredClone(request);
-    setTimeout(() => workerScope.onmessage?.({ data: copy }));
-  }
-  terminate() {}
-}
+const { scope: workerScope, InThreadWorker } = inThreadWorker<FeedWorkerRequest, FeedWorkerReply>({
+  replies,
+});
 
 vi.stubGlobal('self', workerScope);
 vi.stubGlobal('Worker', InThreadWorker);

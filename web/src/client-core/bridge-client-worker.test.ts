@@ -2,37 +2,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { z } from 'zod';
 import { cancelledErr, malformedErr, networkErr, toApiResponse } from './bridge-envelope';
 import type { LargeAnswerReply, LargeAnswerRequest } from './large-answer-protocol';
+import { inThreadWorker } from './fixtures/in-thread-worker';
 import { installFakeShell, removeFakeShell } from './fixtures/shell';
 
 const BASE = 'http://127.0.0.1:5123';
 
 /** What the worker was asked, in order. */
-const workerRequests: string[] = [];
-
-// The worker's own module runs in this thread behind a stand-in for the worker: each side
-// receives a structured copy of what the other posted, a turn later.
-const workerScope: {
-  postMessage: (reply: LargeAnswerReply) => void;
-  onmessage: ((event: { data: LargeAnswerRequest }) => void) | null;
-} = { postMessage: () => undefined, onmessage: null };
-
-class InThreadWorker {
-  onmessage: ((event: { data: LargeAnswerReply }) => void) | null = null;
-  onerror: (() => void) | null = null;
-  onmessageerror: (() => void) | null = null;
-  constructor() {
-    workerScope.postMessage = (reply) => {
-      const copy = structuredClone(reply);
-      setTimeout(() => this.onmessage?.({ data: copy }));
-    };
-  }
-  postMessage(request: LargeAnswerRequest) {
-    workerRequests.push(request.type);
-    const copy = structuredClone(request);
-    setTimeout(() => workerScope.onmessage?.({ data: copy }));
-  }
-  terminate() {}
-}
+const workerRequests: LargeAnswerRequest[] = [];
+const asked = () => workerRequests.map((request) => request.type);
+const { scope: workerScope, InThreadWorker } = inThreadWorker<LargeAnswerRequest, LargeAnswerReply>({
+  requests: workerRequests,
+});
 
 vi.stubGlobal('self', workerScope);
 await import('./large-answer.worker');
@@ -93,7 +73,7 @@ describe('a read, fetched and parsed in the worker', () => {
     vi.stubGlobal('fetch', fetchMock);
     expect(await get('/api/x', schema)).toEqual(expected);
     expect(fetchMock).toHaveBeenCalledWith(`${BASE}/api/x`, expect.anything());
-    expect(workerRequests).toEqual(['get']);
+    expect(asked()).toEqual(['get']);
   });
 
   it('is cancelled by its signal while the answer is awaited', async () => {
@@ -111,7 +91,7 @@ describe('a read, fetched and parsed in the worker', () => {
     await new Promise((resolve) => setTimeout(resolve, 10));
     controller.abort();
     expect(await read).toEqual(cancelledErr());
-    expect(workerRequests).toEqual(['get', 'abort']);
+    expect(asked()).toEqual(['get', 'abort']);
   });
 
   it('leaves writes to the page', async () => {
@@ -120,6 +100,6 @@ describe('a read, fetched and parsed in the worker', () => {
       vi.fn(async () => json({ success: true, data: { n: 3 } })),
     );
     expect(await post('/api/x', { a: 1 })).toEqual({ success: true, data: { n: 3 } });
-    expect(workerRequests).toEqual([]);
+    expect(asked()).toEqual([]);
   });
 });
