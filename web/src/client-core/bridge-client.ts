@@ -70,7 +70,8 @@ async function send(
   } catch {
     return init?.signal?.aborted ? cancelledErr() : unansweredErr();
   }
-  // Reads go to the worker; writes, whose answers are small, are read here.
+  // Reads go to the worker; a write is sent from the page, and its answer read here piece by
+  // piece (and parsed in the worker when large).
   if (init?.method === undefined) {
     const read = await readInWorker(base + path, init?.signal ?? undefined, schema);
     if (read) return read;
