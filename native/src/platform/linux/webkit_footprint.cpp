@@ -15,8 +15,15 @@ constexpr std::string_view DRI_FOLDER = "/dev/dri";
 constexpr std::string_view RENDER_NODE_PREFIX = "renderD";
 
 // The web process starts releasing caches above a third of this and frees all it can
-// above half; it is never killed for its size.
-constexpr guint MEMORY_LIMIT_MIB = 300;
+// above half; it is never killed for its size. Releasing is not cheap, and it is done
+// again at every poll for as long as the page stays that large: above the first
+// threshold it empties the font, glyph, selector and layout caches, above the second it
+// also throws away every compiled script and collects the heap. So both thresholds sit
+// above what a screen legitimately holds (the queue of 10,000 cases keeps about
+// 420 MiB): a limit of 300 MiB had that queue recompiling its script every 5 s, each
+// time standing the page still for up to a quarter of a second, and saved nothing
+// measurable at start.
+constexpr guint MEMORY_LIMIT_MIB = 2048;
 constexpr double CONSERVATIVE_THRESHOLD = 0.33;
 constexpr double STRICT_THRESHOLD = 0.5;
 constexpr double POLL_INTERVAL_SECONDS = 5;
