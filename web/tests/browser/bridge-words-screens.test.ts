@@ -248,3 +248,37 @@ describe('what is sent', () => {
     expect((await longestDrawn(page)).text).toBeLessThanOrEqual(TEXT_NODE_BOUND);
   });
 });
+
+describe('text in other scripts', () => {
+  // The page's own fonts hold Latin letters only, and say so. A face that says nothing is
+  // taken to hold every character: the engine loaded it to look for a character of another
+  // script, and laid the whole page out again after each load.
+  it("is drawn without the page's own fonts, which Latin text is drawn with", async () => {
+    const page = await suite.open('/settings?tab=about');
+    const texts = ['\u4e00\u4e8c\u4e09', 'Здравствуйте', 'مرحبا', 'Καλημέρα', 'Łódź', 'Latin'];
+    // For each text, the faces of either family in any weight the engine would load to draw it.
+    const faces = await page.evaluate(async (texts) => {
+      const found: Record<string, string[]> = {};
+      for (const text of texts) {
+        const loaded = await Promise.all(
+          ['Inter', '"JetBrains Mono"'].flatMap((family) =>
+            [100, 200, 300, 400, 500, 600, 700, 800].map((weight) =>
+              document.fonts.load(`${weight} 16px ${family}`, text),
+            ),
+          ),
+        );
+        found[text] = loaded.flat().map((face) => `${face.family.replaceAll('"', '')} ${face.weight}`);
+      }
+      return found;
+    }, texts);
+    expect(faces).toEqual({
+      '\u4e00\u4e8c\u4e09': [],
+      Здравствуйте: [],
+      مرحبا: [],
+      Καλημέρα: [],
+      // Of its letters only "ó" is in the Latin files; the rest are drawn by the system's fonts.
+      Łódź: expect.arrayContaining(['Inter 400', 'JetBrains Mono 400']),
+      Latin: expect.arrayContaining(['Inter 100', 'Inter 800', 'JetBrains Mono 100', 'JetBrains Mono 800']),
+    });
+  });
+});
