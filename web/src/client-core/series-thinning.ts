@@ -1,3 +1,5 @@
+import type { PointList } from './sliced-series';
+
 /**
  * How a long series is thinned for drawing: a chart can show at most a point or so per
  * pixel, so each column of pixels keeps its first, lowest, highest and last point. Spikes
@@ -103,6 +105,49 @@ function pickColumn(
 const timeOf = (bucket: string) => Date.parse(bucket);
 
 /**
+ * A series read once for thinning: its points, read by place, and each point's time and
+ * value (NaN where the time cannot be read, or the value is a gap).
+ */
+export interface ReadSeries<P> {
+  points: PointList<P>;
+  times: Float64Array;
+  values: Float64Array;
+}
+
+/** A series' times and values by place, as `ReadSeries` keeps them. */
+function readPoints<P extends SeriesPoint>(points: PointList<P>): ReadSeries<P> {
+  const times = new Float64Array(points.length);
+  const values = new Float64Array(points.length);
+  for (let index = 0; index < points.length; index += 1) {
+    const point = points.at(index)!;
+    times[index] = timeOf(point.bucket);
+    values[index] = point.value ?? Number.NaN;
+  }
+  return { points, times, values };
+}
+
+/**
+ * Reads a series as the Bridge's answers hold it, checking each point on the way: a text
+ * `bucket` and a number `value` (or, with `allowsGap`, null). Null when a point is not so.
+ * Each point is read once, whatever holds the points.
+ */
+export function readSeries(points: PointList<unknown>, allowsGap: boolean): ReadSeries<SeriesPoint> | null {
+  const times = new Float64Array(points.length);
+  const values = new Float64Array(points.length);
+  for (let index = 0; index < points.length; index += 1) {
+    const point = points.at(index);
+    if (typeof point !== 'object' || point === null) return null;
+    const { bucket, value } = point as { bucket?: unknown; value?: unknown };
+    if (typeof bucket !== 'string') return null;
+    const isNumber = typeof value === 'number' && Number.isFinite(value);
+    if (!isNumber && !(allowsGap && value === null)) return null;
+    times[index] = timeOf(bucket);
+    values[index] = isNumber ? value : Number.NaN;
+  }
+  return { points: points as PointList<SeriesPoint>, times, values };
+}
+
+/**
  * The points of a series kept for drawing in `columns` columns, in time order. Points
  * whose time cannot be read are left out of the thinning and kept: the chart leaves them
  * out itself, and the count says they were sent.
@@ -111,37 +156,61 @@ export function thinSeries<P extends SeriesPoint>(
   points: readonly P[],
   columns = READ_COLUMNS,
 ): ThinnedSeries<P> {
-  return { dataPoints: thinnedTogether(points, [points], columns)[0]!, total: points.length };
+  const read = readPoints(points);
+  return { dataPoints: thinRead(read, [read], columns)[0]!, total: points.length };
 }
 
-/**
- * Several series over the same buckets thinned together: each keeps the buckets that any
- * of them needs, so that a chart pairing them by time finds every pair it draws. The
- * buckets of the first series lead; another series keeps its points at those buckets.
- */
+/** `thinRead` for series held as arrays. */
 export function thinnedTogether<P extends SeriesPoint>(
   lead: readonly SeriesPoint[],
   series: readonly (readonly P[])[],
   columns = READ_COLUMNS,
 ): P[][] {
+  const readLead = readPoints(lead);
+  return thinRead(
+    readLead,
+    series.map((points) => (points === lead ? (readLead as ReadSeries<P>) : readPoints(points))),
+    columns,
+  );
+}
+
+const sameTimes = (a: Float64Array, b: Float64Array) =>
+  a.length === b.length && a.every((time, index) => Object.is(time, b[index]));
+
+/**
+ * Several series over the same buckets thinned together: each keeps the buckets that any
+ * of them needs, so that a chart pairing them by time finds every pair it draws. The
+ * buckets of the first series lead; another series keeps its points at those buckets.
+ * Only the points kept are read again.
+ */
+export function thinRead<P>(
+  lead: ReadSeries<unknown>,
+  series: readonly ReadSeries<P>[],
+  columns = READ_COLUMNS,
+): P[][] {
   const width = Math.max(1, Math.floor(columns));
-  if (lead.length <= width * 4) return series.map((points) => [...points]);
+  const pointsAt = (read: ReadSeries<P>, keep: (index: number) => boolean) => {
+    const kept: P[] = [];
+    for (let index = 0; index < read.points.length; index += 1)
+      if (keep(index)) kept.push(read.points.at(index)!);
+    return kept;
+  };
+  if (lead.points.length <= width * 4) return series.map((read) => pointsAt(read, () => true));
   const times: number[] = [];
   const at: number[] = [];
-  lead.forEach((point, index) => {
-    const time = timeOf(point.bucket);
+  lead.times.forEach((time, index) => {
     if (Number.isFinite(time)) {
       times.push(time);
       at.push(index);
     }
   });
-  const valuesBy = series.map((points, which) => {
-    if (which === 0 && points === lead) return (index: number) => lead[at[index]!]!.value;
-    // Series over the very same buckets are read by position, without a map of a million.
-    if (points.length === lead.length && points.every((point, index) => point.bucket === lead[index]!.bucket))
-      return (index: number) => points[at[index]!]!.value;
+  const valueOf = (value: number) => (Number.isNaN(value) ? null : value);
+  const valuesBy = series.map((read) => {
+    // Series over the very same times are read by place, without a map of a million.
+    if (read === lead || sameTimes(read.times, lead.times))
+      return (index: number) => valueOf(read.values[at[index]!]!);
     const byTime = new Map<number, number | null>();
-    for (const point of points) byTime.set(timeOf(point.bucket), point.value);
+    read.times.forEach((time, index) => byTime.set(time, valueOf(read.values[index]!)));
     return (index: number) => byTime.get(times[index]!) ?? null;
   });
   const kept = new Set(
@@ -150,9 +219,9 @@ export function thinnedTogether<P extends SeriesPoint>(
     ),
   );
   // Points whose time cannot be read stay, as they were sent.
-  return series.map((points) =>
-    points.filter((point) => {
-      const time = timeOf(point.bucket);
+  return series.map((read) =>
+    pointsAt(read, (index) => {
+      const time = read.times[index]!;
       return !Number.isFinite(time) || kept.has(time);
     }),
   );
