@@ -53,4 +53,20 @@ describe('thinning a series as it is read', () => {
     expect(thinRate!.some((point) => point.value === 75)).toBe(true);
     expect(thinVolume!.length).toBeLessThan(volume.length / 10);
   });
+
+  it('keeps the points of a series over other buckets where the lead keeps its own, and those without a time', () => {
+    const volume = series(300_000, () => 10);
+    // The rate holds every other minute only, and a point whose time cannot be read.
+    const rate = series(300_000, (index) => (index === 123_456 ? 75 : 1)).filter(
+      (_, index) => index % 2 === 0,
+    );
+    rate.push({ bucket: 'not a time', value: 3 });
+    const [thinVolume, thinRate] = thinnedTogether(volume, [volume, rate]);
+    expect(thinRate!.some((point) => point.value === 75)).toBe(true);
+    const kept = new Set(thinVolume!.map((point) => point.bucket));
+    const timed = thinRate!.slice(0, -1);
+    expect(timed.every((point) => kept.has(point.bucket))).toBe(true);
+    expect(timed.length).toBeLessThan(rate.length / 10);
+    expect(thinRate!.at(-1)).toEqual({ bucket: 'not a time', value: 3 });
+  });
 });
