@@ -267,7 +267,9 @@ describe('text in other scripts', () => {
             ),
           ),
         );
-        found[text] = loaded.flat().map((face) => `${face.family.replaceAll('"', '')} ${face.weight}`);
+        found[text] = [...new Set(loaded.flat())].map(
+          (face) => `${face.family.replaceAll('"', '')} ${face.weight}`,
+        );
       }
       return found;
     }, texts);
@@ -277,8 +279,8 @@ describe('text in other scripts', () => {
       مرحبا: [],
       Καλημέρα: [],
       // Of its letters only "ó" is in the Latin files; the rest are drawn by the system's fonts.
-      Łódź: expect.arrayContaining(['Inter 400', 'JetBrains Mono 400']),
-      Latin: expect.arrayContaining(['Inter 100', 'Inter 800', 'JetBrains Mono 100', 'JetBrains Mono 800']),
+      Łódź: ['Inter 100 900', 'JetBrains Mono 100 800'],
+      Latin: ['Inter 100 900', 'JetBrains Mono 100 800'],
     });
   });
 });
